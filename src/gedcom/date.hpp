@@ -1,0 +1,104 @@
+#pragma once
+// DATE values stay text in the line tree. These functions read such a text
+// into a GedcomDate when the program needs to understand it (a year for lists,
+// ages and checks; a normalised form for comparing and converting), and print
+// one back. Only the Gregorian forms are understood; calendar escapes,
+// interpreted dates and free text come back as GedcomDate::Text.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+namespace virelda::gedcom {
+
+// One calendar date. A date read from text always has its year (1..3000);
+// a day only ever stands together with a month. The day is not checked
+// against the month's length: 31 FEB 1900 is a date.
+struct SimpleDate {
+  std::optional<std::int32_t> year;
+  std::optional<std::uint8_t> month;  // 1..12, JAN = 1
+  std::optional<std::uint8_t> day;    // 1..31
+
+  friend bool operator==(const SimpleDate&, const SimpleDate&) = default;
+};
+
+// A parsed DATE value: one of seven forms.
+struct GedcomDate {
+  struct Exact {
+    SimpleDate date;
+    friend bool operator==(const Exact&, const Exact&) = default;
+  };
+  struct Approx {
+    std::string qualifier;  // "ABT", "CAL" or "EST", always upper case
+    SimpleDate date;
+    friend bool operator==(const Approx&, const Approx&) = default;
+  };
+  struct Before {
+    SimpleDate date;
+    friend bool operator==(const Before&, const Before&) = default;
+  };
+  struct After {
+    SimpleDate date;
+    friend bool operator==(const After&, const After&) = default;
+  };
+  struct Between {
+    SimpleDate first, second;
+    friend bool operator==(const Between&, const Between&) = default;
+  };
+  // FROM x TO y, FROM x alone or TO y alone.
+  struct FromTo {
+    std::optional<SimpleDate> from, to;
+    friend bool operator==(const FromTo&, const FromTo&) = default;
+  };
+  // The trimmed input when no other form fits; empty for an empty value.
+  struct Text {
+    std::string text;
+    friend bool operator==(const Text&, const Text&) = default;
+  };
+
+  using Form = std::variant<Exact, Approx, Before, After, Between, FromTo, Text>;
+  Form form;
+
+  GedcomDate() : form(Text{}) {}
+  template <class T>
+  requires std::is_constructible_v<Form, T&&> GedcomDate(T&& value) : form(std::forward<T>(value)) {}
+
+  template <class T>
+  [[nodiscard]] bool is() const {
+    return std::holds_alternative<T>(form);
+  }
+  // The form's value when it holds T, else nullptr.
+  template <class T>
+  [[nodiscard]] const T* get_if() const {
+    return std::get_if<T>(&form);
+  }
+
+  friend bool operator==(const GedcomDate&, const GedcomDate&) = default;
+};
+
+// Never fails: what is not a date becomes GedcomDate::Text.
+[[nodiscard]] GedcomDate parse_date(std::string_view text);
+// One, two or three words: year; month year; day month year.
+[[nodiscard]] std::optional<SimpleDate> parse_simple_date(std::string_view text);
+// A year in 1..3000; of a dual year such as 1750/51 only the part before the slash.
+[[nodiscard]] std::optional<std::int32_t> parse_year(std::string_view text);
+// JAN..DEC in any ASCII case gives 1..12.
+[[nodiscard]] std::optional<std::uint8_t> month_number(std::string_view text);
+
+// The date that stands for the whole value: the date of an exact, approximate,
+// before or after date; the first date of a range; the FROM date of a period,
+// else its TO date; none for free text.
+[[nodiscard]] std::optional<SimpleDate> first_date(const GedcomDate& date);
+// The year of first_date of the parsed text.
+[[nodiscard]] std::optional<std::int32_t> date_year(std::string_view text);
+
+// GEDCOM text: "1 JAN 1900", "ABT 1900", "BET 1900 AND 1910", "FROM 1900", ...
+[[nodiscard]] std::string format_date(const GedcomDate& date);
+// The parts present, in the order day, month, year, joined by single blanks.
+[[nodiscard]] std::string format_simple_date(const SimpleDate& date);
+
+}  // namespace virelda::gedcom
