@@ -1,0 +1,24 @@
+#pragma once
+// The file header (the HEAD record) that every tree the program writes carries:
+// the program as source, today's date, the file name, the character set, the
+// place format and a note naming the program.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "gedcom/document.hpp"
+
+namespace virelda::store {
+
+// The place format the program writes and expects in PLAC values.
+inline constexpr std::string_view kPlaceForm = "Place, Region, Country";
+
+// Rewrites the first level-0 HEAD record; a document without one is left as it
+// is. An empty `file_name` removes the FILE line. The date comes from `now()`.
+void stamp_head(gedcom::Document& doc, std::string_view file_name);
+
+// The UTC date of a moment as GEDCOM writes it, for example "5 MAY 2024".
+[[nodiscard]] std::string gedcom_date(std::uint64_t seconds_since_1970);
+
+}  // namespace virelda::store
