@@ -1,0 +1,137 @@
+#include "gedcom/events.hpp"
+
+#include <algorithm>
+#include <array>
+
+namespace virelda::gedcom {
+
+namespace {
+
+std::optional<EventSummary> dated_or_fallback(const Node& person, std::string_view tag, std::string_view fallback) {
+  std::optional<EventSummary> summary = event_summary(person, tag);
+  if (summary && (!summary->date.empty() || !summary->place.empty())) return summary;
+  return event_summary(person, fallback);
+}
+
+// Writes DATE on an event. A PHRASE under DATE words the date it stands
+// under, so it goes when the date changes; otherwise the phrase would keep
+// showing (or bring back) a date the user replaced or cleared. A phrase-only
+// date sent back as shown, "(phrase)", is no change and stays as it is.
+void set_event_date(Node& event, std::string_view date) {
+  if (Node* current = event.child("DATE"); current != nullptr) {
+    const std::string shown = event_date_text(event);
+    if (date == shown && !date.empty() && trim_unicode(current->value.view()).empty()) return;
+    if (date != shown) current->remove_children("PHRASE");
+  }
+  event.set_child_value("DATE", date);
+}
+
+bool equals_ascii_case_insensitive(std::string_view a, std::string_view b) {
+  auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return fold(x) == fold(y); });
+}
+
+bool has_phase(const Node& line, std::string_view phase) {
+  return line.tag == "RESI" && equals_ascii_case_insensitive(line.child_value("TYPE"), phase);
+}
+
+void set_date_and_place(Node& residence, std::string_view date, std::string_view place) {
+  residence.set_child_value("DATE", date);
+  residence.set_child_value("PLAC", place);
+}
+
+// A new residence goes before the links and notes that close a person record.
+std::size_t residence_insert_position(const Node& person) {
+  static constexpr std::array<std::string_view, 5> kTrailing = {"FAMC", "FAMS", "OBJE", "NOTE", "SOUR"};
+  const auto it = std::find_if(person.children.begin(), person.children.end(), [](const Node& c) {
+    return std::find(kTrailing.begin(), kTrailing.end(), c.tag.view()) != kTrailing.end();
+  });
+  return static_cast<std::size_t>(it - person.children.begin());
+}
+
+}  // namespace
+
+std::optional<EventSummary> event_summary(const Node& node, std::string_view tag) {
+  const Node* event = node.child(tag);
+  if (event == nullptr) return std::nullopt;
+  return EventSummary{event_date_text(*event), std::string(event->child_value("PLAC"))};
+}
+
+std::string event_date_text(const Node& event) {
+  const Node* date = event.child("DATE");
+  if (date == nullptr) return {};
+  const std::string_view text = trim_unicode(date->value.view());
+  if (!text.empty()) return std::string(text);
+  const std::string_view phrase = date->child_value("PHRASE");
+  if (phrase.empty()) return {};
+  return "(" + std::string(phrase) + ")";
+}
+
+std::optional<EventSummary> birth_summary(const Node& person) { return dated_or_fallback(person, "BIRT", "CHR"); }
+std::optional<EventSummary> death_summary(const Node& person) { return dated_or_fallback(person, "DEAT", "BURI"); }
+
+void set_event(Node& node, std::string_view tag, std::string_view date, std::string_view place) {
+  date = trim_unicode(date);
+  place = trim_unicode(place);
+  const auto it = std::find_if(node.children.begin(), node.children.end(), [&](const Node& c) { return c.tag == tag; });
+  if (it == node.children.end()) {
+    if (date.empty() && place.empty()) return;
+    Node event(0, tag);
+    set_event_date(event, date);
+    event.set_child_value("PLAC", place);
+    node.add_child(std::move(event));
+    return;
+  }
+  set_event_date(*it, date);
+  it->set_child_value("PLAC", place);
+  // An event that still holds a source, a note or a value of its own ("Y")
+  // says something even without date and place, so only a bare one goes.
+  if (it->children.empty() && trim_unicode(it->value.view()).empty()) node.children.erase(it);
+}
+
+std::vector<Residence> residences(const Node& person) {
+  std::vector<Residence> list;
+  for (const Node& c : person.children) {
+    if (c.tag != "RESI") continue;
+    list.push_back(
+        {std::string(c.child_value("TYPE")), std::string(c.child_value("DATE")), std::string(c.child_value("PLAC"))});
+  }
+  return list;
+}
+
+std::optional<EventSummary> find_residence(const Node& person, std::string_view phase) {
+  for (const Residence& r : residences(person))
+    if (equals_ascii_case_insensitive(r.phase, phase)) return EventSummary{r.date, r.place};
+  return std::nullopt;
+}
+
+std::optional<EventSummary> residence_summary(const Node& person, std::string_view phase) {
+  for (const Node& c : person.children)
+    if (has_phase(c, phase))
+      return EventSummary{std::string(c.child_value("DATE")), std::string(c.child_value("PLAC"))};
+  return std::nullopt;
+}
+
+void put_residence(Node& person, std::string_view phase, std::string_view place, std::string_view date) {
+  place = trim_unicode(place);
+  date = trim_unicode(date);
+  const bool empty = place.empty() && date.empty();
+  const auto it =
+      std::find_if(person.children.begin(), person.children.end(), [&](const Node& c) { return has_phase(c, phase); });
+  if (it != person.children.end()) {
+    if (empty)
+      person.children.erase(it);
+    else
+      set_date_and_place(*it, date, place);
+    return;
+  }
+  if (empty) return;
+  Node residence(static_cast<std::uint8_t>(person.level + 1), "RESI");
+  residence.add_child(Node(0, "TYPE", phase));
+  set_date_and_place(residence, date, place);
+  const auto at = person.children.begin() + static_cast<std::ptrdiff_t>(residence_insert_position(person));
+  person.children.insert(at, std::move(residence));
+}
+
+}  // namespace virelda::gedcom

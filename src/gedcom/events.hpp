@@ -1,0 +1,63 @@
+#pragma once
+// Events and residences of persons and families: reading their date and place,
+// and writing them back into the record.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gedcom/node.hpp"
+
+namespace virelda::gedcom {
+
+// Date and place of one event or residence.
+struct EventSummary {
+  std::string date;   // events: event_date_text; residences: DATE as stored
+  std::string place;  // the first PLAC's value as stored, not trimmed
+
+  friend bool operator==(const EventSummary&, const EventSummary&) = default;
+};
+
+// One RESI line of a person; each text as stored, empty when missing.
+struct Residence {
+  std::string phase;  // the first TYPE: "Youth", "Adult", "Senior" or anything
+  std::string date;
+  std::string place;
+
+  friend bool operator==(const Residence&, const Residence&) = default;
+};
+
+// The summary of the node's first child with `tag`, or nothing.
+[[nodiscard]] std::optional<EventSummary> event_summary(const Node& node, std::string_view tag);
+
+// The first DATE's trimmed value; when that is empty, its first PHRASE between
+// parentheses when that PHRASE has a value; otherwise empty.
+[[nodiscard]] std::string event_date_text(const Node& event);
+
+// BIRT when its date or place is non-empty, otherwise CHR (DEAT, otherwise BURI).
+[[nodiscard]] std::optional<EventSummary> birth_summary(const Node& person);
+[[nodiscard]] std::optional<EventSummary> death_summary(const Node& person);
+
+// Writes the trimmed date and place into the node's first `tag` line, making
+// it when missing and one of them is non-empty, and removing it when it is
+// left with neither sub-lines nor a value of its own. A date that differs from
+// the event's current date text drops the PHRASE of the old DATE, which
+// described the old date; an unchanged date leaves DATE and PHRASE alone.
+void set_event(Node& node, std::string_view tag, std::string_view date, std::string_view place);
+
+// One Residence per RESI child, in child order.
+[[nodiscard]] std::vector<Residence> residences(const Node& person);
+
+// Date and place (as stored) of the first RESI whose phase equals `phase`
+// without regard to ASCII case; the empty phase finds a RESI without a phase.
+// Both give the same answer; residence_summary does not build the list.
+[[nodiscard]] std::optional<EventSummary> find_residence(const Node& person, std::string_view phase);
+[[nodiscard]] std::optional<EventSummary> residence_summary(const Node& person, std::string_view phase);
+
+// Writes the trimmed place and date into the residence of `phase`: both empty
+// removes that RESI whole; a missing one is made (TYPE = phase unchanged)
+// before the first FAMC, FAMS, OBJE, NOTE or SOUR line when either is given.
+void put_residence(Node& person, std::string_view phase, std::string_view place, std::string_view date);
+
+}  // namespace virelda::gedcom
