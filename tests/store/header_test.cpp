@@ -54,6 +54,16 @@ std::chrono::system_clock::time_point leap_day() {
   return std::chrono::system_clock::time_point(std::chrono::seconds(951'782'400));
 }
 
+// What every stamped header begins with (the clock fixed on 29 February 2000).
+const std::string kStampedStart =
+    "1 SOUR Virelda\n"
+    "2 VERS 1.0.2\n"
+    "2 NAME Quillmar Virelda\n"
+    "2 CORP Quillmar\n"
+    "3 WWW https://virelda.example\n"
+    "1 DEST Virelda\n"
+    "1 DATE 29 FEB 2000\n";
+
 class HeaderStamp : public ::testing::Test {
  protected:
   void SetUp() override { previous_ = set_clock(leap_day); }
@@ -84,25 +94,17 @@ TEST_F(HeaderStamp, RewritesAForeignHeaderInTheFixedOrder) {
       "1 DEST ANY\n"
       "0 TRLR");
   stamp_head(doc, "tree.ged");
-  EXPECT_EQ(head_text(doc),
-            "0 HEAD\n"
-            "1 SOUR Virelda\n"
-            "2 VERS 1.0.2\n"
-            "2 NAME Quillmar Virelda\n"
-            "2 CORP Quillmar\n"
-            "3 WWW https://virelda.example\n"
-            "1 DEST Virelda\n"
-            "1 DATE 29 FEB 2000\n"
-            "2 TIME 12:00\n"
-            "1 SUBM @U1@\n"
-            "1 FILE tree.ged\n"
-            "1 GEDC\n"
-            "2 VERS 5.5.1\n"
-            "1 CHAR UTF-8\n"
-            "1 PLAC\n"
-            "2 FORM Place, Region, Country\n"
-            "1 NOTE Gemaakt met Quillmar Virelda - https://virelda.example\n"
-            "1 SCHMA\n");
+  EXPECT_EQ(head_text(doc), "0 HEAD\n" + kStampedStart +
+                                "2 TIME 12:00\n"
+                                "1 SUBM @U1@\n"
+                                "1 FILE tree.ged\n"
+                                "1 GEDC\n"
+                                "2 VERS 5.5.1\n"
+                                "1 CHAR UTF-8\n"
+                                "1 PLAC\n"
+                                "2 FORM Place, Region, Country\n"
+                                "1 NOTE Gemaakt met Quillmar Virelda - https://virelda.example\n"
+                                "1 SCHMA\n");
   EXPECT_EQ(doc.records.back()->tag, "TRLR");
 }
 
@@ -110,21 +112,13 @@ TEST_F(HeaderStamp, CompletesAMinimalHeaderForAnAnsiTreeWithoutFileName) {
   Document doc = document_from("0 HEAD\n1 FILE old.ged\n1 GEDC\n2 VERS 5.5.1");
   doc.encoding = gedcom::TextEncoding::Windows1252;
   stamp_head(doc, "");
-  EXPECT_EQ(head_text(doc),
-            "0 HEAD\n"
-            "1 SOUR Virelda\n"
-            "2 VERS 1.0.2\n"
-            "2 NAME Quillmar Virelda\n"
-            "2 CORP Quillmar\n"
-            "3 WWW https://virelda.example\n"
-            "1 DEST Virelda\n"
-            "1 DATE 29 FEB 2000\n"
-            "1 GEDC\n"
-            "2 VERS 5.5.1\n"
-            "1 CHAR ANSI\n"
-            "1 PLAC\n"
-            "2 FORM Place, Region, Country\n"
-            "1 NOTE Gemaakt met Quillmar Virelda - https://virelda.example\n");
+  EXPECT_EQ(head_text(doc), "0 HEAD\n" + kStampedStart +
+                                "1 GEDC\n"
+                                "2 VERS 5.5.1\n"
+                                "1 CHAR ANSI\n"
+                                "1 PLAC\n"
+                                "2 FORM Place, Region, Country\n"
+                                "1 NOTE Gemaakt met Quillmar Virelda - https://virelda.example\n");
 }
 
 TEST_F(HeaderStamp, RenewsOnlyNotesThisProgramWrote) {
