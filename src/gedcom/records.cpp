@@ -1,0 +1,172 @@
+#include "gedcom/records.hpp"
+
+#include <algorithm>
+#include <iterator>
+
+#include "gedcom/person.hpp"
+#include "gedcom/pointers.hpp"
+#include "gedcom/xref.hpp"
+
+namespace virelda::gedcom {
+namespace {
+
+bool has_line(const Node& record, std::string_view tag, std::string_view value) {
+  return std::ranges::any_of(record.children,
+                             [&](const Node& child) { return child.tag == tag && child.value.view() == value; });
+}
+
+// Inserts a level-1 line before the first child whose tag is one of `before`,
+// or after the last child when there is none.
+void insert_before_first(Node& record, Node line, std::initializer_list<std::string_view> before) {
+  auto at = std::ranges::find_if(record.children, [&](const Node& child) {
+    return std::ranges::any_of(before, [&](std::string_view tag) { return child.tag == tag; });
+  });
+  line.level = static_cast<std::uint8_t>(record.level + 1);
+  line.fix_levels();
+  record.children.insert(at, std::move(line));
+}
+
+// Appends `tag` `value` to the record carrying `xref` unless it already has it.
+void add_link(Document& document, std::string_view xref, std::string_view tag, std::string_view value) {
+  Record* record = find_record(document.records, xref);
+  if (record == nullptr || has_line(**record, tag, value)) return;
+  record->edit().add_child(Node(1, tag, value));
+}
+
+}  // namespace
+
+Record& insert_record(Document& document, Node record) {
+  record.level = 0;
+  record.fix_levels();
+  auto& records = document.records;
+  const auto same_tag = [&](const Record& r) { return r->tag == record.tag.view(); };
+  auto at = records.end();
+  if (auto last = std::ranges::find_if(records.rbegin(), records.rend(), same_tag); last != records.rend()) {
+    at = last.base();
+  } else {
+    at = std::ranges::find_if(records, [](const Record& r) { return r->tag == "TRLR"; });
+  }
+  return *records.insert(at, Record(std::move(record)));
+}
+
+bool erase_record(Document& document, std::string_view xref) {
+  auto at = std::ranges::find_if(document.records, [&](const Record& r) { return r->xref == xref; });
+  if (at == document.records.end()) return false;
+  document.records.erase(at);
+  return true;
+}
+
+std::string add_person(Document& document, std::string_view given, std::string_view surname, std::string_view sex) {
+  Node person(0, "INDI");
+  person.xref = new_xref(document, "I");
+  person.add_child(Node(1, "NAME", format_name(given, surname)));
+  person.set_child_value("SEX", sex);
+  std::string xref = person.xref.str();
+  insert_record(document, std::move(person));
+  return xref;
+}
+
+std::string add_family(Document& document) {
+  Node family(0, "FAM");
+  family.xref = new_xref(document, "F");
+  std::string xref = family.xref.str();
+  insert_record(document, std::move(family));
+  return xref;
+}
+
+std::string add_media_record(Document& document, std::string_view owner_view, std::string_view file,
+                             std::string_view form, std::string_view title, std::string_view kind, bool primary,
+                             std::optional<std::string_view> orig) {
+  const std::string owner(owner_view);  // the view may point into the tree we change
+  Node media(0, "OBJE");
+  media.xref = new_xref(document, "O");
+  media.add_child(Node(1, "FILE", file));
+  media.add_child(Node(1, "FORM", form));
+  if (!title.empty()) media.add_child(Node(1, "TITL", title));
+  if (!kind.empty()) media.add_child(Node(1, "_KIND", kind));
+  if (orig) media.add_child(Node(1, "_ORIG", *orig));
+  std::string xref = media.xref.str();
+  insert_record(document, std::move(media));
+
+  if (Record* record = find_record(document.records, owner)) {
+    Node link(1, "OBJE", xref);
+    if (primary) link.add_child(Node(2, "_PRIM", "Y"));
+    record->edit().add_child(std::move(link));
+  }
+  return xref;
+}
+
+void add_child_to_family(Document& document, std::string_view family_view, std::string_view child_view) {
+  const std::string family(family_view), child(child_view);
+  if (Record* record = find_record(document.records, family); record != nullptr && !has_line(**record, "CHIL", child)) {
+    Node& node = record->edit();
+    auto last_child = std::ranges::find_if(node.children.rbegin(), node.children.rend(),
+                                           [](const Node& line) { return line.tag == "CHIL"; });
+    if (last_child != node.children.rend()) {
+      node.children.insert(last_child.base(), Node(static_cast<std::uint8_t>(node.level + 1), "CHIL", child));
+    } else {
+      insert_before_first(node, Node(1, "CHIL", child), {"MARR"});
+    }
+  }
+  add_link(document, child, "FAMC", family);
+}
+
+void set_spouse(Document& document, std::string_view family_view, std::string_view role,
+                std::optional<std::string_view> person_view) {
+  const std::string family(family_view);
+  const std::optional<std::string> person = person_view ? std::optional<std::string>(*person_view) : std::nullopt;
+  const std::string_view tag = role == "HUSB" ? "HUSB" : "WIFE";
+
+  if (const Record* record = find_family(document, family)) {
+    if (const Node* former = (*record)->child(tag)) {
+      const std::string former_xref(former->value.view());
+      if (Record* holder = find_record(document.records, former_xref)) remove_pointers(*holder, "FAMS", family);
+    }
+  }
+  Record* record = find_record(document.records, family);
+  if (record != nullptr) {
+    Node& node = record->edit();
+    node.remove_children(tag);
+    if (person) insert_before_first(node, Node(1, tag, *person), {"CHIL", "MARR"});
+  }
+  if (person) add_link(document, *person, "FAMS", family);
+}
+
+std::string parent_family_for(Document& document, std::string_view person_view) {
+  const std::string person(person_view);
+  if (const Record* record = find_person(document, person)) {
+    if (const Node* famc = (*record)->child("FAMC")) return famc->value.str();
+  }
+  std::string family = add_family(document);
+  add_child_to_family(document, family, person);
+  return family;
+}
+
+std::optional<std::string> find_couple_family(const Document& document, std::string_view a, std::string_view b) {
+  for (const Record& record : document.records) {
+    if (record->tag != "FAM") continue;
+    const Node* husband = record->child("HUSB");
+    const Node* wife = record->child("WIFE");
+    if (husband == nullptr || wife == nullptr) continue;
+    const std::string_view h = husband->value.view(), w = wife->value.view();
+    if ((h == a && w == b) || (h == b && w == a)) return record->xref.str();
+  }
+  return std::nullopt;
+}
+
+std::string couple_family_for(Document& document, std::string_view person_view,
+                              std::optional<std::string_view> partner_view) {
+  const std::string person(person_view);
+  const std::optional<std::string> partner = partner_view ? std::optional<std::string>(*partner_view) : std::nullopt;
+  const Record* record = find_person(document, person);
+  const bool is_wife = record != nullptr && sex_of(**record) == "F";
+  if (partner) {
+    if (std::optional<std::string> found = find_couple_family(document, person, *partner)) return *found;
+  }
+  std::string family = add_family(document);
+  set_spouse(document, family, is_wife ? "WIFE" : "HUSB", person);
+  if (partner) set_spouse(document, family, is_wife ? "HUSB" : "WIFE", *partner);
+  return family;
+}
+
+}  // namespace virelda::gedcom
