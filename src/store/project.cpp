@@ -1,0 +1,196 @@
+#include "store/project.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "gedcom/cleanup.hpp"
+#include "gedcom/reader.hpp"
+#include "gedcom/utf8.hpp"
+#include "store/gedcom7_in.hpp"
+
+namespace virelda::store {
+
+namespace {
+
+// The header, empty submitter and trailer of a new tree.
+constexpr std::string_view kNewTreeText =
+    "0 HEAD\r\n"
+    "1 SOUR Virelda\r\n"
+    "1 GEDC\r\n"
+    "2 VERS 5.5.1\r\n"
+    "2 FORM LINEAGE-LINKED\r\n"
+    "1 CHAR UTF-8\r\n"
+    "1 SUBM @SUBM@\r\n"
+    "0 @SUBM@ SUBM\r\n"
+    "1 NAME \r\n"
+    "0 TRLR\r\n";
+
+std::expected<std::string, std::string> read_whole_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::unexpected(path_text(path) + ": " + std::strerror(errno));
+  std::string bytes;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size > 0) {
+    bytes.resize(static_cast<std::size_t>(size));
+    in.seekg(0, std::ios::beg);
+    in.read(bytes.data(), size);
+  } else {
+    in.seekg(0, std::ios::beg);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  if (in.bad()) return std::unexpected(path_text(path) + ": " + std::strerror(errno));
+  return bytes;
+}
+
+std::size_t total_lines(const std::vector<Snapshot>& stack) {
+  std::size_t total = 0;
+  for (const Snapshot& s : stack) total += s.line_count();
+  return total;
+}
+
+}  // namespace
+
+std::size_t Snapshot::line_count() const {
+  if (!lines) lines = doc.count();
+  return *lines;
+}
+
+std::string path_text(const std::filesystem::path& path) {
+  const std::string& raw = path.native();
+  if (gedcom::is_valid_utf8(raw)) return raw;
+  std::string text;
+  std::size_t pos = 0;
+  while (pos < raw.size()) gedcom::append_utf8(text, gedcom::next_code_point(raw, pos));
+  return text;
+}
+
+bool declares_gedcom7(const gedcom::Document& doc) {
+  for (const gedcom::Record& record : doc.records) {
+    if (record->tag != "HEAD") continue;
+    const gedcom::Node* gedc = record->child("GEDC");
+    if (gedc == nullptr) return false;
+    const std::string_view version = gedcom::trim_unicode(gedc->child_value("VERS"));
+    return !version.empty() && version.front() == '7';
+  }
+  return false;
+}
+
+std::expected<Project, std::string> project_from_bytes(std::string_view bytes) {
+  auto parsed = gedcom::parse_gedcom(bytes);
+  if (!parsed) return std::unexpected(gedcom::parse_error_message(parsed.error()));
+
+  Project project;
+  if (declares_gedcom7(*parsed)) {
+    project.doc = from_gedcom7(std::move(*parsed));
+    project.v551 = false;
+  } else {
+    project.doc = std::move(*parsed);
+    project.v551 = true;
+  }
+  for (gedcom::Record& record : project.doc.records) {
+    project.migrated += gedcom::migrate_legacy_values(record);
+    if (record->tag == "_TASK") ++project.ages;
+    project.ages += gedcom::count_ages_tags(*record);
+  }
+  project.dirty = project.migrated > 0;
+  return project;
+}
+
+std::expected<Project, std::string> open_document(const std::filesystem::path& path) {
+  auto bytes = read_whole_file(path);
+  if (!bytes) return std::unexpected(bytes.error());
+  auto project = project_from_bytes(*bytes);
+  if (!project) return project;
+  project->path = path;
+  return project;
+}
+
+Project new_project() {
+  auto parsed = gedcom::parse_gedcom(kNewTreeText);
+  if (!parsed) throw std::logic_error("ingebouwde header");
+  Project project;
+  project.doc = std::move(*parsed);
+  project.doc.encoding = gedcom::TextEncoding::Utf8;
+  project.dirty = true;
+  return project;
+}
+
+void push_undo_snapshot(Project& project) {
+  project.undo.push_back(Snapshot{project.doc, std::nullopt});
+  while (true) {
+    if (project.undo.size() > kMaxUndoSnapshots) {
+      project.undo.erase(project.undo.begin());
+      continue;
+    }
+    if (project.undo.size() < 2) break;
+    if (total_lines(project.undo) <= kMaxUndoLines) break;
+    project.undo.erase(project.undo.begin());
+  }
+  project.redo.clear();
+  project.dirty = true;
+}
+
+void undo_step(Project& project) {
+  if (project.undo.empty()) return;
+  Snapshot taken = std::move(project.undo.back());
+  project.undo.pop_back();
+  project.redo.push_back(Snapshot{std::move(project.doc), std::nullopt});
+  project.doc = std::move(taken.doc);
+  project.dirty = true;
+}
+
+void redo_step(Project& project) {
+  if (project.redo.empty()) return;
+  Snapshot taken = std::move(project.redo.back());
+  project.redo.pop_back();
+  project.undo.push_back(Snapshot{std::move(project.doc), std::nullopt});
+  project.doc = std::move(taken.doc);
+  project.dirty = true;
+}
+
+Status build_status(const Project& project) {
+  Status status;
+  if (project.path) {
+    status.path = path_text(*project.path);
+    if (project.path->has_filename()) status.file_name = path_text(project.path->filename());
+  }
+  status.dirty = project.dirty;
+  status.can_undo = !project.undo.empty();
+  status.can_redo = !project.redo.empty();
+  for (const gedcom::Record& record : project.doc.records) {
+    if (record->tag == "INDI")
+      ++status.individuals;
+    else if (record->tag == "FAM")
+      ++status.families;
+    else if (record->tag == "OBJE")
+      ++status.media;
+  }
+  status.encoding = std::string(gedcom::encoding_name(project.doc.encoding));
+  status.migrated = project.migrated;
+  status.ages = project.ages;
+  status.v551 = project.v551 && project.path.has_value();
+  return status;
+}
+
+nlohmann::ordered_json serialize_status(const Status& s) {
+  nlohmann::ordered_json j;
+  j["path"] = s.path ? nlohmann::ordered_json(*s.path) : nullptr;
+  j["file_name"] = s.file_name ? nlohmann::ordered_json(*s.file_name) : nullptr;
+  j["dirty"] = s.dirty;
+  j["can_undo"] = s.can_undo;
+  j["can_redo"] = s.can_redo;
+  j["individuals"] = s.individuals;
+  j["families"] = s.families;
+  j["media"] = s.media;
+  j["encoding"] = s.encoding;
+  j["migrated"] = s.migrated;
+  j["ages"] = s.ages;
+  j["v551"] = s.v551;
+  return j;
+}
+
+}  // namespace virelda::store

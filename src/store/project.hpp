@@ -1,0 +1,81 @@
+#pragma once
+// The one open tree and its history: opening a file, a new empty tree, the
+// undo and redo stacks and the status the page redraws from.
+//
+// Snapshots are whole Documents, but records are shared copy-on-write, so a
+// snapshot costs one pointer per record; only the records an edit touches are
+// ever copied.
+
+#include <cstddef>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "gedcom/document.hpp"
+
+namespace virelda::store {
+
+struct Snapshot {
+  gedcom::Document doc;
+  // Lines in `doc`, counted when first needed by the undo limits.
+  mutable std::optional<std::size_t> lines;
+
+  [[nodiscard]] std::size_t line_count() const;
+};
+
+struct Project {
+  gedcom::Document doc;        // GEDCOM 5.5.1 form
+  std::vector<Snapshot> undo;  // oldest first
+  std::vector<Snapshot> redo;  // oldest first
+  std::optional<std::filesystem::path> path;
+  std::size_t migrated = 0;  // old values rewritten at load
+  std::size_t ages = 0;      // another program's leftovers found at load
+  bool dirty = false;
+  bool v551 = false;  // read from a 5.5.1 file and not yet saved as GEDCOM 7
+};
+
+struct Status {
+  std::optional<std::string> path;
+  std::optional<std::string> file_name;
+  bool dirty = false;
+  bool can_undo = false;
+  bool can_redo = false;
+  std::size_t individuals = 0;
+  std::size_t families = 0;
+  std::size_t media = 0;
+  std::string encoding;
+  std::size_t migrated = 0;
+  std::size_t ages = 0;
+  bool v551 = false;
+
+  friend bool operator==(const Status&, const Status&) = default;
+};
+
+inline constexpr std::size_t kMaxUndoSnapshots = 30;
+inline constexpr std::size_t kMaxUndoLines = 2'000'000;
+
+// Reads, parses and (for GEDCOM 7) converts one file; touches no shared state.
+[[nodiscard]] std::expected<Project, std::string> open_document(const std::filesystem::path& path);
+// The document of already-read bytes, as `open_document` builds it.
+[[nodiscard]] std::expected<Project, std::string> project_from_bytes(std::string_view bytes);
+[[nodiscard]] Project new_project();
+
+void push_undo_snapshot(Project& project);
+void undo_step(Project& project);
+void redo_step(Project& project);
+
+[[nodiscard]] Status build_status(const Project& project);
+[[nodiscard]] nlohmann::ordered_json serialize_status(const Status& status);
+
+// A path as the page shows it: UTF-8, with bytes that are not valid UTF-8
+// replaced by U+FFFD.
+[[nodiscard]] std::string path_text(const std::filesystem::path& path);
+
+// True when the HEAD.GEDC.VERS value, trimmed, starts with "7".
+[[nodiscard]] bool declares_gedcom7(const gedcom::Document& doc);
+
+}  // namespace virelda::store

@@ -1,0 +1,150 @@
+#include "store/project.hpp"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.hpp"
+
+namespace virelda::store {
+namespace {
+
+using testing::TempDir;
+
+Project project_with_lines(std::size_t lines) {
+  Project project = new_project();
+  project.doc.records.clear();
+  gedcom::Node note(0, "NOTE", "x");
+  for (std::size_t i = 1; i < lines; ++i) note.children.emplace_back(1, "CONT", "y");
+  project.doc.records.emplace_back(std::move(note));
+  return project;
+}
+
+TEST(OpenDocument, DecidesTheVersionFromTheHeader) {
+  struct Case {
+    const char* text;
+    bool v551;
+  };
+  const Case cases[] = {
+      {"0 HEAD\n1 GEDC\n2 VERS  7.0\n0 TRLR\n", false},
+      {"0 HEAD\n1 GEDC\n2 VERS 5.5.1\n0 TRLR\n", true},
+      {"0 HEAD\n1 GEDC\n2 FORM LINEAGE-LINKED\n0 TRLR\n", true},
+      {"0 HEAD\n1 SOUR x\n0 TRLR\n", true},
+      {"0 @I1@ INDI\n0 TRLR\n", true},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto project = open_document(dir.write("tree.ged", c.text));
+    ASSERT_TRUE(project.has_value()) << project.error();
+    EXPECT_EQ(project->v551, c.v551);
+    EXPECT_FALSE(project->dirty);
+    EXPECT_EQ(build_status(*project).v551, c.v551);
+  }
+}
+
+TEST(OpenDocument, CountsRewrittenValuesAndLeftovers) {
+  TempDir dir;
+  const auto path = dir.write("tree.ged",
+                              "0 HEAD\n0 @I1@ INDI\n1 RESI\n2 TYPE Jeugd\n1 _MREL x\n0 @O1@ OBJE\n1 _KIND PORTRET\n"
+                              "0 @T1@ _TASK\n0 TRLR\n");
+  auto project = open_document(path);
+  ASSERT_TRUE(project.has_value()) << project.error();
+  EXPECT_EQ(project->migrated, 2u);
+  EXPECT_EQ(project->ages, 2u);
+  EXPECT_TRUE(project->dirty);
+  const Status status = build_status(*project);
+  EXPECT_TRUE(status.dirty);
+  EXPECT_EQ(status.individuals, 1u);
+  EXPECT_EQ(status.media, 1u);
+  EXPECT_EQ(status.file_name, "tree.ged");
+}
+
+TEST(OpenDocument, AnswersReadAndParseErrors) {
+  TempDir dir;
+  const auto missing = dir / "missing.ged";
+  auto project = open_document(missing);
+  ASSERT_FALSE(project.has_value());
+  EXPECT_EQ(project.error().rfind(missing.string() + ": ", 0), 0u) << project.error();
+
+  auto broken = open_document(dir.write("broken.ged", "0 HEAD\n2 VERS 5.5.1\n"));
+  ASSERT_FALSE(broken.has_value());
+  EXPECT_NE(broken.error().find("regel 2"), std::string::npos) << broken.error();
+}
+
+TEST(NewProject, IsAnUnsavedEmptyTree) {
+  const Project project = new_project();
+  EXPECT_EQ(serialize_status(build_status(project)).dump(),
+            R"({"path":null,"file_name":null,"dirty":true,"can_undo":false,"can_redo":false,)"
+            R"("individuals":0,"families":0,"media":0,"encoding":"UTF-8","migrated":0,"ages":0,"v551":false})");
+  EXPECT_FALSE(project.doc.lf_only);
+  EXPECT_TRUE(project.doc.final_newline);
+  EXPECT_EQ(project.doc.records.size(), 3u);
+}
+
+TEST(UndoHistory, KeepsAtMostThirtySnapshots) {
+  Project project = new_project();
+  for (int i = 0; i < 31; ++i) push_undo_snapshot(project);
+  EXPECT_EQ(project.undo.size(), 30u);
+  for (int i = 0; i < 30; ++i) {
+    EXPECT_TRUE(build_status(project).can_undo);
+    undo_step(project);
+  }
+  EXPECT_FALSE(build_status(project).can_undo);
+  EXPECT_EQ(project.redo.size(), 30u);
+}
+
+TEST(UndoHistory, KeepsAtMostTwoMillionLinesButAlwaysTheNewest) {
+  Project small = project_with_lines(100'000);
+  for (int i = 0; i < 20; ++i) push_undo_snapshot(small);
+  EXPECT_EQ(small.undo.size(), 20u);  // exactly 2,000,000 lines is allowed
+  push_undo_snapshot(small);
+  EXPECT_EQ(small.undo.size(), 20u);
+
+  Project large = project_with_lines(1'500'000);
+  push_undo_snapshot(large);
+  push_undo_snapshot(large);
+  EXPECT_EQ(large.undo.size(), 1u);
+}
+
+TEST(UndoHistory, UndoRedoAndANewEditDropsRedo) {
+  Project project = new_project();
+  project.dirty = false;
+  const gedcom::Document before = project.doc;
+  push_undo_snapshot(project);
+  project.doc.records.emplace_back(gedcom::Node(0, "INDI"));
+  const gedcom::Document after = project.doc;
+
+  undo_step(project);
+  EXPECT_EQ(project.doc, before);
+  EXPECT_TRUE(build_status(project).can_redo);
+  project.dirty = false;
+  redo_step(project);
+  EXPECT_EQ(project.doc, after);
+  EXPECT_TRUE(project.dirty);
+
+  undo_step(project);
+  push_undo_snapshot(project);
+  EXPECT_FALSE(build_status(project).can_redo);
+  const gedcom::Document now = project.doc;
+  redo_step(project);
+  EXPECT_EQ(project.doc, now);
+
+  Project empty = new_project();
+  empty.dirty = false;
+  undo_step(empty);
+  redo_step(empty);
+  EXPECT_FALSE(empty.dirty);
+}
+
+TEST(UndoHistory, SnapshotsShareUntouchedRecords) {
+  Project project = project_with_lines(10);
+  project.doc.records.emplace_back(gedcom::Node(0, "INDI"));
+  push_undo_snapshot(project);
+  project.doc.records[1].edit().add_child(gedcom::Node(1, "SEX", "M"));
+  const gedcom::Document& snapshot = project.undo.back().doc;
+  EXPECT_TRUE(snapshot.records[0].shares_with(project.doc.records[0]));
+  EXPECT_FALSE(snapshot.records[1].shares_with(project.doc.records[1]));
+  EXPECT_TRUE(snapshot.records[1]->children.empty());
+}
+
+}  // namespace
+}  // namespace virelda::store
