@@ -1,5 +1,6 @@
 #include "gedcom/xref.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -41,24 +42,27 @@ std::string format_xref(std::string_view prefix, std::uint64_t number) {
 }  // namespace
 
 XrefAllocator::XrefAllocator(const Document& document, std::string_view prefix) : prefix_(prefix) {
-  std::optional<std::uint64_t> highest;
   for (const Record& record : document.records) {
     if (!record->xref.has_value()) continue;
     const std::optional<XrefNumber> read = xref_number(record->xref.view(), prefix_);
     if (!read) continue;
-    if (!highest || read->number > *highest) highest = read->number;
+    if (!highest_ || read->number > *highest_) highest_ = read->number;
     // "@I007@" counts as 7 for the numbering but is not the text we would
     // write for 7, so it cannot collide with a candidate.
-    if (read->canonical) used_.insert(read->number);
+    if (read->canonical) document_numbers_.push_back(read->number);
   }
-  // Wraps to 0 above the largest 64-bit number; `used_` still keeps the
-  // identifiers unique then.
-  next_ = highest ? *highest + 1 : 1;
+  next_ = highest_ ? *highest_ + 1 : 1;  // wraps to 0 above the largest 64-bit number
 }
 
 std::string XrefAllocator::next() {
-  while (used_.contains(next_)) ++next_;
-  used_.insert(next_);
+  // Each number is handed out once per 2^64 calls, so only the document's
+  // own numbers can be taken.
+  while (highest_ && next_ <= *highest_) {
+    if (!sorted_) std::ranges::sort(document_numbers_);
+    sorted_ = true;
+    if (!std::ranges::binary_search(document_numbers_, next_)) break;
+    ++next_;
+  }
   return format_xref(prefix_, next_++);
 }
 

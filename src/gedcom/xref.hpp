@@ -5,9 +5,10 @@
 // and is still named in an undo snapshot or a side file.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
 #include "gedcom/document.hpp"
 
@@ -25,10 +26,12 @@ class XrefAllocator {
 
  private:
   std::string prefix_;
-  // The numbers of the "@<prefix><n>@" xrefs in use (in the document when the
-  // allocator was made, or handed out since). Only these can collide with a
-  // candidate, since every candidate is written in that form.
-  std::unordered_set<std::uint64_t> used_;
+  // Numbers of the document's xrefs written as "@<prefix><n>@", the only form
+  // a candidate can take. Candidates start above all of them, so they are
+  // looked up (and sorted, once) only after the counter wraps past 2^64-1.
+  std::vector<std::uint64_t> document_numbers_;
+  bool sorted_ = false;
+  std::optional<std::uint64_t> highest_;
   std::uint64_t next_ = 1;
 };
 
