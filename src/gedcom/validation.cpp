@@ -1,0 +1,303 @@
+#include "gedcom/validation.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "gedcom/cleanup.hpp"
+#include "gedcom/date.hpp"
+#include "gedcom/duplicate_families.hpp"
+#include "gedcom/events.hpp"
+#include "gedcom/utf8.hpp"
+
+namespace virelda::gedcom {
+namespace {
+
+constexpr std::string_view kDanglingPointer = "{tag} verwijst naar onbestaand record {x}";
+constexpr std::string_view kUnreadableDate = "{tag}-datum niet als datum herkend: \"{d}\"";
+constexpr std::string_view kDeathBeforeBirth = "overleden ({d}) vóór geboorte ({b})";
+constexpr std::string_view kHighAge = "leeftijd {n} jaar";
+constexpr std::string_view kParentAge = "{wie} was {n} jaar bij de geboorte";
+constexpr std::string_view kMissingSex = "geslacht ontbreekt";
+constexpr std::string_view kEmptyFamily = "leeg gezin";
+constexpr std::string_view kDuplicateFamily = "gezin {b} is waarschijnlijk hetzelfde huwelijk als {a}";
+constexpr std::string_view kUnusedRecord = "{wat} wordt nergens gebruikt: \"{label}\"";
+constexpr std::string_view kAbsolutePath = "foto met een absoluut pad buiten de map van de wervlaan: {pad}";
+
+constexpr std::size_t kLabelLength = 80;
+
+// A longer life than this is more likely a wrong date than a real age.
+constexpr std::int64_t kMaxAge = 110;
+// A parent younger or older than this at a child's birth is suspicious.
+constexpr std::int64_t kMinParentAge = 13;
+constexpr std::int64_t kMaxParentAge = 70;
+
+// The loose pointer test: any text of three or more characters between two
+// at-signs, blanks included, so that damaged pointers are reported too.
+bool looks_like_pointer(std::string_view value) {
+  return value.size() >= 3 && value.front() == '@' && value.back() == '@';
+}
+
+std::string fill_template(std::string_view template_text, const IssueArgs& args) {
+  std::string text(template_text);
+  for (const auto& [key, value] : args) {
+    const std::string placeholder = "{" + key + "}";
+    // Search on after the inserted value, so a value holding its own
+    // placeholder is not filled again by the same argument.
+    for (std::size_t at = text.find(placeholder); at != std::string::npos;
+         at = text.find(placeholder, at + value.size())) {
+      text.replace(at, placeholder.size(), value);
+    }
+  }
+  return text;
+}
+
+// The first record for every xref, so that the rules look records up in
+// constant time instead of scanning the record list each time.
+class RecordIndex {
+ public:
+  explicit RecordIndex(const Document& document) {
+    first_.reserve(document.records.size());
+    for (const Record& record : document.records) {
+      if (record->xref.has_value()) first_.try_emplace(record->xref.view(), &record.get());
+    }
+  }
+
+  [[nodiscard]] const Node* find(std::string_view xref) const {
+    const auto it = first_.find(xref);
+    return it == first_.end() ? nullptr : it->second;
+  }
+  // Nothing when the first record with the xref has another tag.
+  [[nodiscard]] const Node* find(std::string_view xref, std::string_view tag) const {
+    const Node* record = find(xref);
+    return record != nullptr && record->tag == tag ? record : nullptr;
+  }
+
+  [[nodiscard]] KnownXrefs known_xrefs() const {
+    KnownXrefs known;
+    known.reserve(first_.size());
+    for (const auto& entry : first_) known.insert(entry.first);
+    return known;
+  }
+
+ private:
+  std::unordered_map<std::string_view, const Node*> first_;
+};
+
+using Year = std::optional<std::int32_t>;
+
+Year birth_year(const Node& person) {
+  const std::optional<EventSummary> birth = birth_summary(person);
+  return birth ? date_year(birth->date) : std::nullopt;
+}
+
+Year death_year(const Node& person) {
+  const std::optional<EventSummary> death = death_summary(person);
+  return death ? date_year(death->date) : std::nullopt;
+}
+
+void check_unreadable_dates(const Node& person, std::string_view xref, std::vector<Issue>& issues) {
+  for (const std::string_view tag : {"BIRT", "CHR", "DEAT", "BURI"}) {
+    const Node* event = person.child(tag);
+    if (event == nullptr) continue;
+    std::string date = event_date_text(*event);
+    if (date.empty() || !parse_date(date).is<GedcomDate::Text>()) continue;
+    issues.push_back(
+        make_plain_issue(xref, kSeverityInfo, kUnreadableDate, {{"tag", std::string(tag)}, {"d", std::move(date)}}));
+  }
+}
+
+void check_lifespan(Year born, Year died, std::string_view xref, std::vector<Issue>& issues) {
+  if (!born || !died) return;
+  if (*died < *born) {
+    issues.push_back(make_plain_issue(xref, kSeverityError, kDeathBeforeBirth,
+                                      {{"d", std::to_string(*died)}, {"b", std::to_string(*born)}}));
+  } else if (std::int64_t age = std::int64_t{*died} - *born; age > kMaxAge) {
+    issues.push_back(make_plain_issue(xref, kSeverityWarning, kHighAge, {{"n", std::to_string(age)}}));
+  }
+}
+
+void check_missing_sex(const Node& person, std::string_view xref, std::vector<Issue>& issues) {
+  const Node* sex = person.child("SEX");
+  if (sex == nullptr || sex->value.empty()) issues.push_back(make_plain_issue(xref, kSeverityInfo, kMissingSex, {}));
+}
+
+void check_parent_ages(const Node& person, Year born, const RecordIndex& index, std::string_view xref,
+                       std::vector<Issue>& issues) {
+  if (!born) return;
+  for (const Node& famc : person.children) {
+    if (famc.tag != "FAMC") continue;
+    const Node* family = index.find(famc.value.view(), "FAM");
+    if (family == nullptr) continue;
+    for (const auto& [role_tag, role] : {std::pair{"HUSB", "vader"}, std::pair{"WIFE", "moeder"}}) {
+      const Node* role_line = family->child(role_tag);
+      if (role_line == nullptr) continue;
+      const Node* parent = index.find(role_line->value.view(), "INDI");
+      if (parent == nullptr || parent->children.empty()) continue;
+      const Year parent_born = birth_year(*parent);
+      if (!parent_born) continue;
+      const std::int64_t age = std::int64_t{*born} - *parent_born;
+      if (age >= kMinParentAge && age <= kMaxParentAge) continue;
+      issues.push_back(
+          make_plain_issue(xref, kSeverityWarning, kParentAge, {{"wie", role}, {"n", std::to_string(age)}}));
+    }
+  }
+}
+
+void check_person(const Node& person, const RecordIndex& index, std::vector<Issue>& issues) {
+  const std::string_view xref = person.xref.view();
+  const Year born = birth_year(person);
+  check_unreadable_dates(person, xref, issues);
+  check_lifespan(born, death_year(person), xref, issues);
+  check_missing_sex(person, xref, issues);
+  check_parent_ages(person, born, index, xref, issues);
+}
+
+void check_empty_family(const Node& family, std::vector<Issue>& issues) {
+  if (family.child("HUSB") != nullptr || family.child("WIFE") != nullptr || family.child("CHIL") != nullptr) return;
+  issues.push_back(make_plain_issue(family.xref.view(), kSeverityWarning, kEmptyFamily, {}));
+}
+
+// Names the husband both copies share, else the duplicate's wife, else the
+// duplicate family itself, so the finding shows up under a person if it can.
+std::string duplicate_family_subject(const Node& kept, const Node& duplicate, std::string_view duplicate_xref) {
+  const Node* kept_husband = kept.child("HUSB");
+  const Node* duplicate_husband = duplicate.child("HUSB");
+  if (kept_husband != nullptr && duplicate_husband != nullptr &&
+      kept_husband->value.view() == duplicate_husband->value.view()) {
+    return kept_husband->value.str();
+  }
+  if (const Node* wife = duplicate.child("WIFE")) return wife->value.str();
+  return std::string(duplicate_xref);
+}
+
+void report_duplicate_families(const RecordIndex& index, const std::vector<std::pair<std::string, std::string>>& pairs,
+                               std::vector<Issue>& issues) {
+  for (const auto& [kept_xref, duplicate_xref] : pairs) {
+    const Node* kept = index.find(kept_xref, "FAM");
+    const Node* duplicate = index.find(duplicate_xref, "FAM");
+    if (kept == nullptr || duplicate == nullptr) continue;
+    issues.push_back(make_issue(std::string(kCodeDuplicateFamily),
+                                duplicate_family_subject(*kept, *duplicate, duplicate_xref), kSeverityWarning,
+                                kDuplicateFamily, {{"b", duplicate_xref}, {"a", kept_xref}}));
+  }
+}
+
+std::string_view first_characters(std::string_view text, std::size_t count) {
+  std::size_t end = 0;
+  for (std::size_t n = 0; n < count && end < text.size(); ++n) next_code_point(text, end);
+  return text.substr(0, end);
+}
+
+// What the user recognises an unused record by: its title, abbreviation or
+// name, else the first line of its text that is not blank.
+std::string unused_record_label(const Node& record) {
+  for (const std::string_view tag : {"TITL", "ABBR", "NAME"}) {
+    const std::string_view label = trim_unicode(record.child_value(tag));
+    if (!label.empty()) return std::string(first_characters(label, kLabelLength));
+  }
+  const std::string text = record.full_text();
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    // Trimming also drops the CR of a CR LF line end.
+    const std::string_view line = trim_unicode(rest.substr(0, end));
+    if (!line.empty()) return std::string(first_characters(line, kLabelLength));
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+  return {};
+}
+
+std::string_view unused_record_kind(const Node& record) {
+  if (record.tag == "SOUR") return "bron";
+  if (record.tag == "REPO") return "archief";
+  return "notitie";
+}
+
+void report_unused_records(const RecordIndex& index, const std::vector<std::string>& xrefs,
+                           std::vector<Issue>& issues) {
+  for (const std::string& xref : xrefs) {
+    const Node* record = index.find(xref);
+    if (record == nullptr) continue;
+    issues.push_back(
+        make_issue(std::string(kCodeUnused), xref, kSeverityInfo, kUnusedRecord,
+                   {{"wat", std::string(unused_record_kind(*record))}, {"label", unused_record_label(*record)}}));
+  }
+}
+
+bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// Judged by the form of the text alone: a drive letter with a separator, a
+// network share, a root path or a file URL. "C:foto.jpg" is drive-relative.
+bool is_absolute_media_path(std::string_view path) {
+  if (path.size() >= 3 && is_ascii_letter(path[0]) && path[1] == ':' && (path[2] == '/' || path[2] == '\\')) {
+    return true;
+  }
+  return path.starts_with("\\\\") || path.starts_with('/') || (path.size() >= 5 && path.starts_with("file:"));
+}
+
+void check_media_paths(const Node& media, std::vector<Issue>& issues) {
+  for (const Node& file : media.children) {
+    if (file.tag != "FILE" || !file.value.has_value() || !is_absolute_media_path(file.value.view())) continue;
+    issues.push_back(make_issue(std::string(kCodeAbsolutePath), media.xref.str(), kSeverityWarning, kAbsolutePath,
+                                {{"pad", file.value.str()}}));
+  }
+}
+
+}  // namespace
+
+Issue make_issue(std::string code, std::string xref, std::string_view severity, std::string_view template_text,
+                 IssueArgs args) {
+  Issue issue;
+  issue.xref = std::move(xref);
+  issue.message = fill_template(template_text, args);
+  issue.args = std::move(args);
+  issue.code = std::move(code);
+  issue.severity = severity;
+  issue.template_text = template_text;
+  return issue;
+}
+
+Issue make_plain_issue(std::string_view xref, std::string_view severity, std::string_view template_text,
+                       IssueArgs args) {
+  return make_issue({}, std::string(xref), severity, template_text, std::move(args));
+}
+
+void check_node(const Node& line, std::string_view record_id, const KnownXrefs& known_xrefs,
+                std::vector<Issue>& issues) {
+  const std::string_view value = line.value.view();
+  if (looks_like_pointer(value) && value != "@VOID@" && line.tag != "_REC" && !known_xrefs.contains(value)) {
+    issues.push_back(make_plain_issue(record_id, kSeverityError, kDanglingPointer,
+                                      {{"tag", line.tag.str()}, {"x", std::string(value)}}));
+  }
+  for (const Node& child : line.children) check_node(child, record_id, known_xrefs, issues);
+}
+
+std::vector<Issue> check_document(const Document& document) {
+  const RecordIndex index(document);
+  std::vector<Issue> issues;
+
+  const KnownXrefs known_xrefs = index.known_xrefs();
+  for (const Record& record : document.records) {
+    const std::string_view record_id = record->xref.has_value() ? record->xref.view() : record->tag.view();
+    for (const Node& line : record->children) check_node(line, record_id, known_xrefs, issues);
+  }
+  for (const Record& record : document.records) {
+    if (record->tag == "INDI") check_person(*record, index, issues);
+  }
+  for (const Record& record : document.records) {
+    if (record->tag == "FAM") check_empty_family(*record, issues);
+  }
+  report_duplicate_families(index, find_duplicate_families(document), issues);
+  report_unused_records(index, find_unused_records(document), issues);
+  for (const Record& record : document.records) {
+    if (record->tag == "OBJE") check_media_paths(*record, issues);
+  }
+  return issues;
+}
+
+}  // namespace virelda::gedcom
