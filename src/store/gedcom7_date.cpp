@@ -1,0 +1,195 @@
+#include "store/gedcom7_date.hpp"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "gedcom/date.hpp"
+#include "gedcom/node.hpp"
+
+namespace virelda::store {
+
+namespace {
+
+using gedcom::trim_unicode;
+
+bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_tag_char(char c) { return is_upper(c) || is_digit(c) || c == '_'; }
+
+bool is_digits(std::string_view word) { return !word.empty() && std::ranges::all_of(word, is_digit); }
+
+bool is_calendar(std::string_view word) {
+  return word == "GREGORIAN" || word == "JULIAN" || word == "FRENCH_R" || word == "HEBREW" || is_extension_word(word);
+}
+
+bool is_month(std::string_view word) { return is_month_code(word) || is_extension_word(word); }
+
+// Splits at every single blank, so two blanks in a row give an empty word.
+std::vector<std::string_view> split_at_blanks(std::string_view text) {
+  std::vector<std::string_view> words;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t blank = text.find(' ', start);
+    words.push_back(text.substr(start, blank - start));
+    if (blank == std::string_view::npos) return words;
+    start = blank + 1;
+  }
+}
+
+std::size_t find_word(std::span<const std::string_view> words, std::string_view wanted) {
+  return static_cast<std::size_t>(std::ranges::find(words, wanted) - words.begin());
+}
+
+// The 5.5.1 calendar escapes and the GEDCOM 7 words that replace them; the
+// Gregorian calendar is the default and needs no word.
+struct CalendarEscape {
+  std::string_view escape, word;
+};
+constexpr std::array<CalendarEscape, 4> kCalendarEscapes = {{
+    {"@#DGREGORIAN@ ", ""},
+    {"@#DJULIAN@ ", "JULIAN "},
+    {"@#DHEBREW@ ", "HEBREW "},
+    {"@#DFRENCH R@ ", "FRENCH_R "},
+}};
+
+std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
+  std::string out;
+  std::size_t start = 0;
+  for (std::size_t at; (at = text.find(from, start)) != std::string_view::npos; start = at + from.size()) {
+    out.append(text.substr(start, at - start)).append(to);
+  }
+  out.append(text.substr(start));
+  return out;
+}
+
+std::string ascii_upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+// The last step: what parse_date can read is printed or upper-cased into a
+// GEDCOM 7 date; anything else keeps its words as the phrase.
+Gedcom7Date convert_by_parsing(std::string_view text) {
+  const gedcom::GedcomDate parsed = gedcom::parse_date(text);
+  if (parsed.is<gedcom::GedcomDate::Text>()) return {std::nullopt, std::string(text)};
+  // GEDCOM 7 has no dual years: the date keeps the first year and the phrase
+  // keeps what was written.
+  if (text.find('/') != std::string_view::npos) return {gedcom::format_date(parsed), std::string(text)};
+  std::string upper = ascii_upper(text);
+  if (is_valid_gedcom_date(upper)) return {std::move(upper), std::nullopt};
+  return {std::nullopt, std::string(text)};
+}
+
+}  // namespace
+
+bool is_extension_word(std::string_view word) {
+  return word.size() >= 2 && word.front() == '_' && std::ranges::all_of(word.substr(1), is_tag_char);
+}
+
+bool is_month_code(std::string_view word) {
+  return !word.empty() && is_upper(word.front()) && std::ranges::all_of(word.substr(1), is_tag_char);
+}
+
+bool is_plain_date(std::span<const std::string_view> words) {
+  if (words.empty()) return false;
+  if (is_calendar(words.front())) words = words.subspan(1);
+  if (!words.empty() && (words.back() == "BCE" || is_extension_word(words.back()))) {
+    words = words.first(words.size() - 1);
+  }
+  switch (words.size()) {
+    case 1:
+      return is_digits(words[0]);
+    case 2:
+      return is_month(words[0]) && is_digits(words[1]);
+    case 3:
+      return is_digits(words[0]) && is_month(words[1]) && is_digits(words[2]);
+    default:
+      return false;
+  }
+}
+
+bool is_date_range(std::span<const std::string_view> words, std::size_t and_position) {
+  if (and_position <= 1 || and_position >= words.size()) return false;
+  return is_plain_date(words.subspan(1, and_position - 1)) && is_plain_date(words.subspan(and_position + 1));
+}
+
+bool is_valid_gedcom_date(std::string_view text) {
+  const std::vector<std::string_view> words = split_at_blanks(text);
+  if (std::ranges::any_of(words, &std::string_view::empty)) return false;
+  const std::span<const std::string_view> all(words);
+  const std::string_view first = words.front();
+  if (first == "TO" || first == "ABT" || first == "CAL" || first == "EST" || first == "BEF" || first == "AFT") {
+    return is_plain_date(all.subspan(1));
+  }
+  if (first == "BET") {
+    const std::size_t and_position = find_word(all, "AND");
+    return and_position < words.size() && is_date_range(all, and_position);
+  }
+  if (first == "FROM") {
+    const std::size_t to_position = find_word(all, "TO");
+    if (to_position == words.size()) return is_plain_date(all.subspan(1));
+    if (to_position == 1) return false;
+    return is_plain_date(all.subspan(1, to_position - 1)) && is_plain_date(all.subspan(to_position + 1));
+  }
+  return is_plain_date(all);
+}
+
+Gedcom7Date date_to_gedcom7(std::string_view value) {
+  // An INT date converts its date part like any other value, but the phrase is
+  // the INT's own; when INT stands inside INT, the outer phrase wins.
+  std::optional<std::string> interpreted_phrase;
+  const auto finish = [&interpreted_phrase](Gedcom7Date result) {
+    if (interpreted_phrase) result.phrase = std::move(interpreted_phrase);
+    return result;
+  };
+  // A loop, not recursion: a value may repeat a Gregorian escape or INT many times.
+  std::string_view text = value;
+  while (true) {
+    text = trim_unicode(text);
+    if (text.empty()) return finish({});
+    // INT is looked at before the grammar, which would otherwise read "INT 1890"
+    // as a month named INT.
+    if (text.starts_with("INT ")) {
+      const std::string_view rest = text.substr(4);
+      std::string_view date_part = rest;
+      std::string_view phrase_part;
+      if (const std::size_t open = rest.find('('); open != std::string_view::npos) {
+        date_part = rest.substr(0, open);
+        phrase_part = rest.substr(open + 1);
+        while (phrase_part.ends_with(')')) phrase_part.remove_suffix(1);
+        phrase_part = trim_unicode(phrase_part);
+      }
+      if (!interpreted_phrase) interpreted_phrase = std::string(phrase_part.empty() ? text : phrase_part);
+      text = date_part;
+      continue;
+    }
+    if (is_valid_gedcom_date(text)) return finish({std::string(text), std::nullopt});
+    if (text.find("@#D") != std::string_view::npos) {
+      std::string replaced(text);
+      for (const CalendarEscape& calendar : kCalendarEscapes) {
+        replaced = replace_all(replaced, calendar.escape, calendar.word);
+      }
+      if (is_valid_gedcom_date(replaced)) return finish({std::move(replaced), std::nullopt});
+    }
+    if (text.starts_with(kCalendarEscapes[0].escape)) {
+      text.remove_prefix(kCalendarEscapes[0].escape.size());
+      continue;
+    }
+    for (const CalendarEscape& calendar : std::span(kCalendarEscapes).subspan(1)) {
+      // The calendar word goes in front as it stands; what follows is not checked.
+      if (text.starts_with(calendar.escape)) {
+        return finish({std::string(calendar.word).append(text.substr(calendar.escape.size())), std::nullopt});
+      }
+    }
+    if (text.size() >= 2 && text.starts_with('(') && text.ends_with(')')) {
+      return finish({std::nullopt, std::string(trim_unicode(text.substr(1, text.size() - 2)))});
+    }
+    return finish(convert_by_parsing(text));
+  }
+}
+
+}  // namespace virelda::store
