@@ -21,13 +21,17 @@ class CompactString {
   CompactString(const std::string& text) { assign(text); }
   CompactString(const char* text) { assign(text); }
   CompactString(const std::optional<std::string>& text) {
-    if (text) assign(*text);
-    else set_absent();
+    if (text)
+      assign(*text);
+    else
+      set_absent();
   }
 
   CompactString(const CompactString& other) {
-    if (other.is_heap()) assign(other.view());
-    else std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+    if (other.is_heap())
+      assign(other.view());
+    else
+      std::memcpy(bytes_, other.bytes_, sizeof bytes_);
   }
   CompactString(CompactString&& other) noexcept {
     std::memcpy(bytes_, other.bytes_, sizeof bytes_);
@@ -102,15 +106,9 @@ class CompactString {
     return a.has_value() == b.has_value() && a.view() == b.view();
   }
   // Against a plain text: an absent string never equals any text.
-  friend bool operator==(const CompactString& a, std::string_view b) noexcept {
-    return a.has_value() && a.view() == b;
-  }
-  friend bool operator==(const CompactString& a, const char* b) noexcept {
-    return a == std::string_view(b);
-  }
-  friend bool operator==(const CompactString& a, const std::string& b) noexcept {
-    return a == std::string_view(b);
-  }
+  friend bool operator==(const CompactString& a, std::string_view b) noexcept { return a.has_value() && a.view() == b; }
+  friend bool operator==(const CompactString& a, const char* b) noexcept { return a == std::string_view(b); }
+  friend bool operator==(const CompactString& a, const std::string& b) noexcept { return a == std::string_view(b); }
 
  private:
   static constexpr std::uint8_t kHeap = 0x80;

@@ -6,8 +6,7 @@
 
 namespace virelda::gedcom {
 
-Node::Node(std::uint8_t level, std::string_view tag, std::optional<std::string_view> value)
-    : level(level), tag(tag) {
+Node::Node(std::uint8_t level, std::string_view tag, std::optional<std::string_view> value) : level(level), tag(tag) {
   if (value) this->value = *value;
 }
 
@@ -86,9 +85,8 @@ void Node::set_child_value(std::string_view wanted, std::string_view raw) {
 
 std::size_t Node::remove_children(std::string_view wanted, std::optional<std::string_view> only_value) {
   const std::size_t before = children.size();
-  std::erase_if(children, [&](const Node& c) {
-    return c.tag == wanted && (!only_value || c.value.view() == *only_value);
-  });
+  std::erase_if(children,
+                [&](const Node& c) { return c.tag == wanted && (!only_value || c.value.view() == *only_value); });
   return before - children.size();
 }
 
@@ -139,8 +137,10 @@ void Node::set_text(std::string_view raw) {
         std::string_view(text).substr(start, end == std::string::npos ? std::string::npos : end - start);
     std::vector<std::string> pieces = split_for_conc(line);
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-      if (first_line && i == 0) value = pieces[i];
-      else continuation.emplace_back(child_level, i == 0 ? "CONT" : "CONC", pieces[i]);
+      if (first_line && i == 0)
+        value = pieces[i];
+      else
+        continuation.emplace_back(child_level, i == 0 ? "CONT" : "CONC", pieces[i]);
     }
     first_line = false;
     if (end == std::string::npos) break;
