@@ -1,0 +1,132 @@
+#include "store/gedcom551_form.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace virelda::store {
+
+using gedcom::Node;
+
+namespace {
+
+constexpr std::string_view kVoid = "@VOID@";
+
+bool has_line_break(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+
+// A value that a 5.5.1 reader would take as a pointer. A line break never
+// belongs in one, and writing it raw would start a new line in the file.
+bool keeps_pointer_form(std::string_view text) { return is_pointer(text) && !has_line_break(text); }
+
+// The text split at CR LF, LF and a lone CR, the terminators of a GEDCOM file.
+std::vector<std::string_view> split_lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    lines.push_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  lines.push_back(text.substr(start));
+  return lines;
+}
+
+// Returns the first piece of `text` and appends the CONT and CONC lines that
+// carry the rest: a CONT for every further line, a CONC for every further
+// 240-character piece. An existing CONC keeps its first line whole.
+std::string spread_text(std::string_view text, bool cut_first_line, std::uint8_t level, std::vector<Node>& out) {
+  std::string first;
+  const std::vector<std::string_view> lines = split_lines(text);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::vector<std::string> pieces = (i == 0 && !cut_first_line)
+                                                ? std::vector<std::string>{std::string(lines[i])}
+                                                : gedcom::split_for_conc(lines[i]);
+    for (std::size_t j = 0; j < pieces.size(); ++j) {
+      if (i == 0 && j == 0)
+        first = pieces[j];
+      else
+        out.emplace_back(level, j == 0 ? "CONT" : "CONC", pieces[j]);
+    }
+  }
+  return first;
+}
+
+// "INT date (phrase)" or "(phrase)": 5.5.1 has no PHRASE line under DATE.
+void fold_date_phrase(Node& date) {
+  auto phrase = std::find_if(date.children.begin(), date.children.end(),
+                             [](const Node& c) { return c.tag == "PHRASE" && c.children.empty(); });
+  if (phrase == date.children.end()) return;
+  const std::string text(phrase->value.view());
+  date.children.erase(phrase);
+  const std::string_view own = gedcom::trim_unicode(date.value.view());
+  date.value = own.empty() ? "(" + text + ")" : "INT " + std::string(own) + " (" + text + ")";
+}
+
+void drop_void_pointers(Node& line) {
+  std::erase_if(line.children, [](const Node& c) { return c.value == kVoid && c.children.empty(); });
+  for (Node& c : line.children)
+    if (c.value == kVoid) c.value.reset();
+}
+
+}  // namespace
+
+void node_to_551(Node& line) {
+  if (line.tag == "DATE") fold_date_phrase(line);
+  if (line.tag == "FILE") line.remove_children("FORM");
+  drop_void_pointers(line);
+  for (Node& c : line.children) node_to_551(c);
+
+  const auto child_level = static_cast<std::uint8_t>(line.level + 1);
+  std::vector<Node> children;
+  const bool own_text =
+      line.tag != "CONT" && line.tag != "CONC" && line.value.has_value() && !keeps_pointer_form(line.value.view());
+  if (own_text) line.value = spread_text(line.value.view(), true, child_level, children);
+  for (Node& c : line.children) {
+    const bool cont = c.tag == "CONT" && c.value.has_value();
+    const bool broken_conc = c.tag == "CONC" && has_line_break(c.value.view());
+    if (!cont && !broken_conc) {
+      children.push_back(std::move(c));
+      continue;
+    }
+    std::vector<Node> more;
+    c.value = spread_text(c.value.view(), cont, child_level, more);
+    children.push_back(std::move(c));
+    children.insert(children.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+  }
+  line.children = std::move(children);
+}
+
+void set_levels(Node& line, std::uint8_t level) {
+  line.level = level;
+  for (Node& c : line.children) set_levels(c, static_cast<std::uint8_t>(level + 1));
+}
+
+bool is_pointer(std::string_view text) {
+  return text.size() >= 3 && text.front() == '@' && text.back() == '@' && !text.starts_with("@#") &&
+         text.find(' ') == std::string_view::npos;
+}
+
+void merge_conc(Node& line) {
+  if (line.child("CONC") != nullptr) {
+    std::string running(line.value.view());
+    std::vector<Node> kept;
+    kept.reserve(line.children.size());
+    for (Node& c : line.children) {
+      if (c.tag != "CONC") {
+        kept.push_back(std::move(c));
+      } else if (!kept.empty() && kept.back().tag == "CONT") {
+        std::string joined(kept.back().value.view());
+        joined += c.value.view();
+        kept.back().value = joined;
+      } else {
+        running += c.value.view();
+      }
+    }
+    line.children = std::move(kept);
+    line.value = running;
+  }
+  for (Node& c : line.children) merge_conc(c);
+}
+
+}  // namespace virelda::store

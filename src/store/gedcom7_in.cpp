@@ -1,0 +1,125 @@
+#include "store/gedcom7_in.hpp"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+
+#include "gedcom/utf8.hpp"
+#include "store/ascii_case.hpp"
+#include "store/crop.hpp"
+
+namespace virelda::store {
+
+using gedcom::Node;
+
+namespace {
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// A GEDCOM 7 FILE is a URI; the tree keeps a plain relative or absolute path.
+std::string uri_to_path(std::string_view uri) {
+  if (uri.starts_with("file:///"))
+    uri.remove_prefix(8);
+  else if (uri.starts_with("file://"))
+    uri.remove_prefix(7);
+  std::string decoded;
+  decoded.reserve(uri.size());
+  for (std::size_t i = 0; i < uri.size(); ++i) {
+    if (uri[i] == '%' && i + 2 < uri.size()) {
+      const int high = hex_digit(uri[i + 1]);
+      const int low = hex_digit(uri[i + 2]);
+      if (high >= 0 && low >= 0) {
+        decoded += static_cast<char>(high * 16 + low);
+        i += 2;
+        continue;
+      }
+    }
+    decoded += uri[i];
+  }
+  // Escapes that do not spell UTF-8 were not meant as text: keep them.
+  if (!gedcom::is_valid_utf8(decoded)) return std::string(uri);
+  return decoded;
+}
+
+// The 5.5.1 FORM word for a MIME type.
+std::string format_word(std::string_view mime) {
+  const std::string lower = ascii_lower(mime);
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kWords = {{
+      {"image/jpeg", "JPEG"},
+      {"image/png", "PNG"},
+      {"image/gif", "GIF"},
+      {"image/bmp", "BMP"},
+      {"image/tiff", "TIFF"},
+      {"image/webp", "WEBP"},
+      {"text/html", "HTML"},
+      {"text/plain", "TXT"},
+      {"application/pdf", "PDF"},
+  }};
+  for (const auto& [type, word] : kWords)
+    if (lower == type) return std::string(word);
+  const std::size_t slash = lower.rfind('/');
+  return ascii_upper(slash == std::string::npos ? std::string_view(lower) : std::string_view(lower).substr(slash + 1));
+}
+
+void media_record_from_gedcom7(Node& record) {
+  std::optional<std::string> title;
+  std::string word;
+  bool first_file = true;
+  for (Node& file : record.children) {
+    if (file.tag != "FILE") continue;
+    file.value = uri_to_path(file.value.view());
+    if (!first_file) continue;
+    first_file = false;
+    auto titl = std::find_if(file.children.begin(), file.children.end(),
+                             [](const Node& c) { return c.tag == "TITL" && c.children.empty(); });
+    if (titl != file.children.end()) {
+      title = titl->value.str();
+      file.children.erase(titl);
+    }
+    // The MIME-type FORM stays under FILE: the record's FORM word is a copy.
+    word = format_word(file.child_value("FORM"));
+  }
+  if (title && record.child("TITL") == nullptr) record.add_child(Node(0, "TITL", *title));
+  if (!word.empty() && record.child("FORM") == nullptr) record.add_child(Node(0, "FORM", word));
+  record.sort_children({"FILE", "FORM", "TITL", "_KIND", "_PHASE", "_ORIG", "_DATE"});
+}
+
+}  // namespace
+
+void crop_to_rect(Node& line) {
+  if (line.tag == "UID")
+    line.tag = "_UID";
+  else if (line.tag == "SNOTE")
+    line.tag = "NOTE";
+  else if (line.tag == "OBJE" && line.level >= 1)
+    read_crop(line);
+  for (Node& c : line.children) crop_to_rect(c);
+}
+
+gedcom::Document from_gedcom7(gedcom::Document doc) {
+  doc.encoding = gedcom::TextEncoding::Utf8;
+  for (gedcom::Record& record : doc.records) {
+    if (record->tag == "HEAD") {
+      Node gedc(1, "GEDC");
+      gedc.add_child(Node(0, "VERS", "5.5.1"));
+      gedc.add_child(Node(0, "FORM", "LINEAGE-LINKED"));
+      record.edit().replace_child(std::move(gedc));
+      continue;
+    }
+    Node& node = record.edit();
+    if (node.tag == "OBJE")
+      media_record_from_gedcom7(node);
+    else if (node.tag == "SNOTE")
+      node.tag = "NOTE";
+    for (Node& c : node.children) crop_to_rect(c);
+  }
+  return doc;
+}
+
+}  // namespace virelda::store

@@ -1,0 +1,176 @@
+#include "store/gedcom7_media.hpp"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "gedcom/xref.hpp"
+#include "store/ascii_case.hpp"
+#include "store/gedcom551_form.hpp"
+
+namespace virelda::store {
+
+using gedcom::Node;
+
+namespace {
+
+constexpr std::string_view kOctetStream = "application/octet-stream";
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 14> kMimeTypes = {{
+    {"JPEG", "image/jpeg"},
+    {"JPG", "image/jpeg"},
+    {"PNG", "image/png"},
+    {"GIF", "image/gif"},
+    {"BMP", "image/bmp"},
+    {"TIFF", "image/tiff"},
+    {"TIF", "image/tiff"},
+    {"WEBP", "image/webp"},
+    {"PDF", "application/pdf"},
+    {"TXT", "text/plain"},
+    {"HTML", "text/html"},
+    {"HTM", "text/html"},
+    {"MP3", "audio/mpeg"},
+    {"MP4", "video/mp4"},
+}};
+
+struct MediumWord {
+  std::string_view medi;
+  std::string_view phrase;  // empty: no PHRASE line
+};
+
+MediumWord medium_word(std::string_view kind) {
+  if (kind == "HISTORICAL_DOCUMENT") return {"OTHER", "Historical document"};
+  if (kind == "MEMORIAL_CARD") return {"CARD", ""};
+  if (kind == "GRAVESTONE") return {"TOMBSTONE", ""};
+  return {"PHOTO", ""};
+}
+
+bool is_uri_safe(unsigned char c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+  return std::string_view("!$&'()*+,-./:;=@_~").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+Node medi_line(const MediumWord& word) {
+  Node medi(3, "MEDI", word.medi);
+  if (!word.phrase.empty()) medi.add_child(Node(0, "PHRASE", word.phrase));
+  return medi;
+}
+
+void file_to_gedcom7(Node& file, std::string_view record_format, const MediumWord* medium, std::string_view title) {
+  const std::string path(file.value.view());
+  file.value = path_to_uri(path);
+
+  const std::string_view own_format = file.child_value("FORM");
+  const std::string mime = mime_type(own_format.empty() ? record_format : own_format, path);
+  Node* form = file.child("FORM");
+  if (form == nullptr) form = &*file.children.insert(file.children.begin(), Node(0, "FORM"));
+  form->value = mime;
+  if (medium != nullptr) {
+    form->remove_children("MEDI");
+    form->children.insert(form->children.begin(), medi_line(*medium));
+  }
+  if (!title.empty() && file.child("TITL") == nullptr) file.add_child(Node(0, "TITL", title));
+  set_levels(file, 1);
+}
+
+}  // namespace
+
+std::string media_kind(const Node& media_record) {
+  const Node* kind = media_record.child("_KIND");
+  if (kind == nullptr || kind->value.empty()) return "PORTRAIT";
+  if (kind->value == "DOCUMENT") return "HISTORICAL_DOCUMENT";
+  return kind->value.str();
+}
+
+std::string path_to_uri(std::string_view path) {
+  std::string slashed(path);
+  std::replace(slashed.begin(), slashed.end(), '\\', '/');
+  std::string uri;
+  uri.reserve(slashed.size() + 16);
+  if (slashed.size() >= 3 && is_ascii_letter(slashed[0]) && slashed.compare(1, 2, ":/") == 0) uri = "file:///";
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (char ch : slashed) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (is_uri_safe(c)) {
+      uri += ch;
+    } else {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 0x0F];
+    }
+  }
+  return uri;
+}
+
+std::string mime_type(std::string_view format, std::string_view path) {
+  if (format.find('/') != std::string_view::npos) return std::string(format);
+  std::string_view word = format;
+  if (word.empty()) {
+    const std::size_t dot = path.rfind('.');
+    word = dot == std::string_view::npos ? path : path.substr(dot + 1);
+  }
+  const std::string upper = ascii_upper(word);
+  for (const auto& [name, type] : kMimeTypes)
+    if (upper == name) return std::string(type);
+  return std::string(kOctetStream);
+}
+
+// The record's FORM and TITL describe its first file; GEDCOM 7 keeps them
+// under each FILE, with the kind of medium as a MEDI under the FORM.
+void media_record_to_gedcom7(Node& record) {
+  const bool has_kind = record.child("_KIND") != nullptr;
+  const MediumWord medium = medium_word(media_kind(record));
+  const std::string format(record.child_value("FORM"));
+  const std::string title(record.child_value("TITL"));
+  bool first_file = true;
+  for (Node& child : record.children) {
+    if (child.tag != "FILE") continue;
+    file_to_gedcom7(child, format, has_kind ? &medium : nullptr, first_file ? std::string_view(title) : "");
+    first_file = false;
+  }
+  record.remove_children("FORM");
+  record.remove_children("TITL");
+  record.sort_children({"FILE"});
+}
+
+void move_primary_photo(Node& person) {
+  auto& children = person.children;
+  auto is_link = [](const Node& c) { return c.tag == "OBJE"; };
+  auto first_link = std::find_if(children.begin(), children.end(), is_link);
+  auto primary = std::find_if(children.begin(), children.end(),
+                              [&](const Node& c) { return is_link(c) && c.child("_PRIM") != nullptr; });
+  if (primary != children.end() && primary != first_link) std::rotate(first_link, primary, primary + 1);
+  for (Node& c : children)
+    if (is_link(c)) c.remove_children("_PRIM");
+}
+
+void extract_inline_media(gedcom::Document& doc) {
+  gedcom::XrefAllocator xrefs(doc, "O");
+  std::vector<gedcom::Record> made;
+  for (gedcom::Record& record : doc.records) {
+    const auto& tag = record->tag;
+    if (tag != "FAM" && tag != "INDI" && tag != "SOUR") continue;
+    const bool has_inline = std::any_of(record->children.begin(), record->children.end(),
+                                        [](const Node& c) { return c.tag == "OBJE" && !is_pointer(c.value.view()); });
+    if (!has_inline) continue;
+    for (Node& line : record.edit().children) {
+      if (line.tag != "OBJE" || is_pointer(line.value.view())) continue;
+      Node media(0, "OBJE");
+      media.xref = xrefs.next();
+      media.children = std::move(line.children);
+      media.fix_levels();
+      line.children.clear();
+      line.value = media.xref;
+      made.emplace_back(std::move(media));
+    }
+  }
+  if (made.empty()) return;
+  auto trailer =
+      std::find_if(doc.records.begin(), doc.records.end(), [](const gedcom::Record& r) { return r->tag == "TRLR"; });
+  doc.records.insert(trailer, std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
+}
+
+}  // namespace virelda::store

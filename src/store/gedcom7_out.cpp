@@ -1,0 +1,168 @@
+#include "store/gedcom7_out.hpp"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "gedcom/utf8.hpp"
+#include "store/ascii_case.hpp"
+#include "store/gedcom551_form.hpp"
+#include "store/header.hpp"
+#include "store/product.hpp"
+
+namespace virelda::store {
+
+using gedcom::Document;
+using gedcom::Node;
+using gedcom::Record;
+
+namespace {
+
+constexpr std::array<std::string_view, 10> kHeadOrder = {"GEDC", "SCHMA", "SOUR", "DEST", "DATE",
+                                                         "SUBM", "COPR",  "LANG", "PLAC", "NOTE"};
+
+// Converts a record on a private copy and keeps the copy only when something
+// changed, so that unchanged records stay shared with the open tree.
+template <class Convert>
+void convert_record(Record& record, Convert convert) {
+  Node copy = *record;
+  convert(copy);
+  if (!(copy == *record)) record = Record(std::move(copy));
+}
+
+void record_to_gedcom7(Node& record, TextSet& extension_tags) {
+  merge_conc(record);
+  if (record.tag == "NOTE")
+    record.tag = "SNOTE";
+  else if (record.tag == "OBJE")
+    media_record_to_gedcom7(record);
+  else if (record.tag == "INDI" && !record.children.empty())
+    move_primary_photo(record);
+  if (record.tag != "HEAD") node_to_gedcom7(record, "");
+  (void)split_cont(record);  // a record is never removed here
+  collect_extension_tags(record, extension_tags);
+}
+
+bool is_empty_record(const Node& record) {
+  return record.tag != "HEAD" && record.tag != "TRLR" && record.xref.has_value() && !record.value.has_value() &&
+         record.children.empty();
+}
+
+bool mentions_any(const Node& line, const TextSet& removed) {
+  return std::any_of(line.children.begin(), line.children.end(), [&](const Node& child) {
+    return (child.value.has_value() && removed.contains(child.value.view())) || mentions_any(child, removed);
+  });
+}
+
+// Records left without anything are dropped; what pointed at them now points
+// nowhere, except the header's submitter, which simply goes.
+void remove_empty_records(Document& doc) {
+  TextSet removed;
+  std::erase_if(doc.records, [&](const Record& record) {
+    if (!is_empty_record(*record)) return false;
+    removed.emplace(record->xref.view());
+    return true;
+  });
+  if (removed.empty()) return;
+  for (Record& record : doc.records)
+    if (mentions_any(*record, removed)) void_removed_pointers(record.edit(), removed);
+}
+
+// GEDCOM 7 wants a language tag; 5.5.1 files name the language in English.
+std::optional<std::string> language_tag(std::string_view value) {
+  const std::string_view trimmed = gedcom::trim_unicode(value);
+  const std::string lower = ascii_lower(trimmed);
+  if (lower == "english") return "en";
+  if (lower == "dutch" || lower == "flemish") return "nl";
+  if (lower == "french") return "fr";
+  if (lower == "german") return "de";
+  if (trimmed.empty()) return std::nullopt;
+  if (gedcom::count_code_points(trimmed) <= 3 || trimmed.find('-') != std::string_view::npos)
+    return std::string(trimmed);
+  return std::nullopt;
+}
+
+std::string first_word(std::string_view text) {
+  std::size_t begin = 0;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t next = pos;
+    if (!gedcom::is_unicode_space(gedcom::next_code_point(text, next))) break;
+    pos = next;
+  }
+  begin = pos;
+  while (pos < text.size()) {
+    std::size_t next = pos;
+    if (gedcom::is_unicode_space(gedcom::next_code_point(text, next))) break;
+    pos = next;
+  }
+  return std::string(text.substr(begin, pos - begin));
+}
+
+// Declares in the header's schema each of our extension tags that is in use
+// and not declared yet, with a URI on the product's web site.
+void declare_extension_tags(Node& head, const TextSet& in_use) {
+  TextSet declared;
+  if (const Node* schema = head.child("SCHMA")) {
+    for (const Node& line : schema->children)
+      if (line.tag == "TAG") declared.insert(first_word(line.value.view()));
+  }
+  std::vector<std::string_view> missing;
+  for (const std::string& tag : in_use)
+    if (!declared.contains(tag)) missing.push_back(tag);
+  if (missing.empty()) return;
+
+  Node* schema = head.child("SCHMA");
+  if (schema == nullptr) schema = &head.add_child(Node(0, "SCHMA"));
+  for (std::string_view tag : missing) {
+    std::string name = ascii_lower(tag);
+    name.erase(0, name.find_first_not_of('_'));
+    std::string uri = std::string(tag) + " " + std::string(product::kWebsite) + "/gedcom.html#" + name;
+    schema->add_child(Node(0, "TAG", uri));
+  }
+}
+
+void head_to_gedcom7(Node& head, const TextSet& extension_tags) {
+  merge_conc(head);
+  Node gedc(1, "GEDC");
+  gedc.add_child(Node(0, "VERS", "7.0"));
+  head.replace_child(std::move(gedc));
+  for (std::string_view tag : {"CHAR", "FILE", "SUBN"}) head.remove_children(tag);
+  if (Node* lang = head.child("LANG")) {
+    if (auto code = language_tag(lang->value.view()))
+      lang->value = *code;
+    else
+      lang->value.reset();
+  }
+  std::erase_if(head.children, [](const Node& c) { return c.tag == "LANG" && !c.value.has_value(); });
+
+  declare_extension_tags(head, extension_tags);
+
+  for (Node& child : head.children)
+    if (child.value == "") child.value.reset();
+  head.sort_children(kHeadOrder);
+}
+
+}  // namespace
+
+Document to_gedcom7(const Document& doc) {
+  Document out = doc;
+  out.encoding = gedcom::TextEncoding::Utf8;
+  out.bom = false;
+  // The FILE line this adds is removed again with the rest of 5.5.1's header.
+  stamp_head(out, "");
+  std::erase_if(out.records, [](const Record& record) { return record->tag == "SUBN"; });
+  extract_inline_media(out);
+
+  TextSet extension_tags;
+  for (Record& record : out.records)
+    convert_record(record, [&](Node& node) { record_to_gedcom7(node, extension_tags); });
+
+  remove_empty_records(out);
+
+  auto head = std::find_if(out.records.begin(), out.records.end(), [](const Record& r) { return r->tag == "HEAD"; });
+  if (head != out.records.end()) head_to_gedcom7(head->edit(), extension_tags);
+  return out;
+}
+
+}  // namespace virelda::store

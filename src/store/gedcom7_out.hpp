@@ -1,0 +1,46 @@
+#pragma once
+// Writing GEDCOM 7. The tree is kept in GEDCOM 5.5.1 shape; every GEDCOM 7 file
+// the program writes is the result of `to_gedcom7`, which converts a copy and
+// leaves the open tree as it was.
+
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "gedcom/document.hpp"
+#include "store/gedcom7_media.hpp"
+
+namespace virelda::store {
+
+// Ordered, and searchable by string_view.
+using TextSet = std::set<std::string, std::less<>>;
+
+// The GEDCOM 7 form of `doc`: header stamped and declared as 7.0, inline media
+// as records, shared notes as SNOTE, dates, crops, citations without a source
+// record as "@VOID@", CONC joined, and empty lines and records gone. Records
+// that need no change stay shared with `doc`.
+[[nodiscard]] gedcom::Document to_gedcom7(const gedcom::Document& doc);
+
+// Converts one line in place, then its children with the line's (new) tag as
+// their parent tag. `parent_tag` is empty for a record.
+void node_to_gedcom7(gedcom::Node& line, std::string_view parent_tag);
+
+// Turns line breaks in the values below and at `line` into CONT lines, drops
+// leading blanks, marks empty events "Y", and removes other lines left without
+// value or children. True when the caller should remove `line` itself.
+[[nodiscard]] bool split_cont(gedcom::Node& line);
+
+// Adds to `tags` the program's own extension tags used below `line`.
+void collect_extension_tags(const gedcom::Node& line, TextSet& tags);
+
+// Below `line`: drops SUBM links to `removed` records and points every other
+// line whose value names one at "@VOID@".
+void void_removed_pointers(gedcom::Node& line, const TextSet& removed);
+
+// False for a SUBM line that points to a removed record.
+[[nodiscard]] bool keep_subm_link(const gedcom::Node& line, const TextSet& removed);
+
+void drop_phrase_children(gedcom::Node& line);
+void drop_cont_children(gedcom::Node& line);
+
+}  // namespace virelda::store

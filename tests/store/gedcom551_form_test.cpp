@@ -1,0 +1,152 @@
+#include "store/gedcom551_form.hpp"
+
+#include <gtest/gtest.h>
+
+#include "gedcom/reader.hpp"
+#include "gedcom/writer.hpp"
+#include "store/gedcom_text.hpp"
+
+namespace virelda::store {
+namespace {
+
+using gedcom::Node;
+using testing::record_from;
+using testing::text_of;
+
+std::string to_551(std::string_view text) {
+  Node record = record_from(text);
+  node_to_551(record);
+  return text_of(record);
+}
+
+TEST(NodeTo551, RewritesLinesForA551File) {
+  struct Case {
+    const char* name;
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"interpreted date", "0 @I1@ INDI\n1 BIRT\n2 DATE 1850\n3 PHRASE zomer\n",
+       "0 @I1@ INDI\n1 BIRT\n2 DATE INT 1850 (zomer)\n"},
+      {"date phrase alone", "0 @I1@ INDI\n1 BIRT\n2 DATE\n3 PHRASE onbekend\n",
+       "0 @I1@ INDI\n1 BIRT\n2 DATE (onbekend)\n"},
+      {"phrase with lines stays", "0 @I1@ INDI\n1 BIRT\n2 DATE 1850\n3 PHRASE zomer\n4 NOTE n\n",
+       "0 @I1@ INDI\n1 BIRT\n2 DATE 1850\n3 PHRASE zomer\n4 NOTE n\n"},
+      {"second phrase stays", "0 @I1@ INDI\n1 BIRT\n2 DATE  1850 \n3 PHRASE a\n3 PHRASE b\n",
+       "0 @I1@ INDI\n1 BIRT\n2 DATE INT 1850 (a)\n3 PHRASE b\n"},
+      {"FORM under FILE goes", "0 @O1@ OBJE\n1 FILE a.jpg\n2 FORM image/jpeg\n3 MEDI PHOTO\n1 FORM JPEG\n",
+       "0 @O1@ OBJE\n1 FILE a.jpg\n1 FORM JPEG\n"},
+      {"void pointers", "0 @I1@ INDI\n1 ASSO @VOID@\n1 FAMC @VOID@\n1 SOUR @VOID@\n2 PAGE 12\n1 FAMS @F1@\n",
+       "0 @I1@ INDI\n1 SOUR\n2 PAGE 12\n1 FAMS @F1@\n"},
+      {"escape is text", "0 @I1@ INDI\n1 BIRT\n2 DATE @#DJULIAN@ 1700\n",
+       "0 @I1@ INDI\n1 BIRT\n2 DATE @#DJULIAN@ 1700\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(to_551(c.in), c.out);
+  }
+}
+
+TEST(NodeTo551, CutsLongValuesIntoConcLines) {
+  const std::string a240(240, 'a'), b240(240, 'b'), c120(120, 'c');
+  EXPECT_EQ(to_551("0 @N1@ NOTE " + a240 + b240 + c120 + "\n"),
+            "0 @N1@ NOTE " + a240 + "\n1 CONC " + b240 + "\n1 CONC " + c120 + "\n");
+
+  // Cuts fall before a blank, which then starts the next piece.
+  const std::string words = std::string(200, 'x') + " " + std::string(100, 'y');
+  EXPECT_EQ(to_551("0 @N1@ NOTE " + words + "\n"),
+            "0 @N1@ NOTE " + std::string(200, 'x') + "\n1 CONC  " + std::string(100, 'y') + "\n");
+
+  // The note's own CONC lines come first, each CONT is followed by its own.
+  const std::string long_note = a240 + b240;
+  const std::string long_cont = c120 + c120 + "d";
+  EXPECT_EQ(to_551("0 @N1@ NOTE " + long_note + "\n1 CONT " + long_cont + "\n1 CONC " + long_note + "\n"),
+            "0 @N1@ NOTE " + a240 + "\n1 CONC " + b240 + "\n1 CONT " + c120 + c120 + "\n1 CONC d\n1 CONC " + long_note +
+                "\n");
+
+  EXPECT_EQ(to_551("0 @I1@ INDI\n1 FAMS @F1@\n"), "0 @I1@ INDI\n1 FAMS @F1@\n");
+}
+
+// A value with a line break (from an edit, or a line the reader joined into
+// it) must not reach the file raw: the break would start a line of its own,
+// which could be read as a new record.
+TEST(NodeTo551, LineBreaksBecomeContLines) {
+  struct Case {
+    const char* name;
+    std::string value;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"LF", "Regel 1\n0 @I9@ INDI", "0 @N1@ NOTE Regel 1\n1 CONT 0 @I9@ INDI\n"},
+      {"CR LF", "a\r\nb", "0 @N1@ NOTE a\n1 CONT b\n"},
+      {"lone CR", "a\rb", "0 @N1@ NOTE a\n1 CONT b\n"},
+      {"empty line kept", "a\n\nb\n", "0 @N1@ NOTE a\n1 CONT \n1 CONT b\n1 CONT \n"},
+      {"pointer shape", "@a\nb@", "0 @N1@ NOTE @a\n1 CONT b@\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Node note(0, "NOTE", c.value);
+    note.xref = "@N1@";
+    node_to_551(note);
+    EXPECT_EQ(text_of(note), c.out);
+  }
+
+  Node note(0, "NOTE", "a");
+  note.xref = "@N1@";
+  note.add_child(Node(1, "CONT", "b\nc"));
+  note.add_child(Node(1, "CONC", "d\ne"));
+  note.add_child(Node(1, "SOUR", "x\n1 @S9@ SOUR"));
+  node_to_551(note);
+  EXPECT_EQ(text_of(note), "0 @N1@ NOTE a\n1 CONT b\n1 CONT c\n1 CONC d\n1 CONT e\n1 SOUR x\n2 CONT 1 @S9@ SOUR\n");
+}
+
+TEST(NodeTo551, InjectedLinesDoNotSurviveAWriteAndRead) {
+  gedcom::Document doc;
+  Node person(0, "INDI");
+  person.xref = "@I1@";
+  person.add_child(Node(1, "NAME", "Jan\n0 @I2@ INDI\n1 NAME Nep\r0 TRLR"));
+  doc.records.emplace_back(std::move(person));
+  doc.records.emplace_back(Node(0, "TRLR"));
+  node_to_551(doc.records.front().edit());
+
+  auto back = gedcom::parse_gedcom(gedcom::write_gedcom(doc));
+  ASSERT_TRUE(back.has_value());
+  ASSERT_EQ(back->records.size(), 2u);
+  EXPECT_EQ(back->records[0]->child("NAME")->full_text(), "Jan\n0 @I2@ INDI\n1 NAME Nep\n0 TRLR");
+}
+
+TEST(IsPointer, IsStrict) {
+  for (const char* yes : {"@I1@", "@VOID@", "@@@"}) EXPECT_TRUE(is_pointer(yes)) << yes;
+  for (const char* no : {"@@", "@I 1@", "@#X@", "@#DJULIAN@", "I1", "@I1", ""}) EXPECT_FALSE(is_pointer(no)) << no;
+}
+
+TEST(MergeConc, JoinsIntoTheTextItContinues) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"0 @N1@ NOTE ab\n1 CONC cd\n1 CONT ef\n1 CONC gh\n", "0 @N1@ NOTE abcd\n1 CONT efgh\n"},
+      {"0 @N1@ NOTE\n1 CONC x\n", "0 @N1@ NOTE x\n"},
+      {"0 @N1@ NOTE\n1 CONT\n1 CONC x\n", "0 @N1@ NOTE \n1 CONT x\n"},
+      {"0 @N1@ NOTE a\n1 SOUR @S1@\n1 CONC b\n", "0 @N1@ NOTE ab\n1 SOUR @S1@\n"},
+      {"0 @N1@ NOTE\n1 CONT a\n", "0 @N1@ NOTE\n1 CONT a\n"},  // no CONC: the value stays absent
+      {"0 @I1@ INDI\n1 NOTE a\n2 CONC b\n1 NOTE c\n2 CONT d\n3 CONC e\n",
+       "0 @I1@ INDI\n1 NOTE ab\n1 NOTE c\n2 CONT de\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    Node record = record_from(c.in);
+    merge_conc(record);
+    EXPECT_EQ(text_of(record), c.out);
+  }
+}
+
+TEST(SetLevels, NumbersTheWholeSubtree) {
+  Node file = record_from("0 FILE a\n1 FORM b\n2 MEDI c\n1 TITL d\n");
+  set_levels(file, 1);
+  EXPECT_EQ(text_of(file), "1 FILE a\n2 FORM b\n3 MEDI c\n2 TITL d\n");
+}
+
+}  // namespace
+}  // namespace virelda::store
