@@ -141,6 +141,8 @@ TEST_F(ToGedcom7, MediaRecords) {
        "0 @O1@ OBJE\n1 FILE k.png\n2 FORM image/gif\n3 MEDI CARD\n3 NOTE n\n1 _KIND MEMORIAL_CARD\n"},
       {"empty kind is a portrait", "0 @O1@ OBJE\n1 FILE p.webp\n1 _KIND \n",
        "0 @O1@ OBJE\n1 FILE p.webp\n2 FORM image/webp\n3 MEDI PHOTO\n1 _KIND\n"},
+      {"rectangle on the record itself stays", "0 @O1@ OBJE\n1 _RECT 1,2,3,4\n1 FILE a.gif\n",
+       "0 @O1@ OBJE\n1 FILE a.gif\n2 FORM image/gif\n1 _RECT 1,2,3,4\n"},
       {"title only on the first file", "0 @O1@ OBJE\n1 TITL T\n1 FILE a.txt\n2 TITL eigen\n1 FILE b.htm\n",
        "0 @O1@ OBJE\n1 FILE a.txt\n2 FORM text/plain\n2 TITL eigen\n1 FILE b.htm\n2 FORM text/html\n"},
   };
