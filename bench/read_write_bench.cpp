@@ -1,0 +1,91 @@
+// Reading and writing a large tree. The tree file is named by the environment
+// variable VIRELDA_BENCH_TREE (bench/make-large-tree.sh makes one of ~100 MB).
+//   read_write_bench                    the benchmarks, MB/s for read and write
+//   read_write_bench --read-once FILE   reads FILE once, for measuring peak memory
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "gedcom/reader.hpp"
+#include "gedcom/writer.hpp"
+
+namespace {
+
+using namespace virelda::gedcom;
+
+std::string g_tree;
+
+std::string slurp(const char* path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
+}
+
+Document parse_or_die(std::string_view bytes) {
+  auto document = parse_gedcom(bytes);
+  if (!document) {
+    std::cerr << parse_error_message(document.error()) << "\n";
+    std::exit(1);
+  }
+  return std::move(*document);
+}
+
+void BM_Read(benchmark::State& state) {
+  for (auto _ : state) {
+    {
+      Document document = parse_or_die(g_tree);
+      benchmark::DoNotOptimize(document);
+      state.PauseTiming();  // freeing the tree is no part of reading it
+    }
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_tree.size()));
+}
+
+void BM_Write(benchmark::State& state) {
+  const Document document = parse_or_die(g_tree);
+  std::size_t written = 0;
+  for (auto _ : state) {
+    std::string bytes = write_gedcom(document);
+    written = bytes.size();
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * written));
+}
+
+BENCHMARK(BM_Read)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Write)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string_view(argv[1]) == "--read-once") {
+    const std::string bytes = slurp(argv[2]);
+    const Document document = parse_or_die(bytes);
+    std::printf("%zu bytes, %zu records, %zu lines\n", bytes.size(), document.records.size(), document.count());
+    return 0;
+  }
+  const char* path = std::getenv("VIRELDA_BENCH_TREE");
+  if (path == nullptr || *path == '\0') {
+    std::puts("VIRELDA_BENCH_TREE is not set: nothing to measure (bench/make-large-tree.sh makes a tree).");
+    return 0;
+  }
+  g_tree = slurp(path);
+  if (g_tree.empty()) {
+    std::fprintf(stderr, "cannot read %s\n", path);
+    return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,77 @@
+#include "gedcom/writer.hpp"
+
+#include <charconv>
+#include <cstring>
+
+#include "gedcom/windows1252.hpp"
+
+namespace virelda::gedcom {
+
+namespace {
+
+std::size_t digits(std::uint8_t level) { return level < 10 ? 1 : level < 100 ? 2 : 3; }
+
+// The exact length of the subtree's lines, so the output is allocated once.
+std::size_t written_size(const Node& node, std::size_t terminator) {
+  std::size_t size = digits(node.level) + 1 + node.tag.size() + terminator;
+  if (node.xref.has_value()) size += 1 + node.xref.size();
+  if (node.value.has_value()) size += 1 + node.value.size();
+  for (const Node& child : node.children) size += written_size(child, terminator);
+  return size;
+}
+
+char* put(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
+// Writes into memory sized by written_size.
+char* put_node(char* out, const Node& node, std::string_view terminator) {
+  out = std::to_chars(out, out + 3, node.level).ptr;
+  if (node.xref.has_value()) {
+    *out++ = ' ';
+    out = put(out, node.xref.view());
+  }
+  *out++ = ' ';
+  out = put(out, node.tag.view());
+  if (node.value.has_value()) {
+    *out++ = ' ';
+    out = put(out, node.value.view());
+  }
+  out = put(out, terminator);
+  for (const Node& child : node.children) out = put_node(out, child, terminator);
+  return out;
+}
+
+}  // namespace
+
+void write_node(const Node& node, std::string_view terminator, std::string& out) {
+  const std::size_t start = out.size();
+  const std::size_t size = written_size(node, terminator.size());
+  out.resize_and_overwrite(start + size, [&](char* data, std::size_t) {
+    put_node(data + start, node, terminator);
+    return start + size;
+  });
+}
+
+std::string write_gedcom(const Document& document) {
+  const std::string_view terminator = document.lf_only ? "\n" : "\r\n";
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  std::size_t size = document.bom ? kByteOrderMark.size() : 0;
+  for (const Record& record : document.records) size += written_size(*record, terminator.size());
+
+  std::string text;
+  // g++ 12 hands the lambda the capacity, not the size asked for: use `size`.
+  text.resize_and_overwrite(size, [&](char* out, std::size_t) {
+    if (document.bom) out = put(out, kByteOrderMark);
+    for (const Record& record : document.records) out = put_node(out, *record, terminator);
+    // Without a final line end the last terminator is cut off again.
+    const bool cut = !document.final_newline && !document.records.empty();
+    return cut ? size - terminator.size() : size;
+  });
+  // UTF-16 documents are written as UTF-8 too: the program writes no UTF-16.
+  if (document.encoding == TextEncoding::Windows1252) return encode_windows1252(text);
+  return text;
+}
+
+}  // namespace virelda::gedcom
