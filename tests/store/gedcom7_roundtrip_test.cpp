@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "gedcom/writer.hpp"
 #include "store/gedcom551_form.hpp"
 #include "store/gedcom7_in.hpp"
 #include "store/gedcom7_out.hpp"

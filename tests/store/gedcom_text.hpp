@@ -1,7 +1,7 @@
 #pragma once
 // Test helpers for the store's GEDCOM conversions: fixtures and expected trees
-// written as the GEDCOM text they stand for, read and written by the real
-// reader and writer.
+// written as the GEDCOM text they stand for. Fixtures go through the real
+// reader, so they are read exactly as a file would be.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "gedcom/reader.hpp"
-#include "gedcom/writer.hpp"
+#include "gedcom/tree_text.hpp"
 
 namespace virelda::store::testing {
 
@@ -28,16 +28,8 @@ inline gedcom::Node record_from(std::string_view text) {
   return doc.records.empty() ? gedcom::Node() : *doc.records.front();
 }
 
-inline std::string text_of(const gedcom::Node& node) {
-  std::string out;
-  gedcom::write_node(node, "\n", out);
-  return out;
-}
-
-inline std::string text_of(const gedcom::Document& doc) {
-  std::string out;
-  for (const gedcom::Record& record : doc.records) gedcom::write_node(*record, "\n", out);
-  return out;
-}
+// The lines as a file shows them, each ended by LF.
+inline std::string text_of(const gedcom::Node& node) { return gedcom::testing::tree_text(node); }
+inline std::string text_of(const gedcom::Document& doc) { return gedcom::testing::tree_text(doc); }
 
 }  // namespace virelda::store::testing
