@@ -1,17 +1,16 @@
 #include "store/project.hpp"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
+#include "app/texts.hpp"
 #include "gedcom/cleanup.hpp"
 #include "gedcom/reader.hpp"
-#include "gedcom/utf8.hpp"
+#include "store/file_io.hpp"
 #include "store/gedcom7_in.hpp"
 
 namespace virelda::store {
+
+using app::path_text;
 
 namespace {
 
@@ -28,24 +27,6 @@ constexpr std::string_view kNewTreeText =
     "1 NAME \r\n"
     "0 TRLR\r\n";
 
-std::expected<std::string, std::string> read_whole_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::unexpected(path_text(path) + ": " + std::strerror(errno));
-  std::string bytes;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size > 0) {
-    bytes.resize(static_cast<std::size_t>(size));
-    in.seekg(0, std::ios::beg);
-    in.read(bytes.data(), size);
-  } else {
-    in.seekg(0, std::ios::beg);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  if (in.bad()) return std::unexpected(path_text(path) + ": " + std::strerror(errno));
-  return bytes;
-}
-
 std::size_t total_lines(const std::vector<Snapshot>& stack) {
   std::size_t total = 0;
   for (const Snapshot& s : stack) total += s.line_count();
@@ -57,15 +38,6 @@ std::size_t total_lines(const std::vector<Snapshot>& stack) {
 std::size_t Snapshot::line_count() const {
   if (!lines) lines = doc.count();
   return *lines;
-}
-
-std::string path_text(const std::filesystem::path& path) {
-  const std::string& raw = path.native();
-  if (gedcom::is_valid_utf8(raw)) return raw;
-  std::string text;
-  std::size_t pos = 0;
-  while (pos < raw.size()) gedcom::append_utf8(text, gedcom::next_code_point(raw, pos));
-  return text;
 }
 
 bool declares_gedcom7(const gedcom::Document& doc) {
@@ -102,7 +74,7 @@ std::expected<Project, std::string> project_from_bytes(std::string_view bytes) {
 
 std::expected<Project, std::string> open_document(const std::filesystem::path& path) {
   auto bytes = read_whole_file(path);
-  if (!bytes) return std::unexpected(bytes.error());
+  if (!bytes) return std::unexpected(path_text(path) + ": " + bytes.error().message());
   auto project = project_from_bytes(*bytes);
   if (!project) return project;
   project->path = path;

@@ -71,10 +71,6 @@ void redo_step(Project& project);
 [[nodiscard]] Status build_status(const Project& project);
 [[nodiscard]] nlohmann::ordered_json serialize_status(const Status& status);
 
-// A path as the page shows it: UTF-8, with bytes that are not valid UTF-8
-// replaced by U+FFFD.
-[[nodiscard]] std::string path_text(const std::filesystem::path& path);
-
 // True when the HEAD.GEDC.VERS value, trimmed, starts with "7".
 [[nodiscard]] bool declares_gedcom7(const gedcom::Document& doc);
 

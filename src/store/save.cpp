@@ -1,0 +1,187 @@
+#include "store/save.hpp"
+
+#include <fmt/format.h>
+
+#include "app/texts.hpp"
+#include "gedcom/writer.hpp"
+#include "store/atomic_write.hpp"
+#include "store/clock.hpp"
+#include "store/file_io.hpp"
+#include "store/gedcom7_out.hpp"
+#include "store/header.hpp"
+#include "store/media_paths.hpp"
+
+namespace virelda::store {
+
+namespace fs = std::filesystem;
+using app::path_text;
+
+namespace {
+
+// The text after the last dot of the file name, unless that dot starts it.
+std::optional<std::string> extension_of(const fs::path& path) {
+  const std::string name = path.filename().string();
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return std::nullopt;
+  return name.substr(dot + 1);
+}
+
+std::string stem_of(const fs::path& path) {
+  const std::string name = path.filename().string();
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return name;
+  return name.substr(0, dot);
+}
+
+std::string error_message(const WriteError& error) { return error.code ? error.code.message() : error.text; }
+
+bool same_file_name(const fs::path& a, const fs::path& b) { return a.lexically_normal() == b.lexically_normal(); }
+
+std::string gedcom7_bytes(const gedcom::Document& doc) { return gedcom::write_gedcom(to_gedcom7(doc)); }
+
+// The folder media values resolve against once the tree lives at `target`.
+fs::path absolute_folder(const fs::path& folder) {
+  std::error_code ignored;
+  fs::path absolute = fs::absolute(folder.empty() ? fs::path(".") : folder, ignored);
+  return absolute.lexically_normal();
+}
+
+bool relocate_line(gedcom::Node& line, const fs::path& from, const fs::path& to, std::size_t& changed) {
+  bool any = false;
+  if ((line.tag == "FILE" || line.tag == "_ORIG") && line.value.has_value() && !line.value.empty()) {
+    const std::string_view value = line.value.view();
+    if (value.front() != '/' && value.front() != '\\' && !is_foreign_absolute(value)) {
+      const fs::path file = resolve_media_path(from, value).lexically_normal();
+      std::string moved = file.lexically_relative(to).generic_string();
+      if (moved.empty()) moved = file.generic_string();
+      if (moved != value) {
+        line.value = moved;
+        ++changed;
+        any = true;
+      }
+    }
+  }
+  for (gedcom::Node& child : line.children) any = relocate_line(child, from, to, changed) || any;
+  return any;
+}
+
+bool has_media_value(const gedcom::Node& line) {
+  if ((line.tag == "FILE" || line.tag == "_ORIG") && !line.value.empty()) return true;
+  for (const gedcom::Node& child : line.children)
+    if (has_media_value(child)) return true;
+  return false;
+}
+
+}  // namespace
+
+nlohmann::ordered_json to_json(const SaveResult& r) {
+  nlohmann::ordered_json j;
+  j["path"] = r.path;
+  j["bytes"] = r.bytes;
+  j["backup"] = r.backup ? nlohmann::ordered_json(*r.backup) : nullptr;
+  j["converted"] = r.converted ? nlohmann::ordered_json(*r.converted) : nullptr;
+  return j;
+}
+
+std::string timestamp_now() {
+  const UtcTime t = utc_time(unix_seconds(now()));
+  return fmt::format("{:04}{:02}{:02}-{:02}{:02}{:02}", t.year, t.month, t.day, t.hour, t.minute, t.second);
+}
+
+fs::path backup_path(const fs::path& target) {
+  std::string extension = extension_of(target).value_or("ged");
+  fs::path bak = target;
+  return bak.replace_extension(extension + ".bak");
+}
+
+fs::path side_copy_path(const fs::path& path, std::string_view tag) {
+  const fs::path folder = path.parent_path();
+  const std::string base = fmt::format("{}-{}-{}", path.has_filename() ? stem_of(path) : "", tag, timestamp_now());
+  fs::path candidate = folder / (base + ".ged");
+  std::error_code ignored;
+  for (int n = 2; fs::exists(candidate, ignored); ++n) candidate = folder / fmt::format("{}-{}.ged", base, n);
+  return candidate;
+}
+
+std::expected<fs::path, std::string> copy_side_copy(const fs::path& path, std::string_view tag) {
+  const fs::path destination = side_copy_path(path, tag);
+  auto copied = copy_file_durably(path, destination);
+  if (!copied) return std::unexpected("momentopname: " + copied.error().message());
+  return destination;
+}
+
+std::expected<fs::path, std::string> write_side_copy(const Project& project, std::string_view tag) {
+  if (!project.path) return std::unexpected("geen bestandsnaam");
+  if (!project.dirty) return copy_side_copy(*project.path, tag);
+  const fs::path destination = side_copy_path(*project.path, tag);
+  auto written = write_file_atomically(destination, gedcom7_bytes(project.doc));
+  if (!written) return std::unexpected("momentopname: " + error_message(written.error()));
+  return destination;
+}
+
+std::size_t relocate_media_paths(gedcom::Document& doc, const fs::path& from, const fs::path& to) {
+  const fs::path from_folder = absolute_folder(from);
+  const fs::path to_folder = absolute_folder(to);
+  if (from_folder == to_folder) return 0;
+  std::size_t changed = 0;
+  for (gedcom::Record& record : doc.records) {
+    if (!has_media_value(*record)) continue;
+    gedcom::Node copy = *record;
+    if (relocate_line(copy, from_folder, to_folder, changed)) record = gedcom::Record(std::move(copy));
+  }
+  return changed;
+}
+
+std::expected<SaveResult, std::string> save_document(Project& project, const std::optional<fs::path>& requested) {
+  if (!requested && !project.path) return std::unexpected("geen bestandsnaam");
+  const fs::path target = requested ? *requested : *project.path;
+
+  project.doc.encoding = gedcom::TextEncoding::Utf8;
+  project.doc.bom = false;
+  stamp_head(project.doc, target.has_filename() ? path_text(target.filename()) : std::string());
+
+  // Saving into another folder: relative photo paths must still name the same
+  // files, in the written file and in the tree that now lives there. The
+  // history is moved along, so an undo cannot bring back the old frame.
+  const fs::path old_base = media_base_folder(project);
+  const fs::path new_base = media_base_folder(std::optional<fs::path>(target));
+  gedcom::Document relocated = project.doc;
+  const bool moves = relocate_media_paths(relocated, old_base, new_base) > 0;
+
+  const std::string bytes = gedcom7_bytes(relocated);
+
+  SaveResult result;
+  std::error_code ignored;
+  const bool target_exists = fs::exists(target, ignored);
+  if (project.v551 && project.path && same_file_name(*project.path, target) && target_exists) {
+    auto copy = copy_side_copy(target, kBeforeGedcom7);
+    if (!copy) return std::unexpected(copy.error());
+    result.converted = path_text(*copy);
+  }
+  if (target_exists) {
+    const fs::path bak = backup_path(target);
+    auto copied = copy_file_durably(target, bak);
+    if (!copied) return std::unexpected("backup: " + copied.error().message());
+    result.backup = path_text(bak);
+  }
+  auto written = write_file_atomically(target, bytes);
+  if (!written) {
+    const char* step = written.error().step == WriteError::Step::Rename ? "hernoemen: " : "schrijven: ";
+    return std::unexpected(step + error_message(written.error()));
+  }
+
+  if (moves) {
+    project.doc = std::move(relocated);
+    for (auto* stack : {&project.undo, &project.redo})
+      for (Snapshot& snapshot : *stack) relocate_media_paths(snapshot.doc, old_base, new_base);
+  }
+  project.path = target;
+  project.dirty = false;
+  project.v551 = false;
+  project.migrated = 0;
+  result.path = path_text(target);
+  result.bytes = bytes.size();
+  return result;
+}
+
+}  // namespace virelda::store

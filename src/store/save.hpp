@@ -1,0 +1,59 @@
+#pragma once
+// Saving the open tree as GEDCOM 7, with the safety copies that protect what
+// was on disk: the ".bak" of the file a save replaces, the one-time copy of a
+// GEDCOM 5.5.1 file before it is first saved over as GEDCOM 7, and the side
+// copy a merge asks for.
+
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "store/project.hpp"
+
+namespace virelda::store {
+
+inline constexpr std::string_view kBeforeGedcom7 = "voor-gedcom7";
+inline constexpr std::string_view kBeforeMerge = "voor-samenvoegen";
+
+struct SaveResult {
+  std::string path;
+  std::size_t bytes = 0;
+  std::optional<std::string> backup;
+  std::optional<std::string> converted;
+};
+
+[[nodiscard]] nlohmann::ordered_json to_json(const SaveResult& result);
+
+// Writes the tree to `target` (or its own path). Only the rename at the end
+// ever replaces the target, so a failure leaves the file on disk as it was.
+[[nodiscard]] std::expected<SaveResult, std::string> save_document(
+    Project& project, const std::optional<std::filesystem::path>& target = std::nullopt);
+
+// The tree as it is now (unsaved changes included) next to its file, tagged.
+[[nodiscard]] std::expected<std::filesystem::path, std::string> write_side_copy(const Project& project,
+                                                                                std::string_view tag);
+// A byte copy of a file on disk next to it, tagged.
+[[nodiscard]] std::expected<std::filesystem::path, std::string> copy_side_copy(const std::filesystem::path& path,
+                                                                               std::string_view tag);
+// "<stem>-<tag>-<timestamp>.ged" beside `path`; when a copy of that name exists
+// already (two copies in one second), "-2", "-3", ... go before ".ged" so that
+// no safety copy ever replaces another.
+[[nodiscard]] std::filesystem::path side_copy_path(const std::filesystem::path& path, std::string_view tag);
+
+// The current UTC time as "YYYYMMDD-HHMMSS".
+[[nodiscard]] std::string timestamp_now();
+
+// The ".bak" name of a target: tree.ged gives tree.ged.bak, "tree" tree.ged.bak.
+[[nodiscard]] std::filesystem::path backup_path(const std::filesystem::path& target);
+
+// Rewrites the relative FILE and _ORIG values of `doc`, which resolve against
+// `from`, so that they name the same files from `to`. Absolute values stay.
+// Only records that change are edited. Answers how many values changed.
+std::size_t relocate_media_paths(gedcom::Document& doc, const std::filesystem::path& from,
+                                 const std::filesystem::path& to);
+
+}  // namespace virelda::store

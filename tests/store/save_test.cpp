@@ -1,0 +1,225 @@
+#include "store/save.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "gedcom/records.hpp"
+#include "store/atomic_write.hpp"
+#include "store/clock.hpp"
+#include "store/media_paths.hpp"
+#include "support/temp_dir.hpp"
+
+namespace virelda::store {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_file;
+using testing::TempDir;
+
+// 2024-05-06 07:08:09 UTC
+std::chrono::system_clock::time_point fixed_now() {
+  return std::chrono::system_clock::time_point(std::chrono::seconds(1714979289));
+}
+
+class SaveTest : public ::testing::Test {
+ protected:
+  void SetUp() override { previous_ = set_clock(fixed_now); }
+  void TearDown() override { set_clock(previous_); }
+  SystemNow previous_ = nullptr;
+  TempDir dir_;
+};
+
+std::vector<std::string> folder_listing(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(SaveTest, NewTreeNeedsAFileName) {
+  Project project = new_project();
+  auto refused = save_document(project);
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error(), "geen bestandsnaam");
+
+  const fs::path target = dir_ / "tree.ged";
+  auto saved = save_document(project, target);
+  ASSERT_TRUE(saved.has_value()) << saved.error();
+  EXPECT_EQ(to_json(*saved).dump(), R"({"path":")" + target.string() + R"(","bytes":)" +
+                                        std::to_string(fs::file_size(target)) + R"(,"backup":null,"converted":null})");
+  EXPECT_EQ(project.path, target);
+  EXPECT_FALSE(project.dirty);
+  EXPECT_EQ(folder_listing(dir_.path()), (std::vector<std::string>{"tree.ged"}));
+}
+
+TEST_F(SaveTest, FirstSaveOfA551TreeKeepsTheOriginalTwice) {
+  const std::string original =
+      "0 HEAD\r\n1 GEDC\r\n2 VERS 5.5.1\r\n1 CHAR ANSI\r\n0 @I1@ INDI\r\n1 NAME Jan /Smit/\r\n0 TRLR\r\n";
+  const fs::path target = dir_.write("tree.ged", original);
+  auto opened = open_document(target);
+  ASSERT_TRUE(opened.has_value()) << opened.error();
+  Project project = std::move(*opened);
+  ASSERT_TRUE(project.v551);
+
+  auto first = save_document(project);
+  ASSERT_TRUE(first.has_value()) << first.error();
+  const fs::path dated = dir_ / "tree-voor-gedcom7-20240506-070809.ged";
+  EXPECT_EQ(first->converted, dated.string());
+  EXPECT_EQ(first->backup, (dir_ / "tree.ged.bak").string());
+  EXPECT_EQ(read_file(dated), original);
+  EXPECT_EQ(read_file(dir_ / "tree.ged.bak"), original);
+  const std::string saved = read_file(target);
+  EXPECT_EQ(saved.rfind("0 HEAD\r\n", 0), 0u);
+  EXPECT_NE(saved.find("2 VERS 7.0"), std::string::npos);
+  EXPECT_EQ(saved.find("CHAR"), std::string::npos);
+  EXPECT_FALSE(project.v551);
+  EXPECT_EQ(project.doc.encoding, gedcom::TextEncoding::Utf8);
+
+  auto second = save_document(project);
+  ASSERT_TRUE(second.has_value()) << second.error();
+  EXPECT_FALSE(second->converted.has_value());
+  EXPECT_EQ(read_file(dir_ / "tree.ged.bak"), saved);
+  EXPECT_EQ(folder_listing(dir_.path()),
+            (std::vector<std::string>{"tree-voor-gedcom7-20240506-070809.ged", "tree.ged", "tree.ged.bak"}));
+}
+
+TEST_F(SaveTest, SavingUnderAnotherNameMakesNoConversionCopy) {
+  const fs::path source = dir_.write("old.ged", "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n0 TRLR\n");
+  auto project = open_document(source);
+  ASSERT_TRUE(project.has_value());
+  auto saved = save_document(*project, dir_ / "new.ged");
+  ASSERT_TRUE(saved.has_value()) << saved.error();
+  EXPECT_FALSE(saved->converted.has_value());
+  EXPECT_FALSE(saved->backup.has_value());
+  EXPECT_FALSE(project->v551);
+  EXPECT_EQ(read_file(source), "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n0 TRLR\n");
+}
+
+TEST_F(SaveTest, WriteFailureLeavesTheProjectAsItWas) {
+  Project project = new_project();
+  const fs::path target = dir_ / "missing-folder" / "tree.ged";
+  auto saved = save_document(project, target);
+  ASSERT_FALSE(saved.has_value());
+  EXPECT_EQ(saved.error().rfind("schrijven: ", 0), 0u) << saved.error();
+  EXPECT_FALSE(project.path.has_value());
+  EXPECT_TRUE(project.dirty);
+}
+
+TEST_F(SaveTest, SideCopiesInOneSecondKeepEachOther) {
+  const fs::path tree = dir_.write("tree.ged", "0 HEAD\n0 TRLR\n");
+  auto first = copy_side_copy(tree, kBeforeMerge);
+  auto second = copy_side_copy(tree, kBeforeMerge);
+  ASSERT_TRUE(first.has_value() && second.has_value());
+  EXPECT_EQ(first->filename(), "tree-voor-samenvoegen-20240506-070809.ged");
+  EXPECT_EQ(second->filename(), "tree-voor-samenvoegen-20240506-070809-2.ged");
+  EXPECT_EQ(read_file(*second), "0 HEAD\n0 TRLR\n");
+}
+
+TEST_F(SaveTest, WriteSideCopyTakesUnsavedChangesFromMemory) {
+  const fs::path tree = dir_.write("tree.ged", "0 HEAD\n1 GEDC\n2 VERS 7.0\n0 TRLR\n");
+  auto project = open_document(tree);
+  ASSERT_TRUE(project.has_value());
+  auto clean = write_side_copy(*project, kBeforeMerge);
+  ASSERT_TRUE(clean.has_value());
+  EXPECT_EQ(read_file(*clean), "0 HEAD\n1 GEDC\n2 VERS 7.0\n0 TRLR\n");
+
+  push_undo_snapshot(*project);
+  gedcom::add_person(project->doc, "Anna", "Smit", "F");
+  auto dirty = write_side_copy(*project, kBeforeMerge);
+  ASSERT_TRUE(dirty.has_value());
+  EXPECT_NE(read_file(*dirty).find("Anna /Smit/"), std::string::npos);
+  EXPECT_EQ(read_file(tree), "0 HEAD\n1 GEDC\n2 VERS 7.0\n0 TRLR\n");
+
+  Project unsaved = new_project();
+  EXPECT_EQ(write_side_copy(unsaved, kBeforeMerge).error(), "geen bestandsnaam");
+}
+
+TEST(SavePaths, BackupAndSideCopyNames) {
+  EXPECT_EQ(backup_path("/t/tree.ged"), "/t/tree.ged.bak");
+  EXPECT_EQ(backup_path("/t/tree.GED"), "/t/tree.GED.bak");
+  EXPECT_EQ(backup_path("/t/tree"), "/t/tree.ged.bak");
+  EXPECT_EQ(backup_path("/t/.profile"), "/t/.profile.ged.bak");
+}
+
+TEST_F(SaveTest, SaveAsIntoAnotherFolderKeepsPhotosLinked) {
+  const fs::path old_folder = dir_ / "old";
+  const fs::path tree =
+      dir_.write("old/tree.ged",
+                 "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n0 @O1@ OBJE\n1 FILE images/a.jpg\n1 _ORIG originals/a.jpg\n"
+                 "0 @O2@ OBJE\n1 FILE /abs/b.jpg\n0 @O3@ OBJE\n1 FILE C:\\Photos\\c.jpg\n0 TRLR\n");
+  auto project = open_document(tree);
+  ASSERT_TRUE(project.has_value());
+  push_undo_snapshot(*project);
+
+  auto saved = save_document(*project, dir_ / "elsewhere.ged");
+  ASSERT_TRUE(saved.has_value()) << saved.error();
+  const std::string written = read_file(dir_ / "elsewhere.ged");
+  EXPECT_NE(written.find("FILE old/images/a.jpg"), std::string::npos) << written;
+  EXPECT_NE(written.find("_ORIG old/originals/a.jpg"), std::string::npos) << written;
+  EXPECT_EQ(project->doc.records[2]->child_value("FILE"), "/abs/b.jpg");
+  EXPECT_EQ(project->doc.records[3]->child_value("FILE"), "C:\\Photos\\c.jpg");
+  EXPECT_EQ(resolve_media_path(*project, "old/images/a.jpg").lexically_normal(), old_folder / "images/a.jpg");
+  EXPECT_EQ(project->doc.records[1]->child_value("FILE"), "old/images/a.jpg");
+  // An undo after the move still names the same photo.
+  undo_step(*project);
+  EXPECT_EQ(project->doc.records[1]->child_value("FILE"), "old/images/a.jpg");
+}
+
+// A save killed at any moment leaves the complete old file or the complete new
+// one, never a torn or empty file.
+TEST_F(SaveTest, KilledSaveNeverTearsTheFile) {
+  Project project = new_project();
+  const auto trailer = project.doc.records.end() - 1;
+  std::vector<gedcom::Record> persons;
+  for (int i = 0; i < 40000; ++i) {
+    gedcom::Node person(0, "INDI");
+    person.xref = "@I" + std::to_string(i + 1) + "@";
+    person.add_child(gedcom::Node(0, "NAME", "Jan" + std::to_string(i) + " /Smit/"));
+    persons.emplace_back(std::move(person));
+  }
+  project.doc.records.insert(trailer, persons.begin(), persons.end());
+  const fs::path target = dir_ / "tree.ged";
+  ASSERT_TRUE(save_document(project, target).has_value());
+  const std::string old_bytes = read_file(target);
+
+  gedcom::add_person(project.doc, "Nieuw", "Persoon", "F");
+  Project elsewhere = project;
+  ASSERT_TRUE(save_document(elsewhere, dir_ / "expected.ged").has_value());
+  const std::string new_bytes = read_file(dir_ / "expected.ged");
+  ASSERT_NE(old_bytes, new_bytes);
+
+  const auto started = std::chrono::steady_clock::now();
+  Project probe = project;
+  ASSERT_TRUE(save_document(probe, dir_ / "probe.ged").has_value());
+  const auto save_time =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+
+  std::mt19937 random(42);
+  int saw_new = 0;
+  for (int round = 0; round < 25; ++round) {
+    ASSERT_TRUE(store::write_file_atomically(target, old_bytes).has_value());
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      auto saved = save_document(project, target);
+      ::_exit(saved.has_value() ? 0 : 1);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % (save_time.count() * 2 + 1)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const std::string now_bytes = read_file(target);
+    ASSERT_TRUE(now_bytes == old_bytes || now_bytes == new_bytes) << "round " << round << ": " << now_bytes.size();
+    saw_new += now_bytes == new_bytes;
+  }
+  RecordProperty("saves_completed", saw_new);
+}
+
+}  // namespace
+}  // namespace virelda::store
