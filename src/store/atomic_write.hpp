@@ -1,0 +1,45 @@
+#pragma once
+// Every file the program writes for the user lands whole or not at all: the
+// bytes go to a temporary file with a unique name in the target's folder, are
+// synced to disk, and the file is renamed over the target; then the folder is
+// synced so that the rename itself survives a power cut. The target keeps its
+// permissions; a new file gets the usual ones (0666 less the umask).
+
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace virelda::store {
+
+struct WriteError {
+  enum class Step {
+    Write,   // making, filling or syncing the temporary file; the target is untouched
+    Rename,  // putting it in place; the target is untouched
+  };
+  Step step = Step::Write;
+  std::error_code code;  // the system's error; empty when a writer callback failed
+  std::string text;      // "<path>: <system message>", or the callback's own text
+};
+
+[[nodiscard]] std::expected<void, WriteError> write_file_atomically(const std::filesystem::path& target,
+                                                                    std::string_view bytes);
+
+// For content written piece by piece: `write` gets the open, empty temporary
+// file and returns its own error text on failure.
+using DescriptorWriter = std::function<std::expected<void, std::string>(int fd)>;
+[[nodiscard]] std::expected<void, WriteError> write_file_atomically(const std::filesystem::path& target,
+                                                                    const DescriptorWriter& write);
+
+// For libraries that write a file by name (libzip): `write` gets the path of
+// an existing, empty temporary file, which it may replace or rewrite.
+using PathWriter = std::function<std::expected<void, std::string>(const std::filesystem::path& temp)>;
+[[nodiscard]] std::expected<void, WriteError> write_file_atomically_at(const std::filesystem::path& target,
+                                                                       const PathWriter& write);
+
+// Writes all bytes to `fd`, through short writes and interruptions.
+[[nodiscard]] std::error_code write_all(int fd, std::string_view bytes);
+
+}  // namespace virelda::store

@@ -1,0 +1,120 @@
+#include "store/atomic_write.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace virelda::store {
+namespace {
+namespace fs = std::filesystem;
+
+class AtomicWrite : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string name = (fs::temp_directory_path() / "virelda-write-XXXXXX").string();
+    folder_ = ::mkdtemp(name.data());
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  static std::string read(const fs::path& path) {
+    std::ostringstream out;
+    out << std::ifstream(path, std::ios::binary).rdbuf();
+    return out.str();
+  }
+  static void put(const fs::path& path, std::string_view bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+  static unsigned mode_of(const fs::path& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+  }
+  // Everything in the folder: a temporary file left behind shows up here.
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (const auto& entry : fs::directory_iterator(folder_)) out.push_back(entry.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(AtomicWrite, ReplacesTheTargetAndKeepsItsPermissions) {
+  const fs::path target = folder_ / "tree.ged";
+  put(target, "old content that is longer than the new");
+  fs::permissions(target, fs::perms(0640));
+  ASSERT_TRUE(write_file_atomically(target, std::string_view("0 HEAD\r\n")));
+  EXPECT_EQ(read(target), "0 HEAD\r\n");
+  EXPECT_EQ(mode_of(target), 0640u);
+  EXPECT_EQ(names(), std::vector<std::string>{"tree.ged"});
+}
+
+TEST_F(AtomicWrite, GivesANewFileTheUsualPermissions) {
+  const mode_t previous = ::umask(027);
+  const auto written = write_file_atomically(folder_ / "new.ged", std::string_view("x"));
+  ::umask(previous);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(mode_of(folder_ / "new.ged"), 0640u);  // not mkstemp's 0600
+}
+
+TEST_F(AtomicWrite, AFailedWriterLeavesTheTargetAsItWas) {
+  const fs::path target = folder_ / "tree.ged";
+  put(target, "old");
+  const auto written = write_file_atomically(target, [](int fd) -> std::expected<void, std::string> {
+    EXPECT_FALSE(write_all(fd, "half of the new"));
+    return std::unexpected("schijf vol");
+  });
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error().step, WriteError::Step::Write);
+  EXPECT_EQ(written.error().text, "schijf vol");
+  EXPECT_EQ(read(target), "old");
+  EXPECT_EQ(names(), std::vector<std::string>{"tree.ged"});
+}
+
+TEST_F(AtomicWrite, ReportsWhichStepFailed) {
+  // A folder that does not exist: no temporary file can be made.
+  const auto no_folder = write_file_atomically(folder_ / "missing" / "tree.ged", std::string_view("x"));
+  ASSERT_FALSE(no_folder);
+  EXPECT_EQ(no_folder.error().step, WriteError::Step::Write);
+  EXPECT_EQ(no_folder.error().code, std::errc::no_such_file_or_directory);
+  EXPECT_TRUE(no_folder.error().text.starts_with((folder_ / "missing" / "tree.ged.tmp").string()))
+      << no_folder.error().text;
+
+  // A non-empty folder in the target's place: the rename fails.
+  const fs::path target = folder_ / "tree.ged";
+  fs::create_directories(target / "inside");
+  const auto blocked = write_file_atomically(target, std::string_view("x"));
+  ASSERT_FALSE(blocked);
+  EXPECT_EQ(blocked.error().step, WriteError::Step::Rename);
+  EXPECT_EQ(blocked.error().text, target.string() + ": " + blocked.error().code.message() + " (os error " +
+                                      std::to_string(blocked.error().code.value()) + ")");
+  EXPECT_EQ(names(), std::vector<std::string>{"tree.ged"});
+}
+
+TEST_F(AtomicWrite, NamedWritersGetTheirOwnTemporaryFile) {
+  const fs::path target = folder_ / "backup.zip";
+  fs::path outer_temp, inner_temp;
+  const auto written = write_file_atomically_at(target, [&](const fs::path& temp) -> std::expected<void, std::string> {
+    outer_temp = temp;
+    EXPECT_TRUE(fs::is_regular_file(temp));
+    EXPECT_EQ(temp.parent_path(), folder_);
+    // A second write of the same target while this one runs must not collide.
+    EXPECT_TRUE(write_file_atomically_at(target, [&](const fs::path& inner) -> std::expected<void, std::string> {
+      inner_temp = inner;
+      put(inner, "inner");
+      return {};
+    }));
+    // Like libzip: write a file of its own and rename it over the name given.
+    put(folder_ / "writer-own", "outer");
+    fs::rename(folder_ / "writer-own", temp);
+    return {};
+  });
+  ASSERT_TRUE(written);
+  EXPECT_NE(outer_temp, inner_temp);
+  EXPECT_EQ(read(target), "outer");
+  EXPECT_EQ(names(), std::vector<std::string>{"backup.zip"});
+}
+
+}  // namespace
+}  // namespace virelda::store
