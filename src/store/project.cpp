@@ -91,8 +91,10 @@ Project new_project() {
   return project;
 }
 
-void push_undo_snapshot(Project& project) {
-  project.undo.push_back(Snapshot{project.doc, std::nullopt});
+void push_undo_snapshot(Project& project) { push_undo_snapshot(project, project.doc); }
+
+void push_undo_snapshot(Project& project, gedcom::Document before) {
+  project.undo.push_back(Snapshot{std::move(before), std::nullopt});
   while (true) {
     if (project.undo.size() > kMaxUndoSnapshots) {
       project.undo.erase(project.undo.begin());

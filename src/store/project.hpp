@@ -65,6 +65,10 @@ inline constexpr std::size_t kMaxUndoLines = 2'000'000;
 [[nodiscard]] Project new_project();
 
 void push_undo_snapshot(Project& project);
+// Pushes `before`, the tree as it was before an edit that has already been
+// made, with the same limits; the edit step of the commands uses it so that a
+// refused edit leaves no undo step behind.
+void push_undo_snapshot(Project& project, gedcom::Document before);
 void undo_step(Project& project);
 void redo_step(Project& project);
 

@@ -1,0 +1,77 @@
+#pragma once
+// The state every command shares: the open tree and the prepared merge, each
+// behind its own mutex. A command that needs both takes `open_project` first.
+//
+// A command that fails, even by an exception, leaves the tree reachable and as
+// it was before the command: there is no poisoned state. Edits go through an
+// EditStep, which puts the tree back unless the edit is committed.
+
+#include <expected>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/merge_session.hpp"
+#include "store/project.hpp"
+
+namespace virelda::app {
+
+inline constexpr std::string_view kNoTreeOpen = "geen bestand geopend";
+inline constexpr std::string_view kNoMergePrepared = "geen samenvoeging voorbereid";
+
+struct AppState {
+  std::mutex open_project_mutex;
+  std::optional<store::Project> open_project;
+  std::mutex pending_merge_mutex;
+  std::optional<MergeSession> pending_merge;
+  // The folder that holds the program's `models` and `data` folders.
+  std::filesystem::path resource_dir;
+};
+
+// The open tree, held locked for as long as this lives.
+class ProjectLock {
+ public:
+  store::Project& operator*() const { return *project_; }
+  store::Project* operator->() const { return project_; }
+
+ private:
+  friend std::expected<ProjectLock, std::string> lock_project(AppState& state);
+  ProjectLock(std::unique_lock<std::mutex> lock, store::Project& project)
+      : lock_(std::move(lock)), project_(&project) {}
+  std::unique_lock<std::mutex> lock_;
+  store::Project* project_;
+};
+
+// Locks the open tree; "geen bestand geopend" when there is none.
+[[nodiscard]] std::expected<ProjectLock, std::string> lock_project(AppState& state);
+
+// Puts a finished tree in place of the open one (or of none), dropping the old
+// tree with its history.
+void replace_project(AppState& state, store::Project project);
+
+// One undoable edit of the open tree. The tree as it was is remembered (a
+// cheap copy: records are shared); `commit` makes it the undo step. Without a
+// commit, because the command refused or threw, the tree is put back and the
+// undo and redo stacks and the changed flag stay as they were.
+class EditStep {
+ public:
+  explicit EditStep(store::Project& project) : project_(project), before_(project.doc) {}
+  EditStep(const EditStep&) = delete;
+  EditStep& operator=(const EditStep&) = delete;
+  ~EditStep() {
+    if (!committed_) project_.doc = std::move(before_);
+  }
+  void commit() {
+    committed_ = true;
+    store::push_undo_snapshot(project_, std::move(before_));
+  }
+
+ private:
+  store::Project& project_;
+  gedcom::Document before_;
+  bool committed_ = false;
+};
+
+}  // namespace virelda::app

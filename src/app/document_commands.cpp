@@ -1,0 +1,76 @@
+// The commands of the open tree as a whole: its status, opening and creating a
+// tree, saving, and stepping through the history.
+
+#include <filesystem>
+#include <optional>
+
+#include "app/command_families.hpp"
+#include "store/save.hpp"
+
+namespace virelda::app {
+
+namespace {
+
+Result get_status(AppState& state) {
+  auto project = lock_project(state);
+  if (!project) return std::unexpected(project.error());
+  return store::serialize_status(store::build_status(**project));
+}
+
+// The file is read and converted before the lock is taken, so a slow open
+// never blocks the other commands, and a failed one leaves the open tree alone.
+Result open_gedcom(AppState& state, std::string path) {
+  auto project = store::open_document(path);
+  if (!project) return std::unexpected(project.error());
+  json status = store::serialize_status(store::build_status(*project));
+  replace_project(state, std::move(*project));
+  return status;
+}
+
+Result new_gedcom(AppState& state) {
+  store::Project project = store::new_project();
+  json status = store::serialize_status(store::build_status(project));
+  replace_project(state, std::move(project));
+  return status;
+}
+
+Result undo(AppState& state) {
+  auto project = lock_project(state);
+  if (!project) return std::unexpected(project.error());
+  store::undo_step(**project);
+  return store::serialize_status(store::build_status(**project));
+}
+
+Result redo(AppState& state) {
+  auto project = lock_project(state);
+  if (!project) return std::unexpected(project.error());
+  store::redo_step(**project);
+  return store::serialize_status(store::build_status(**project));
+}
+
+Result save_gedcom(AppState& state, std::optional<std::string> path) {
+  auto project = lock_project(state);
+  if (!project) return std::unexpected(project.error());
+  std::optional<std::filesystem::path> target;
+  if (path) target = *path;
+  auto saved = store::save_document(**project, target);
+  if (!saved) return std::unexpected(saved.error());
+  return store::to_json(*saved);
+}
+
+}  // namespace
+
+std::vector<Command> document_commands() {
+  // clang-format off
+  return {
+      main_command("get_status", {}, get_status),
+      main_command("open_gedcom", {"path"}, open_gedcom),
+      main_command("new_gedcom", {}, new_gedcom),
+      main_command("undo", {}, undo),
+      main_command("redo", {}, redo),
+      main_command("save_gedcom", {"path"}, save_gedcom),
+  };
+  // clang-format on
+}
+
+}  // namespace virelda::app

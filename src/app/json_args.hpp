@@ -1,0 +1,143 @@
+#pragma once
+// Reading command arguments and records from JSON. A command reads its
+// arguments in parameter order and stops at the first bad one; the texts follow
+// the wording the page knows ("invalid type: null, expected a string").
+//
+// Records are read with a three-parameter from_json so that a plain
+// j.get<T>() cannot compile and silently drop the error.
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace virelda::app {
+
+using json = nlohmann::ordered_json;
+
+// How a JSON value is named in error texts: "null", "boolean `true`",
+// "integer `5`", "floating point `2.5`", "string \"x\"", "sequence", "map".
+[[nodiscard]] std::string describe_json(const json& value);
+
+[[nodiscard]] std::string invalid_type(const json& found, std::string_view expected);
+[[nodiscard]] std::string invalid_value(const json& found, std::string_view expected);
+
+// The value of one argument, or the reason it was refused.
+[[nodiscard]] std::expected<std::string, std::string> read_value(const json& value, std::string*);
+[[nodiscard]] std::expected<std::uint64_t, std::string> read_value(const json& value, std::uint64_t*);
+[[nodiscard]] std::expected<std::uint32_t, std::string> read_value(const json& value, std::uint32_t*);
+[[nodiscard]] std::expected<float, std::string> read_value(const json& value, float*);
+[[nodiscard]] std::expected<bool, std::string> read_value(const json& value, bool*);
+[[nodiscard]] std::expected<std::vector<std::string>, std::string> read_value(const json& value,
+                                                                              std::vector<std::string>*);
+
+// A record type R provides `bool from_json(const json&, R&, std::string& error)`.
+template <class R>
+concept JsonRecord = requires(const json& j, R& r, std::string& e) {
+  { from_json(j, r, e) } -> std::same_as<bool>;
+};
+
+template <JsonRecord R>
+[[nodiscard]] std::expected<R, std::string> read_value(const json& value, R*) {
+  R record{};
+  std::string error;
+  if (!from_json(value, record, error)) return std::unexpected(std::move(error));
+  return record;
+}
+
+// One field of a record: its name and how to read a JSON value into it.
+struct RecordField {
+  std::string_view name;
+  std::function<std::optional<std::string>(const json&)> read;  // the error, if any
+};
+
+template <class T>
+RecordField field(std::string_view name, T& target) {
+  return {name, [&target](const json& value) -> std::optional<std::string> {
+            auto read = read_value(value, static_cast<T*>(nullptr));
+            if (!read) return std::move(read.error());
+            target = std::move(*read);
+            return std::nullopt;
+          }};
+}
+
+template <JsonRecord T>
+RecordField field(std::string_view name, std::vector<T>& target) {
+  return {name, [&target](const json& value) -> std::optional<std::string> {
+            if (!value.is_array()) return invalid_type(value, "a sequence");
+            target.clear();
+            for (const json& element : value) {
+              T item{};
+              std::string error;
+              if (!from_json(element, item, error)) return error;
+              target.push_back(std::move(item));
+            }
+            return std::nullopt;
+          }};
+}
+
+// Reads a record from an object (known keys in ascending order, unknown keys
+// ignored, every field required) or from an array in field order.
+[[nodiscard]] bool read_record(const json& value, std::string_view record_name, std::span<const RecordField> fields,
+                               std::string& error);
+[[nodiscard]] inline bool read_record(const json& value, std::string_view record_name,
+                                      std::initializer_list<RecordField> fields, std::string& error) {
+  return read_record(value, record_name, std::span<const RecordField>(fields.begin(), fields.size()), error);
+}
+
+// The payload of one call: JSON, or raw bytes, which no command accepts.
+struct Payload {
+  json value;
+  bool raw_bytes = false;
+};
+
+// Reads argument `key` of command `name`; an optional<T> target takes null or
+// a missing key as none. Errors carry the full "invalid args" text.
+template <class T>
+[[nodiscard]] std::expected<T, std::string> read_argument(std::string_view name, const Payload& payload,
+                                                          std::string_view key);
+
+[[nodiscard]] std::string argument_error(std::string_view name, std::string_view key, std::string_view reason);
+
+namespace detail {
+template <class T>
+struct Optional : std::false_type {};
+template <class T>
+struct Optional<std::optional<T>> : std::true_type {
+  using type = T;
+};
+}  // namespace detail
+
+template <class T>
+std::expected<T, std::string> read_argument(std::string_view name, const Payload& payload, std::string_view key) {
+  if (payload.raw_bytes) {
+    return std::unexpected(argument_error(name, key,
+                                          "command " + std::string(name) + " expected a value for key " +
+                                              std::string(key) + " but the IPC call used a bytes payload"));
+  }
+  const json& object = payload.value;
+  const bool present = object.is_object() && object.contains(key);
+  if constexpr (detail::Optional<T>::value) {
+    using Inner = typename detail::Optional<T>::type;
+    if (!present || object.at(std::string(key)).is_null()) return T(std::nullopt);
+    auto value = read_value(object.at(std::string(key)), static_cast<Inner*>(nullptr));
+    if (!value) return std::unexpected(argument_error(name, key, value.error()));
+    return T(std::move(*value));
+  } else {
+    if (!present) {
+      return std::unexpected(
+          argument_error(name, key, "command " + std::string(name) + " missing required key " + std::string(key)));
+    }
+    auto value = read_value(object.at(std::string(key)), static_cast<T*>(nullptr));
+    if (!value) return std::unexpected(argument_error(name, key, value.error()));
+    return std::move(*value);
+  }
+}
+
+}  // namespace virelda::app
