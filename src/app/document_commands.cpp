@@ -5,6 +5,9 @@
 #include <optional>
 
 #include "app/command_families.hpp"
+#include "gedcom/writer.hpp"
+#include "store/backup.hpp"
+#include "store/gedcom7_out.hpp"
 #include "store/save.hpp"
 
 namespace virelda::app {
@@ -58,6 +61,28 @@ Result save_gedcom(AppState& state, std::optional<std::string> path) {
   return store::to_json(*saved);
 }
 
+// The lock is held only to take a copy of the tree, which shares its records
+// with the open tree, so the conversion and the archive are made while the
+// page goes on editing.
+Result backup(AppState& state, std::string date) {
+  if (auto checked = store::check_backup_date(date); !checked) return std::unexpected(checked.error());
+  gedcom::Document doc;
+  std::optional<std::filesystem::path> path;
+  {
+    auto project = lock_project(state);
+    if (!project) return std::unexpected(project.error());
+    doc = (*project)->doc;
+    path = (*project)->path;
+  }
+  if (!path) return std::unexpected(std::string("Sla het bestand eerst op; de back-up komt ernaast."));
+  const std::vector<std::string> values = store::backup_media_values(doc);
+  auto collected = store::collect_backup(path, date, gedcom::write_gedcom(store::to_gedcom7(doc)), values);
+  if (!collected) return std::unexpected(collected.error());
+  auto written = store::write_backup(*collected);
+  if (!written) return std::unexpected(written.error());
+  return store::serialize_backup_result(*written);
+}
+
 }  // namespace
 
 std::vector<Command> document_commands() {
@@ -69,6 +94,7 @@ std::vector<Command> document_commands() {
       main_command("undo", {}, undo),
       main_command("redo", {}, redo),
       main_command("save_gedcom", {"path"}, save_gedcom),
+      task_command("backup", {"date"}, backup),
   };
   // clang-format on
 }

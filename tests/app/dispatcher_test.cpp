@@ -4,7 +4,6 @@
 
 #include "app_test_support.hpp"
 #include "gedcom/records.hpp"
-#include "support/temp_dir.hpp"
 
 namespace virelda::app {
 namespace {
@@ -136,27 +135,6 @@ TEST(EditStep, CommitsOrPutsTheTreeBack) {
   EXPECT_EQ(project.undo.size(), 1u);
   EXPECT_EQ(project.undo.back().doc, before);
   EXPECT_TRUE(project.dirty);
-}
-
-TEST(DocumentCommands, OpenSaveUndoRedo) {
-  virelda::testing::TempDir dir;
-  AppState state;
-  const auto path = dir.write("tree.ged", "0 HEAD\n1 GEDC\n2 VERS 7.0\n0 @I1@ INDI\n1 NAME Jan /Smit/\n0 TRLR\n");
-  const std::string opened = call(state, "open_gedcom", json{{"path", path.string()}}.dump());
-  EXPECT_EQ(opened, "ok:" + json::parse(R"({"path":")" + path.string() +
-                                        R"(","file_name":"tree.ged","dirty":false,"can_undo":false,"can_redo":false,)"
-                                        R"("individuals":1,"families":0,"media":0,"encoding":"UTF-8","migrated":0,)"
-                                        R"("ages":0,"v551":false})")
-                                .dump());
-  const std::string missing = call(state, "open_gedcom", R"({"path":"/nonexistent/x.ged"})");
-  EXPECT_EQ(missing, "err:/nonexistent/x.ged: No such file or directory");
-  EXPECT_NE(call(state, "get_status").find("tree.ged"), std::string::npos);
-
-  EXPECT_EQ(call(state, "undo").find(R"("can_undo":false)") != std::string::npos, true);
-  const std::string saved = call(state, "save_gedcom", R"({"path":null})");
-  EXPECT_NE(saved.find(R"("backup":")"), std::string::npos) << saved;
-  EXPECT_EQ(call(state, "save_gedcom", R"({"path":3})"),
-            "err:invalid args `path` for command `save_gedcom`: invalid type: integer `3`, expected a string");
 }
 
 }  // namespace

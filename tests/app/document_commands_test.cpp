@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app_test_support.hpp"
+#include "support/temp_dir.hpp"
+
+namespace virelda::app {
+namespace {
+
+using testing::call;
+
+TEST(DocumentCommands, OpenSaveUndoRedo) {
+  virelda::testing::TempDir dir;
+  AppState state;
+  const auto path = dir.write("tree.ged", "0 HEAD\n1 GEDC\n2 VERS 7.0\n0 @I1@ INDI\n1 NAME Jan /Smit/\n0 TRLR\n");
+  const std::string opened = call(state, "open_gedcom", json{{"path", path.string()}}.dump());
+  EXPECT_EQ(opened, "ok:" + json::parse(R"({"path":")" + path.string() +
+                                        R"(","file_name":"tree.ged","dirty":false,"can_undo":false,"can_redo":false,)"
+                                        R"("individuals":1,"families":0,"media":0,"encoding":"UTF-8","migrated":0,)"
+                                        R"("ages":0,"v551":false})")
+                                .dump());
+  const std::string missing = call(state, "open_gedcom", R"({"path":"/nonexistent/x.ged"})");
+  EXPECT_EQ(missing, "err:/nonexistent/x.ged: No such file or directory");
+  EXPECT_NE(call(state, "get_status").find("tree.ged"), std::string::npos);
+
+  EXPECT_EQ(call(state, "undo").find(R"("can_undo":false)") != std::string::npos, true);
+  const std::string saved = call(state, "save_gedcom", R"({"path":null})");
+  EXPECT_NE(saved.find(R"("backup":")"), std::string::npos) << saved;
+  EXPECT_EQ(call(state, "save_gedcom", R"({"path":3})"),
+            "err:invalid args `path` for command `save_gedcom`: invalid type: integer `3`, expected a string");
+}
+
+TEST(DocumentCommands, NewTreeEditUndoRedo) {
+  AppState state;
+  EXPECT_EQ(call(state, "undo"), "err:geen bestand geopend");
+  const std::string created = call(state, "new_gedcom", "[]");
+  EXPECT_NE(created.find(R"("path":null,"file_name":null,"dirty":true)"), std::string::npos) << created;
+  {
+    auto project = lock_project(state);
+    EditStep step(**project);
+    (*project)->doc.records.emplace(std::prev((*project)->doc.records.end()), gedcom::Node(0, "INDI"));
+    step.commit();
+  }
+  EXPECT_NE(call(state, "get_status").find(R"("can_undo":true,"can_redo":false,"individuals":1)"), std::string::npos);
+  EXPECT_NE(call(state, "undo").find(R"("can_undo":false,"can_redo":true,"individuals":0)"), std::string::npos);
+  EXPECT_NE(call(state, "redo").find(R"("can_undo":true,"can_redo":false,"individuals":1)"), std::string::npos);
+  EXPECT_EQ(call(state, "save_gedcom"), "err:geen bestandsnaam");
+}
+
+TEST(DocumentCommands, BackupPacksTheTreeAndItsPhotos) {
+  virelda::testing::TempDir dir;
+  AppState state;
+  const auto tree = dir.write("tree.ged",
+                              "0 HEAD\n1 GEDC\n2 VERS 7.0\n0 @O1@ OBJE\n1 FILE images/a.jpg\n2 FORM image/jpeg\n"
+                              "0 @O2@ OBJE\n1 FILE /etc/passwd\n2 FORM text/plain\n0 TRLR\n");
+  dir.write("images/a.jpg", "jpeg bytes");
+  EXPECT_EQ(call(state, "backup", R"({"date":"2024_05_01"})"), "err:geen bestand geopend");
+  ASSERT_EQ(call(state, "open_gedcom", json{{"path", tree.string()}}.dump()).substr(0, 3), "ok:");
+  EXPECT_EQ(call(state, "backup", R"({"date":"2024-05-01"})"), "err:ongeldige datum: 2024-05-01");
+  const std::string answer = call(state, "backup", R"({"date":"2024_05_01"})");
+  ASSERT_EQ(answer.substr(0, 3), "ok:") << answer;
+  const json result = json::parse(answer.substr(3));
+  EXPECT_EQ(result["path"], (dir / "tree_2024_05_01.zip").string());
+  EXPECT_EQ(result["media"], 1);
+  EXPECT_EQ(result["skipped"], json::array({"/etc/passwd"}));
+  const std::string list =
+      "unzip -Z1 '" + (dir / "tree_2024_05_01.zip").string() + "' > '" + (dir / "list.txt").string() + "'";
+  ASSERT_EQ(std::system(list.c_str()), 0);
+  EXPECT_EQ(virelda::testing::read_file(dir / "list.txt"), "gedcom.ged\nimages/a.jpg\n");
+}
+
+}  // namespace
+}  // namespace virelda::app
