@@ -26,10 +26,10 @@ wc -l "$tree"
 end=$(date +%s.%N)
 awk -v s="$start" -v e="$end" -v b="$size" 'BEGIN { printf "wc -l: %.0f MB/s\n", b / (e - s) / 1e6 }'
 
-echo "== read and write"
+echo "== read and write (memory kept warm between iterations)"
 VIRELDA_BENCH_TREE=$tree "$build/bench/read_write_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 
-echo "== peak memory of reading once"
+echo "== one cold read in a fresh process, and its peak memory"
 /usr/bin/time -v "$build/bench/read_write_bench" --read-once "$tree" 2>"$build/read-once.time"
 rss_kb=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$build/read-once.time")
 awk -v kb="$rss_kb" -v b="$size" 'BEGIN { printf "peak RSS %.0f MB = %.2f x the file size\n", kb * 1024 / 1e6, kb * 1024 / b }'

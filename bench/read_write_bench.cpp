@@ -1,10 +1,18 @@
 // Reading and writing a large tree. The tree file is named by the environment
 // variable VIRELDA_BENCH_TREE (bench/make-large-tree.sh makes one of ~100 MB).
-//   read_write_bench                    the benchmarks, MB/s for read and write
-//   read_write_bench --read-once FILE   reads FILE once, for measuring peak memory
+//   read_write_bench                    MB/s for read and write, memory kept warm
+//   read_write_bench --read-once FILE   one cold read of FILE, for the peak memory
+//                                       and the first-read speed
+//
+// Between iterations glibc would hand the freed tree back to the system, and
+// every read would pay again for first-touch page faults, which on a virtual
+// machine cost more than the parsing. The benchmarks keep that memory, so they
+// measure the reader and writer; --read-once shows what a fresh process pays.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -69,9 +77,13 @@ BENCHMARK(BM_Write)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string_view(argv[1]) == "--read-once") {
+    using Clock = std::chrono::steady_clock;
     const std::string bytes = slurp(argv[2]);
+    const auto start = Clock::now();
     const Document document = parse_or_die(bytes);
-    std::printf("%zu bytes, %zu records, %zu lines\n", bytes.size(), document.records.size(), document.count());
+    const std::chrono::duration<double> read = Clock::now() - start;
+    std::printf("%zu bytes, %zu records, %zu lines; cold read %.0f MB/s\n", bytes.size(), document.records.size(),
+                document.count(), static_cast<double>(bytes.size()) / read.count() / 1e6);
     return 0;
   }
   const char* path = std::getenv("VIRELDA_BENCH_TREE");
@@ -83,6 +95,13 @@ int main(int argc, char** argv) {
   if (g_tree.empty()) {
     std::fprintf(stderr, "cannot read %s\n", path);
     return 1;
+  }
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  {
+    // Warm up: the first read obtains the memory every later one reuses.
+    const Document document = parse_or_die(g_tree);
+    benchmark::DoNotOptimize(write_gedcom(document));
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -243,12 +243,19 @@ TEST(ParseGedcom, JoinsLinesThatAreNoGedcomLinesToTheLastNode) {
   EXPECT_EQ(head.children[1].value, "\nloose");  // an absent value becomes empty first
 }
 
+bool has_line_break_in_a_value(const Node& node) {
+  if (node.value.view().find_first_of("\r\n") != std::string_view::npos) return true;
+  for (const Node& child : node.children)
+    if (has_line_break_in_a_value(child)) return true;
+  return false;
+}
+
 TEST(ParseGedcom, RecordsTheLineEndStyle) {
   struct Case {
     std::string bytes;
     bool lf_only;
     bool final_newline;
-    std::size_t records;
+    std::size_t lines;
   };
   const Case cases[] = {
       {"0 HEAD\n0 TRLR\n", true, true, 2},
@@ -256,10 +263,12 @@ TEST(ParseGedcom, RecordsTheLineEndStyle) {
       {"0 HEAD\r\n0 TRLR", false, false, 2},
       {"0 HEAD\r0 TRLR\r", true, true, 2},  // CR only: written with LF
       {"0 HEAD", true, false, 1},
-      // One odd line end neither glues lines together nor sets the style.
-      {"0 HEAD\n1 CHAR UTF-8\r\n1 NOTE x\n0 TRLR\n", true, true, 2},
-      {"0 HEAD\r\n1 CHAR UTF-8\n1 NOTE x\r\n0 TRLR\r\n", false, true, 2},
-      {"0 HEAD\r\n1 NOTE x\r1 NOTE y\r\n0 TRLR\r\n", false, true, 2},
+      // Every line ends at CR LF, LF or a lone CR, so one odd line end neither
+      // glues lines together nor sets the style.
+      {"0 HEAD\n1 CHAR UTF-8\r\n1 NOTE x\n0 TRLR\n", true, true, 4},
+      {"0 HEAD\r\n1 CHAR UTF-8\n1 NOTE x\r\n0 TRLR\r\n", false, true, 4},
+      {"0 HEAD\r\n1 NOTE x\r1 NOTE y\r\n0 TRLR\r\n", false, true, 4},
+      {"0 HEAD\n1 NOTE x\r1 NOTE y\n0 TRLR\n", true, true, 4},
       {"0 HEAD\r\n0 TRLR\n", false, true, 2},  // a tie keeps CR LF
       {"0 HEAD\r\n0 TRLR\r0 X\n", true, true, 3},
   };
@@ -268,9 +277,8 @@ TEST(ParseGedcom, RecordsTheLineEndStyle) {
     const Document document = read(c.bytes);
     EXPECT_EQ(document.lf_only, c.lf_only);
     EXPECT_EQ(document.final_newline, c.final_newline);
-    EXPECT_EQ(document.records.size(), c.records);
-    for (const Record& record : document.records)
-      EXPECT_EQ(record->value.view().find_first_of("\r\n"), std::string_view::npos);
+    EXPECT_EQ(document.count(), c.lines);
+    for (const Record& record : document.records) EXPECT_FALSE(has_line_break_in_a_value(*record));
   }
 }
 
