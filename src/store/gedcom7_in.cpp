@@ -8,6 +8,7 @@
 #include "gedcom/utf8.hpp"
 #include "store/ascii_case.hpp"
 #include "store/crop.hpp"
+#include "store/gedcom551_form.hpp"
 
 namespace virelda::store {
 
@@ -90,6 +91,34 @@ void media_record_from_gedcom7(Node& record) {
   record.sort_children({"FILE", "FORM", "TITL", "_KIND", "_PHASE", "_ORIG", "_DATE"});
 }
 
+// GEDCOM 7 doubles only a leading "@"; the tree keeps the 5.5.1 form, where
+// every "@@" is one "@", and the writer halves them again. A GEDCOM 7 text
+// with "@@" inside ("a@@b") would lose an at-sign on every save, so such a
+// text gets all its at-signs doubled here. Texts without an inner "@@" are
+// the same in both forms and stay as read.
+bool needs_doubling(const gedcom::CompactString& value) {
+  const std::string_view text = value.view();
+  return text.substr(text.starts_with("@@") ? 2 : 0).find("@@") != std::string_view::npos && !is_pointer(text);
+}
+
+bool has_inner_double_at(const Node& line) {
+  if (needs_doubling(line.value)) return true;
+  return std::any_of(line.children.begin(), line.children.end(), has_inner_double_at);
+}
+
+void escape_at_signs(Node& line) {
+  if (needs_doubling(line.value)) {
+    const std::string_view value = line.value.view();
+    std::string doubled;
+    for (char c : value.substr(value.starts_with("@@") ? 1 : 0)) {
+      doubled += c;
+      if (c == '@') doubled += '@';
+    }
+    line.value = doubled;
+  }
+  for (Node& c : line.children) escape_at_signs(c);
+}
+
 }  // namespace
 
 void crop_to_rect(Node& line) {
@@ -105,6 +134,7 @@ void crop_to_rect(Node& line) {
 gedcom::Document from_gedcom7(gedcom::Document doc) {
   doc.encoding = gedcom::TextEncoding::Utf8;
   for (gedcom::Record& record : doc.records) {
+    if (has_inner_double_at(*record)) escape_at_signs(record.edit());
     if (record->tag == "HEAD") {
       Node gedc(1, "GEDC");
       gedc.add_child(Node(0, "VERS", "5.5.1"));

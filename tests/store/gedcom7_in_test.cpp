@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "store/gedcom7_out.hpp"
 #include "store/gedcom_text.hpp"
 
 namespace virelda::store {
@@ -98,6 +99,37 @@ TEST(FromGedcom7, KeepsWhatItDoesNotName) {
 TEST(FromGedcom7, HeaderWithoutGedcGetsOne) {
   EXPECT_EQ(converted("0 HEAD\n1 SOUR x\n0 TRLR\n"),
             "0 HEAD\n1 SOUR x\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n0 TRLR\n");
+}
+
+}  // namespace
+}  // namespace virelda::store
+
+namespace virelda::store {
+namespace {
+
+// An at-sign inside a GEDCOM 7 text survives any number of saves.
+TEST(FromGedcom7, InnerAtSignsSurviveTheRoundTrip) {
+  struct Case {
+    const char* gedcom7;
+    const char* in_memory;
+  };
+  const Case cases[] = {
+      {"doubled@@internal", "doubled@@@@internal"},
+      {"@@ leading", "@@ leading"},
+      {"@@x@@y", "@@x@@@@y"},
+      {"mail@example.com", "mail@example.com"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gedcom7);
+    gedcom::Document doc;
+    gedcom::Node note(0, "NOTE", c.gedcom7);
+    note.xref = "@N1@";
+    doc.records.emplace_back(std::move(note));
+    gedcom::Document read = from_gedcom7(doc);
+    EXPECT_EQ(read.records[0]->value.view(), c.in_memory);
+    gedcom::Document written = to_gedcom7(read);
+    EXPECT_EQ(find_record(written.records, "@N1@")->get().value.view(), c.gedcom7);
+  }
 }
 
 }  // namespace
