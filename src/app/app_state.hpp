@@ -67,6 +67,9 @@ class EditStep {
     committed_ = true;
     store::push_undo_snapshot(project_, std::move(before_));
   }
+  // True when the tree differs from the one remembered. Cheap: records that
+  // were not edited still share their lines and compare by pointer.
+  [[nodiscard]] bool changed() const { return !(project_.doc == before_); }
 
  private:
   store::Project& project_;
