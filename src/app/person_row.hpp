@@ -52,6 +52,10 @@ void to_json(json& j, const PersonRow& row);
 // empty query, and one of white space only, match everybody.
 [[nodiscard]] bool person_matches(const gedcom::Node& person, std::string_view query);
 
+// True for an OBJE record whose first _KIND is exactly "FAMILY_PHOTO": such
+// photos have a view of their own and never stand for a person.
+[[nodiscard]] bool is_family_photo(const gedcom::Node& record);
+
 // The person's OBJE lines that link an image: not to a family photo, to a
 // record that exists, whose first FILE names an image file (by its name only).
 [[nodiscard]] std::vector<const gedcom::Node*> image_links(const store::Project& project, const RecordIndex& records,

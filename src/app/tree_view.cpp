@@ -1,0 +1,249 @@
+#include "app/tree_view.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <unordered_map>
+
+#include "app/person_row.hpp"
+#include "app/texts.hpp"
+#include "gedcom/date.hpp"
+#include "gedcom/events.hpp"
+#include "gedcom/person.hpp"
+#include "store/media_paths.hpp"
+
+namespace virelda::app {
+
+namespace {
+
+using gedcom::Node;
+
+inline constexpr std::string_view kPersonNotFound = "persoon niet gevonden";
+
+// Generation g holds the numbers 2^g .. 2^(g+1) - 1; the parents of the last
+// generation walked would need 2^32 and more.
+static_assert(kMaxAncestorGenerations == 31);
+
+std::string year_text(const std::optional<gedcom::EventSummary>& summary) {
+  if (!summary) return {};
+  const std::optional<std::int32_t> year = gedcom::date_year(summary->date);
+  return year ? std::to_string(*year) : std::string();
+}
+
+std::string marriage_date(const Node* family) {
+  if (family == nullptr) return {};
+  auto marriage = gedcom::event_summary(*family, "MARR");
+  return marriage ? std::move(marriage->date) : std::string();
+}
+
+// For each _PHASE, the first linked photo of that phase whose image is on disk.
+std::map<std::string, std::string> phase_photos(const store::Project& project, const RecordIndex& records,
+                                                const Node& person) {
+  std::map<std::string, std::string> photos;
+  std::optional<std::filesystem::path> base;
+  for (const Node& line : person.children) {
+    if (line.tag != "OBJE") continue;
+    const Node* target = records.find(line.value.view());
+    if (target == nullptr || is_family_photo(*target)) continue;
+    const std::string_view phase = target->child_value("_PHASE");
+    if (phase.empty() || photos.contains(std::string(phase))) continue;
+    if (!base) base = store::media_base_folder(project);
+    const std::filesystem::path path = store::resolve_media_path(*base, target->child_value("FILE"));
+    // A missing file leaves the phase free for a later link.
+    if (store::is_image_file(path) && store::media_exists(path)) photos.emplace(phase, path_text(path));
+  }
+  return photos;
+}
+
+// One chart's walks, sharing the record look-ups and the count of boxes.
+class ChartWalk {
+ public:
+  ChartWalk(const store::Project& project, const RecordIndex& records) : project_(project), records_(records) {}
+
+  std::optional<TreePerson> box(std::string_view xref) {
+    std::optional<TreePerson> person = tree_person(project_, records_, xref);
+    if (person) ++boxes_;
+    return person;
+  }
+
+  std::vector<AncestorEntry> ancestors(std::string_view root, std::uint64_t up) {
+    up = std::min(up, kMaxAncestorGenerations);
+    struct Pending {
+      std::uint32_t kekule;
+      std::string_view xref;
+    };
+    std::vector<AncestorEntry> entries;
+    std::unordered_map<std::uint32_t, std::string_view> placed;  // number -> xref of its entry
+    std::vector<Pending> current = {{1, root}};
+    for (std::uint64_t generation = 0; generation <= up && !current.empty(); ++generation) {
+      std::vector<Pending> next;
+      for (const Pending& pending : current) {
+        if (on_own_line(placed, pending.kekule, pending.xref)) continue;
+        std::optional<TreePerson> person = box(pending.xref);
+        if (!person) continue;
+        const Node* record = records_.find_person(pending.xref);
+        const Node* famc = record->child("FAMC");
+        const Node* family = famc != nullptr ? records_.find_family(famc->value.view()) : nullptr;
+        entries.push_back({pending.kekule, std::move(*person), marriage_date(family)});
+        placed.emplace(pending.kekule, pending.xref);
+        if (family == nullptr || generation == up || over_budget()) continue;
+        if (const Node* husband = family->child("HUSB")) next.push_back({2 * pending.kekule, husband->value.view()});
+        if (const Node* wife = family->child("WIFE")) next.push_back({2 * pending.kekule + 1, wife->value.view()});
+      }
+      current = std::move(next);
+    }
+    return entries;
+  }
+
+  std::optional<TreeNode> descendants(std::string_view xref, std::uint64_t depth) {
+    if (std::find(line_.begin(), line_.end(), xref) != line_.end()) return std::nullopt;
+    std::optional<TreePerson> person = box(xref);
+    if (!person) return std::nullopt;
+    TreeNode node{std::move(*person), {}};
+    if (depth == 0 || over_budget()) return node;
+    const Node* record = records_.find_person(xref);
+    line_.push_back(xref);
+    for (const Node& line : record->children) {
+      if (line.tag != "FAMS") continue;
+      const Node* family = records_.find_family(line.value.view());
+      if (family == nullptr) continue;
+      node.families.push_back(family_of(xref, line.value.view(), *family, depth));
+    }
+    line_.pop_back();
+    return node;
+  }
+
+ private:
+  bool over_budget() const { return boxes_ >= kMaxTreeBoxes; }
+
+  // True when `xref` already stands on the line from the root to number k.
+  static bool on_own_line(const std::unordered_map<std::uint32_t, std::string_view>& placed, std::uint32_t kekule,
+                          std::string_view xref) {
+    for (std::uint32_t k = kekule / 2; k >= 1; k /= 2) {
+      auto found = placed.find(k);
+      if (found != placed.end() && found->second == xref) return true;
+    }
+    return false;
+  }
+
+  TreeFamily family_of(std::string_view self, std::string_view fam, const Node& family, std::uint64_t depth) {
+    const Node* husband = family.child("HUSB");
+    const Node* wife = family.child("WIFE");
+    const Node* partner = husband != nullptr && husband->value.view() != self ? husband
+                          : wife != nullptr && wife->value.view() != self     ? wife
+                                                                              : nullptr;
+    TreeFamily result{std::string(fam), std::nullopt, marriage_date(&family), {}};
+    if (partner != nullptr) result.spouse = box(partner->value.view());
+    for (const Node& line : family.children) {
+      if (line.tag != "CHIL") continue;
+      if (std::optional<TreeNode> child = descendants(line.value.view(), depth - 1)) {
+        result.children.push_back(std::move(*child));
+      }
+    }
+    return result;
+  }
+
+  const store::Project& project_;
+  const RecordIndex& records_;
+  std::vector<std::string_view> line_;  // the persons from the root down to the node being built
+  std::size_t boxes_ = 0;
+};
+
+}  // namespace
+
+void to_json(json& j, const TreePerson& person) {
+  j = json::object();
+  j["xref"] = person.xref;
+  j["given"] = person.given;
+  j["surname"] = person.surname;
+  j["sex"] = person.sex;
+  j["birth"] = person.birth;
+  j["death"] = person.death;
+  j["photo"] = person.photo ? json(*person.photo) : json(nullptr);
+  json phases = json::object();
+  for (const auto& [phase, path] : person.phase_photos) phases[phase] = path;
+  j["phase_photos"] = std::move(phases);
+}
+
+json tree_person_or_null(const std::optional<TreePerson>& person) { return person ? json(*person) : json(nullptr); }
+
+void to_json(json& j, const AncestorEntry& entry) {
+  j = json::object();
+  j["kekule"] = entry.kekule;
+  j["person"] = entry.person;
+  j["marriage"] = entry.marriage;
+}
+
+void to_json(json& j, const TreeFamily& family) {
+  j = json::object();
+  j["fam"] = family.fam;
+  j["spouse"] = tree_person_or_null(family.spouse);
+  j["marriage"] = family.marriage;
+  j["children"] = family.children;
+}
+
+void to_json(json& j, const TreeNode& node) {
+  j = json::object();
+  j["person"] = node.person;
+  j["families"] = node.families;
+}
+
+void to_json(json& j, const TreeView& view) {
+  j = json::object();
+  j["root"] = view.root;
+  j["ancestors"] = view.ancestors;
+  j["descendants"] = view.descendants;
+}
+
+std::optional<TreePerson> tree_person(const store::Project& project, const RecordIndex& records,
+                                      std::string_view xref) {
+  const Node* record = records.find_person(xref);
+  if (record == nullptr) return std::nullopt;
+  TreePerson person;
+  person.xref = std::string(xref);
+  gedcom::NameParts name = gedcom::name_parts_of(*record);
+  person.given = std::move(name.given);
+  person.surname = std::move(name.surname);
+  person.sex = gedcom::sex_of(*record);
+  person.birth = year_text(gedcom::birth_summary(*record));
+  person.death = year_text(gedcom::death_summary(*record));
+  person.photo = primary_photo_path(project, records, *record);
+  person.phase_photos = phase_photos(project, records, *record);
+  return person;
+}
+
+std::optional<TreePerson> tree_person(const store::Project& project, std::string_view xref) {
+  const RecordIndex records(project.doc);
+  return tree_person(project, records, xref);
+}
+
+std::optional<TreeNode> descendant_node(const store::Project& project, const RecordIndex& records,
+                                        std::string_view xref, std::uint64_t depth) {
+  ChartWalk walk(project, records);
+  return walk.descendants(xref, std::min(depth, kMaxDescendantGenerations));
+}
+
+std::optional<TreeNode> descendant_node(const store::Project& project, std::string_view xref, std::uint64_t depth) {
+  const RecordIndex records(project.doc);
+  return descendant_node(project, records, xref, depth);
+}
+
+std::expected<TreeView, std::string> tree_view_of(const store::Project& project, std::string_view xref,
+                                                  std::uint64_t up, std::uint64_t down) {
+  const RecordIndex records(project.doc);
+  ChartWalk walk(project, records);
+  std::optional<TreePerson> root = walk.box(xref);
+  if (!root) return std::unexpected(std::string(kPersonNotFound));
+  std::vector<AncestorEntry> ancestors = walk.ancestors(xref, up);
+  std::optional<TreeNode> descendants = walk.descendants(xref, std::min(down, kMaxDescendantGenerations));
+  if (!descendants) return std::unexpected(std::string(kPersonNotFound));
+  return TreeView{std::move(*root), std::move(ancestors), std::move(*descendants)};
+}
+
+std::expected<TreeView, std::string> build_tree_view(AppState& state, std::string_view xref, std::uint64_t up,
+                                                     std::uint64_t down) {
+  auto project = lock_project(state);
+  if (!project) return std::unexpected(project.error());
+  return tree_view_of(**project, xref, up, down);
+}
+
+}  // namespace virelda::app
