@@ -1,0 +1,28 @@
+#pragma once
+// The options of `virelda-cmd`:
+//
+//   virelda-cmd                               JSON lines on stdin and stdout
+//   virelda-cmd --serve [--port N] [--ui DIR] the loopback HTTP bridge
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace virelda::hosts {
+
+struct CmdOptions {
+  bool serve = false;
+  std::uint16_t port = 0;  // 0: a free port
+  std::optional<std::filesystem::path> ui_dir;
+};
+
+// The arguments after the program's name; the error names the bad one.
+[[nodiscard]] std::expected<CmdOptions, std::string> parse_command_line(std::span<const std::string_view> args);
+
+inline constexpr std::string_view kUsage = "usage: virelda-cmd [--serve [--port N] [--ui DIR]]";
+
+}  // namespace virelda::hosts

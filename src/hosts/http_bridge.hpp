@@ -1,0 +1,94 @@
+#pragma once
+// `virelda-cmd --serve`: the commands and the progress events over HTTP on
+// 127.0.0.1, for the interface running in a browser.
+//
+//   POST /invoke/<command>   body: the JSON arguments
+//                            200 result | 422 error text | 404 unknown command
+//   GET  /events             server-sent "progress" events, kept open
+//   GET  /, /<file>          the built interface files, when there are any
+//
+// Every request shows the access token (query parameter `token` or
+// "Authorization: Bearer …") and names this server in its Host header. Each
+// connection gets its own thread and carries one request.
+
+#include <atomic>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "app/app_state.hpp"
+#include "hosts/main_loop.hpp"
+#include "hosts/sse.hpp"
+
+namespace virelda::hosts {
+
+struct BridgeOptions {
+  std::uint16_t port = 0;  // 0: a free port
+  std::optional<std::filesystem::path> ui_dir;
+  std::string token;
+  std::size_t max_head = 64 * 1024;
+  std::uint64_t max_body = 64ull * 1024 * 1024;
+};
+
+// What a connection's thread needs to answer its request.
+struct BridgeContext {
+  app::AppState& state;
+  MainLoop& main_loop;
+  SseHub& events;
+  const BridgeOptions& options;
+  std::uint16_t port;
+  const std::atomic<bool>& stopping;
+};
+
+class HttpBridge {
+ public:
+  // Listens on 127.0.0.1 and accepts connections on a thread of its own.
+  // Short commands are posted to `main_loop`, which the caller runs.
+  [[nodiscard]] static std::expected<std::unique_ptr<HttpBridge>, std::string> start(app::AppState& state,
+                                                                                     MainLoop& main_loop,
+                                                                                     SseHub& events,
+                                                                                     BridgeOptions options);
+  ~HttpBridge();
+  HttpBridge(const HttpBridge&) = delete;
+  HttpBridge& operator=(const HttpBridge&) = delete;
+
+  [[nodiscard]] std::uint16_t port() const { return port_; }
+  // "http://127.0.0.1:PORT/?token=TOKEN"
+  [[nodiscard]] std::string url() const;
+
+  // Stops accepting, ends the open streams and waits for every connection's
+  // thread. A command already running finishes on its own; its answer is
+  // not sent.
+  void stop();
+
+ private:
+  struct Connection {
+    int fd = -1;
+    std::thread thread;
+    bool done = false;
+  };
+
+  HttpBridge(app::AppState& state, MainLoop& main_loop, SseHub& events, BridgeOptions options, int listen_fd,
+             int wake_fd);
+  void accept_loop();
+  void serve(Connection& connection);
+  void reap_finished();
+
+  BridgeOptions options_;
+  std::atomic<bool> stopping_{false};
+  int listen_fd_;
+  int wake_fd_;
+  std::uint16_t port_;
+  BridgeContext context_;
+  std::mutex connections_mutex_;
+  std::list<Connection> connections_;  // a list: threads keep references to their entry
+  std::thread acceptor_;
+};
+
+}  // namespace virelda::hosts

@@ -1,0 +1,207 @@
+#include "hosts/http_connection.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+#include "hosts/access_token.hpp"
+#include "hosts/http_parse.hpp"
+#include "hosts/invoke.hpp"
+#include "hosts/socket_io.hpp"
+#include "hosts/static_files.hpp"
+
+namespace virelda::hosts {
+
+namespace {
+
+using app::json;
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+constexpr std::string_view kInvokePrefix = "/invoke/";
+constexpr std::size_t kReadChunk = 64 * 1024;
+// An idle event stream sends a comment this often; a reader that has gone is
+// noticed when the write fails.
+constexpr std::chrono::seconds kKeepAliveEvery{15};
+// How often a connection that waits for its command's answer looks whether
+// the bridge is stopping.
+constexpr std::chrono::milliseconds kStopCheck{200};
+
+bool respond(int fd, int status, std::string_view content_type, std::string_view body, const Headers& extra = {}) {
+  return send_all(fd, response_head(status, content_type, body.size(), extra)) && send_all(fd, body);
+}
+
+void refuse(int fd, const HttpError& error, const Headers& extra = {}) {
+  (void)respond(fd, error.status, "text/plain; charset=utf-8", error.reason + "\n", extra);
+}
+
+// The answer of one command, handed from whichever thread answers it to the
+// connection's thread that waits for it.
+class AnswerSlot {
+ public:
+  void set(Answer answer) {
+    {
+      const std::lock_guard lock(mutex_);
+      answer_ = std::move(answer);
+    }
+    ready_.notify_all();
+  }
+  [[nodiscard]] std::optional<Answer> wait(const std::atomic<bool>& stopping) {
+    std::unique_lock lock(mutex_);
+    while (!answer_) {
+      if (stopping.load()) return std::nullopt;
+      ready_.wait_for(lock, kStopCheck);
+    }
+    return std::move(answer_);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::optional<Answer> answer_;
+};
+
+enum class Credential { None, Token, Cookie };
+
+// The cookie is named after the port: cookies do not tell ports apart, and
+// two bridges at once must not overwrite each other's.
+std::string cookie_name(std::uint16_t port) { return "virelda_token_" + std::to_string(port); }
+
+Credential credential_of(const HttpRequest& request, const BridgeContext& context) {
+  const std::string& token = context.options.token;
+  if (auto given = request.query_value("token"); given && tokens_equal(token, *given)) return Credential::Token;
+  if (auto given = bearer_token(request); given && tokens_equal(token, *given)) return Credential::Token;
+  if (auto given = cookie_value(request, cookie_name(context.port)); given && tokens_equal(token, *given)) {
+    return Credential::Cookie;
+  }
+  return Credential::None;
+}
+
+struct Head {
+  HttpRequest request;
+  std::string rest;  // bytes after the head: the start of the body
+};
+
+// Nothing when the client went away or timed out, or when the head was
+// refused (answered here).
+std::optional<Head> read_head(const BridgeContext& context, int fd) {
+  std::string buffer;
+  while (true) {
+    if (auto end = find_head_end(buffer); end && *end <= context.options.max_head) {
+      auto request = parse_request_head(std::string_view(buffer).substr(0, *end));
+      if (!request) {
+        refuse(fd, request.error());
+        return std::nullopt;
+      }
+      return Head{std::move(*request), buffer.substr(*end)};
+    }
+    if (buffer.size() >= context.options.max_head) {
+      refuse(fd, {431, "request head too large"});
+      return std::nullopt;
+    }
+    const std::size_t room = context.options.max_head + 4 - buffer.size();
+    if (receive_some(fd, buffer, std::min(kReadChunk, room)) <= 0) return std::nullopt;
+  }
+}
+
+void answer_command(const BridgeContext& context, int fd, const HttpRequest& request, std::string body) {
+  auto length = body_length(request, context.options.max_body);
+  if (!length) return refuse(fd, length.error());
+  const auto expect = request.header("expect");
+  if (expect && body.size() < *length && !send_all(fd, "HTTP/1.1 100 Continue\r\n\r\n")) return;
+  while (body.size() < *length) {
+    const std::size_t missing = static_cast<std::size_t>(*length - body.size());
+    if (receive_some(fd, body, std::min(kReadChunk, missing)) <= 0) return;
+  }
+  body.resize(static_cast<std::size_t>(*length));
+
+  auto slot = std::make_shared<AnswerSlot>();
+  std::string name = request.path.substr(kInvokePrefix.size());
+  const bool posted =
+      context.main_loop.post([&state = context.state, slot, name = std::move(name), body = std::move(body)]() mutable {
+        invoke_command(state, std::move(name), payload_from_body(body),
+                       [slot](Answer answer) { slot->set(std::move(answer)); });
+      });
+  if (!posted) return refuse(fd, {503, "stopping"});
+  const std::optional<Answer> answer = slot->wait(context.stopping);
+  if (!answer) return;
+  const app::Result& result = answer->result;
+  const int status = !answer->found ? 404 : result ? 200 : 422;
+  (void)respond(fd, status, "application/json", dump_json(result ? *result : json(result.error())));
+}
+
+void stream_events(const BridgeContext& context, int fd) {
+  // Subscribed before the head goes out: a client that has the head will see
+  // every event from then on.
+  const std::shared_ptr<SseStream> stream = context.events.subscribe();
+  if (send_all(fd, response_head(200, "text/event-stream; charset=utf-8", std::nullopt))) {
+    while (!context.stopping.load()) {
+      const std::optional<std::string> message = stream->next(kKeepAliveEvery);
+      if (stream->closed()) break;
+      if (!send_all(fd, message ? std::string_view(*message) : kSseKeepAlive)) break;
+    }
+  }
+  context.events.unsubscribe(stream);
+}
+
+void serve_file(const BridgeContext& context, int fd, const HttpRequest& request, Credential credential) {
+  if (!context.options.ui_dir) return refuse(fd, {404, "not found"});
+  const auto file = resolve_static_file(*context.options.ui_dir, request.path);
+  if (!file) return refuse(fd, {file.error(), file.error() == 403 ? "forbidden" : "not found"});
+  std::ifstream in(*file, std::ios::binary);
+  std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!in.good() && !in.eof()) return refuse(fd, {404, "not found"});
+  Headers extra;
+  // The page was opened with the token in its address; the scripts and styles
+  // it loads next cannot carry it, so it travels with them as a cookie. The
+  // cookie opens only the interface files, never a command or the events:
+  // SameSite does not separate ports, so another local site could send it.
+  if (credential == Credential::Token) {
+    extra.emplace_back("Set-Cookie",
+                       cookie_name(context.port) + "=" + context.options.token + "; Path=/; HttpOnly; SameSite=Strict");
+  }
+  (void)respond(fd, 200, content_type_for(*file), content, extra);
+}
+
+}  // namespace
+
+app::Payload payload_from_body(std::string_view body) {
+  // No body is no arguments, as the page sends for a command without any.
+  if (body.find_first_not_of(" \t\r\n") == std::string_view::npos) return {json::object(), false};
+  json value = json::parse(body, nullptr, false);
+  if (value.is_discarded()) return {json(), true};
+  return {std::move(value), false};
+}
+
+void serve_request(const BridgeContext& context, int fd) {
+  std::optional<Head> head = read_head(context, fd);
+  if (!head) return;
+  const HttpRequest& request = head->request;
+  if (!host_allowed(request, context.port)) return refuse(fd, {403, "unknown host"});
+
+  const bool is_get = request.method == "GET";
+  const bool is_post = request.method == "POST";
+  const bool file_request = is_get && request.path != "/events";
+  const Credential credential = credential_of(request, context);
+  if (credential == Credential::None || (credential == Credential::Cookie && !file_request)) {
+    return refuse(fd, {401, "token required"}, {{"WWW-Authenticate", "Bearer"}});
+  }
+  if (!is_get && !is_post) return refuse(fd, {405, "method not allowed"}, {{"Allow", "GET, POST"}});
+
+  if (is_post && request.path.starts_with(kInvokePrefix)) {
+    answer_command(context, fd, request, std::move(head->rest));
+  } else if (is_get && request.path == "/events") {
+    stream_events(context, fd);
+  } else if (is_get) {
+    serve_file(context, fd, request, credential);
+  } else {
+    refuse(fd, {404, "not found"});
+  }
+}
+
+}  // namespace virelda::hosts
