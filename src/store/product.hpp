@@ -13,5 +13,7 @@ inline constexpr std::string_view kMaker = "Quillmar";
 inline constexpr std::string_view kFullName = "Quillmar Virelda";
 inline constexpr std::string_view kVersion = "1.0.2";
 inline constexpr std::string_view kWebsite = "https://virelda.example";
+// Where to ask for a licence that allows commercial use.
+inline constexpr std::string_view kLicensingContact = "licensing@virelda.example";
 
 }  // namespace virelda::store::product
