@@ -23,9 +23,9 @@ The Dutch version of this text is in `NOTICES.nl.md`.
 |---|---|---|
 | `modnet.onnx` | MODNet, published on Hugging Face; background removal | Apache-2.0 |
 | `yunet.onnx` | YuNet 2023mar from the OpenCV Zoo; face detection | MIT |
-| `arcface_mbf.onnx` | model set `buffalo_sc` (model `w600k_mbf`) of the InsightFace project; face recognition | **non-commercial use only** |
+| `arcface_mbf.onnx` | model set `buffalo_sc` (model `w600k_mbf`) of a face-analysis project; face recognition | **non-commercial use only** |
 
-> The code of the InsightFace project is under the MIT licence, but its pretrained models are for non-commercial research only. As long as `arcface_mbf.onnx` comes with {name}, {name} may not be sold or used commercially. For a commercial licence, write to {contact}.
+> That project's code is under the MIT licence, but its pretrained models are for non-commercial research only. As long as `arcface_mbf.onnx` comes with {name}, {name} may not be sold or used commercially. For a commercial licence, write to {contact}.
 
 ## Geographic data (`data/`, installed with the program)
 
@@ -66,9 +66,9 @@ constexpr std::string_view kNoticesDutch = R"(# Onderdelen van derden in {name}
 |---|---|---|
 | `modnet.onnx` | MODNet, gepubliceerd op Hugging Face; achtergrond verwijderen | Apache-2.0 |
 | `yunet.onnx` | YuNet 2023mar uit de OpenCV Zoo; gezichten vinden | MIT |
-| `arcface_mbf.onnx` | modelset `buffalo_sc` (model `w600k_mbf`) van het project InsightFace; gezichten herkennen | **alleen niet-commercieel gebruik** |
+| `arcface_mbf.onnx` | modelset `buffalo_sc` (model `w600k_mbf`) van een project voor gezichtsanalyse; gezichten herkennen | **alleen niet-commercieel gebruik** |
 
-> De code van het project InsightFace valt onder de MIT-licentie, maar de getrainde modellen zijn alleen bedoeld voor niet-commercieel onderzoek. Zolang `arcface_mbf.onnx` met {name} meekomt, mag {name} niet verkocht of commercieel gebruikt worden. Voor een commerciële licentie: schrijf naar {contact}.
+> De code van dat project valt onder de MIT-licentie, maar de getrainde modellen zijn alleen bedoeld voor niet-commercieel onderzoek. Zolang `arcface_mbf.onnx` met {name} meekomt, mag {name} niet verkocht of commercieel gebruikt worden. Voor een commerciële licentie: schrijf naar {contact}.
 
 ## Geografische gegevens (`data/`, meegeleverd met het installatieprogramma)
 
