@@ -57,7 +57,9 @@ void edit_note(Document& document, std::string_view owner_view, std::size_t inde
   const std::string owner(owner_view);
   const std::string text(trim_end(raw_text));  // copied: the caller may pass a view into the tree
   Record* record = find_record(document.records, owner);
-  const Node* note = record != nullptr ? nth_note(**record, index) : nullptr;
+  // Without an owner a new shared note would be a record that nothing points to.
+  if (record == nullptr) return;
+  const Node* note = nth_note(**record, index);
 
   if (note == nullptr) {
     if (!text.empty()) add_shared_note(document, owner, text);

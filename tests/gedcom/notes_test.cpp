@@ -18,12 +18,11 @@ TEST(EditNote, PastTheLastNoteAddsASharedNote) {
       "0 TRLR\n");
   edit_note(doc, "@I1@", 1, "eerste regel\ntweede regel \n\n");
   edit_note(doc, "@I1@", 7, "   ");  // nothing to add
-  edit_note(doc, "@I9@", 0, "los");  // no owner: the note stays unlinked
+  edit_note(doc, "@I9@", 0, "los");  // no owner: no note record that nothing points to
   EXPECT_EQ(tree_text(doc),
             "0 @I1@ INDI\n1 NOTE inline\n1 NAME a\n1 NOTE @N5@\n"
             "0 @N4@ NOTE old\n"
             "0 @N5@ NOTE eerste regel\n1 CONT tweede regel\n"
-            "0 @N6@ NOTE los\n"
             "0 @S1@ SOUR\n"
             "0 TRLR\n");
 }
