@@ -1,7 +1,75 @@
+// The person editor's commands: read, edit, create, link and delete a person.
+// Texts that become single GEDCOM lines are checked before the tree is locked.
+
+#include <optional>
+#include <string>
+
 #include "app/command_families.hpp"
+#include "app/patches.hpp"
+#include "app/person_detail.hpp"
+#include "app/person_edits.hpp"
+#include "app/single_line.hpp"
 
 namespace virelda::app {
 
-std::vector<Command> person_commands() { return {}; }
+namespace {
+
+Result get_person(AppState& state, std::string xref) {
+  auto project = lock_project(state);
+  if (!project) return std::unexpected(project.error());
+  std::optional<PersonDetail> detail = person_detail(**project, xref);
+  if (!detail) return std::unexpected(xref + " niet gevonden");
+  return json(*detail);
+}
+
+Result update_person(AppState& state, std::string xref, PersonPatch patch) {
+  if (auto checked = require_single_lines(patch); !checked) return std::unexpected(checked.error());
+  auto project = lock_project(state);
+  if (!project) return std::unexpected(project.error());
+  if (auto updated = update_person_fields(**project, xref, patch); !updated) return std::unexpected(updated.error());
+  std::optional<PersonDetail> detail = person_detail(**project, xref);
+  if (!detail) return std::unexpected(std::string(kPersonNotFound));
+  return json(*detail);
+}
+
+Result create_person(AppState& state, std::string given, std::string surname, std::string sex,
+                     std::optional<std::string> relation, std::optional<std::string> target) {
+  auto checked = require_single_line({{"given", given}, {"surname", surname}, {"sex", sex}});
+  if (!checked) return std::unexpected(checked.error());
+  auto project = lock_project(state);
+  if (!project) return std::unexpected(project.error());
+  auto created = create_and_link_person(**project, given, surname, sex, relation, target);
+  if (!created) return std::unexpected(created.error());
+  return json(*created);
+}
+
+Result link_person(AppState& state, std::string relation, std::string person, std::string target) {
+  auto project = lock_project(state);
+  if (!project) return std::unexpected(project.error());
+  if (auto linked = link_existing_person(**project, relation, person, target); !linked) {
+    return std::unexpected(linked.error());
+  }
+  return json(nullptr);
+}
+
+Result delete_person(AppState& state, std::string xref) {
+  auto project = lock_project(state);
+  if (!project) return std::unexpected(project.error());
+  return json(delete_person_record(**project, xref));
+}
+
+}  // namespace
+
+std::vector<Command> person_commands() {
+  // clang-format off
+  return {
+      main_command("get_person", {"xref"}, get_person),
+      main_command("update_person", {"xref", "patch"}, update_person),
+      main_command("create_person", {"given", "surname", "sex", "relation", "target"}, create_person),
+      main_command("link_person", {"relation", "person", "target"}, link_person),
+      main_command("delete_person", {"xref"}, delete_person),
+  };
+  // clang-format on
+}
 
 }  // namespace virelda::app

@@ -1,0 +1,73 @@
+#pragma once
+// The edits of the person editor: its fields written into a person, a person
+// created or linked to another by a relation, a person deleted.
+//
+// Each edit is one undo step of the project when it changes the tree. A
+// refused edit, or one that finds nothing to change, leaves the tree, the undo
+// and redo stacks and the changed flag as they were. Links are refused before
+// anything is written when a person or family they would point to is missing,
+// so no edit leaves a pointer to nothing behind.
+
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/patches.hpp"
+#include "gedcom/document.hpp"
+#include "store/project.hpp"
+
+namespace virelda::app {
+
+inline constexpr std::string_view kPersonNotFound = "persoon niet gevonden";
+inline constexpr std::string_view kFamilyNotFound = "gezin niet gevonden";
+inline constexpr std::string_view kSelfLink = "een persoon kan niet aan zichzelf gekoppeld worden";
+
+// What `person` becomes for `target`: "child_of", "parent_of", "spouse_of",
+// "sibling_of" (compared exactly).
+enum class Relation { ChildOf, ParentOf, SpouseOf, SiblingOf };
+
+// The relation named by the text, or "onbekende relatie {text}".
+[[nodiscard]] std::expected<Relation, std::string> parse_relation(std::string_view text);
+
+// Links two existing persons:
+// - child_of: a new family with `target` as its only spouse (WIFE when the
+//   target's SEX is exactly "F", else HUSB) and `person` as its child;
+// - parent_of: `person` takes the role given by its own SEX in the target's
+//   parents' family (its first FAMC, else a new family with the target as
+//   child), replacing whoever held that role;
+// - spouse_of: the couple's family when there is one, else a new family with
+//   the target in the role given by its SEX and `person` in the other;
+// - sibling_of: `person` becomes a child of the target's parents' family.
+// Refusals, in this order and before anything is written: the self-link text
+// when `person` equals `target`, an unknown relation, "persoon niet gevonden"
+// when either is no INDI, "gezin niet gevonden" when the target's first FAMC
+// points to no FAM.
+[[nodiscard]] std::expected<void, std::string> link_relation(gedcom::Document& document, std::string_view relation,
+                                                             std::string_view person, std::string_view target);
+
+// link_relation as one undo step.
+[[nodiscard]] std::expected<void, std::string> link_existing_person(store::Project& project, std::string_view relation,
+                                                                    std::string_view person, std::string_view target);
+
+// A new person (NAME always, SEX when the trimmed sex is not empty), linked to
+// `target` by `relation` when both are given (an empty text counts as given).
+// Answers the new xref. A refused link creates nobody.
+[[nodiscard]] std::expected<std::string, std::string> create_and_link_person(
+    store::Project& project, std::string_view given, std::string_view surname, std::string_view sex,
+    const std::optional<std::string>& relation, const std::optional<std::string>& target);
+
+// Writes the patch into the person: the name (through set_name, so a suffix
+// and GIVN/SURN are kept in step), NICK under the first NAME, SEX, and the
+// date and place of each BIRT, CHR, DEAT or BURI entry (other tags are
+// skipped). "persoon niet gevonden" when `xref` is no INDI.
+[[nodiscard]] std::expected<void, std::string> update_person_fields(store::Project& project, std::string_view xref,
+                                                                    const PersonPatch& patch);
+
+// Deletes the person with the pointers to it, and every family this leaves
+// without members; answers "leeg gezin {x} verwijderd" for each such family.
+// An xref that is no INDI deletes nothing and answers the empty list.
+[[nodiscard]] std::vector<std::string> delete_person_record(store::Project& project, std::string_view xref);
+
+}  // namespace virelda::app

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/person_detail.hpp"
+#include "app_test_support.hpp"
+#include "edit_fixture.hpp"
+
+namespace virelda::app {
+namespace {
+
+using namespace testing;  // call, open_tree and the tree and history readers
+
+// Jan and Marie with their son Kees; Anna on her own; Els, whose FAMC names a
+// family that is not there.
+constexpr std::string_view kFamily =
+    "0 HEAD\n"
+    "0 @I1@ INDI\n1 NAME Jan /Smit/\n1 SEX M\n1 FAMS @F1@\n"
+    "0 @I2@ INDI\n1 NAME Marie /Bos/\n1 SEX F\n1 FAMS @F1@\n"
+    "0 @I3@ INDI\n1 NAME Kees /Smit/\n1 SEX M\n1 FAMC @F1@\n"
+    "0 @I4@ INDI\n1 NAME Anna /Vos/\n1 SEX F\n"
+    "0 @I5@ INDI\n1 NAME Els /Ruis/\n1 SEX F\n1 FAMC @F9@\n"
+    "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n"
+    "0 TRLR\n";
+
+std::string records_of(const AppState& state, const std::vector<std::string>& xrefs) {
+  std::string text;
+  for (const std::string& xref : xrefs) text += record_of(state, xref);
+  return text;
+}
+
+TEST(PersonCommands, RefusedOrEmptyEditsLeaveTreeAndHistoryAlone) {
+  const Transcript calls[] = {
+      {"update_person", R"({"xref":"@I9@","patch":["A","B","","",[]]})", "err:persoon niet gevonden"},
+      {"update_person", R"({"xref":"@F1@","patch":["A","B","","",[]]})", "err:persoon niet gevonden"},
+      {"update_person", R"({"xref":"@I4@","patch":["Anna","Vos","","F",[["BIRT","",""]]]})", nullptr},
+      {"link_person", R"({"relation":"nonsense","person":"@I1@","target":"@I1@"})",
+       "err:een persoon kan niet aan zichzelf gekoppeld worden"},
+      {"link_person", R"({"relation":"","person":"@I4@","target":"@I1@"})", "err:onbekende relatie "},
+      {"link_person", R"({"relation":"Child_of","person":"@I4@","target":"@I1@"})", "err:onbekende relatie Child_of"},
+      {"link_person", R"({"relation":"child_of","person":"@I9@","target":"@I1@"})", "err:persoon niet gevonden"},
+      {"link_person", R"({"relation":"spouse_of","person":"@I4@","target":"@F1@"})", "err:persoon niet gevonden"},
+      {"link_person", R"({"relation":"parent_of","person":"@I4@","target":"@I5@"})", "err:gezin niet gevonden"},
+      {"link_person", R"({"relation":"sibling_of","person":"@I4@","target":"@I5@"})", "err:gezin niet gevonden"},
+      {"link_person", R"({"relation":"spouse_of","person":"@I2@","target":"@I1@"})", "ok:null"},
+      {"create_person", R"({"given":"Nieuw","surname":"","sex":"","relation":"child_of","target":"@I9@"})",
+       "err:persoon niet gevonden"},
+      {"create_person", R"({"given":"Nieuw","surname":"","sex":"","relation":"","target":"@I1@"})",
+       "err:onbekende relatie "},
+      {"create_person", R"({"given":"Nieuw","surname":"","sex":"","relation":"sibling_of","target":"@I5@"})",
+       "err:gezin niet gevonden"},
+      {"delete_person", R"({"xref":"@I9@"})", "ok:[]"},
+      {"delete_person", R"({"xref":"@F1@"})", "ok:[]"},
+  };
+  expect_tree_and_history_kept(kFamily, calls);
+}
+
+TEST(PersonCommands, LineBreaksInSingleLineFieldsAreRefused) {
+  const Transcript calls[] = {
+      {"create_person", R"({"given":"Jan\nPiet","surname":"","sex":""})", "err:regeleinde niet toegestaan in given"},
+      {"create_person", R"({"given":"Jan","surname":"Smit\r","sex":""})", "err:regeleinde niet toegestaan in surname"},
+      {"update_person", R"({"xref":"@I4@","patch":["Anna","Vos","","F\n",[]]})",
+       "err:regeleinde niet toegestaan in sex"},
+      {"update_person", R"({"xref":"@I4@","patch":["Anna","Vos","","F",[["BIRT","1900","Gent\r\nBrugge"]]]})",
+       "err:regeleinde niet toegestaan in place"},
+      {"update_person", R"({"xref":"@I4@","patch":["Anna","Vos","An\nna","F",[]]})",
+       "err:regeleinde niet toegestaan in nick"},
+  };
+  expect_tree_and_history_kept(kFamily, calls);
+}
+
+TEST(PersonCommands, UpdateWritesNameNickSexAndEvents) {
+  const RecordEdit edits[] = {
+      // Empty names still make a NAME value; empty nick and sex remove theirs.
+      {"0 @I1@ INDI\n1 NAME Jan /Smit/\n2 NICK Jantje\n1 SEX M\n", R"(["","","","",[]])", "0 @I1@ INDI\n1 NAME  //\n"},
+      // A missing NAME becomes the first line, with the nickname under it.
+      {"0 @I1@ INDI\n1 SEX F\n1 FAMS @F1@\n",
+       R"({"given":" Anna ","surname":"Vos","nick":"Ans","sex":"F","events":[]})",
+       "0 @I1@ INDI\n1 NAME Anna /Vos/\n2 NICK Ans\n1 SEX F\n1 FAMS @F1@\n"},
+      // The suffix stays and GIVN/SURN follow; other lines are not touched.
+      {"0 @I1@ INDI\n1 NAME Jan /Smit/ Jr.\n2 GIVN Jan\n2 SURN Smit\n1 NAME Johannes /Smid/\n1 RESI\n2 TYPE Youth\n",
+       R"(["Piet","Bakker","","M",[]])",
+       "0 @I1@ INDI\n1 NAME Piet /Bakker/ Jr.\n2 GIVN Piet\n2 SURN Bakker\n1 NAME Johannes /Smid/\n1 RESI\n2 TYPE "
+       "Youth\n1 SEX M\n"},
+      // Only the four vital events, case-sensitive; of two BIRT entries the later wins.
+      {"0 @I1@ INDI\n1 NAME Jan /Smit/\n1 BIRT\n2 DATE 1900\n",
+       R"(["Jan","Smit","","",[["MARR","1950","Gent"],["birt","1",""],["BIRT","2 JAN 1901","Brugge"],)"
+       R"({"tag":"BIRT","date":" 1902 ","place":"Ieper"},["DEAT","",""]]])",
+       "0 @I1@ INDI\n1 NAME Jan /Smit/\n1 BIRT\n2 DATE 1902\n2 PLAC Ieper\n"},
+      // An event left without date and place goes.
+      {"0 @I1@ INDI\n1 NAME Jan /Smit/\n1 BURI\n2 DATE 1980\n2 PLAC Gent\n1 SEX M\n",
+       R"(["Jan","Smit","","M",[["BURI","",""]]])", "0 @I1@ INDI\n1 NAME Jan /Smit/\n1 SEX M\n"},
+  };
+  // The answer is the person's detail after the edit.
+  expect_record_edits("update_person", "xref", "@I1@", edits, [](const AppState& state) {
+    return "ok:" + json(*person_detail(*state.open_project, "@I1@")).dump();
+  });
+}
+
+TEST(PersonCommands, LinksAndNewPersons) {
+  struct Case {
+    const char* command;
+    const char* args;
+    const char* answer;
+    std::vector<std::string> records;  // the records to compare
+    const char* expected;
+  };
+  const Case cases[] = {
+      // A new father replaces the old one, who loses his FAMS.
+      {"create_person",
+       R"({"given":"Piet","surname":"Smit","sex":"M","relation":"parent_of","target":"@I3@"})",
+       R"(ok:"@I6@")",
+       {"@I1@", "@I6@", "@F1@"},
+       "0 @I1@ INDI\n1 NAME Jan /Smit/\n1 SEX M\n"
+       "0 @I6@ INDI\n1 NAME Piet /Smit/\n1 SEX M\n1 FAMS @F1@\n"
+       "0 @F1@ FAM\n1 WIFE @I2@\n1 HUSB @I6@\n1 CHIL @I3@\n"},
+      // child_of never uses the target's existing family.
+      {"link_person",
+       R"({"relation":"child_of","person":"@I4@","target":"@I1@"})",
+       "ok:null",
+       {"@I1@", "@I4@", "@F2@"},
+       "0 @I1@ INDI\n1 NAME Jan /Smit/\n1 SEX M\n1 FAMS @F1@\n1 FAMS @F2@\n"
+       "0 @I4@ INDI\n1 NAME Anna /Vos/\n1 SEX F\n1 FAMC @F2@\n"
+       "0 @F2@ FAM\n1 HUSB @I1@\n1 CHIL @I4@\n"},
+      // The target's sex decides the roles, whatever the person's own.
+      {"link_person",
+       R"({"relation":"spouse_of","person":"@I4@","target":"@I2@"})",
+       "ok:null",
+       {"@F2@"},
+       "0 @F2@ FAM\n1 WIFE @I2@\n1 HUSB @I4@\n"},
+      {"link_person",
+       R"({"relation":"sibling_of","person":"@I4@","target":"@I1@"})",
+       "ok:null",
+       {"@I1@", "@F2@"},
+       "0 @I1@ INDI\n1 NAME Jan /Smit/\n1 SEX M\n1 FAMS @F1@\n1 FAMC @F2@\n"
+       "0 @F2@ FAM\n1 CHIL @I1@\n1 CHIL @I4@\n"},
+      {"link_person",
+       R"({"relation":"parent_of","person":"@I4@","target":"@I1@"})",
+       "ok:null",
+       {"@F2@"},
+       "0 @F2@ FAM\n1 WIFE @I4@\n1 CHIL @I1@\n"},
+      {"link_person",
+       R"({"relation":"sibling_of","person":"@I4@","target":"@I3@"})",
+       "ok:null",
+       {"@F1@"},
+       "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n1 CHIL @I4@\n"},
+      {"create_person",
+       R"({"given":"Nel","surname":"Bos","sex":"F","relation":"child_of","target":"@I2@"})",
+       R"(ok:"@I6@")",
+       {"@I6@", "@F2@"},
+       "0 @I6@ INDI\n1 NAME Nel /Bos/\n1 SEX F\n1 FAMC @F2@\n"
+       "0 @F2@ FAM\n1 WIFE @I2@\n1 CHIL @I6@\n"},
+      // A relation without a target (or the other way round) links nothing.
+      {"create_person",
+       R"({"given":"","surname":"","sex":" ","relation":null,"target":"@I1@"})",
+       R"(ok:"@I6@")",
+       {"@I6@", "@F2@"},
+       "0 @I6@ INDI\n1 NAME  //\n"},
+      {"create_person",
+       R"({"given":"Nel","surname":"","sex":"F","relation":"child_of"})",
+       R"(ok:"@I6@")",
+       {"@I6@", "@F2@"},
+       "0 @I6@ INDI\n1 NAME Nel //\n1 SEX F\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    AppState state;
+    open_tree(state, kFamily);
+    EXPECT_EQ(call(state, c.command, c.args), c.answer);
+    EXPECT_EQ(records_of(state, c.records), c.expected);
+    EXPECT_EQ(history_of(state), (History{1, 0, true}));
+    ASSERT_TRUE(call(state, "undo").starts_with("ok:"));
+    EXPECT_EQ(tree_of(state), kFamily);
+  }
+}
+
+TEST(PersonCommands, GetPersonAnswersTheDetailOrNotFound) {
+  AppState state;
+  EXPECT_EQ(call(state, "get_person", R"({"xref":"@I1@"})"), "err:geen bestand geopend");
+  open_tree(state, kFamily);
+  EXPECT_EQ(call(state, "get_person", R"({"xref":"@I3@"})"),
+            "ok:" + json(*person_detail(*state.open_project, "@I3@")).dump());
+  EXPECT_EQ(call(state, "get_person", R"({"xref":"@F1@"})"), "err:@F1@ niet gevonden");
+  EXPECT_EQ(call(state, "get_person", R"({"xref":"I1"})"), "err:I1 niet gevonden");
+  EXPECT_EQ(history_of(state), History{});
+}
+
+TEST(PersonCommands, DeletingTheLastMemberDeletesTheFamily) {
+  AppState state;
+  open_tree(state,
+            "0 HEAD\n0 @I1@ INDI\n1 NAME Jan /Smit/\n1 FAMS @F1@\n1 FAMS @F2@\n0 @I2@ INDI\n1 FAMS @F2@\n"
+            "0 @F1@ FAM\n1 HUSB @I1@\n1 MARR\n2 DATE 1900\n0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n0 TRLR\n");
+  EXPECT_EQ(call(state, "delete_person", R"({"xref":"@I1@"})"), R"(ok:["leeg gezin @F1@ verwijderd"])");
+  EXPECT_EQ(tree_of(state), "0 HEAD\n0 @I2@ INDI\n1 FAMS @F2@\n0 @F2@ FAM\n1 WIFE @I2@\n0 TRLR\n");
+  EXPECT_EQ(history_of(state), (History{1, 0, true}));
+}
+
+}  // namespace
+}  // namespace virelda::app
