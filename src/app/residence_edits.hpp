@@ -1,0 +1,34 @@
+#pragma once
+// Where persons lived in a life phase ("Youth", "Adult", "Senior"): one RESI
+// per phase, written for one person or for a whole selection in one undo step.
+
+#include <cstddef>
+#include <expected>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/app_state.hpp"
+
+namespace virelda::app {
+
+inline constexpr std::string_view kPersonNotFound = "persoon niet gevonden";
+
+// Puts the trimmed place and date into the residence of `phase` of the first
+// record with `xref`, whatever its tag; both empty removes that residence.
+// "persoon niet gevonden" when no record has the xref. The phase is written as
+// given. An undo step is taken only when the record really changed.
+[[nodiscard]] std::expected<void, std::string> set_person_residence(AppState& state, std::string_view xref,
+                                                                    std::string_view phase, std::string_view place,
+                                                                    std::string_view date);
+
+// The same for every xref of the list, in order, as one undo step; xrefs that
+// no record has are passed over. Answers how many xrefs were applied (one
+// named twice counts twice).
+[[nodiscard]] std::expected<std::size_t, std::string> set_residence_of_all(AppState& state,
+                                                                           const std::vector<std::string>& xrefs,
+                                                                           std::string_view phase,
+                                                                           std::string_view place,
+                                                                           std::string_view date);
+
+}  // namespace virelda::app
