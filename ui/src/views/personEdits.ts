@@ -1,0 +1,75 @@
+// Decisions of the person editor that do not need a page: which residence
+// drafts to send, what the Details card lists, and how a deletion is asked.
+import type { Translate } from './shellText';
+
+export interface PlaceDate {
+  place: string;
+  date: string;
+}
+export interface Residence extends PlaceDate {
+  phase: string;
+}
+export interface EventRow extends PlaceDate {
+  tag: string;
+  label: string;
+}
+
+// The phases whose draft differs from the record, with the draft's values
+// copied now: reloads during the sending must not change what is sent.
+export function changedResidences(record: Residence[], drafts: Record<string, PlaceDate>): Residence[] {
+  const out: Residence[] = [];
+  for (const r of record) {
+    const d = drafts[r.phase];
+    if (d && (d.place !== r.place || d.date !== r.date)) out.push({ phase: r.phase, place: d.place, date: d.date });
+  }
+  return out;
+}
+
+export function eventText(e: PlaceDate): string {
+  return [e.date, e.place].filter((s) => s !== '').join(', ');
+}
+
+export function sexLabel(sex: string): string {
+  return sex === 'M' ? 'man' : sex === 'F' ? 'vrouw' : 'onbekend';
+}
+
+// "∞ date place" or "" when neither is known.
+export function eventLine(sign: string, e: PlaceDate | null | undefined): string {
+  if (!e || (!e.date && !e.place)) return '';
+  return `${sign} ${e.date} ${e.place}`;
+}
+
+export function deleteFamilyQuestion(partner: string | null, children: number, t: Translate): string {
+  const first = partner
+    ? t('Huwelijk/gezin met {naam} verwijderen?', { naam: partner })
+    : t('Huwelijk/gezin zonder partner verwijderen?');
+  if (children === 0) return first;
+  const second =
+    children === 1
+      ? t('Het kind blijft bestaan maar wordt van dit gezin ontkoppeld.')
+      : t('De {n} kinderen blijven bestaan maar worden van dit gezin ontkoppeld.', { n: children });
+  return `${first} ${second}`;
+}
+
+// Birth from the first event else the second; death from the third else the fourth.
+export function lifeDates(events: EventRow[]): { birth: string; death: string } {
+  return {
+    birth: events[0]?.date || events[1]?.date || '',
+    death: events[2]?.date || events[3]?.date || '',
+  };
+}
+
+// Whether the form differs from the record it was filled from: saving an
+// unchanged form would send an edit the user never made.
+export interface PersonForm {
+  given: string;
+  surname: string;
+  nick: string;
+  sex: string;
+  events: EventRow[];
+}
+export function formChanged(form: PersonForm, record: PersonForm): boolean {
+  if (form.given !== record.given || form.surname !== record.surname) return true;
+  if (form.nick !== record.nick || form.sex !== record.sex) return true;
+  return form.events.some((e, i) => e.date !== record.events[i]?.date || e.place !== record.events[i]?.place);
+}

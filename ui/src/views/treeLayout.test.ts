@@ -1,0 +1,62 @@
+import { describe, expect, it } from 'vitest';
+import { treeLayout, subtreeSlots, type TreeNode, type TreePerson, type TreeView } from './treeLayout';
+
+const person = (xref: string, sex = ''): TreePerson => ({ xref, given: xref, surname: 'X', sex, birth: '', death: '' });
+const leaf = (xref: string): TreeNode => ({ person: person(xref), families: [] });
+const view = (descendants: TreeNode, ancestors: number[] = [1]): TreeView => ({
+  root: descendants.person,
+  ancestors: ancestors.map((k) => ({ kekule: k, person: k === 1 ? descendants.person : person(`@A${k}@`) })),
+  descendants,
+});
+const boxOf = (layout: ReturnType<typeof treeLayout>, xref: string) => layout.boxes.find((b) => b.p.xref === xref)!;
+
+describe('treeLayout', () => {
+  it('draws only the root, 204 wide, with up 0 and down 0', () => {
+    const layout = treeLayout(view(leaf('@R@')), 0);
+    expect(layout.w).toBe(204);
+    expect(layout.boxes).toHaveLength(1);
+    expect(boxOf(layout, '@R@')).toMatchObject({ x: 27, y: 20 });
+    expect(layout.h).toBe(104);
+    expect([...layout.hl]).toEqual(['@R@']);
+  });
+
+  it('leaves a missing parent slot empty and draws only the line to the other', () => {
+    const layout = treeLayout(view(leaf('@R@'), [1, 3]), 1);
+    expect(layout.boxes.map((b) => b.label)).toEqual([undefined, '3']);
+    // P = 328, w = 368, mid = 184; mother's slot is the right half.
+    expect(boxOf(layout, '@A3@')).toMatchObject({ x: 184 - 164 + 1.5 * 164 - 75, y: 20 });
+    expect(layout.lines).toEqual([{ d: 'M184 116 V95 H266 V74' }]);
+  });
+
+  it('puts two partners to the right of the person, each with its marriage label', () => {
+    const root: TreeNode = {
+      person: person('@R@'),
+      families: [
+        { spouse: person('@S1@'), marriage: '1920', children: [] },
+        { spouse: person('@S2@'), marriage: null, children: [] },
+      ],
+    };
+    const layout = treeLayout(view(root), 0);
+    const r = boxOf(layout, '@R@');
+    expect(boxOf(layout, '@S1@')).toMatchObject({ x: r.x + 164, y: r.y, label: '∞ 1920' });
+    expect(boxOf(layout, '@S2@')).toMatchObject({ x: r.x + 328, y: r.y, label: '∞' });
+  });
+
+  it('sets children of two marriages side by side, the first marriage left, without overlap', () => {
+    const wide: TreeNode = { person: person('@C1@'), families: [{ spouse: person('@W@'), marriage: null, children: [leaf('@G1@'), leaf('@G2@')] }] };
+    const root: TreeNode = {
+      person: person('@R@'),
+      families: [
+        { spouse: person('@S1@'), marriage: null, children: [wide, leaf('@C2@')] },
+        { spouse: person('@S2@'), marriage: null, children: [leaf('@C3@')] },
+      ],
+    };
+    expect(subtreeSlots(root)).toBe(4);
+    const layout = treeLayout(view(root), 0);
+    const row = layout.boxes.filter((b) => b.y === 116).sort((a, b) => a.x - b.x);
+    expect(row.map((b) => b.p.xref)).toEqual(['@C1@', '@W@', '@C2@', '@C3@']);
+    for (let i = 1; i < row.length; i++) expect(row[i].x - row[i - 1].x).toBeGreaterThanOrEqual(164);
+    expect(boxOf(layout, '@G1@').y).toBe(212);
+    expect(layout.h).toBe(212 + 54 + 30);
+  });
+});

@@ -1,0 +1,142 @@
+// Layout of the tree picture: the selected person with the ancestor pyramid
+// above (Kekule numbering) and the descendants below. Pure functions of the
+// get_tree answer, so they can be tested and recomputed cheaply.
+
+export interface TreePerson {
+  xref: string;
+  given: string;
+  surname: string;
+  sex: string;
+  birth: string;
+  death: string;
+  photo?: string | null;
+  phase_photos?: Record<string, string>;
+}
+export interface TreeFamily {
+  spouse: TreePerson | null;
+  marriage: string | null;
+  children: TreeNode[];
+}
+export interface TreeNode {
+  person: TreePerson;
+  families: TreeFamily[];
+}
+export interface TreeView {
+  root: TreePerson;
+  ancestors: { kekule: number; person: TreePerson }[];
+  descendants: TreeNode;
+}
+export interface LayoutBox {
+  x: number;
+  y: number;
+  p: TreePerson;
+  label?: string;
+}
+export interface Layout {
+  boxes: LayoutBox[];
+  lines: { d: string }[];
+  w: number;
+  h: number;
+  hl: Set<string>;
+}
+
+export const BOX_W = 150;
+export const BOX_H = 54;
+export const SLOT = 164;
+export const GEN = 96;
+
+export const EMPTY_LAYOUT: Layout = { boxes: [], lines: [], w: 0, h: 0, hl: new Set() };
+
+export function boxFill(sex: string): string {
+  if (sex === 'F') return '#fbf1f5';
+  if (sex === 'M') return '#eef3fa';
+  return '#f7f4ee';
+}
+
+export function escapeXml(text: string): string {
+  return text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
+}
+
+function spouseCount(node: TreeNode): number {
+  return node.families.filter((f) => f.spouse).length;
+}
+
+export function subtreeSlots(node: TreeNode): number {
+  let children = 0;
+  for (const f of node.families) for (const c of f.children) children += subtreeSlots(c);
+  return Math.max(1 + spouseCount(node), children);
+}
+
+// Left edge of a node's own box inside its block: the person and the spouses
+// together are centred in the block.
+function ownX(node: TreeNode, left: number): number {
+  return left + (subtreeSlots(node) * SLOT - (1 + spouseCount(node)) * SLOT) / 2;
+}
+
+export function treeLayout(tree: TreeView, up: number): Layout {
+  const boxes: LayoutBox[] = [];
+  const lines: { d: string }[] = [];
+  const pyramid = 2 ** up * SLOT;
+  const descendants = subtreeSlots(tree.descendants) * SLOT;
+  const w = Math.max(pyramid, descendants, SLOT) + 40;
+  const mid = w / 2;
+  const y0 = up * GEN + 20;
+
+  const placed = new Map<number, LayoutBox>();
+  for (const { kekule, person } of tree.ancestors) {
+    const n = Math.floor(Math.log2(kekule));
+    const index = kekule - 2 ** n;
+    const slotWidth = pyramid / 2 ** n;
+    const box: LayoutBox = { x: mid - pyramid / 2 + (index + 0.5) * slotWidth - BOX_W / 2, y: y0 - n * GEN, p: person };
+    if (kekule !== 1) box.label = String(kekule);
+    placed.set(kekule, box);
+    boxes.push(box);
+  }
+  for (const [k, box] of placed) {
+    for (const parent of [placed.get(2 * k), placed.get(2 * k + 1)]) {
+      if (!parent) continue;
+      const m = (box.y + parent.y + BOX_H) / 2;
+      lines.push({ d: `M${box.x + 75} ${box.y} V${m} H${parent.x + 75} V${parent.y + BOX_H}` });
+    }
+  }
+  if (!placed.has(1)) boxes.push({ x: mid - 75, y: y0, p: tree.root });
+
+  // Lays out one node whose own box stands at x on row y, and its families'
+  // children starting at blockLeft.
+  const placeFamilies = (node: TreeNode, x: number, y: number, blockLeft: number) => {
+    let spouseIndex = 0;
+    let left = blockLeft;
+    for (const family of node.families) {
+      let descentX = x + 75;
+      if (family.spouse) {
+        spouseIndex += 1;
+        const sx = x + spouseIndex * SLOT;
+        boxes.push({ x: sx, y, p: family.spouse, label: family.marriage ? `∞ ${family.marriage}` : '∞' });
+        lines.push({ d: `M${sx - 14} ${y + 27} H${sx}` });
+        descentX = sx - 7;
+      }
+      if (family.children.length === 0) continue;
+      const centres: number[] = [];
+      for (const child of family.children) {
+        const cx = ownX(child, left);
+        boxes.push({ x: cx, y: y + GEN, p: child.person });
+        centres.push(cx + 75);
+        placeFamilies(child, cx, y + GEN, left);
+        left += subtreeSlots(child) * SLOT;
+      }
+      const e = y + 67;
+      const lo = Math.min(descentX, ...centres);
+      const hi = Math.max(descentX, ...centres);
+      lines.push({ d: `M${descentX} ${y + BOX_H} V${e}` });
+      lines.push({ d: `M${lo} ${e} H${hi}` });
+      for (const c of centres) lines.push({ d: `M${c} ${e} V${y + GEN}` });
+    }
+  };
+  const root = tree.descendants;
+  let rootBlocks = 0;
+  for (const f of root.families) for (const c of f.children) rootBlocks += subtreeSlots(c) * SLOT;
+  placeFamilies(root, mid - 75, y0, mid - rootBlocks / 2);
+
+  const h = Math.max(0, ...boxes.map((b) => b.y + BOX_H)) + 30;
+  return { boxes, lines, w, h, hl: new Set([tree.root.xref]) };
+}
