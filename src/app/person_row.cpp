@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <numeric>
+#include <limits>
+#include <unordered_map>
 
 #include "app/texts.hpp"
 #include "gedcom/date.hpp"
@@ -12,6 +13,11 @@
 #include "store/media_paths.hpp"
 
 namespace virelda::app {
+
+bool is_family_photo(const gedcom::Node& record) {
+  const gedcom::Node* kind = record.child("_KIND");
+  return kind != nullptr && kind->value == "FAMILY_PHOTO";
+}
 
 namespace {
 
@@ -26,11 +32,31 @@ bool matches_words(const Node& person, const std::vector<std::string>& words) {
                      [&](const std::string& word) { return text.find(word) != std::string::npos; });
 }
 
+struct ImageLink {
+  const Node* line;
+  std::filesystem::path path;  // the target's FILE, resolved
+};
+
+std::vector<ImageLink> image_links_with_paths(const store::Project& project, const RecordIndex& records,
+                                              const Node& person) {
+  std::vector<ImageLink> links;
+  std::optional<std::filesystem::path> base;  // found only when a link needs it
+  for (const Node& line : person.children) {
+    if (line.tag != "OBJE") continue;
+    const Node* target = records.find(line.value.view());
+    if (target == nullptr || is_family_photo(*target)) continue;
+    if (!base) base = store::media_base_folder(project);
+    std::filesystem::path path = store::resolve_media_path(*base, target->child_value("FILE"));
+    if (store::is_image_file(path)) links.push_back({&line, std::move(path)});
+  }
+  return links;
+}
+
 // What the person list sorts by, computed once per row.
 struct SortKey {
   bool nameless = false;
-  std::string surname;
-  std::string given;
+  std::string surname;  // lower-cased
+  std::string given;    // lower-cased
   std::optional<std::int32_t> birth_year;
 };
 
@@ -39,30 +65,69 @@ SortKey sort_key(const PersonRow& row) {
           row.birth_year};
 }
 
-bool key_less(const SortKey& a, const SortKey& b) {
-  if (a.nameless != b.nameless) return b.nameless;
-  if (int c = a.surname.compare(b.surname); c != 0) return c < 0;
-  if (int c = a.given.compare(b.given); c != 0) return c < 0;
-  return a.birth_year < b.birth_year;  // none before every year
+// The place of each text among the distinct texts in byte order. A tree
+// repeats its surnames and given names many times over, so sorting the
+// distinct names once and the rows by these numbers beats comparing texts row
+// against row.
+std::vector<std::uint32_t> ranks(const std::vector<SortKey>& keys, std::string SortKey::*text) {
+  std::unordered_map<std::string_view, std::uint32_t> ids;
+  std::vector<std::uint32_t> id_of_row;
+  id_of_row.reserve(keys.size());
+  for (const SortKey& key : keys) {
+    id_of_row.push_back(ids.emplace(key.*text, static_cast<std::uint32_t>(ids.size())).first->second);
+  }
+  std::vector<std::pair<std::string_view, std::uint32_t>> distinct(ids.begin(), ids.end());
+  std::sort(distinct.begin(), distinct.end());
+  std::vector<std::uint32_t> rank_of_id(distinct.size());
+  for (std::size_t rank = 0; rank < distinct.size(); ++rank) {
+    rank_of_id[distinct[rank].second] = static_cast<std::uint32_t>(rank);
+  }
+  for (std::uint32_t& id : id_of_row) id = rank_of_id[id];
+  return id_of_row;
+}
+
+// One row's place in the sort, as plain numbers; the row's position in the
+// file comes last, so the plain sort keeps equal rows in file order.
+struct SortEntry {
+  bool nameless;
+  std::uint32_t surname;
+  std::uint32_t given;
+  std::int64_t birth_year;  // none below every year
+  std::uint32_t row;
+
+  friend auto operator<=>(const SortEntry&, const SortEntry&) = default;
+};
+
+// The members in key order; one allocation for the member list instead of one
+// per doubling, which counts when a whole tree is listed.
+template <class Row>
+void write_row(json& j, Row&& row) {
+  j = json::object();
+  json::object_t& members = j.get_ref<json::object_t&>();
+  members.reserve(8);
+  members.emplace_back("xref", std::forward<Row>(row).xref);
+  members.emplace_back("given", std::forward<Row>(row).given);
+  members.emplace_back("surname", std::forward<Row>(row).surname);
+  members.emplace_back("sex", std::forward<Row>(row).sex);
+  members.emplace_back("birth", std::forward<Row>(row).birth);
+  members.emplace_back("death", std::forward<Row>(row).death);
+  members.emplace_back("birth_year", row.birth_year ? json(*row.birth_year) : json(nullptr));
+  members.emplace_back("photo", row.photo ? json(*std::forward<Row>(row).photo) : json(nullptr));
 }
 
 }  // namespace
 
-void to_json(json& j, const PersonRow& row) {
-  j = json::object();
-  j["xref"] = row.xref;
-  j["given"] = row.given;
-  j["surname"] = row.surname;
-  j["sex"] = row.sex;
-  j["birth"] = row.birth;
-  j["death"] = row.death;
-  j["birth_year"] = row.birth_year ? json(*row.birth_year) : json(nullptr);
-  j["photo"] = row.photo ? json(*row.photo) : json(nullptr);
-}
+void to_json(json& j, const PersonRow& row) { write_row(j, row); }
 
-bool is_family_photo(const gedcom::Node& record) {
-  const Node* kind = record.child("_KIND");
-  return kind != nullptr && kind->value == "FAMILY_PHOTO";
+json person_rows_json(std::vector<PersonRow>&& rows) {
+  json list = json::array();
+  list.get_ref<json::array_t&>().reserve(rows.size());
+  for (PersonRow& row : rows) {
+    json item;
+    write_row(item, std::move(row));
+    list.push_back(std::move(item));
+  }
+  return list;
 }
 
 PersonRow person_row(const store::Project& project, const gedcom::Node& person) {
@@ -115,28 +180,20 @@ bool person_matches(const gedcom::Node& person, std::string_view query) {
 
 std::vector<const gedcom::Node*> image_links(const store::Project& project, const RecordIndex& records,
                                              const gedcom::Node& person) {
-  std::vector<const Node*> links;
-  std::optional<std::filesystem::path> base;  // found only when a link needs it
-  for (const Node& line : person.children) {
-    if (line.tag != "OBJE") continue;
-    const Node* target = records.find(line.value.view());
-    if (target == nullptr || is_family_photo(*target)) continue;
-    if (!base) base = store::media_base_folder(project);
-    if (store::is_image_file(store::resolve_media_path(*base, target->child_value("FILE")))) links.push_back(&line);
-  }
-  return links;
+  std::vector<const Node*> lines;
+  for (ImageLink& link : image_links_with_paths(project, records, person)) lines.push_back(link.line);
+  return lines;
 }
 
 std::optional<std::string> primary_photo_path(const store::Project& project, const RecordIndex& records,
                                               const gedcom::Node& person) {
-  const std::vector<const Node*> links = image_links(project, records, person);
+  const std::vector<ImageLink> links = image_links_with_paths(project, records, person);
   if (links.empty()) return std::nullopt;
-  auto marked = std::find_if(links.begin(), links.end(), [](const Node* link) { return link->child("_PRIM"); });
-  const Node* chosen = marked != links.end() ? *marked : links.front();
-  const Node* target = records.find(chosen->value.view());
-  const std::filesystem::path path = store::resolve_media_path(project, target->child_value("FILE"));
-  if (!store::media_exists(path)) return std::nullopt;
-  return path_text(path);
+  auto marked =
+      std::find_if(links.begin(), links.end(), [](const ImageLink& link) { return link.line->child("_PRIM"); });
+  const ImageLink& chosen = marked != links.end() ? *marked : links.front();
+  if (!store::media_exists(chosen.path)) return std::nullopt;
+  return path_text(chosen.path);
 }
 
 std::optional<std::string> primary_photo_path(const store::Project& project, const gedcom::Node& person) {
@@ -148,19 +205,28 @@ std::vector<PersonRow> list_person_rows(const store::Project& project, std::stri
   const std::vector<std::string> words = query_words(query);
   const RecordIndex records(project.doc);
   std::vector<PersonRow> rows;
-  for (const gedcom::Record& record : project.doc.records) {
-    if (record->tag == "INDI" && matches_words(*record, words)) rows.push_back(person_row(project, records, *record));
-  }
   std::vector<SortKey> keys;
-  keys.reserve(rows.size());
-  for (const PersonRow& row : rows) keys.push_back(sort_key(row));
-  std::vector<std::size_t> order(rows.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return key_less(keys[a], keys[b]); });
+  // Room for every record: pages that a narrow search leaves unused are never
+  // touched, and a whole list is not copied as it grows.
+  rows.reserve(project.doc.records.size());
+  keys.reserve(project.doc.records.size());
+  for (const gedcom::Record& record : project.doc.records) {
+    if (record->tag != "INDI" || !matches_words(*record, words)) continue;
+    rows.push_back(person_row(project, records, *record));
+    keys.push_back(sort_key(rows.back()));
+  }
+  const std::vector<std::uint32_t> surnames = ranks(keys, &SortKey::surname);
+  const std::vector<std::uint32_t> givens = ranks(keys, &SortKey::given);
+  std::vector<SortEntry> order;
+  order.reserve(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::int64_t year = keys[i].birth_year ? *keys[i].birth_year : std::numeric_limits<std::int64_t>::min();
+    order.push_back({keys[i].nameless, surnames[i], givens[i], year, static_cast<std::uint32_t>(i)});
+  }
+  std::sort(order.begin(), order.end());
   std::vector<PersonRow> sorted;
   sorted.reserve(rows.size());
-  for (std::size_t i : order) sorted.push_back(std::move(rows[i]));
+  for (const SortEntry& entry : order) sorted.push_back(std::move(rows[entry.row]));
   return sorted;
 }
 

@@ -10,8 +10,9 @@
 // before the tree can change. It is not safe to share between threads.
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "gedcom/document.hpp"
 #include "gedcom/node.hpp"
@@ -36,9 +37,23 @@ class RecordIndex {
   [[nodiscard]] const gedcom::Document& document() const { return *document_; }
 
  private:
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::uint32_t record = 0;  // 1 + its position in the document; 0 for an empty slot
+  };
+  // The slot that holds `xref`, or the empty slot where it would go.
+  [[nodiscard]] Slot& slot_for(std::string_view xref, std::uint32_t hash) const;
+  [[nodiscard]] const gedcom::Node& record_at(const Slot& slot) const {
+    return document_->records[slot.record - 1].get();
+  }
+  void grow() const;
+
   const gedcom::Document* document_;
-  // Keys view the records' own xrefs, which stay put while the tree is locked.
-  mutable std::unordered_map<std::string_view, const gedcom::Node*> seen_;
+  // Open addressing, at most half full, eight bytes a slot: one allocation
+  // for the whole tree instead of one per record, and small enough to stay
+  // mostly in the cache.
+  mutable std::vector<Slot> slots_;
+  mutable std::size_t filled_ = 0;
   mutable std::size_t scanned_ = 0;
 };
 

@@ -16,7 +16,7 @@ Result list_persons(AppState& state, std::string query) {
     if (!project) return std::unexpected(project.error());
     rows = list_person_rows(**project, query);
   }
-  return json(rows);
+  return person_rows_json(std::move(rows));
 }
 
 Result get_tree(AppState& state, std::string xref, std::uint64_t up, std::uint64_t down) {
