@@ -37,11 +37,13 @@ store::Project open_or_die() {
 void BM_Open(benchmark::State& state) {
   std::size_t size = fs::file_size(g_tree);
   for (auto _ : state) {
-    store::Project project = open_or_die();
-    benchmark::DoNotOptimize(project);
-    state.PauseTiming();
+    {
+      store::Project project = open_or_die();
+      benchmark::DoNotOptimize(project);
+      state.PauseTiming();  // freeing the tree is no part of opening it
+    }
+    state.ResumeTiming();
   }
-  state.ResumeTiming();
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }
 

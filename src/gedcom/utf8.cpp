@@ -106,35 +106,31 @@ icu::UnicodeString from_utf8(std::string_view text) {
   return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
 }
 
+// ASCII text maps byte by byte; anything else goes through ICU, whose full
+// mappings can change the length ("ß" becomes "SS").
+std::string map_case(std::string_view text, bool upper) {
+  bool ascii = true;
+  for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) {
+    std::string out(text);
+    const char from = upper ? 'a' : 'A';
+    for (char& c : out)
+      if (c >= from && c <= from + 25) c = static_cast<char>(c - from + (upper ? 'A' : 'a'));
+    return out;
+  }
+  icu::UnicodeString u = from_utf8(text);
+  if (upper)
+    u.toUpper(icu::Locale::getRoot());
+  else
+    u.toLower(icu::Locale::getRoot());
+  return to_utf8(u);
+}
+
 }  // namespace
 
-std::string to_upper(std::string_view text) {
-  bool ascii = true;
-  for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  if (ascii) {
-    std::string out(text);
-    for (char& c : out)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-  }
-  icu::UnicodeString u = from_utf8(text);
-  u.toUpper(icu::Locale::getRoot());
-  return to_utf8(u);
-}
+std::string to_upper(std::string_view text) { return map_case(text, true); }
 
-std::string to_lower(std::string_view text) {
-  bool ascii = true;
-  for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  if (ascii) {
-    std::string out(text);
-    for (char& c : out)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-  }
-  icu::UnicodeString u = from_utf8(text);
-  u.toLower(icu::Locale::getRoot());
-  return to_utf8(u);
-}
+std::string to_lower(std::string_view text) { return map_case(text, false); }
 
 std::string to_nfc(std::string_view text) {
   UErrorCode status = U_ZERO_ERROR;

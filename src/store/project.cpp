@@ -108,23 +108,24 @@ void push_undo_snapshot(Project& project, gedcom::Document before) {
   project.dirty = true;
 }
 
-void undo_step(Project& project) {
-  if (project.undo.empty()) return;
-  Snapshot taken = std::move(project.undo.back());
-  project.undo.pop_back();
-  project.redo.push_back(Snapshot{std::move(project.doc), std::nullopt});
+namespace {
+
+// One step through the history: the newest entry of `from` becomes the tree,
+// and the tree itself (moved, not copied) goes onto `to`.
+void step(Project& project, std::vector<Snapshot>& from, std::vector<Snapshot>& to) {
+  if (from.empty()) return;
+  Snapshot taken = std::move(from.back());
+  from.pop_back();
+  to.push_back(Snapshot{std::move(project.doc), std::nullopt});
   project.doc = std::move(taken.doc);
   project.dirty = true;
 }
 
-void redo_step(Project& project) {
-  if (project.redo.empty()) return;
-  Snapshot taken = std::move(project.redo.back());
-  project.redo.pop_back();
-  project.undo.push_back(Snapshot{std::move(project.doc), std::nullopt});
-  project.doc = std::move(taken.doc);
-  project.dirty = true;
-}
+}  // namespace
+
+void undo_step(Project& project) { step(project, project.undo, project.redo); }
+
+void redo_step(Project& project) { step(project, project.redo, project.undo); }
 
 Status build_status(const Project& project) {
   Status status;
