@@ -1,0 +1,74 @@
+// One wrapper per core command the page sends. A wrapper only names the command
+// and its arguments (in the order of its parameters, under the core's keys) and
+// hands back the pending answer: no caching, retries or translation. A failure
+// arrives as the command's error text.
+import { invoke } from './bridge';
+import type {
+  AboutInfo,
+  BackupResult,
+  FamilyPatch,
+  InitialView,
+  IssueRow,
+  PersonDetail,
+  PersonPatch,
+  PersonRow,
+  Relation,
+  SaveResult,
+  ScopeMode,
+  Status,
+  TreeView,
+  Xref,
+} from './types';
+
+export const api = {
+  openGedcom: (path: string) => invoke<Status>('open_gedcom', { path }),
+  pathsExist: (paths: string[]) => invoke<boolean[]>('paths_exist', { paths }),
+  newGedcom: () => invoke<Status>('new_gedcom'),
+  /** Without a path the tree is saved over its own file. */
+  saveGedcom: (path: string | null = null) => invoke<SaveResult>('save_gedcom', { path }),
+  status: () => invoke<Status>('get_status'),
+  stripAges: () => invoke<Status>('strip_ages'),
+  mergeCancel: () => invoke<unknown>('merge_cancel'),
+  about: (lang: string) => invoke<AboutInfo>('about', { lang }),
+  backup: (date: string) => invoke<BackupResult>('backup', { date }),
+  initialView: () => invoke<InitialView>('initial_view'),
+  undo: () => invoke<Status>('undo'),
+  redo: () => invoke<Status>('redo'),
+  listPersons: (query: string) => invoke<PersonRow[]>('list_persons', { query }),
+  getPerson: (xref: Xref) => invoke<PersonDetail>('get_person', { xref }),
+  getPersonRow: (xref: Xref) => invoke<PersonRow>('get_person_row', { xref }),
+  updatePerson: (xref: Xref, patch: PersonPatch) => invoke<PersonDetail>('update_person', { xref, patch }),
+  /** Answers the new person's xref; relation and target link it to someone at once. */
+  createPerson: (given: string, surname: string, sex: string, relation: Relation | null = null, target: Xref | null = null) =>
+    invoke<Xref>('create_person', { given, surname, sex, relation, target }),
+  linkPerson: (relation: Relation, person: Xref, target: Xref) =>
+    invoke<unknown>('link_person', { relation, person, target }),
+  deletePerson: (xref: Xref) => invoke<string[]>('delete_person', { xref }),
+  unlinkChild: (fam: Xref, child: Xref) => invoke<unknown>('unlink_child', { fam, child }),
+  unlinkSpouse: (fam: Xref, person: Xref) => invoke<unknown>('unlink_spouse', { fam, person }),
+  deleteFamily: (fam: Xref) => invoke<unknown>('delete_family', { fam }),
+  updateFamily: (fam: Xref, patch: FamilyPatch) => invoke<unknown>('update_family', { fam, patch }),
+  setNote: (owner: Xref, index: number, text: string) => invoke<unknown>('set_note', { owner, index, text }),
+  getTree: (xref: Xref, up: number, down: number) => invoke<TreeView>('get_tree', { xref, up, down }),
+  validate: () => invoke<IssueRow[]>('validate'),
+  /** Answers [number removed, Status]. */
+  removeUnused: (xrefs: Xref[]) => invoke<[number, Status]>('remove_unused', { xrefs }),
+  mergeDuplicateFamily: (keep: Xref, gone: Xref) => invoke<Status>('merge_duplicate_family', { keep, gone }),
+  /** Answers [number merged, Status]. */
+  mergeDuplicateFamilies: (pairs: [Xref, Xref][]) => invoke<[number, Status]>('merge_duplicate_families', { pairs }),
+  setPrimaryMedia: (owner: Xref, obje: Xref) => invoke<unknown>('set_primary_media', { owner, obje }),
+  setMediaPhase: (obje: Xref, phase: string) => invoke<unknown>('set_media_phase', { obje, phase }),
+  unlinkMedia: (owner: Xref, obje: Xref) => invoke<unknown>('unlink_media', { owner, obje }),
+  /** A data address of the picture, at most `max` pixels on its longer side. */
+  thumbnail: (path: string, max = 160) => invoke<string>('get_thumbnail', { path, max }),
+  bgModelAvailable: () => invoke<boolean>('bg_model_available'),
+  faceModelsAvailable: () => invoke<boolean>('face_models_available'),
+  setResidence: (xref: Xref, phase: string, place: string, date: string) =>
+    invoke<unknown>('set_residence', { xref, phase, place, date }),
+  /** Answers the number of persons changed. */
+  setResidences: (xrefs: Xref[], phase: string, place: string, date: string) =>
+    invoke<number>('set_residences', { xrefs, phase, place, date }),
+  scopePersons: (mode: ScopeMode, xref: Xref, gens: number) => invoke<PersonRow[]>('scope_persons', { mode, xref, gens }),
+};
+
+export type Api = typeof api;

@@ -1,0 +1,189 @@
+// The shapes of the core's answers and arguments that the page reads or builds.
+
+export type Xref = string;
+
+export interface Status {
+  path: string | null;
+  file_name: string | null;
+  dirty: boolean;
+  can_undo: boolean;
+  can_redo: boolean;
+  individuals: number;
+  families: number;
+  media: number;
+  encoding: string;
+  migrated: number;
+  ages: number;
+  v551: boolean;
+}
+
+export interface SaveResult {
+  path: string;
+  bytes: number;
+  backup: string | null;
+  converted: string | null;
+}
+
+export interface BackupResult {
+  path: string;
+  bytes: number;
+  media: number;
+  skipped: string[];
+}
+
+export interface PersonRow {
+  xref: Xref;
+  given: string;
+  surname: string;
+  sex: string;
+  birth: string;
+  death: string;
+  birth_year: number | null;
+  photo: string | null;
+}
+
+export interface EventSummary {
+  date: string;
+  place: string;
+}
+
+export interface DetailEvent extends EventSummary {
+  tag: string;
+  label: string;
+}
+
+export interface MediaItem {
+  xref: Xref;
+  file: string;
+  path: string;
+  exists: boolean;
+  title: string;
+  kind: string;
+  form: string;
+  primary: boolean;
+  original: string | null;
+  phase: string;
+  image: boolean;
+}
+
+export interface ParentFamily {
+  fam: Xref;
+  father: PersonRow | null;
+  mother: PersonRow | null;
+  siblings: PersonRow[];
+}
+
+export interface SpouseFamily {
+  fam: Xref;
+  spouse: PersonRow | null;
+  marriage: EventSummary;
+  divorce: EventSummary;
+  children: PersonRow[];
+}
+
+export interface Residence {
+  phase: string;
+  date: string;
+  place: string;
+}
+
+export interface PersonDetail {
+  xref: Xref;
+  given: string;
+  surname: string;
+  nick: string;
+  sex: string;
+  events: DetailEvent[];
+  notes: { index: number; text: string }[];
+  media: MediaItem[];
+  parents: ParentFamily[];
+  families: SpouseFamily[];
+  residences: Residence[];
+  raw: string;
+}
+
+export interface EventPatch {
+  tag: string;
+  date: string;
+  place: string;
+}
+
+export interface PersonPatch {
+  given: string;
+  surname: string;
+  nick: string;
+  sex: string;
+  events: EventPatch[];
+}
+
+export interface FamilyPatch {
+  marriage_date: string;
+  marriage_place: string;
+  divorce_date: string;
+  divorce_place: string;
+}
+
+export interface TreePerson {
+  xref: Xref;
+  given: string;
+  surname: string;
+  sex: string;
+  birth: string;
+  death: string;
+  photo: string | null;
+  phase_photos: Record<string, string>;
+}
+
+export interface AncestorEntry {
+  kekule: number;
+  person: TreePerson;
+  marriage: string;
+}
+
+export interface TreeFamily {
+  fam: Xref;
+  spouse: TreePerson | null;
+  marriage: string;
+  children: TreeNode[];
+}
+
+export interface TreeNode {
+  person: TreePerson;
+  families: TreeFamily[];
+}
+
+export interface TreeView {
+  root: TreePerson;
+  ancestors: AncestorEntry[];
+  descendants: TreeNode;
+}
+
+export type Severity = 'error' | 'warning' | 'info' | string;
+
+export interface IssueRow {
+  code: string;
+  xref: Xref;
+  name: string;
+  severity: Severity;
+  message: string;
+  refs: Xref[];
+}
+
+export interface InitialView {
+  tab: string | null;
+  person: Xref | null;
+  merge: string | null;
+  kin: Xref | null;
+  ask: Xref | null;
+  lang: string | null;
+}
+
+export interface AboutInfo {
+  product: string;
+  version: string;
+  site: string;
+  notices: string;
+}
+
+export type Relation = 'child_of' | 'parent_of' | 'spouse_of' | 'sibling_of';
+export type ScopeMode = 'person' | 'family' | 'ancestors' | 'descendants' | 'all';
