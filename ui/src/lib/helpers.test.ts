@@ -1,0 +1,78 @@
+import { beforeEach, describe, expect, it } from 'vitest';
+import { type Transport, useTransport } from './bridge';
+import { displayName, forgetThumbnails, kindLabel, lifePhaseLabel, lifeYears, thumbnailCached } from './helpers';
+import { langStore } from './i18n.svelte';
+
+describe('displayName', () => {
+  it.each([
+    [{ given: 'Jan Pieter', surname: 'de Vries' }, 'DE VRIES Jan Pieter'],
+    [{ given: 'Anna', surname: '' }, 'Anna'],
+    [{ given: '', surname: 'Strauß' }, 'STRAUSS'],
+    [{ given: '', surname: '' }, ''],
+  ])('%j', (person, expected) => {
+    expect(displayName(person)).toBe(expected);
+  });
+});
+
+describe('lifeYears', () => {
+  it.each([
+    ['ABT 1890', '', '1890'],
+    ['', '12 MAR 1950', '–1950'],
+    ['3 JAN 1890', 'BET 1950 AND 1951', '1890–1950'],
+    ['', '', ''],
+    ['12 MAR 950', '', ''],
+  ])('%s / %s', (birth, death, expected) => {
+    expect(lifeYears({ birth, death })).toBe(expected);
+  });
+});
+
+describe('labels', () => {
+  beforeEach(() => {
+    langStore.lang = 'en';
+  });
+
+  it.each([
+    ['', 'media'],
+    [null, 'media'],
+    ['DOCUMENT', 'historical document'],
+    ['HISTORICAL_DOCUMENT', 'historical document'],
+    ['PORTRAIT', 'portrait'],
+    ['OTHER', 'OTHER'],
+  ])('kind %s', (kind, label) => {
+    expect(kindLabel(kind)).toBe(label);
+  });
+
+  it.each([
+    ['Youth', 'Youth'],
+    ['Senior', 'Senior'],
+    ['Jeugd', 'Youth'],
+  ])('phase %s', (phase, label) => {
+    expect(lifePhaseLabel(phase)).toBe(label);
+  });
+});
+
+describe('thumbnail cache', () => {
+  it('asks once per path and size, keeps a failure as empty, and forgets by path', async () => {
+    const asked: unknown[] = [];
+    let fail = true;
+    useTransport({
+      invoke: async (_cmd: string, args: { path: string; max: number }) => {
+        asked.push([args.path, args.max]);
+        if (fail) throw 'kan foto niet lezen';
+        return `data:${args.path}`;
+      },
+    } as unknown as Transport);
+    expect(await thumbnailCached('/a.jpg')).toBe('');
+    expect(await thumbnailCached('/a.jpg')).toBe('');
+    fail = false;
+    expect(await thumbnailCached('/a.jpg.old')).toBe('data:/a.jpg.old');
+    forgetThumbnails('/a.jpg');
+    expect(await thumbnailCached('/a.jpg')).toBe('data:/a.jpg');
+    expect(await thumbnailCached('/a.jpg.old')).toBe('data:/a.jpg.old');
+    expect(asked).toEqual([
+      ['/a.jpg', 96],
+      ['/a.jpg.old', 96],
+      ['/a.jpg', 96],
+    ]);
+  });
+});

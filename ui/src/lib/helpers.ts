@@ -1,0 +1,84 @@
+// Small helpers that several views share.
+import { api } from './api';
+import { translate } from './i18n.svelte';
+
+export { fileUrl } from './bridge';
+
+export const PHOTO_PHASES: readonly { id: string; label: string }[] = [
+  { id: 'Birth', label: 'Geboorte' },
+  { id: 'Youth', label: 'Jeugd' },
+  { id: 'Adult', label: 'Volwassen' },
+  { id: 'Senior', label: 'Senior' },
+];
+
+export const LIFE_PHASE_LABELS: Readonly<Record<string, string>> = {
+  Youth: 'Jeugd',
+  Adult: 'Volwassen',
+  Senior: 'Senior',
+};
+
+export const KIND_LABELS: Readonly<Record<string, string>> = {
+  PORTRAIT: 'portret',
+  MEMORIAL_CARD: 'doodsprentje',
+  GRAVESTONE: 'grafsteen',
+  HISTORICAL_DOCUMENT: 'historisch document',
+  DOCUMENT: 'historisch document',
+  FAMILY_PHOTO: 'familiefoto',
+};
+
+interface Named {
+  given?: string | null;
+  surname?: string | null;
+}
+
+/** SURNAME Given names, trimmed. */
+export function displayName(person: Named): string {
+  return `${(person.surname ?? '').toUpperCase()} ${person.given ?? ''}`.trim();
+}
+
+interface Dated {
+  birth?: string | null;
+  death?: string | null;
+}
+
+function firstYear(text: string | null | undefined): string {
+  return /\d{4}/.exec(text ?? '')?.[0] ?? '';
+}
+
+/** "1890–1950", "1890", "–1950" or "". */
+export function lifeYears(person: Dated): string {
+  const birth = firstYear(person.birth);
+  const death = firstYear(person.death);
+  return death ? `${birth}–${death}` : birth;
+}
+
+export function kindLabel(kind: string | null | undefined): string {
+  if (!kind) return translate('media');
+  return translate(Object.hasOwn(KIND_LABELS, kind) ? KIND_LABELS[kind] : kind);
+}
+
+export function lifePhaseLabel(phase: string): string {
+  return translate(Object.hasOwn(LIFE_PHASE_LABELS, phase) ? LIFE_PHASE_LABELS[phase] : phase);
+}
+
+// Path and size to the pending data address, for the life of the page. A failed
+// picture stays cached as the empty text until its path is forgotten.
+const thumbnails = new Map<string, Promise<string>>();
+
+export function thumbnailCached(path: string, size = 96): Promise<string> {
+  const key = `${path}|${size}`;
+  let pending = thumbnails.get(key);
+  if (!pending) {
+    pending = api.thumbnail(path, size).catch(() => '');
+    thumbnails.set(key, pending);
+  }
+  return pending;
+}
+
+/** Drops every cached size of the path, so the next request fetches the new picture. */
+export function forgetThumbnails(path: string): void {
+  const prefix = `${path}|`;
+  for (const key of [...thumbnails.keys()]) {
+    if (key.startsWith(prefix)) thumbnails.delete(key);
+  }
+}
