@@ -2,6 +2,10 @@
 # lock file, then `vite build` into ui/dist. Every build folder shares ui/, so the
 # steps run under one file lock (see ui_npm.cmake). Other targets that need the
 # built page depend on the target virelda_ui or on the file ${VIRELDA_UI_STAMP}.
+if(VIRELDA_FUZZ)
+  return()
+endif()
+
 find_program(VIRELDA_NPM npm)
 if(NOT VIRELDA_NPM)
   message(WARNING "npm not found: the interface (ui/dist) is not built")
@@ -35,10 +39,8 @@ add_custom_command(
   VERBATIM)
 add_custom_target(virelda_ui ALL DEPENDS ${VIRELDA_UI_STAMP})
 
-if(NOT VIRELDA_FUZZ)
-  enable_testing()
-  add_test(NAME ui_unit_tests
-           COMMAND ${CMAKE_COMMAND} -DNPM=${VIRELDA_NPM} -DUI_DIR=${VIRELDA_UI_SOURCE} -DSTEP=test
-                   -P ${PROJECT_SOURCE_DIR}/cmake/ui_npm.cmake)
-  set_tests_properties(ui_unit_tests PROPERTIES TIMEOUT 300)
-endif()
+enable_testing()
+add_test(NAME ui_unit_tests
+         COMMAND ${CMAKE_COMMAND} -DNPM=${VIRELDA_NPM} -DUI_DIR=${VIRELDA_UI_SOURCE} -DSTEP=test
+                 -P ${PROJECT_SOURCE_DIR}/cmake/ui_npm.cmake)
+set_tests_properties(ui_unit_tests PROPERTIES TIMEOUT 300)
