@@ -77,6 +77,7 @@ class ChartWalk {
     for (std::uint64_t generation = 0; generation <= up && !current.empty(); ++generation) {
       std::vector<Pending> next;
       for (const Pending& pending : current) {
+        if (over_budget()) return entries;
         if (on_own_line(placed, pending.kekule, pending.xref)) continue;
         std::optional<TreePerson> person = box(pending.xref);
         if (!person) continue;
@@ -85,7 +86,7 @@ class ChartWalk {
         const Node* family = famc != nullptr ? records_.find_family(famc->value.view()) : nullptr;
         entries.push_back({pending.kekule, std::move(*person), marriage_date(family)});
         placed.emplace(pending.kekule, pending.xref);
-        if (family == nullptr || generation == up || over_budget()) continue;
+        if (family == nullptr || generation == up) continue;
         if (const Node* husband = family->child("HUSB")) next.push_back({2 * pending.kekule, husband->value.view()});
         if (const Node* wife = family->child("WIFE")) next.push_back({2 * pending.kekule + 1, wife->value.view()});
       }

@@ -9,9 +9,10 @@
 // - a person already on the line being walked (someone recorded as their own
 //   ancestor or descendant) is not entered again, so a loop in the data ends;
 // - the ancestor walk stops at the first empty generation;
-// - one chart holds at most kMaxTreeBoxes person boxes; past that, persons are
-//   shown without their families (duplicated CHIL lines repeated over many
-//   generations could otherwise multiply a chart beyond any memory).
+// - one chart holds about kMaxTreeBoxes person boxes at most: past that no
+//   further ancestors are listed, and descendants are shown without their
+//   families (a CHIL line repeated in every generation, or a large pedigree
+//   collapse, could otherwise multiply a chart beyond any memory).
 
 #include <cstddef>
 #include <cstdint>

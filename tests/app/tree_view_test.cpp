@@ -75,6 +75,23 @@ TEST(TreeAncestors, PedigreeCollapseKeepsEveryNumberButALoopEnds) {
   EXPECT_EQ(ancestors_of(loop, "@I1@", 1000), (Lines{"1 @I1@ ", "2 @I2@ ", "3 @I3@ ", "5 @I4@ "}));
 }
 
+TEST(TreeAncestors, PedigreeCollapseCannotMultiplyWithoutBound) {
+  // Each person's father and mother are one and the same person of the next
+  // generation: 31 generations would list every one of them 2^g times.
+  std::string ladder;
+  for (int i = 0; i < 31; ++i) {
+    const std::string parent = "@P" + std::to_string(i + 1) + "@";
+    ladder += "0 @P" + std::to_string(i) + "@ INDI\n1 FAMC @F" + std::to_string(i) + "@\n";
+    ladder += "0 @F" + std::to_string(i) + "@ FAM\n1 HUSB " + parent + "\n1 WIFE " + parent + "\n";
+  }
+  ladder += "0 @P31@ INDI\n";
+  auto view = tree_view_of(project_of(ladder), "@P0@", 31, 0);
+  ASSERT_TRUE(view.has_value());
+  EXPECT_LE(view->ancestors.size(), kMaxTreeBoxes);
+  EXPECT_EQ(view->ancestors[2].kekule, 3u);  // the first generations are whole
+  EXPECT_EQ(view->ancestors[2].person.xref, "@P1@");
+}
+
 TEST(TreeAncestors, NumbersStopBeforeTheyOverflow) {
   std::string chain;  // P0's father is P1, whose father is P2, ...
   for (int i = 0; i < 40; ++i) {
