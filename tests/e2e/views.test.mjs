@@ -1,0 +1,162 @@
+// Browser tests of the interface: Debian's Chromium, driven by playwright-core,
+// against `virelda-cmd --serve` on a copy of a small tree. Every test leaves a
+// screenshot in VIRELDA_SCREENSHOTS for review.
+//   VIRELDA_CMD          the built virelda-cmd
+//   VIRELDA_UI_DIST      the built interface (ui/dist)
+//   VIRELDA_SCREENSHOTS  where the screenshots go
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { createRequire } from 'node:module';
+import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { createInterface } from 'node:readline';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const uiDist = process.env.VIRELDA_UI_DIST ?? join(here, '../../ui/dist');
+const { chromium } = createRequire(join(uiDist, '../package.json'))('playwright-core');
+const shots = process.env.VIRELDA_SCREENSHOTS ?? join(here, '../../build/e2e-screenshots');
+
+let server;
+let browser;
+let page;
+let folder;
+const sent = [];
+
+function startServer(tree) {
+  const child = spawn(process.env.VIRELDA_CMD, ['--serve', '--ui', uiDist], {
+    env: { ...process.env, WERVLAAN_OPEN: tree },
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error('virelda-cmd printed no address')), 10000);
+    createInterface({ input: child.stdout }).once('line', (line) => {
+      clearTimeout(timer);
+      resolve({ child, url: line.trim() });
+    });
+    child.once('exit', (code) => reject(new Error(`virelda-cmd ended with ${code}`)));
+  });
+}
+
+async function shot(name) {
+  await page.screenshot({ path: join(shots, `${name}.png`) });
+}
+
+// The notice or error banner's text once it shows `text`.
+async function banner(text) {
+  await page.getByText(text).first().waitFor({ timeout: 5000 });
+}
+
+before(async () => {
+  mkdirSync(shots, { recursive: true });
+  folder = mkdtempSync(join(tmpdir(), 'virelda-e2e-'));
+  copyFileSync(join(here, 'tree.ged'), join(folder, 'tree.ged'));
+  copyFileSync(join(here, 'tree.ged'), join(folder, 'other.ged'));
+  const started = await startServer(join(folder, 'tree.ged'));
+  server = started.child;
+  browser = await chromium.launch({
+    executablePath: '/usr/bin/chromium',
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync'],
+  });
+  page = await browser.newPage({ viewport: { width: 1280, height: 820 } });
+  page.setDefaultTimeout(5000);
+  page.on('request', (r) => {
+    const m = /\/invoke\/(\w+)/.exec(r.url());
+    if (m) sent.push(m[1]);
+  });
+  // Only the bridge on 127.0.0.1 is reached.
+  await page.route('**/*', (route) =>
+    new URL(route.request().url()).hostname === '127.0.0.1' ? route.continue() : route.abort());
+  await page.goto(started.url);
+  await page.getByText('tree.ged').first().waitFor();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.kill();
+  if (folder) rmSync(folder, { recursive: true, force: true });
+});
+
+test('finds a person, and looking and leaving sends no edit', async () => {
+  await page.getByPlaceholder('Search by name, place, year…').fill('Anna');
+  await page.locator('.person-list .row', { hasText: 'Anna' }).click();
+  await page.getByRole('heading', { name: /VERMEER Anna/ }).waitFor();
+  await page.getByRole('button', { name: 'Edit', exact: true }).click();
+  await page.getByRole('button', { name: 'Cancel', exact: true }).click();
+  await page.getByRole('button', { name: 'Tree', exact: true }).first().click();
+  await page.locator('.tabs .tab', { hasText: 'Person' }).click();
+  await shot('01-person');
+  assert.equal(sent.filter((c) => c.startsWith('update_')).length, 0);
+  await assert.doesNotReject(page.locator('.file-line .chip', { hasText: 'changed' }).waitFor({ state: 'detached' }));
+});
+
+test('changes the name and the birth date typed key by key, then saves', async () => {
+  await page.getByRole('button', { name: 'Edit', exact: true }).click();
+  await page.getByLabel('Given names').fill('Anna Maria');
+  const year = page.locator('.event').first().getByLabel('Year');
+  await year.fill('');
+  await year.pressSequentially('1990-12-31');
+  await page.locator('.head').getByRole('button', { name: 'Save', exact: true }).click();
+  await banner('Person saved');
+  await page.getByRole('heading', { name: /VERMEER Anna Maria/ }).waitFor();
+  await page.getByText('31 DEC 1990').first().waitFor();
+  await shot('02-edited');
+  await page.keyboard.press('Control+s');
+  await banner('Saved (');
+  const saved = readFileSync(join(folder, 'tree.ged'), 'utf8');
+  assert.match(saved, /1 NAME Anna Maria \/Vermeer\//);
+  assert.match(saved, /2 DATE 31 DEC 1990/);
+  await shot('03-saved');
+});
+
+test('undoes and redoes the edit', async () => {
+  await page.getByRole('button', { name: /Undo/ }).click();
+  await page.getByRole('heading', { name: /VERMEER Anna$/ }).waitFor();
+  await page.getByRole('button', { name: /Redo/ }).click();
+  await page.getByRole('heading', { name: /VERMEER Anna Maria/ }).waitFor();
+  await shot('04-undo-redo');
+});
+
+test('walks the tree view', async () => {
+  await page.locator('.tabs .tab', { hasText: 'Tree' }).click();
+  await page.locator('g.box[data-xref="@I1@"]').click();
+  await page.locator('g.box[data-xref="@I3@"]').waitFor();
+  await shot('05-tree');
+  await page.locator('g.box[data-xref="@I3@"]').dblclick();
+  await page.getByRole('heading', { name: /VERMEER Anna Maria/ }).waitFor();
+});
+
+test('the checks view lists the planted error', async () => {
+  await page.locator('.tabs .tab', { hasText: 'Checks' }).click();
+  await shot('06-checks');
+  await page.getByText('died (1940) before birth (1950)').waitFor();
+  await shot('06-checks');
+});
+
+test('makes a backup', async () => {
+  await page.getByRole('button', { name: 'Backup' }).click();
+  await banner(/^Backup made: tree_/);
+  assert.ok(readdirSync(folder).some((f) => f.endsWith('.zip')));
+  await shot('07-backup');
+});
+
+test('opens another tree', async () => {
+  // First the question about unsaved changes, then the path.
+  const answer = (d) => (d.type() === 'prompt' ? d.accept(join(folder, 'other.ged')) : d.accept());
+  page.on('dialog', answer);
+  await page.getByRole('button', { name: 'Open…' }).click();
+  await page.locator('.file-line', { hasText: 'other.ged' }).waitFor();
+  page.off('dialog', answer);
+  await shot('08-opened');
+});
+
+test('switches the language', async () => {
+  await page.getByLabel('Language').selectOption('nl');
+  await page.locator('.tabs .tab', { hasText: 'Persoon' }).waitFor();
+  await shot('09-dutch');
+  await page.getByLabel('Taal').selectOption('en');
+  await page.locator('.tabs .tab', { hasText: 'Person' }).waitFor();
+});
