@@ -1,0 +1,36 @@
+#include "shell/message_channel.hpp"
+
+#include "hosts/invoke.hpp"
+
+namespace virelda::shell {
+
+std::expected<PageCall, std::string> read_page_call(std::string_view message_json) {
+  const app::json message = app::json::parse(message_json, nullptr, false);
+  if (!message.is_object()) return std::unexpected("message is no object");
+  const auto id = message.find("id");
+  if (id == message.end() || !id->is_number_unsigned() || id->get<std::uint64_t>() == 0) {
+    return std::unexpected("message has no id");
+  }
+  const auto cmd = message.find("cmd");
+  if (cmd == message.end() || !cmd->is_string()) return std::unexpected("message has no command");
+  PageCall call{id->get<std::uint64_t>(), cmd->get<std::string>(), app::json::object()};
+  const auto args = message.find("args");
+  if (args != message.end() && !args->is_null()) call.args = *args;
+  return call;
+}
+
+std::string reply_script(std::uint64_t id, const app::Result& result) {
+  // JSON is a JavaScript expression, so the value goes in as it is.
+  const std::string value = result ? hosts::dump_json(*result) : hosts::dump_json(result.error());
+  return "window.__vireldaReply&&window.__vireldaReply(" + std::to_string(id) + "," + (result ? "true," : "false,") +
+         value + ")";
+}
+
+std::string event_script(std::string_view name, std::string_view json_payload) {
+  return "window.__vireldaEvent&&window.__vireldaEvent(" + hosts::dump_json(std::string(name)) + "," +
+         std::string(json_payload) + ")";
+}
+
+bool is_host_call(std::string_view cmd) { return cmd.starts_with("shell:"); }
+
+}  // namespace virelda::shell

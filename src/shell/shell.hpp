@@ -1,0 +1,46 @@
+#pragma once
+// What the window's parts share: the core's state, the window and its web
+// view, where the interface files come from, and the few things the page has
+// asked of the window. Lives on the GTK main thread for the whole process.
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/app_state.hpp"
+#include "app/dispatcher.hpp"
+#include "shell/interface_server.hpp"
+
+namespace virelda::shell {
+
+struct Shell {
+  app::AppState* state = nullptr;
+  GtkWidget* window = nullptr;  // null once destroyed
+  WebKitWebView* view = nullptr;
+  InterfaceLookup interface_files;
+  std::filesystem::path data_folder;  // the program's `data` folder
+  bool intercept_close = false;       // the page asked to decide on closing
+  // Smoke test: after the page's first get_status reply, write a snapshot
+  // of the window here and close.
+  std::optional<std::filesystem::path> smoke_shot;
+  bool smoke_started = false;
+  int exit_code = 0;
+};
+
+using ReplyFn = std::function<void(const app::Result&)>;
+
+// Runs `script` in the page, on the main thread; dropped once the window is gone.
+void run_in_page(Shell& shell, const std::string& script);
+
+// The same from any thread: queued to the main thread.
+void run_in_page_later(Shell& shell, std::string script);
+
+// The folder of the open tree's file; empty when no tree or an unsaved one.
+[[nodiscard]] std::filesystem::path open_tree_folder(app::AppState& state);
+
+}  // namespace virelda::shell
