@@ -59,6 +59,9 @@ TEST_P(WindowSmoke, OpensAsksForStatusAndCloses) {
   std::string out, err;
   window.read_to_end(out, err, std::chrono::seconds(120));
   EXPECT_EQ(window.wait(std::chrono::seconds(10)), 0) << err;
+  // The page's console goes to standard output in a smoke test: a refused
+  // script or style sheet (a wrong type, the content policy) shows there.
+  EXPECT_EQ((out + err).find("SECURITY ERROR"), std::string::npos) << out << err;
   EXPECT_TRUE(fs::is_regular_file(shot));
   EXPECT_GT(fs::file_size(shot), 1000u);
   // Local storage lives in the user's data folder, so it survives a restart.
