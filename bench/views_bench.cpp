@@ -5,7 +5,9 @@
 //
 //   VIRELDA_BENCH_TREE=FILE   a GEDCOM file to load (bench/make-large-tree.sh
 //                             makes a ~100 MB one); without it a generated
-//                             tree of 300 000 persons is used.
+//                             tree of 300 000 persons is used, the worst case
+//                             for the list: every person has a photo, so every
+//                             row asks the file system once.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
