@@ -130,6 +130,12 @@ void time_command(benchmark::State& state, const std::string& name, const json& 
   }
 }
 
+void time_command_once(benchmark::State& state, const std::string& name, const json& args) {
+  Result result = run(name, args);
+  if (!result) state.SkipWithError(result.error().c_str());
+  benchmark::DoNotOptimize(result);
+}
+
 void list_persons_all(benchmark::State& state) { time_command(state, "list_persons", {{"query", ""}}); }
 BENCHMARK(list_persons_all)->Unit(benchmark::kMillisecond);
 
@@ -154,6 +160,22 @@ void get_tree_8_8(benchmark::State& state) {
   time_command(state, "get_tree", {{"xref", fixture().person}, {"up", 8u}, {"down", 8u}});
 }
 BENCHMARK(get_tree_8_8)->Unit(benchmark::kMillisecond);
+
+// One edit as the person editor sends it, undo snapshot included; the nickname
+// alternates so that every call really changes the tree.
+void update_person(benchmark::State& state) {
+  const std::string xref = fixture().person;
+  int round = 0;
+  for (auto _ : state) {
+    const json patch = {{"given", "Jan"},
+                        {"surname", "Smit"},
+                        {"nick", round++ % 2 == 0 ? "A" : "B"},
+                        {"sex", "M"},
+                        {"events", json::array()}};
+    time_command_once(state, "update_person", {{"xref", xref}, {"patch", patch}});
+  }
+}
+BENCHMARK(update_person)->Unit(benchmark::kMillisecond);
 
 // The floor: one look at every record, as a single find_record makes.
 void scan_floor(benchmark::State& state) {

@@ -56,7 +56,13 @@ std::expected<Unsigned, std::string> read_unsigned(const json& value, std::strin
     if (n > std::numeric_limits<Unsigned>::max()) return std::unexpected(invalid_value(value, expected));
     return static_cast<Unsigned>(n);
   }
-  if (value.is_number_integer()) return std::unexpected(invalid_value(value, expected));  // negative
+  if (value.is_number_integer()) {
+    // JSON built in code holds small numbers as signed; only negatives are wrong.
+    const std::int64_t n = value.get<std::int64_t>();
+    if (n < 0 || static_cast<std::uint64_t>(n) > std::numeric_limits<Unsigned>::max())
+      return std::unexpected(invalid_value(value, expected));
+    return static_cast<Unsigned>(n);
+  }
   return std::unexpected(invalid_type(value, expected));
 }
 
