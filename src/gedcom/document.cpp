@@ -18,7 +18,7 @@ std::string_view encoding_name(TextEncoding encoding) {
 
 std::size_t Document::count() const {
   std::size_t total = 0;
-  for (const Record& r : records) total += r->count();
+  for (const Record& r : records) total += r.lines();
   return total;
 }
 

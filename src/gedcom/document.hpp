@@ -27,7 +27,15 @@ class Record {
   // The record for writing: copied first when a snapshot still shares it.
   Node& edit() {
     if (node_.use_count() > 1) node_ = std::make_shared<Node>(*node_);
+    lines_ = 0;
     return *node_;
+  }
+  // Lines in the record, counted once until the next edit(). The undo limits
+  // ask for the size of every snapshot; without this each edit would walk the
+  // whole tree again.
+  [[nodiscard]] std::size_t lines() const {
+    if (lines_ == 0) lines_ = node_->count();
+    return lines_;
   }
   // True when both handles share one stored record (no copy was made).
   [[nodiscard]] bool shares_with(const Record& other) const noexcept { return node_ == other.node_; }
@@ -36,6 +44,7 @@ class Record {
 
  private:
   std::shared_ptr<Node> node_;
+  mutable std::size_t lines_ = 0;  // 0: not counted since the last edit()
 };
 
 enum class TextEncoding { Utf8, Utf16Le, Utf16Be, Windows1252 };

@@ -190,6 +190,9 @@ TEST(Document, CopiesShareRecordsUntilOneIsEdited) {
   EXPECT_EQ(snapshot.records[1]->children.size(), 0u);
   EXPECT_EQ(doc.records[1]->children.size(), 1u);
   EXPECT_EQ(doc.count(), 4u);
+  EXPECT_EQ(snapshot.count(), 3u);
+  doc.records[1].edit().children.clear();  // counted again after an edit
+  EXPECT_EQ(doc.count(), 3u);
 }
 
 }  // namespace
