@@ -6,6 +6,7 @@
 // record a private copy before the first change, so a snapshot never sees an
 // edit made after it was taken.
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <string_view>
@@ -17,34 +18,46 @@ namespace virelda::gedcom {
 
 class Record {
  public:
-  Record() : node_(std::make_shared<Node>()) {}
-  Record(Node node) : node_(std::make_shared<Node>(std::move(node))) {}
+  Record() : stored_(std::make_shared<Stored>()) {}
+  Record(Node node) : stored_(std::make_shared<Stored>(std::move(node))) {}
 
-  const Node& operator*() const noexcept { return *node_; }
-  const Node* operator->() const noexcept { return node_.get(); }
-  const Node& get() const noexcept { return *node_; }
+  const Node& operator*() const noexcept { return stored_->node; }
+  const Node* operator->() const noexcept { return &stored_->node; }
+  const Node& get() const noexcept { return stored_->node; }
 
   // The record for writing: copied first when a snapshot still shares it.
   Node& edit() {
-    if (node_.use_count() > 1) node_ = std::make_shared<Node>(*node_);
-    lines_ = 0;
-    return *node_;
+    if (stored_.use_count() > 1) stored_ = std::make_shared<Stored>(stored_->node);
+    stored_->lines.store(0, std::memory_order_relaxed);
+    return stored_->node;
   }
-  // Lines in the record, counted once until the next edit(). The undo limits
-  // ask for the size of every snapshot; without this each edit would walk the
-  // whole tree again.
+  // Lines in the record, counted once until the next edit(). The count lives
+  // with the shared lines, so the tree and all its snapshots share it too: the
+  // undo limits ask for the size of every snapshot, and without it each edit
+  // would walk the whole tree again.
   [[nodiscard]] std::size_t lines() const {
-    if (lines_ == 0) lines_ = node_->count();
-    return lines_;
+    std::size_t n = stored_->lines.load(std::memory_order_relaxed);
+    if (n == 0) {
+      n = stored_->node.count();
+      stored_->lines.store(n, std::memory_order_relaxed);
+    }
+    return n;
   }
   // True when both handles share one stored record (no copy was made).
-  [[nodiscard]] bool shares_with(const Record& other) const noexcept { return node_ == other.node_; }
+  [[nodiscard]] bool shares_with(const Record& other) const noexcept { return stored_ == other.stored_; }
 
-  friend bool operator==(const Record& a, const Record& b) { return a.node_ == b.node_ || *a.node_ == *b.node_; }
+  friend bool operator==(const Record& a, const Record& b) {
+    return a.stored_ == b.stored_ || a.stored_->node == b.stored_->node;
+  }
 
  private:
-  std::shared_ptr<Node> node_;
-  mutable std::size_t lines_ = 0;  // 0: not counted since the last edit()
+  struct Stored {
+    Stored() = default;
+    explicit Stored(Node n) : node(std::move(n)) {}
+    Node node;
+    std::atomic<std::size_t> lines{0};  // 0: not counted since the last edit()
+  };
+  std::shared_ptr<Stored> stored_;
 };
 
 enum class TextEncoding { Utf8, Utf16Le, Utf16Be, Windows1252 };
