@@ -45,6 +45,11 @@ const gedcom::Node* RecordIndex::find(std::string_view xref) const {
   std::uint32_t hashes[kBatch];
   while (scanned_ < records.size()) {
     const std::size_t batch = std::min(kBatch, records.size() - scanned_);
+    // The records of the next batch are asked into the cache too: each lies
+    // somewhere else on the heap, and waiting for them one by one is most of
+    // the cost of a whole pass.
+    for (std::size_t i = scanned_ + kBatch; i < std::min(scanned_ + 2 * kBatch, records.size()); ++i)
+      __builtin_prefetch(records[i].operator->());
     for (std::size_t i = 0; i < batch; ++i) {
       hashes[i] = hash_of(records[scanned_ + i]->xref.view());
       __builtin_prefetch(&slots_[hashes[i] & (slots_.size() - 1)]);
