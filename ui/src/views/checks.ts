@@ -65,3 +65,30 @@ export function repairPlan(selected: IssueRow[]): { xrefs: string[]; pairs: [str
     .map((i) => [i.refs![0], i.refs![1]] as [string, string]);
   return { xrefs, pairs };
 }
+
+export interface RepairCommands {
+  removeUnused(xrefs: string[]): Promise<[number, ...unknown[]]>;
+  mergeDuplicateFamilies(pairs: [string, string][]): Promise<[number, ...unknown[]]>;
+  changed(): Promise<void>;
+}
+
+// Removes the unused records, then merges the duplicate families, then
+// refreshes. The two commands are two undo steps: when the merges fail after
+// records were removed, the removal stands, so the page still refreshes (undo
+// button, change mark, person list) before the failure goes on to the caller.
+export async function repairSelection(
+  plan: { xrefs: string[]; pairs: [string, string][] },
+  commands: RepairCommands,
+): Promise<{ removed: number; merged: number }> {
+  let removed = 0;
+  let merged = 0;
+  if (plan.xrefs.length) removed = (await commands.removeUnused(plan.xrefs))[0];
+  try {
+    if (plan.pairs.length) merged = (await commands.mergeDuplicateFamilies(plan.pairs))[0];
+  } catch (error) {
+    if (removed) await commands.changed().catch(() => {});
+    throw error;
+  }
+  await commands.changed();
+  return { removed, merged };
+}

@@ -42,6 +42,24 @@ describe('treeLayout', () => {
     expect(boxOf(layout, '@S2@')).toMatchObject({ x: r.x + 328, y: r.y, label: '∞' });
   });
 
+  it.each([
+    ['two partners, no ancestors', 0, 2],
+    ['four partners, one generation up', 1, 4],
+    ['one partner, three generations up', 3, 1],
+  ])('keeps every box inside the picture with %s', (_, up, partners) => {
+    const root: TreeNode = {
+      person: person('@R@'),
+      families: Array.from({ length: partners }, (_, i) => ({ spouse: person(`@S${i}@`), marriage: null, children: [] })),
+    };
+    const layout = treeLayout(view(root, up ? [1, 2, 3] : [1]), up);
+    for (const b of layout.boxes) {
+      expect(b.x).toBeGreaterThanOrEqual(0);
+      expect(b.x + 150).toBeLessThanOrEqual(layout.w - 20);
+    }
+    // The root stays where the pyramid puts it.
+    expect(boxOf(layout, '@R@').x).toBe((Math.max(2 ** up, partners + 1) * 164 + 40) / 2 - 75);
+  });
+
   it('sets children of two marriages side by side, the first marriage left, without overlap', () => {
     const wide: TreeNode = { person: person('@C1@'), families: [{ spouse: person('@W@'), marriage: null, children: [leaf('@G1@'), leaf('@G2@')] }] };
     const root: TreeNode = {

@@ -138,5 +138,9 @@ export function treeLayout(tree: TreeView, up: number): Layout {
   placeFamilies(root, mid - 75, y0, mid - rootBlocks / 2);
 
   const h = Math.max(0, ...boxes.map((b) => b.y + BOX_H)) + 30;
-  return { boxes, lines, w, h, hl: new Set([tree.root.xref]) };
+  // The root's partners stand to its right, centred for the pyramid, so with
+  // few ancestor generations and several partners they can pass the width
+  // computed above; the picture grows to the right to keep them whole.
+  const right = Math.max(...boxes.map((b) => b.x + BOX_W)) + 20;
+  return { boxes, lines, w: Math.max(w, right), h, hl: new Set([tree.root.xref]) };
 }
