@@ -44,3 +44,8 @@ add_test(NAME ui_unit_tests
          COMMAND ${CMAKE_COMMAND} -DNPM=${VIRELDA_NPM} -DUI_DIR=${VIRELDA_UI_SOURCE} -DSTEP=test
                  -P ${PROJECT_SOURCE_DIR}/cmake/ui_npm.cmake)
 set_tests_properties(ui_unit_tests PROPERTIES TIMEOUT 300)
+# The Svelte and TypeScript type check of every component, module and test.
+add_test(NAME ui_type_check
+         COMMAND ${CMAKE_COMMAND} -DNPM=${VIRELDA_NPM} -DUI_DIR=${VIRELDA_UI_SOURCE} -DSTEP=check
+                 -P ${PROJECT_SOURCE_DIR}/cmake/ui_npm.cmake)
+set_tests_properties(ui_type_check PROPERTIES TIMEOUT 300)

@@ -1,4 +1,4 @@
-# Runs one npm step in ui/ (STEP=build or STEP=test), installing the locked
+# Runs one npm step in ui/ (STEP=build, test or check), installing the locked
 # packages first when node_modules does not match package-lock.json.
 # Usage: cmake -DNPM=<npm> -DUI_DIR=<ui> -DSTEP=<step> -P ui_npm.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -30,6 +30,8 @@ if(STEP STREQUAL "build")
   execute_process(COMMAND ${NPM} run build WORKING_DIRECTORY ${UI_DIR} RESULT_VARIABLE result)
 elseif(STEP STREQUAL "test")
   execute_process(COMMAND ${NPM} test WORKING_DIRECTORY ${UI_DIR} RESULT_VARIABLE result)
+elseif(STEP STREQUAL "check")
+  execute_process(COMMAND ${NPM} run check WORKING_DIRECTORY ${UI_DIR} RESULT_VARIABLE result)
 else()
   message(FATAL_ERROR "unknown step ${STEP}")
 endif()

@@ -6,42 +6,17 @@
 //   VIRELDA_SCREENSHOTS  where the screenshots go
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { createRequire } from 'node:module';
-import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { createInterface } from 'node:readline';
+import { readdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { closeSession, openSession, screenshot } from './harness.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const uiDist = process.env.VIRELDA_UI_DIST ?? join(here, '../../ui/dist');
-const { chromium } = createRequire(join(uiDist, '../package.json'))('playwright-core');
-const shots = process.env.VIRELDA_SCREENSHOTS ?? join(here, '../../build/e2e-screenshots');
-
-let server;
-let browser;
+let session;
 let page;
 let folder;
 const sent = [];
 
-function startServer(tree) {
-  const child = spawn(process.env.VIRELDA_CMD, ['--serve', '--ui', uiDist], {
-    env: { ...process.env, WERVLAAN_OPEN: tree },
-    stdio: ['ignore', 'pipe', 'inherit'],
-  });
-  return new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error('virelda-cmd printed no address')), 10000);
-    createInterface({ input: child.stdout }).once('line', (line) => {
-      clearTimeout(timer);
-      resolve({ child, url: line.trim() });
-    });
-    child.once('exit', (code) => reject(new Error(`virelda-cmd ended with ${code}`)));
-  });
-}
-
-async function shot(name) {
-  await page.screenshot({ path: join(shots, `${name}.png`) });
+function shot(name) {
+  return screenshot(page, name);
 }
 
 // The notice or error banner's text once it shows `text`.
@@ -50,35 +25,17 @@ async function banner(text) {
 }
 
 before(async () => {
-  mkdirSync(shots, { recursive: true });
-  folder = mkdtempSync(join(tmpdir(), 'virelda-e2e-'));
-  copyFileSync(join(here, 'tree.ged'), join(folder, 'tree.ged'));
-  copyFileSync(join(here, 'tree.ged'), join(folder, 'other.ged'));
-  const started = await startServer(join(folder, 'tree.ged'));
-  server = started.child;
-  browser = await chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync'],
-  });
-  page = await browser.newPage({ viewport: { width: 1280, height: 820 } });
-  page.setDefaultTimeout(5000);
+  session = await openSession();
+  ({ folder, page } = session);
   page.on('request', (r) => {
     const m = /\/invoke\/(\w+)/.exec(r.url());
     if (m) sent.push(m[1]);
   });
-  // Only the bridge on 127.0.0.1 is reached.
-  await page.route('**/*', (route) =>
-    new URL(route.request().url()).hostname === '127.0.0.1' ? route.continue() : route.abort());
-  await page.goto(started.url);
+  await page.goto(session.url);
   await page.getByText('tree.ged').first().waitFor();
 });
 
-after(async () => {
-  await browser?.close();
-  server?.kill();
-  if (folder) rmSync(folder, { recursive: true, force: true });
-});
+after(() => closeSession(session));
 
 test('finds a person, and looking and leaving sends no edit', async () => {
   await page.getByPlaceholder('Search by name, place, year…').fill('Anna');

@@ -1,0 +1,186 @@
+// Browser tests of the shell as the window runs it: the page talks to a stand-in
+// window host (window.webkit.messageHandlers.virelda) that passes core commands
+// on to `virelda-cmd --serve` and answers the window's own calls (dialogs,
+// close) from a table the test sets. The server starts with start-up hints.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { closeSession, openSession, screenshot } from './harness.mjs';
+
+let session;
+let page;
+let folder;
+
+// Runs in the page before its scripts: the stand-in host, and a recent list
+// of ten files that do not exist (seeded once, so a reload keeps the page's own).
+function fakeHost() {
+  const token = new URLSearchParams(location.search).get('token');
+  const calls = [];
+  const answers = { 'shell:version': '9.9.9' };
+  window.__host = { calls, answers };
+  const reply = (id, ok, value) => setTimeout(() => window.__vireldaReply(id, ok, value));
+  window.webkit = {
+    messageHandlers: {
+      virelda: {
+        postMessage({ id, cmd, args }) {
+          calls.push({ cmd, args });
+          if (cmd.startsWith('shell:')) return reply(id, true, answers[cmd] ?? null);
+          fetch(`/invoke/${cmd}`, {
+            method: 'POST',
+            headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' },
+            body: JSON.stringify(args),
+          }).then(async (r) => reply(id, r.status === 200, await r.json()));
+        },
+      },
+    },
+  };
+  if (!sessionStorage.getItem('seeded')) {
+    sessionStorage.setItem('seeded', '1');
+    const old = Array.from({ length: 10 }, (_, i) => ({ path: `/nergens/oud${i}.ged`, opened: '2024-05-01T09:30:00.000Z' }));
+    localStorage.setItem('virelda.recent', JSON.stringify(old));
+  }
+}
+
+const calls = (cmd) => page.evaluate((c) => window.__host.calls.filter((x) => x.cmd === c).map((x) => x.args), cmd);
+const answer = (cmd, value) => page.evaluate(([c, v]) => (window.__host.answers[c] = v), [cmd, value]);
+const clearCalls = () => page.evaluate(() => (window.__host.calls.length = 0));
+
+before(async () => {
+  session = await openSession({
+    WERVLAAN_TAB: 'boom',
+    WERVLAAN_SELECT: '@I3@',
+    WERVLAAN_LANG: 'nl',
+  });
+  ({ folder, page } = session);
+  await page.addInitScript(fakeHost);
+  await page.goto(session.url);
+  await page.getByText('tree.ged').first().waitFor();
+});
+
+after(() => closeSession(session));
+
+test('start-up hints choose the tab, the person and the language, which is not stored', async () => {
+  await page.locator('.tabs .tab.active', { hasText: 'Boom' }).waitFor();
+  await page.locator('g.box[data-xref="@I3@"]').first().waitFor();
+  assert.deepEqual(await calls('set_language').then((a) => a.at(-1)), { lang: 'nl' });
+  assert.equal(await page.evaluate(() => localStorage.getItem('virelda.lang')), null);
+  assert.match((await calls('shell:set_title')).at(-1).title, /^Virelda 9\.9\.9 — tree\.ged$/);
+  await screenshot(page, 'shell-01-hints');
+});
+
+test('the person picker in its create form makes a person and shows it', async () => {
+  await page.getByRole('button', { name: '+ Persoon' }).click();
+  const picker = page.getByRole('dialog', { name: 'Nieuwe persoon' });
+  await picker.getByLabel('Voornamen').fill('Mira');
+  await picker.getByLabel('Achternaam').fill('Lanckriet');
+  await screenshot(page, 'shell-02-picker');
+  await picker.getByRole('button', { name: 'Aanmaken' }).click();
+  await picker.waitFor({ state: 'detached' });
+  await page.getByRole('heading', { name: /LANCKRIET Mira/ }).waitFor();
+  await page.locator('.tabs .tab.active', { hasText: 'Persoon' }).waitFor();
+});
+
+test('the residences card sends only the changed phase', async () => {
+  const place = page.getByPlaceholder('8200 Sint-Michiels, West-Vlaanderen, BELGIUM').first();
+  await place.fill('Ieper');
+  await page.keyboard.press('Escape');
+  await clearCalls();
+  await page.getByRole('button', { name: 'Woonplaatsen opslaan' }).click();
+  await page.getByText('Woonplaatsen opgeslagen').waitFor();
+  const sent = await calls('set_residence');
+  assert.equal(sent.length, 1);
+  assert.equal(sent[0].place, 'Ieper');
+  await assert.doesNotReject(
+    page.getByRole('button', { name: 'Woonplaatsen opslaan' }).and(page.locator(':disabled')).waitFor(),
+  );
+});
+
+test('the notes card adds a note and saves it', async () => {
+  await page.getByRole('button', { name: '+ Notitie' }).click();
+  await page.getByPlaceholder('Nieuwe notitie').fill('Gevonden in het parochieregister.');
+  await page.getByRole('button', { name: 'Notitie opslaan' }).click();
+  await page.getByText('Notitie opgeslagen').waitFor();
+  assert.deepEqual(await calls('set_note'), [{ owner: '@I6@', index: 0, text: 'Gevonden in het parochieregister.' }]);
+  // Saved, the note is the record's first note rather than a draft.
+  await page.waitForFunction(() =>
+    [...document.querySelectorAll('textarea')].some((t) => t.value === 'Gevonden in het parochieregister.'));
+  await page.getByRole('button', { name: 'Notitie opslaan' }).waitFor({ state: 'detached' });
+  await screenshot(page, 'shell-03-residence-note');
+});
+
+test('the close request with unsaved changes: cancel stays, save saves first, do not save closes', async () => {
+  // Annuleren (2), or the dialog closed otherwise (null): the window stays.
+  for (const choice of [2, null]) {
+    await clearCalls();
+    await answer('shell:message', choice);
+    await page.evaluate(() => window.__vireldaEvent('close-requested', null));
+    await page.waitForFunction(() => window.__host.calls.some((c) => c.cmd === 'shell:message'));
+    const [asked] = await calls('shell:message');
+    assert.deepEqual(asked.buttons, ['Opslaan', 'Niet opslaan', 'Annuleren']);
+    assert.equal(asked.kind, 'warning');
+    await page.waitForTimeout(200);
+    assert.equal((await calls('shell:close')).length, 0);
+  }
+  // Niet opslaan (1): closed without saving.
+  await clearCalls();
+  await answer('shell:message', 1);
+  await page.evaluate(() => window.__vireldaEvent('close-requested', null));
+  await page.waitForFunction(() => window.__host.calls.some((c) => c.cmd === 'shell:close'));
+  assert.equal((await calls('save_gedcom')).length, 0);
+  // Opslaan (0): saved over its own file, then closed.
+  await clearCalls();
+  await answer('shell:message', 0);
+  await page.evaluate(() => window.__vireldaEvent('close-requested', null));
+  await page.waitForFunction(() => window.__host.calls.some((c) => c.cmd === 'shell:close'));
+  assert.deepEqual(await calls('save_gedcom'), [{ path: null }]);
+  assert.match(readFileSync(join(folder, 'tree.ged'), 'utf8'), /Lanckriet/);
+  // Saved, so a further close request closes at once without asking.
+  await clearCalls();
+  await page.evaluate(() => window.__vireldaEvent('close-requested', null));
+  await page.waitForFunction(() => window.__host.calls.some((c) => c.cmd === 'shell:close'));
+  assert.equal((await calls('shell:message')).length, 0);
+});
+
+test('the recent list keeps ten files in local storage, the newest first', async () => {
+  const stored = () => page.evaluate(() => JSON.parse(localStorage.getItem('virelda.recent')));
+  const openThroughDialog = async (name) => {
+    await answer('shell:open_dialog', join(folder, name));
+    await page.getByRole('button', { name: 'Openen…' }).click();
+    await page.locator('.file-line', { hasText: name }).waitFor();
+    await page.waitForFunction((p) => JSON.parse(localStorage.getItem('virelda.recent'))[0].path === p, join(folder, name));
+  };
+  await openThroughDialog('other.ged');
+  await openThroughDialog('tree.ged');
+  const list = await stored();
+  assert.deepEqual(list.map((e) => e.path), [
+    join(folder, 'tree.ged'),
+    join(folder, 'other.ged'),
+    ...Array.from({ length: 8 }, (_, i) => `/nergens/oud${i}.ged`),
+  ]);
+  assert.match(list[0].opened, /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/);
+  // Files that are gone are offered but cannot be chosen.
+  const recent = page.locator('select.recent');
+  await recent.locator('option[value="/nergens/oud0.ged"]:disabled').waitFor({ state: 'attached' });
+  assert.equal(await recent.locator(`option[value="${join(folder, 'other.ged')}"]`).isDisabled(), false);
+  // Choosing an entry opens it and puts the drop-down back on its first entry.
+  await recent.selectOption(join(folder, 'other.ged'));
+  await page.locator('.file-line', { hasText: 'other.ged' }).waitFor();
+  await page.waitForFunction((p) => JSON.parse(localStorage.getItem('virelda.recent'))[0].path === p, join(folder, 'other.ged'));
+  assert.equal(await recent.inputValue(), '');
+  assert.equal((await stored()).length, 10);
+});
+
+test('the toolbar stays on one line at 1280 px with a file open, changed, in Dutch', async () => {
+  await page.getByRole('button', { name: '+ Persoon' }).click();
+  const picker = page.getByRole('dialog', { name: 'Nieuwe persoon' });
+  await picker.getByLabel('Voornamen').fill('Jef');
+  await picker.getByRole('button', { name: 'Aanmaken' }).click();
+  await page.locator('.file-line .chip', { hasText: 'gewijzigd' }).waitFor();
+  const tops = await page.locator('.toolbar .controls > *').evaluateAll((els) => els.map((e) => e.getBoundingClientRect().top));
+  assert.ok(Math.max(...tops) - Math.min(...tops) < 10, `controls on several lines: ${tops}`);
+  const bar = await page.locator('.toolbar').boundingBox();
+  const lang = await page.getByLabel('Taal').boundingBox();
+  assert.ok(lang.x + lang.width <= bar.x + bar.width, 'the language drop-down is cut off');
+  await screenshot(page, 'shell-04-toolbar');
+});

@@ -1,0 +1,74 @@
+import { describe, expect, it } from 'vitest';
+import { changedResidences, deleteFamilyQuestion, formChanged, type PersonForm } from './personEdits';
+
+const t = (key: string, params: Record<string, string | number> = {}) => key.replace(/\{(\w+)\}/g, (_, k) => String(params[k]));
+
+describe('changedResidences', () => {
+  const record = [
+    { phase: 'youth', place: 'Brugge', date: '1900' },
+    { phase: 'adult', place: '', date: '' },
+    { phase: 'senior', place: 'Gent', date: '' },
+  ];
+  it('sends only the phases whose place or date differ, with the draft values', () => {
+    const drafts = {
+      youth: { place: 'Brugge', date: '1900' },
+      adult: { place: 'Ieper', date: '' },
+      senior: { place: 'Gent', date: 'ABT 1950' },
+    };
+    expect(changedResidences(record, drafts)).toEqual([
+      { phase: 'adult', place: 'Ieper', date: '' },
+      { phase: 'senior', place: 'Gent', date: 'ABT 1950' },
+    ]);
+  });
+  it('sends a cleared residence, and nothing for a phase without a draft', () => {
+    expect(changedResidences(record, { youth: { place: '', date: '' } })).toEqual([
+      { phase: 'youth', place: '', date: '' },
+    ]);
+  });
+  it('copies the values, so a later change of the draft does not change what is sent', () => {
+    const drafts = { adult: { place: 'Ieper', date: '' } };
+    const sent = changedResidences(record, drafts);
+    drafts.adult.place = 'Kortrijk';
+    expect(sent[0].place).toBe('Ieper');
+  });
+});
+
+describe('deleteFamilyQuestion', () => {
+  it.each([
+    ['Anna Peeters', 0, 'Huwelijk/gezin met Anna Peeters verwijderen?'],
+    [null, 0, 'Huwelijk/gezin zonder partner verwijderen?'],
+    ['Anna Peeters', 1, 'Huwelijk/gezin met Anna Peeters verwijderen? Het kind blijft bestaan maar wordt van dit gezin ontkoppeld.'],
+    [null, 3, 'Huwelijk/gezin zonder partner verwijderen? De 3 kinderen blijven bestaan maar worden van dit gezin ontkoppeld.'],
+  ])('partner %j with %i children asks %j', (partner, children, question) => {
+    expect(deleteFamilyQuestion(partner, children, t)).toBe(question);
+  });
+});
+
+describe('formChanged', () => {
+  const event = (tag: string, date = '', place = '') => ({ tag, label: tag, date, place });
+  const record: PersonForm = {
+    given: 'Jan',
+    surname: 'Peeters',
+    nick: '',
+    sex: 'M',
+    events: [event('BIRT', '1 JAN 1900', 'Brugge'), event('BAPM'), event('DEAT'), event('BURI')],
+  };
+  const copy = (): PersonForm => ({ ...record, events: record.events.map((e) => ({ ...e })) });
+
+  it('is false for the form as filled, so looking at a person sends nothing', () => {
+    expect(formChanged(copy(), record)).toBe(false);
+  });
+  it.each<[string, (f: PersonForm) => void]>([
+    ['given name', (f) => (f.given = 'Johan')],
+    ['surname', (f) => (f.surname = 'Peters')],
+    ['nickname', (f) => (f.nick = 'Sooi')],
+    ['sex', (f) => (f.sex = 'U')],
+    ['a date', (f) => (f.events[0].date = '2 JAN 1900')],
+    ['a place', (f) => (f.events[3].place = 'Gent')],
+    ['a date cleared', (f) => (f.events[0].date = '')],
+  ])('is true after changing the %s', (_, change) => {
+    const form = copy();
+    change(form);
+    expect(formChanged(form, record)).toBe(true);
+  });
+});
