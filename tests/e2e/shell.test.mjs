@@ -72,11 +72,22 @@ test('start-up hints choose the tab, the person and the language, which is not s
 test('the person picker in its create form makes a person and shows it', async () => {
   await page.getByRole('button', { name: '+ Persoon' }).click();
   const picker = page.getByRole('dialog', { name: 'Nieuwe persoon' });
+  // Only the create form: no switch to searching existing persons.
+  assert.equal(await picker.getByRole('button', { name: 'Bestaande persoon' }).count(), 0);
+  // Blank names make nothing and send nothing.
+  await clearCalls();
+  await picker.getByLabel('Achternaam').fill('   ');
+  await picker.getByRole('button', { name: 'Aanmaken' }).click();
+  await page.waitForTimeout(200);
+  assert.equal((await calls('create_person')).length, 0);
   await picker.getByLabel('Voornamen').fill('Mira');
   await picker.getByLabel('Achternaam').fill('Lanckriet');
   await screenshot(page, 'shell-02-picker');
   await picker.getByRole('button', { name: 'Aanmaken' }).click();
   await picker.waitFor({ state: 'detached' });
+  assert.deepEqual(await calls('create_person'), [
+    { given: 'Mira', surname: 'Lanckriet', sex: '', relation: null, target: null },
+  ]);
   await page.getByRole('heading', { name: /LANCKRIET Mira/ }).waitFor();
   await page.locator('.tabs .tab.active', { hasText: 'Persoon' }).waitFor();
 });
@@ -96,7 +107,7 @@ test('the residences card sends only the changed phase', async () => {
   );
 });
 
-test('the notes card adds a note and saves it', async () => {
+test('the notes card adds a note, and a note saved empty goes away', async () => {
   await page.getByRole('button', { name: '+ Notitie' }).click();
   await page.getByPlaceholder('Nieuwe notitie').fill('Gevonden in het parochieregister.');
   await page.getByRole('button', { name: 'Notitie opslaan' }).click();
@@ -107,6 +118,11 @@ test('the notes card adds a note and saves it', async () => {
     [...document.querySelectorAll('textarea')].some((t) => t.value === 'Gevonden in het parochieregister.'));
   await page.getByRole('button', { name: 'Notitie opslaan' }).waitFor({ state: 'detached' });
   await screenshot(page, 'shell-03-residence-note');
+  // A note saved empty is removed.
+  await page.locator('.card', { hasText: 'Notities' }).locator('textarea').fill('');
+  await page.getByRole('button', { name: 'Notitie opslaan' }).click();
+  await page.locator('.card', { hasText: 'Notities' }).locator('textarea').waitFor({ state: 'detached' });
+  assert.deepEqual((await calls('set_note')).at(-1), { owner: '@I6@', index: 0, text: '' });
 });
 
 test('the close request with unsaved changes: cancel stays, save saves first, do not save closes', async () => {
