@@ -8,6 +8,8 @@
 #include "gedcom/cleanup.hpp"
 #include "gedcom/duplicate_families.hpp"
 
+#include "bench_records.hpp"
+
 namespace virelda::gedcom {
 namespace {
 
@@ -19,10 +21,7 @@ Node line(std::string_view tag, std::string_view value) { return Node(1, tag, va
 Document generated_tree(std::size_t families) {
   Document document;
   auto add = [&](std::string_view tag, const std::string& xref, std::initializer_list<Node> children) {
-    Node record(0, tag);
-    record.xref = xref;
-    for (const Node& child : children) record.add_child(child);
-    document.records.emplace_back(std::move(record));
+    add_record(document, tag, xref, children);
   };
   for (std::size_t f = 0; f < families; ++f) {
     const std::string id = std::to_string(f);

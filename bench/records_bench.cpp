@@ -10,6 +10,8 @@
 #include "gedcom/records.hpp"
 #include "gedcom/removal.hpp"
 
+#include "bench_records.hpp"
+
 namespace virelda::gedcom {
 namespace {
 
@@ -17,10 +19,7 @@ namespace {
 Document generated_tree(std::size_t families) {
   Document document;
   auto add = [&](std::string_view tag, const std::string& xref, std::initializer_list<Node> children) {
-    Node record(0, tag);
-    record.xref = xref;
-    for (const Node& child : children) record.add_child(child);
-    document.records.emplace_back(std::move(record));
+    add_record(document, tag, xref, children);
   };
   for (std::size_t f = 0; f < families; ++f) {
     const std::string id = std::to_string(f);
