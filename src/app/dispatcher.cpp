@@ -5,6 +5,7 @@
 
 #include "app/command_families.hpp"
 #include "app/task_pool.hpp"
+#include "places/place_commands.hpp"
 
 namespace virelda::app {
 
@@ -35,7 +36,7 @@ const std::vector<Command>& command_table() {
   static const std::vector<Command> table = [] {
     std::vector<Command> all;
     for (auto family : {document_commands, startup_commands, person_commands, family_commands, inline_commands,
-                        view_commands, check_commands}) {
+                        view_commands, check_commands, places::place_commands}) {
       for (Command& c : family()) all.push_back(std::move(c));
     }
     return all;

@@ -1,0 +1,29 @@
+#pragma once
+// Where the data files that come with the program lie: a folder "data" next to
+// the program file, in the shell's resource folder, or, during development, in
+// the sources. Nothing is cached: every call looks again.
+
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace virelda::places {
+
+// The full path of `file_name` in the first candidate folder where an entry of
+// that name exists (a file, a folder, or a link to an existing target).
+[[nodiscard]] std::optional<std::filesystem::path> find_data_dir(
+    const std::optional<std::filesystem::path>& resource_dir, std::string_view file_name);
+
+// The folder that holds "postcodes.tsv"; the map layers lie beside it.
+[[nodiscard]] std::optional<std::filesystem::path> gazetteer_dir(
+    const std::optional<std::filesystem::path>& resource_dir);
+
+// The body of `geo_layer_path`: the path of one map-layer file of the data
+// folder. Only a plain file name is accepted. Errors: "geo-data niet gevonden
+// (data/)" and "{} ontbreekt".
+[[nodiscard]] std::expected<std::string, std::string> geo_layer_path(
+    const std::optional<std::filesystem::path>& resource_dir, std::string_view name);
+
+}  // namespace virelda::places

@@ -1,0 +1,63 @@
+#pragma once
+// The gazetteer: the real places that come with the program ("postcodes.tsv"
+// and "cities.tsv" of the data folder), read once per process, indexed by
+// name key and by postcode, and shared read-only afterwards.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "gedcom/place_text.hpp"
+
+namespace virelda::places {
+
+struct GazetteerPlace {
+  gedcom::PlaceParts parts;
+  float lat = 0;
+  float lon = 0;
+  std::uint32_t population = 0;
+  bool combined = false;  // stands for a town whose several postcode rows were folded into one
+};
+
+// (country, postcode) as stored in the parts.
+using CountryPostcode = std::pair<std::string, std::string>;
+
+struct CountryPostcodeHash {
+  std::size_t operator()(const CountryPostcode& key) const noexcept;
+};
+
+struct PostcodePoint {
+  std::string name_key;
+  float lat = 0;
+  float lon = 0;
+};
+
+struct Gazetteer {
+  std::vector<GazetteerPlace> places;
+  std::vector<std::string> names;  // every name key, sorted by bytes, for prefix searches
+  std::unordered_map<std::string, std::vector<std::size_t>> by_name;
+  std::unordered_map<CountryPostcode, std::vector<std::size_t>, CountryPostcodeHash> by_postcode;
+  std::unordered_map<CountryPostcode, std::vector<PostcodePoint>, CountryPostcodeHash> postcode_points;
+};
+
+// Reads and indexes both files found through the data folder; nothing when
+// "postcodes.tsv" is missing or unreadable. Runs a progress job.
+[[nodiscard]] std::optional<Gazetteer> load_gazetteer(const std::optional<std::filesystem::path>& resource_dir);
+
+// The shared gazetteer, loaded by the first caller of the process (later
+// callers wait for that load); nullptr when it could not be loaded. An empty
+// `resource_dir` means the shell named none.
+[[nodiscard]] const Gazetteer* geo_data_dir(const std::filesystem::path& resource_dir);
+
+// True once the shared gazetteer's load has finished, with or without result.
+[[nodiscard]] bool gazetteer_loaded();
+
+// The great-circle distance in km on a sphere of 6371 km, in 32-bit floats, as
+// the gazetteer and the nearest-place search compute it.
+[[nodiscard]] float distance_km(float lat1, float lon1, float lat2, float lon2);
+
+}  // namespace virelda::places

@@ -1,0 +1,51 @@
+#pragma once
+// Where the persons of a scope lived: up to five life stations per person
+// (birth, youth, adult, senior, death), placed through the overrides and the
+// gazetteer, with a tally of the place texts that could not be placed.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/person_row.hpp"
+#include "gedcom/node.hpp"
+#include "places/gazetteer.hpp"
+#include "store/project.hpp"
+
+namespace virelda::places {
+
+struct LifeStation {
+  std::string phase;  // "geboorte", "youth", "adult", "senior" or "overleden"
+  std::string place;  // the PLAC value as stored; never empty
+  std::string date;
+  friend bool operator==(const LifeStation&, const LifeStation&) = default;
+};
+
+struct MapPoint {
+  app::PersonRow person;
+  std::string phase;
+  std::string place;  // trimmed
+  std::string date;
+  float lat = 0;
+  float lon = 0;
+};
+
+struct MapPointsResult {
+  std::vector<MapPoint> points;
+  std::vector<std::pair<std::string, std::uint64_t>> missing;  // most frequent first
+  std::uint64_t persons = 0;
+};
+
+[[nodiscard]] std::vector<LifeStation> life_stations(const gedcom::Node& person);
+
+[[nodiscard]] MapPointsResult compute_map_points(const store::Project& project, const Gazetteer* gazetteer,
+                                                 const std::vector<std::string>& xrefs);
+
+// "geboorte" 0 ... "overleden" 4; any other text 9.
+[[nodiscard]] int phase_rank(std::string_view phase);
+
+[[nodiscard]] app::json serialize_map_points(const MapPointsResult& result);
+
+}  // namespace virelda::places
