@@ -8,11 +8,15 @@ import type {
   BackupResult,
   FamilyPatch,
   InitialView,
+  MapPointsResult,
   IssueRow,
   PersonDetail,
   PersonPatch,
   PersonRow,
+  PlaceListRow,
+  PlaceRow,
   Relation,
+  RenamePair,
   SaveResult,
   ScopeMode,
   Status,
@@ -69,6 +73,18 @@ export const api = {
   setResidences: (xrefs: Xref[], phase: string, place: string, date: string) =>
     invoke<number>('set_residences', { xrefs, phase, place, date }),
   scopePersons: (mode: ScopeMode, xref: Xref, gens: number) => invoke<PersonRow[]>('scope_persons', { mode, xref, gens }),
+  /** A date of null keeps each person's residence date as it is. */
+  setResidencesKeepingDates: (xrefs: Xref[], phase: string, place: string) =>
+    invoke<number>('set_residences', { xrefs, phase, place, date: null }),
+  geoDataAvailable: () => invoke<boolean>('geo_data_available'),
+  geoLayerPath: (name: string) => invoke<string>('geo_layer_path', { name }),
+  placeSuggest: (query: string, hint: string | null = null) => invoke<PlaceRow[]>('place_suggest', { query, hint }),
+  nearestPlaces: (lat: number, lon: number) => invoke<PlaceRow[]>('nearest_places', { lat, lon }),
+  listPlaces: () => invoke<PlaceListRow[]>('list_places'),
+  renamePlaces: (pairs: RenamePair[]) => invoke<number>('rename_places', { pairs }),
+  setPlaceOverride: (canonical: string, lat: number, lon: number) =>
+    invoke<null>('set_place_override', { canonical, lat, lon }),
+  mapPoints: (mode: ScopeMode, xref: Xref, gens: number) => invoke<MapPointsResult>('map_points', { mode, xref, gens }),
 };
 
 export type Api = typeof api;

@@ -187,3 +187,53 @@ export interface AboutInfo {
 
 export type Relation = 'child_of' | 'parent_of' | 'spouse_of' | 'sibling_of';
 export type ScopeMode = 'person' | 'family' | 'ancestors' | 'descendants' | 'all';
+
+/** A gazetteer place as the core hands it out (suggestions, nearest places, proposals). */
+export interface PlaceRow {
+  canonical: string;
+  postcode: string | null;
+  name: string;
+  region: string;
+  country: string;
+  lat: number | null;
+  lon: number | null;
+  exact: boolean;
+  distance_km: number | null;
+  former: string | null;
+}
+
+export type PlaceStatus = 'zeker' | 'ok' | 'keuze' | 'geen';
+
+/** One distinct place text of the tree, as the places view lists it. */
+export interface PlaceListRow {
+  raw: string;
+  count: number;
+  canonical: boolean;
+  has_coords: boolean;
+  proposal: PlaceRow | null;
+  alternatives: PlaceRow[];
+  status: PlaceStatus;
+}
+
+export interface RenamePair {
+  from: string;
+  to: string;
+  former: string | null;
+}
+
+export type LifePhaseKey = 'geboorte' | 'youth' | 'adult' | 'senior' | 'overleden';
+
+export interface MapPoint {
+  person: PersonRow;
+  phase: LifePhaseKey;
+  place: string;
+  date: string;
+  lat: number;
+  lon: number;
+}
+
+export interface MapPointsResult {
+  points: MapPoint[];
+  missing: [string, number][];
+  persons: number;
+}
