@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/person_row.hpp"
+#include "app/record_index.hpp"
 #include "gedcom/node.hpp"
 #include "places/gazetteer.hpp"
 #include "store/project.hpp"
@@ -42,6 +43,9 @@ struct MapPointsResult {
 
 [[nodiscard]] MapPointsResult compute_map_points(const store::Project& project, const Gazetteer* gazetteer,
                                                  const std::vector<std::string>& xrefs);
+// The same with the record look-ups of a command that already has them.
+[[nodiscard]] MapPointsResult compute_map_points(const store::Project& project, const app::RecordIndex& records,
+                                                 const Gazetteer* gazetteer, const std::vector<std::string>& xrefs);
 
 // "geboorte" 0 ... "overleden" 4; any other text 9.
 [[nodiscard]] int phase_rank(std::string_view phase);

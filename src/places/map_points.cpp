@@ -1,0 +1,114 @@
+#include "places/map_points.hpp"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <optional>
+#include <unordered_map>
+
+#include "app/progress.hpp"
+#include "gedcom/events.hpp"
+#include "places/overrides.hpp"
+#include "places/place_row.hpp"
+
+namespace virelda::places {
+
+namespace {
+
+// The residence types of the three middle phases, as the residences are
+// written; the phase key is the same word in lower case.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kResidencePhases = {{
+    {"Youth", "youth"},
+    {"Adult", "adult"},
+    {"Senior", "senior"},
+}};
+
+// A station from an event or residence summary; none when it names no place.
+void add_station(std::vector<LifeStation>& stations, std::string_view phase,
+                 std::optional<gedcom::EventSummary> summary) {
+  if (!summary || summary->place.empty()) return;
+  stations.push_back({std::string(phase), std::move(summary->place), std::move(summary->date)});
+}
+
+struct Hash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+};
+
+}  // namespace
+
+int phase_rank(std::string_view phase) {
+  static constexpr std::array<std::string_view, 5> kOrder = {"geboorte", "youth", "adult", "senior", "overleden"};
+  const auto* it = std::find(kOrder.begin(), kOrder.end(), phase);
+  return it != kOrder.end() ? static_cast<int>(it - kOrder.begin()) : 9;
+}
+
+std::vector<LifeStation> life_stations(const gedcom::Node& person) {
+  std::vector<LifeStation> stations;
+  // A christening stands in for a birth that names no place.
+  std::optional<gedcom::EventSummary> birth = gedcom::event_summary(person, "BIRT");
+  if (!birth || birth->place.empty()) birth = gedcom::event_summary(person, "CHR");
+  add_station(stations, "geboorte", std::move(birth));
+  for (const auto& [type, phase] : kResidencePhases) add_station(stations, phase, gedcom::find_residence(person, type));
+  add_station(stations, "overleden", gedcom::event_summary(person, "DEAT"));
+  return stations;
+}
+
+MapPointsResult compute_map_points(const store::Project& project, const Gazetteer* gazetteer,
+                                   const std::vector<std::string>& xrefs) {
+  const app::RecordIndex records(project.doc);
+  return compute_map_points(project, records, gazetteer, xrefs);
+}
+
+MapPointsResult compute_map_points(const store::Project& project, const app::RecordIndex& records,
+                                   const Gazetteer* gazetteer, const std::vector<std::string>& xrefs) {
+  const app::ProgressJob job("Kaartpunten berekenen…");
+  const OverrideMap overrides = read_overrides(project);
+  // Each distinct place text is looked up once per call, found or not.
+  std::unordered_map<std::string, std::optional<Coordinates>, Hash, std::equal_to<>> cache;
+  std::map<std::string, std::uint64_t, std::less<>> missing;
+  MapPointsResult result;
+  result.persons = xrefs.size();
+  for (const std::string& xref : xrefs) {
+    const gedcom::Node* person = records.find_person(xref);
+    if (person == nullptr) continue;
+    const app::PersonRow row = app::person_row(project, records, *person);
+    for (LifeStation& station : life_stations(*person)) {
+      const std::string_view place = gedcom::trim_unicode(station.place);
+      auto cached = cache.find(place);
+      if (cached == cache.end())
+        cached = cache.emplace(std::string(place), place_coordinates(gazetteer, overrides, place)).first;
+      if (!cached->second) {
+        ++missing[std::string(place)];
+        continue;
+      }
+      result.points.push_back({row, std::move(station.phase), std::string(place), std::move(station.date),
+                               cached->second->lat, cached->second->lon});
+    }
+  }
+  result.missing.assign(missing.begin(), missing.end());
+  std::stable_sort(result.missing.begin(), result.missing.end(),
+                   [](const auto& a, const auto& b) { return a.second > b.second; });
+  return result;
+}
+
+app::json serialize_map_points(const MapPointsResult& result) {
+  app::json points = app::json::array();
+  for (const MapPoint& point : result.points) {
+    points.push_back({{"person", point.person},
+                      {"phase", point.phase},
+                      {"place", point.place},
+                      {"date", point.date},
+                      {"lat", float_json(point.lat)},
+                      {"lon", float_json(point.lon)}});
+  }
+  app::json missing = app::json::array();
+  for (const auto& [place, count] : result.missing) missing.push_back(app::json::array({place, count}));
+  app::json answer = app::json::object();
+  answer["points"] = std::move(points);
+  answer["missing"] = std::move(missing);
+  answer["persons"] = result.persons;
+  return answer;
+}
+
+}  // namespace virelda::places
