@@ -8,8 +8,19 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace virelda::places {
+
+// The "data" folders to search, in order: next to the running program file
+// (left out when its path cannot be read), in `resource_dir` (when given), and
+// the development fallback of the sources (when the build set one).
+[[nodiscard]] std::vector<std::filesystem::path> data_folders(const std::optional<std::filesystem::path>& resource_dir);
+
+// The full path of `file_name` in the first of `folders` that holds an entry
+// of that name (a file, a folder, or a link to an existing target).
+[[nodiscard]] std::optional<std::filesystem::path> find_data_file(const std::vector<std::filesystem::path>& folders,
+                                                                  std::string_view file_name);
 
 // The full path of `file_name` in the first candidate folder where an entry of
 // that name exists (a file, a folder, or a link to an existing target).

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -47,6 +48,11 @@ struct Gazetteer {
 // Reads and indexes both files found through the data folder; nothing when
 // "postcodes.tsv" is missing or unreadable. Runs a progress job.
 [[nodiscard]] std::optional<Gazetteer> load_gazetteer(const std::optional<std::filesystem::path>& resource_dir);
+
+// Builds the gazetteer from the texts of "postcodes.tsv" and, when there is
+// one, "cities.tsv": drops the cities that postcode rows already place,
+// combines towns with several postcodes and indexes the rest.
+[[nodiscard]] Gazetteer build_gazetteer(std::string_view postcodes_text, std::optional<std::string_view> cities_text);
 
 // The shared gazetteer, loaded by the first caller of the process (later
 // callers wait for that load); nullptr when it could not be loaded. An empty

@@ -1,0 +1,120 @@
+#include "places/canonical_names.hpp"
+
+#include <mutex>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "gedcom/node.hpp"
+#include "gedcom/place_text.hpp"
+#include "places/fold_key.hpp"
+#include "places/place_matching.hpp"
+
+namespace virelda::places {
+
+namespace {
+
+std::string_view normalised_country(std::string_view country) {
+  if (country == "CZECHIA") return "CZECH REPUBLIC";
+  if (country == "THE NETHERLANDS") return "NETHERLANDS";
+  return country;
+}
+
+int country_rank(std::string_view country) {
+  if (country == "BELGIUM") return 0;
+  if (country == "FRANCE" || country == "NETHERLANDS" || country == "THE NETHERLANDS") return 1;
+  return 2;
+}
+
+struct KeyCandidate {
+  std::string name_key;
+  std::optional<std::string> country;
+};
+
+// The best place of that name (and country, when one is wanted): the smaller
+// country rank, then a combined town, then the larger population; among
+// equals the earliest.
+const GazetteerPlace* choose_place(const Gazetteer& gazetteer, const KeyCandidate& candidate) {
+  const auto found = gazetteer.by_name.find(candidate.name_key);
+  if (found == gazetteer.by_name.end()) return nullptr;
+  const auto wanted = candidate.country ? std::optional(normalised_country(*candidate.country)) : std::nullopt;
+  const GazetteerPlace* choice = nullptr;
+  for (const std::size_t index : found->second) {
+    const GazetteerPlace& place = gazetteer.places[index];
+    if (wanted && normalised_country(place.parts.country) != *wanted) continue;
+    const auto rank = [](const GazetteerPlace& p) {
+      return std::tuple(country_rank(p.parts.country), !p.combined, -static_cast<std::int64_t>(p.population));
+    };
+    if (choice == nullptr || rank(place) < rank(*choice)) choice = &place;
+  }
+  return choice;
+}
+
+std::string joined_key(std::string_view name, std::string_view country) {
+  return fold_key(name) + "|" + fold_key(country);
+}
+
+struct CanonicalState {
+  std::mutex memo_mutex;
+  std::unordered_map<std::string, std::string> memo;
+  std::once_flag gazetteer_once;
+  const Gazetteer* gazetteer = nullptr;
+};
+
+CanonicalState& canonical_state() {
+  static CanonicalState state;
+  return state;
+}
+
+}  // namespace
+
+std::string compute_place_key(const Gazetteer* gazetteer, std::string_view text) {
+  const std::string_view trimmed = gedcom::trim_unicode(text);
+  if (trimmed.empty()) return {};
+  const gedcom::PlaceParts parts = gedcom::split_place(trimmed);
+  // A country written in another language counts as the country it names.
+  const std::string country = country_of_part(parts.country);
+  const std::string fallback = joined_key(parts.name, country);
+  if (fold_key(parts.name).empty()) return fold_key(trimmed);
+  if (gazetteer == nullptr) return fallback;
+
+  const PlaceQuery query = place_query(parts.name);
+  const std::string query_key = fold_key(query.query);
+  std::optional<std::string> wanted;
+  if (!country.empty())
+    wanted = country;
+  else if (query.country)
+    wanted = std::string(*query.country);
+  if (query_key.empty()) return fallback;
+
+  std::vector<KeyCandidate> candidates{{query_key, wanted}};
+  for (const auto table : {exonyms(), former_names()})
+    if (const NameRow* row = find_name_row(table, query_key))
+      candidates.push_back({fold_key(row->present), wanted ? wanted : std::optional(std::string(row->country))});
+  for (const KeyCandidate& candidate : candidates)
+    if (const GazetteerPlace* place = choose_place(*gazetteer, candidate))
+      return joined_key(place->parts.name, place->parts.country);
+  return fallback;
+}
+
+void set_canonical_gazetteer(const Gazetteer* gazetteer) {
+  CanonicalState& state = canonical_state();
+  std::call_once(state.gazetteer_once, [&] { state.gazetteer = gazetteer; });
+}
+
+std::string canonical_place_name(std::string_view text) {
+  const std::string_view trimmed = gedcom::trim_unicode(text);
+  if (trimmed.empty()) return {};
+  CanonicalState& state = canonical_state();
+  {
+    const std::lock_guard lock(state.memo_mutex);
+    if (const auto found = state.memo.find(std::string(trimmed)); found != state.memo.end()) return found->second;
+  }
+  std::call_once(state.gazetteer_once, [&] { state.gazetteer = geo_data_dir({}); });
+  std::string key = compute_place_key(state.gazetteer, trimmed);
+  const std::lock_guard lock(state.memo_mutex);
+  state.memo.insert_or_assign(std::string(trimmed), key);
+  return key;
+}
+
+}  // namespace virelda::places

@@ -1,0 +1,75 @@
+#include "places/data_dir.hpp"
+
+#include <fmt/format.h>
+
+#include <system_error>
+
+#include "app/texts.hpp"
+
+namespace virelda::places {
+
+namespace {
+
+std::optional<std::filesystem::path> program_folder() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error || !program.has_parent_path()) return std::nullopt;
+  return program.parent_path();
+}
+
+bool entry_exists(const std::filesystem::path& path) {
+  std::error_code error;
+  return std::filesystem::exists(path, error) && !error;
+}
+
+// Names that cannot leave the folder they are joined to.
+bool is_plain_file_name(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string_view::npos;
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> data_folders(const std::optional<std::filesystem::path>& resource_dir) {
+  std::vector<std::filesystem::path> folders;
+  if (const auto program = program_folder()) folders.push_back(*program / "data");
+  if (resource_dir) folders.push_back(*resource_dir / "data");
+#ifdef VIRELDA_DEV_DATA_ANCHOR
+  // Joined as it stands: the ".." is not resolved.
+  folders.push_back(std::filesystem::path(VIRELDA_DEV_DATA_ANCHOR) / ".." / "data");
+#endif
+  return folders;
+}
+
+std::optional<std::filesystem::path> find_data_file(const std::vector<std::filesystem::path>& folders,
+                                                    std::string_view file_name) {
+  for (const std::filesystem::path& folder : folders) {
+    std::filesystem::path candidate = folder / file_name;
+    if (entry_exists(candidate)) return candidate;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::filesystem::path> find_data_dir(const std::optional<std::filesystem::path>& resource_dir,
+                                                   std::string_view file_name) {
+  return find_data_file(data_folders(resource_dir), file_name);
+}
+
+std::optional<std::filesystem::path> gazetteer_dir(const std::optional<std::filesystem::path>& resource_dir) {
+  const auto postcodes = find_data_dir(resource_dir, "postcodes.tsv");
+  if (!postcodes) return std::nullopt;
+  return postcodes->parent_path();
+}
+
+std::expected<std::string, std::string> geo_layer_path(const std::optional<std::filesystem::path>& resource_dir,
+                                                       std::string_view name) {
+  const auto folder = gazetteer_dir(resource_dir);
+  if (!folder) return std::unexpected(std::string("geo-data niet gevonden (data/)"));
+  // A name that could climb out of the folder is refused before anything is
+  // looked at, so no file outside the data folder is ever examined.
+  if (!is_plain_file_name(name)) return std::unexpected(fmt::format("{} ontbreekt", name));
+  const std::filesystem::path path = *folder / name;
+  if (entry_exists(path)) return app::path_text(path);
+  return std::unexpected(fmt::format("{} ontbreekt", app::path_text(path)));
+}
+
+}  // namespace virelda::places

@@ -1,0 +1,55 @@
+#include "places/place_row.hpp"
+
+#include <charconv>
+#include <cmath>
+
+namespace virelda::places {
+
+PlaceRow place_row(const GazetteerPlace& place, bool exact) {
+  PlaceRow row;
+  row.canonical = gedcom::format_place(place.parts);
+  row.postcode = place.parts.postcode;
+  row.name = place.parts.name;
+  row.region = place.parts.region;
+  row.country = place.parts.country;
+  row.lat = place.lat;
+  row.lon = place.lon;
+  row.exact = exact;
+  return row;
+}
+
+json float_json(float value) {
+  if (!std::isfinite(value)) return nullptr;
+  // The JSON writer prints the shortest text of a double; the double nearest
+  // to the float's own shortest text prints as that text.
+  char text[32];
+  const auto written = std::to_chars(text, text + sizeof text, value);
+  double shortest = 0;
+  const auto read = std::from_chars(text, written.ptr, shortest);
+  if (written.ec != std::errc() || read.ec != std::errc() || static_cast<float>(shortest) != value)
+    return static_cast<double>(value);
+  return shortest;
+}
+
+json serialize_place_row(const PlaceRow& row) {
+  json out = json::object();
+  out["canonical"] = row.canonical;
+  out["postcode"] = row.postcode ? json(*row.postcode) : json(nullptr);
+  out["name"] = row.name;
+  out["region"] = row.region;
+  out["country"] = row.country;
+  out["lat"] = float_json(row.lat);
+  out["lon"] = float_json(row.lon);
+  out["exact"] = row.exact;
+  out["distance_km"] = row.distance_km ? float_json(*row.distance_km) : json(nullptr);
+  out["former"] = row.former ? json(*row.former) : json(nullptr);
+  return out;
+}
+
+json serialize_place_rows(const std::vector<PlaceRow>& rows) {
+  json out = json::array();
+  for (const PlaceRow& row : rows) out.push_back(serialize_place_row(row));
+  return out;
+}
+
+}  // namespace virelda::places
