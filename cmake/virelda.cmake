@@ -28,3 +28,10 @@ function(virelda_tests folder)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
   endforeach()
 endfunction()
+
+# In the build folder a program finds the data and models that come with it
+# through a link to the sources' resources folder, as an installed program
+# finds the folder beside itself.
+function(virelda_link_resources)
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/resources ${CMAKE_CURRENT_BINARY_DIR}/resources SYMBOLIC)
+endfunction()

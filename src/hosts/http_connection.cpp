@@ -13,6 +13,7 @@
 #include "hosts/access_token.hpp"
 #include "hosts/http_parse.hpp"
 #include "hosts/invoke.hpp"
+#include "hosts/local_files.hpp"
 #include "hosts/socket_io.hpp"
 #include "hosts/static_files.hpp"
 
@@ -24,6 +25,7 @@ using app::json;
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
 constexpr std::string_view kInvokePrefix = "/invoke/";
+constexpr std::string_view kLocalFile = "/local-file";
 constexpr std::size_t kReadChunk = 64 * 1024;
 // An idle event stream sends a comment this often; a reader that has gone is
 // noticed when the write fails.
@@ -168,6 +170,20 @@ void serve_file(const BridgeContext& context, int fd, const HttpRequest& request
   (void)respond(fd, 200, content_type_for(*file), content, extra);
 }
 
+// A file of the data folder or of the open tree's folder, as the window's file
+// scheme serves it; the page names it by its absolute path.
+void serve_local_file(const BridgeContext& context, int fd, const HttpRequest& request) {
+  const auto path = request.query_value("path");
+  const auto file = path
+                        ? allowed_local_file(std::filesystem::path(std::string(*path)), readable_folders(context.state))
+                        : std::expected<std::filesystem::path, int>(std::unexpected(403));
+  if (!file) return refuse(fd, {file.error(), file.error() == 403 ? "forbidden" : "not found"});
+  std::ifstream in(*file, std::ios::binary);
+  std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!in.good() && !in.eof()) return refuse(fd, {404, "not found"});
+  (void)respond(fd, 200, content_type_for(*file), content, {{"X-Content-Type-Options", "nosniff"}});
+}
+
 }  // namespace
 
 app::Payload payload_from_body(std::string_view body) {
@@ -186,7 +202,9 @@ void serve_request(const BridgeContext& context, int fd) {
 
   const bool is_get = request.method == "GET";
   const bool is_post = request.method == "POST";
-  const bool file_request = is_get && request.path != "/events";
+  // The cookie opens only the interface's own files: local files and the
+  // events need the token itself.
+  const bool file_request = is_get && request.path != "/events" && request.path != kLocalFile;
   const Credential credential = credential_of(request, context);
   if (credential == Credential::None || (credential == Credential::Cookie && !file_request)) {
     return refuse(fd, {401, "token required"}, {{"WWW-Authenticate", "Bearer"}});
@@ -197,6 +215,8 @@ void serve_request(const BridgeContext& context, int fd) {
     answer_command(context, fd, request, std::move(head->rest));
   } else if (is_get && request.path == "/events") {
     stream_events(context, fd);
+  } else if (is_get && request.path == kLocalFile) {
+    serve_local_file(context, fd, request);
   } else if (is_get) {
     serve_file(context, fd, request, credential);
   } else {

@@ -1,9 +1,6 @@
 #include "shell/local_files.hpp"
 
-#include <algorithm>
-
 #include "shell/interface_server.hpp"
-#include "store/media_paths.hpp"
 
 namespace virelda::shell {
 
@@ -70,22 +67,6 @@ std::string local_file_uri(const fs::path& path) {
     }
   }
   return uri;
-}
-
-std::expected<fs::path, int> allowed_local_file(const fs::path& path, const std::vector<fs::path>& folders) {
-  if (!path.is_absolute()) return std::unexpected(403);
-  if (std::any_of(path.begin(), path.end(), [](const fs::path& part) { return part == ".."; })) {
-    return std::unexpected(403);
-  }
-  for (const fs::path& folder : folders) {
-    std::error_code error;
-    if (folder.empty() || !fs::is_directory(folder, error)) continue;
-    const auto inside = store::contained_path(folder, path);
-    if (!inside) continue;
-    if (!fs::is_regular_file(*inside, error)) return std::unexpected(404);
-    return *inside;
-  }
-  return std::unexpected(403);
 }
 
 }  // namespace virelda::shell

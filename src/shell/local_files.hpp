@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "hosts/local_files.hpp"
+
 namespace virelda::shell {
 
 // The absolute path that a virelda-file: address names, percent-decoded;
@@ -23,10 +25,6 @@ namespace virelda::shell {
 // The address of a local file, as the page builds it.
 [[nodiscard]] std::string local_file_uri(const std::filesystem::path& path);
 
-// The canonical file that `path` names when it lies inside one of `folders`
-// and is a regular file: 403 for a path with a ".." or one that ends up
-// outside every folder, 404 for a path that names no regular file.
-[[nodiscard]] std::expected<std::filesystem::path, int> allowed_local_file(
-    const std::filesystem::path& path, const std::vector<std::filesystem::path>& folders);
+using hosts::allowed_local_file;
 
 }  // namespace virelda::shell

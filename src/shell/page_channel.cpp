@@ -81,12 +81,6 @@ void run_in_page_later(Shell& shell, std::string script) {
   g_idle_add(run_queued_script, new QueuedScript{&shell, std::move(script)});
 }
 
-std::filesystem::path open_tree_folder(app::AppState& state) {
-  auto project = app::lock_project(state);
-  if (!project || !(*project)->path) return {};
-  return store::media_base_folder(**project);
-}
-
 void connect_page_channel(Shell& shell, WebKitUserContentManager* manager) {
   g_signal_connect(manager, "script-message-received::virelda", G_CALLBACK(on_script_message), &shell);
   webkit_user_content_manager_register_script_message_handler(manager, "virelda");

@@ -54,7 +54,7 @@ void on_file_request(WebKitURISchemeRequest* request, gpointer data) {
   const std::vector<std::pair<std::string, std::string>> headers{
       {"Access-Control-Allow-Origin", std::string(kAppOrigin)}, {"X-Content-Type-Options", "nosniff"}};
   const auto path = local_file_path(webkit_uri_scheme_request_get_uri(request));
-  const auto file = path ? allowed_local_file(*path, {shell.data_folder, open_tree_folder(*shell.state)})
+  const auto file = path ? allowed_local_file(*path, hosts::readable_folders(*shell.state))
                          : std::expected<fs::path, int>(std::unexpected(403));
   GFileInputStream* stream = nullptr;
   std::error_code error;

@@ -14,6 +14,7 @@
 
 #include "app/app_state.hpp"
 #include "app/dispatcher.hpp"
+#include "hosts/local_files.hpp"
 #include "shell/interface_server.hpp"
 
 namespace virelda::shell {
@@ -23,8 +24,7 @@ struct Shell {
   GtkWidget* window = nullptr;  // null once destroyed
   WebKitWebView* view = nullptr;
   InterfaceLookup interface_files;
-  std::filesystem::path data_folder;  // the program's `data` folder
-  bool intercept_close = false;       // the page asked to decide on closing
+  bool intercept_close = false;  // the page asked to decide on closing
   // Smoke test: after the page's first get_status reply, write a snapshot
   // of the window here and close.
   std::optional<std::filesystem::path> smoke_shot;
@@ -40,7 +40,6 @@ void run_in_page(Shell& shell, const std::string& script);
 // The same from any thread: queued to the main thread.
 void run_in_page_later(Shell& shell, std::string script);
 
-// The folder of the open tree's file; empty when no tree or an unsaved one.
-[[nodiscard]] std::filesystem::path open_tree_folder(app::AppState& state);
+using hosts::open_tree_folder;
 
 }  // namespace virelda::shell

@@ -67,7 +67,6 @@ int run_window(int argc, char** argv) {
   // ends, and its reply finds the shell in place.
   auto* shell = new Shell;
   shell->state = app::start_app_state(resources).release();
-  shell->data_folder = resources / "data";
   shell->interface_files = options->ui_dir ? folder_lookup(options->ui_dir->string()) : embedded_lookup();
   shell->smoke_shot = options->smoke_shot;
   if (shell->smoke_shot) g_timeout_add_seconds(kSmokeTimeoutSeconds, smoke_timed_out, shell);

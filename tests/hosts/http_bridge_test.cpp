@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
 #include <functional>
 #include <thread>
 
@@ -186,6 +187,54 @@ TEST(HttpBridge, ServesInterfaceFilesOnlyFromItsFolder) {
     EXPECT_EQ(response->status, c.status) << response->body;
     EXPECT_EQ(response->body.find("not for the browser"), std::string::npos);
     expect_safe_headers(*response);
+  }
+  EXPECT_EQ(server.stop(), 0);
+}
+
+TEST(HttpBridge, LocalFilesComeOnlyFromTheOpenTreesFolderWithTheToken) {
+  TempDir dir;
+  const auto tree = dir.write("tree/family.ged", kCoupleTree);
+  const auto photo = dir.write("tree/images/opa jan.jpg", "JPEG bytes");
+  const auto secret = dir.write("secret.txt", "not for the browser");
+  Server server({}, {{"WERVLAAN_OPEN", tree.string()}});
+  const std::string host = "Host: " + server.host() + "\r\n";
+  const std::string cookie = "Cookie: virelda_token_" + std::to_string(server.port()) + "=" + server.token() + "\r\n";
+  const auto target = [&](const std::filesystem::path& path, bool token) {
+    std::string query = "/local-file?path=";
+    for (const unsigned char c : path.string()) {
+      if (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-') {
+        query += static_cast<char>(c);
+      } else {
+        query += '%';
+        query += "0123456789ABCDEF"[c >> 4];
+        query += "0123456789ABCDEF"[c & 15];
+      }
+    }
+    return token ? query + "&token=" + server.token() : query;
+  };
+  struct Case {
+    std::string target;
+    bool with_cookie;
+    int status;
+  };
+  const Case cases[] = {
+      {target(photo, true), false, 200},
+      {target(photo, false), true, 401},  // the cookie opens the interface's files only
+      {target(secret, true), false, 403},
+      {target(dir / "tree/../secret.txt", true), false, 403},
+      {target(dir / "tree/images/missing.jpg", true), false, 404},
+      {"/local-file?token=" + server.token(), false, 403},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    const auto response = http_exchange(
+        server.port(), "GET " + c.target + " HTTP/1.1\r\n" + host + (c.with_cookie ? cookie : "") + "\r\n");
+    ASSERT_TRUE(response.has_value());
+    EXPECT_EQ(response->status, c.status) << response->body;
+    if (c.status == 200) {
+      EXPECT_EQ(response->body, "JPEG bytes");
+    }
+    EXPECT_EQ(response->body.find("not for the browser"), std::string::npos);
   }
   EXPECT_EQ(server.stop(), 0);
 }

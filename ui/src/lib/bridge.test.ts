@@ -80,3 +80,9 @@ describe('file addresses', () => {
     expect(localFileUrl(path)).toBe(url);
   });
 });
+
+describe('file addresses through the loopback bridge', () => {
+  it('carry the path and the token as query texts', () => {
+    expect(new HttpTransport('s&t').fileUrl('/data/a b.geojson')).toBe('/local-file?path=%2Fdata%2Fa%20b.geojson&token=s%26t');
+  });
+});

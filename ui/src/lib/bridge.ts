@@ -36,7 +36,8 @@
 //   200: the JSON result; 422: the error text as a JSON string; anything else fails.
 //   Events come from an EventSource on /events?token=...
 //   Dialogs are the browser's own prompt and confirm boxes (enough for tests);
-//   local files have no address, so fileUrl gives the empty text.
+//   Local files: GET /local-file?path=<absolute path>&token=... (the data folder
+//   and the open tree's folder only, as in the window).
 
 export interface FileFilter {
   name: string;
@@ -305,8 +306,8 @@ export class HttpTransport implements Transport {
     const info = (await this.invoke('about', { lang: 'en' })) as { version?: string };
     return info?.version ?? '';
   }
-  fileUrl() {
-    return '';
+  fileUrl(path: string) {
+    return `${this.base}/local-file?path=${encodeURIComponent(path)}&token=${encodeURIComponent(this.token)}`;
   }
 }
 
