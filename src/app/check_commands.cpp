@@ -40,9 +40,11 @@ Result set_residence(AppState& state, std::string xref, std::string phase, std::
   return nullptr;
 }
 
+// A null or missing date keeps each person's own residence date.
 Result set_residences(AppState& state, std::vector<std::string> xrefs, std::string phase, std::string place,
-                      std::string date) {
-  auto count = set_residence_of_all(state, xrefs, phase, place, date);
+                      std::optional<std::string> date) {
+  auto count =
+      set_residence_of_all(state, xrefs, phase, place, date ? std::optional<std::string_view>(*date) : std::nullopt);
   if (!count) return std::unexpected(count.error());
   return *count;
 }

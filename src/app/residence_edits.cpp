@@ -11,8 +11,17 @@ namespace virelda::app {
 namespace {
 
 // Phase, place and date each become the value of one line of the file.
-std::expected<void, std::string> check_fields(std::string_view phase, std::string_view place, std::string_view date) {
-  return require_single_line({{"phase", phase}, {"place", place}, {"date", date}});
+std::expected<void, std::string> check_fields(std::string_view phase, std::string_view place,
+                                              std::optional<std::string_view> date) {
+  if (!date) return require_single_line({{"phase", phase}, {"place", place}});
+  return require_single_line({{"phase", phase}, {"place", place}, {"date", *date}});
+}
+
+// The date to write: the one given, else the one the residence has now.
+std::string date_to_write(const gedcom::Node& person, std::string_view phase, std::optional<std::string_view> date) {
+  if (date) return std::string(*date);
+  const std::optional<gedcom::EventSummary> current = gedcom::residence_summary(person, phase);
+  return current ? current->date : std::string();
 }
 
 // Writes the residence into `record`; true when the record changed.
@@ -58,7 +67,7 @@ std::expected<void, std::string> set_person_residence(AppState& state, std::stri
 
 std::expected<std::size_t, std::string> set_residence_of_all(AppState& state, const std::vector<std::string>& xrefs,
                                                              std::string_view phase, std::string_view place,
-                                                             std::string_view date) {
+                                                             std::optional<std::string_view> date) {
   if (auto checked = check_fields(phase, place, date); !checked) return std::unexpected(checked.error());
   auto project = lock_project(state);
   if (!project) return std::unexpected(project.error());
@@ -69,7 +78,8 @@ std::expected<std::size_t, std::string> set_residence_of_all(AppState& state, co
   for (const std::string& xref : xrefs) {
     const auto it = positions.find(xref);
     if (it == positions.end()) continue;
-    changed |= put_residence_into((*project)->doc.records[it->second], phase, place, date);
+    gedcom::Record& record = (*project)->doc.records[it->second];
+    changed |= put_residence_into(record, phase, place, date_to_write(*record, phase, date));
     ++count;
   }
   if (changed) step.commit();

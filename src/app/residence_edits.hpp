@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,12 +24,14 @@ inline constexpr std::string_view kPersonNotFound = "persoon niet gevonden";
                                                                     std::string_view date);
 
 // The same for every xref of the list, in order, as one undo step; xrefs that
-// no record has are passed over. Answers how many xrefs were applied (one
-// named twice counts twice).
+// no record has are passed over. Without a date each person keeps the date of
+// their own residence of that phase (none when they had none), so a place
+// chosen for many persons at once does not wipe their dates. Answers how many
+// xrefs were applied (one named twice counts twice).
 [[nodiscard]] std::expected<std::size_t, std::string> set_residence_of_all(AppState& state,
                                                                            const std::vector<std::string>& xrefs,
                                                                            std::string_view phase,
                                                                            std::string_view place,
-                                                                           std::string_view date);
+                                                                           std::optional<std::string_view> date);
 
 }  // namespace virelda::app

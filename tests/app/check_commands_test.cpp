@@ -102,6 +102,34 @@ TEST(CheckCommands, RefusedOrEmptyResidenceEditsLeaveTreeAndHistoryAlone) {
   }
 }
 
+// A place chosen on the map for many persons keeps each one's own date: Jan's
+// youth residence has a date, Marie has none, Piet's has a date but no place.
+TEST(CheckCommands, SetResidencesWithoutDateKeepsEachPersonsDate) {
+  constexpr std::string_view kDated =
+      "0 @I1@ INDI\n1 NAME Jan /Smit/\n1 RESI\n2 TYPE Youth\n2 DATE 1901\n2 PLAC Delft\n"
+      "0 @I2@ INDI\n1 NAME Marie /Bos/\n"
+      "0 @I3@ INDI\n1 NAME Piet /Smit/\n1 RESI\n2 TYPE youth\n2 DATE ABT 1920\n";
+  for (const char* date : {R"("date":null)", ""}) {
+    SCOPED_TRACE(date);
+    AppState state;
+    open_tree(state, kDated);
+    const std::string args = std::string(R"({"xrefs":["@I1@","@I2@","@I3@"],"phase":"Youth","place":"Leiden")") +
+                             (*date != '\0' ? std::string(",") + date : std::string()) + "}";
+    EXPECT_EQ(call(state, "set_residences", args), "ok:3");
+    EXPECT_EQ(tree_of(state),
+              "0 @I1@ INDI\n1 NAME Jan /Smit/\n1 RESI\n2 TYPE Youth\n2 DATE 1901\n2 PLAC Leiden\n"
+              "0 @I2@ INDI\n1 NAME Marie /Bos/\n1 RESI\n2 TYPE Youth\n2 PLAC Leiden\n"
+              "0 @I3@ INDI\n1 NAME Piet /Smit/\n1 RESI\n2 TYPE youth\n2 DATE ABT 1920\n2 PLAC Leiden\n");
+    EXPECT_EQ(history_of(state), (History{1, 0, true}));
+  }
+  // A date that is sent is written for everybody, as before.
+  AppState state;
+  open_tree(state, kDated);
+  EXPECT_EQ(call(state, "set_residences", R"({"xrefs":["@I1@","@I2@"],"phase":"Youth","place":"Leiden","date":""})"),
+            "ok:2");
+  EXPECT_EQ(record_of(state, "@I1@"), "0 @I1@ INDI\n1 NAME Jan /Smit/\n1 RESI\n2 TYPE Youth\n2 PLAC Leiden\n");
+}
+
 TEST(CheckCommands, SetResidencesAppliesEveryListedRecord) {
   AppState state;
   open_tree(state, kResidences);
