@@ -13,4 +13,10 @@ namespace virelda::places {
 
 void draw_map_overlay(const std::vector<MapPoint>& points, const MapProjection& projection, std::string& out);
 
+// True when some part of the segment from (x1, y1) to (x2, y2) lies in the
+// box (left, top, right, bottom), edges included; a segment of zero length
+// meets the box when its point lies in it.
+[[nodiscard]] bool segment_meets_box(float x1, float y1, float x2, float y2, float left, float top, float right,
+                                     float bottom);
+
 }  // namespace virelda::places
