@@ -62,7 +62,11 @@ std::optional<std::filesystem::path> gazetteer_dir(const std::optional<std::file
 
 std::expected<std::string, std::string> geo_layer_path(const std::optional<std::filesystem::path>& resource_dir,
                                                        std::string_view name) {
-  const auto folder = gazetteer_dir(resource_dir);
+  return geo_layer_path_in(gazetteer_dir(resource_dir), name);
+}
+
+std::expected<std::string, std::string> geo_layer_path_in(const std::optional<std::filesystem::path>& folder,
+                                                          std::string_view name) {
   if (!folder) return std::unexpected(std::string("geo-data niet gevonden (data/)"));
   // A name that could climb out of the folder is refused before anything is
   // looked at, so no file outside the data folder is ever examined.

@@ -37,4 +37,8 @@ namespace virelda::places {
 [[nodiscard]] std::expected<std::string, std::string> geo_layer_path(
     const std::optional<std::filesystem::path>& resource_dir, std::string_view name);
 
+// The same, given the gazetteer's folder as `gazetteer_dir` found it (or not).
+[[nodiscard]] std::expected<std::string, std::string> geo_layer_path_in(
+    const std::optional<std::filesystem::path>& folder, std::string_view name);
+
 }  // namespace virelda::places
