@@ -1,0 +1,113 @@
+#include "places/map_points.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/progress.hpp"
+#include "gedcom/tree_text.hpp"
+#include "place_fixture.hpp"
+#include "support/temp_dir.hpp"
+
+namespace virelda::places {
+namespace {
+
+using virelda::testing::TempDir;
+
+// The stations in one line each: "phase place|date".
+std::string stations_of(std::string_view person) {
+  const gedcom::Document doc = gedcom::testing::document_from_text(person);
+  std::string text;
+  for (const LifeStation& station : life_stations(*doc.records.front()))
+    text += station.phase + " " + station.place + "|" + station.date + "\n";
+  return text;
+}
+
+TEST(LifeStations, BirthResidencesAndDeathInPhaseOrder) {
+  struct Case {
+    const char* person;
+    const char* stations;
+  };
+  const Case cases[] = {
+      {"0 @I1@ INDI\n1 DEAT\n2 DATE 1950\n2 PLAC Gent\n1 RESI\n2 TYPE Senior\n2 PLAC Lier\n"
+       "1 RESI\n2 TYPE youth\n2 DATE 1910\n2 PLAC Brugge\n1 BIRT\n2 DATE  1900 \n2 PLAC Lille\n"
+       "1 RESI\n2 TYPE ADULT\n2 DATE ABT 1930\n2 PLAC  Amsterdam \n",
+       "geboorte Lille|1900\nyouth Brugge|1910\nadult  Amsterdam |ABT 1930\nsenior Lier|\noverleden Gent|1950\n"},
+      // A birth without a place gives way to the christening, date and all.
+      {"0 @I1@ INDI\n1 BIRT\n2 DATE 1900\n1 CHR\n2 DATE 1901\n2 PLAC Gent\n", "geboorte Gent|1901\n"},
+      {"0 @I1@ INDI\n1 BIRT\n2 PLAC Lier\n1 CHR\n2 DATE 1901\n2 PLAC Gent\n", "geboorte Lier|\n"},
+      // Only the first residence of a phase counts, even without a place.
+      {"0 @I1@ INDI\n1 RESI\n2 TYPE Adult\n2 DATE 1930\n1 RESI\n2 TYPE Adult\n2 PLAC Gent\n", ""},
+      // Burial, other residence types and other events give nothing.
+      {"0 @I1@ INDI\n1 BURI\n2 PLAC Gent\n1 RESI\n2 TYPE Birth\n2 PLAC Gent\n1 EMIG\n2 PLAC Gent\n", ""},
+      // A place of blanks is a place.
+      {"0 @I1@ INDI\n1 DEAT\n2 PLAC  \n", "overleden  |\n"},
+      {"0 @I1@ INDI\n1 DEAT\n2 DATE\n3 PHRASE na de oorlog\n2 PLAC Gent\n", "overleden Gent|(na de oorlog)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.person);
+    EXPECT_EQ(stations_of(c.person), c.stations);
+  }
+}
+
+TEST(LifeStations, PhaseRank) {
+  const std::pair<const char*, int> cases[] = {{"geboorte", 0},  {"youth", 1},    {"adult", 2}, {"senior", 3},
+                                               {"overleden", 4}, {"Geboorte", 9}, {"Youth", 9}, {"", 9}};
+  for (const auto& [phase, rank] : cases) EXPECT_EQ(phase_rank(phase), rank) << phase;
+}
+
+// Jan is placed by the gazetteer and by an override; Marie's places are not
+// known; @F1@ is no person and @I9@ names nothing.
+constexpr std::string_view kTree =
+    "0 @I1@ INDI\n1 NAME Jan /Smit/\n1 BIRT\n2 DATE 1900\n2 PLAC Gent, Belgium\n"
+    "1 RESI\n2 TYPE Adult\n2 PLAC  Hoeve Ter Walle \n1 DEAT\n2 PLAC Nergens\n"
+    "0 @I2@ INDI\n1 NAME Marie /Bos/\n1 BIRT\n2 PLAC nergens\n1 RESI\n2 TYPE Youth\n2 PLAC Nergens \n"
+    "1 DEAT\n2 PLAC Amsterdam\n"
+    "0 @F1@ FAM\n1 HUSB @I1@\n1 MARR\n2 PLAC Gent\n";
+
+TEST(MapPoints, PointsFollowThePersonsAndTheirStations) {
+  TempDir dir;
+  dir.write("places.json", R"({"overrides":{"Hoeve Ter Walle":[51.1,3.9]}})");
+  const store::Project project = testing::project_in(dir.path(), kTree);
+  const MapPointsResult result =
+      compute_map_points(project, &testing::small_gazetteer(), {"@I2@", "@F1@", "@I9@", "@I1@"});
+  EXPECT_EQ(app::running_jobs(), 0U);
+  EXPECT_EQ(result.persons, 4U);
+  std::string points;
+  for (const MapPoint& point : result.points)
+    points += point.person.xref + " " + point.phase + " " + point.place + "|" + point.date + "\n";
+  EXPECT_EQ(points,
+            "@I2@ overleden Amsterdam|\n"
+            "@I1@ geboorte Gent, Belgium|1900\n"
+            "@I1@ adult Hoeve Ter Walle|\n");
+  // Texts that differ only in the blanks around them are one place; equal
+  // counts keep byte order.
+  const std::vector<std::pair<std::string, std::uint64_t>> missing = {{"Nergens", 2}, {"nergens", 1}};
+  EXPECT_EQ(result.missing, missing);
+
+  EXPECT_EQ(
+      serialize_map_points(result).dump(),
+      R"({"points":[{"person":{"xref":"@I2@","given":"Marie","surname":"Bos","sex":"","birth":"","death":"",)"
+      R"("birth_year":null,"photo":null},"phase":"overleden","place":"Amsterdam","date":"","lat":52.37,"lon":4.9},)"
+      R"({"person":{"xref":"@I1@","given":"Jan","surname":"Smit","sex":"","birth":"1900","death":"",)"
+      R"("birth_year":1900,"photo":null},"phase":"geboorte","place":"Gent, Belgium","date":"1900",)"
+      R"("lat":51.07,"lon":3.7},)"
+      R"({"person":{"xref":"@I1@","given":"Jan","surname":"Smit","sex":"","birth":"1900","death":"",)"
+      R"("birth_year":1900,"photo":null},"phase":"adult","place":"Hoeve Ter Walle","date":"","lat":51.1,)"
+      R"("lon":3.9}],"missing":[["Nergens",2],["nergens",1]],"persons":4})");
+}
+
+TEST(MapPoints, WithoutDataOnlyTheOverridesPlace) {
+  TempDir dir;
+  dir.write("places.json", R"({"overrides":{"Gent, Belgium":[51,3.7]}})");
+  const store::Project project = testing::project_in(dir.path(), kTree);
+  const MapPointsResult result = compute_map_points(project, nullptr, {"@I1@"});
+  ASSERT_EQ(result.points.size(), 1U);
+  EXPECT_EQ(result.points[0].place, "Gent, Belgium");
+  EXPECT_EQ(result.missing.size(), 2U);
+  EXPECT_EQ(serialize_map_points(compute_map_points(project, nullptr, {})).dump(),
+            R"({"points":[],"missing":[],"persons":0})");
+}
+
+}  // namespace
+}  // namespace virelda::places

@@ -1,0 +1,107 @@
+#include "places/place_list.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/progress.hpp"
+#include "place_fixture.hpp"
+#include "support/temp_dir.hpp"
+
+namespace virelda::places {
+namespace {
+
+using virelda::testing::TempDir;
+
+// A row in one line: status, coordinates, proposal and alternatives.
+std::string summary(const PlaceListRow& row) {
+  std::string text = row.status + (row.canonical ? " canonical" : "") + (row.has_coords ? " placed" : "");
+  if (row.proposal) text += " -> " + row.proposal->canonical;
+  for (const PlaceRow& alternative : row.alternatives) text += " | " + alternative.canonical;
+  return text;
+}
+
+TEST(PlaceList, EachTextGetsAStatusAndAProposal) {
+  struct Case {
+    const char* place;
+    const char* row;
+  };
+  const Case cases[] = {
+      // Postcode, town, region and country of a town with several postcodes:
+      // its one combined entry, certain, without alternatives.
+      {"9000 Gent, Oost-Vlaanderen, Belgium", "zeker canonical placed -> Gent, Oost-Vlaanderen, BELGIUM"},
+      // Placed and complete: nothing to do.
+      {"Brugge, Belgium", "ok canonical placed"},
+      // A country in Dutch names that country, for the coordinates as for the
+      // proposals.
+      {"Gent, Nederland", "ok canonical placed"},
+      {"Gentt, Nederland", "keuze canonical -> Gent, Zeeland, NETHERLANDS"},
+      {"Gentt, België", "keuze canonical -> Gent, Oost-Vlaanderen, BELGIUM"},
+      // A bare name is placed but still checked: one exact match in Belgium.
+      {"Gent", "zeker placed -> Gent, Oost-Vlaanderen, BELGIUM | Gent, Zeeland, NETHERLANDS"},
+      {"Lille", "zeker placed -> Lille, Antwerpen, BELGIUM | Lille, Hauts-de-France, FRANCE"},
+      // A country word in the text wins over Belgium.
+      {"Lille (F)", "zeker -> Lille, Hauts-de-France, FRANCE | Lille, Antwerpen, BELGIUM"},
+      // An exact match outside the hinted country is never certain.
+      {"Lier (F)", "keuze -> Lier, Antwerpen, BELGIUM"},
+      // Complete texts that the gazetteer places somewhere need nothing.
+      {"Lier, France", "ok canonical placed"},
+      // Only longer names begin with the text: the user chooses.
+      {"Li", "keuze -> Lier, Antwerpen, BELGIUM | Lille, Antwerpen, BELGIUM | Lille, Hauts-de-France, FRANCE"},
+      {"Amsterdam", "zeker placed -> 1011 Amsterdam, Noord-Holland, NETHERLANDS"},
+      {"Nergenshuizen", "geen"},
+      // An override places a farm the gazetteer does not know.
+      {"Hoeve Ter Walle, Belgium", "ok canonical placed"},
+      {"Hoeve Ter Walle", "geen placed"},
+  };
+  TempDir dir;
+  dir.write("places.json", R"({"overrides":{"Hoeve Ter Walle":[51.1,3.9],"Hoeve Ter Walle, Belgium":[51.1,3.9]}})");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.place);
+    const store::Project project =
+        testing::project_in(dir.path(), std::string("0 @I1@ INDI\n1 BIRT\n2 PLAC ") + c.place + "\n");
+    const std::vector<PlaceListRow> rows = build_place_list(project, &testing::small_gazetteer());
+    ASSERT_EQ(rows.size(), 1U);
+    EXPECT_EQ(summary(rows[0]), c.row);
+  }
+}
+
+TEST(PlaceList, RowsComeByTextWithTheirCountsAndTheirJson) {
+  TempDir dir;
+  const store::Project project =
+      testing::project_in(dir.path(),
+                          "0 @I1@ INDI\n1 BIRT\n2 PLAC Brugge, Belgium\n1 DEAT\n2 PLAC  gent\n1 RESI\n2 PLAC Gent\n"
+                          "0 @F1@ FAM\n1 MARR\n2 PLAC gent \n0 @S1@ SOUR\n1 PLAC Gent\n");
+  const std::vector<PlaceListRow> rows = build_place_list(project, &testing::small_gazetteer());
+  ASSERT_EQ(rows.size(), 3U);
+  EXPECT_EQ(rows[0].raw, "Brugge, Belgium");
+  EXPECT_EQ(rows[1].raw, "Gent");
+  EXPECT_EQ(rows[1].count, 1U);
+  EXPECT_EQ(rows[2].raw, "gent");
+  EXPECT_EQ(rows[2].count, 2U);
+  const std::string gent_be =
+      R"({"canonical":"Gent, Oost-Vlaanderen, BELGIUM","postcode":null,"name":"Gent","region":"Oost-Vlaanderen",)"
+      R"("country":"BELGIUM","lat":51.07,"lon":3.7,"exact":true,"distance_km":null,"former":null})";
+  const std::string gent_nl =
+      R"({"canonical":"Gent, Zeeland, NETHERLANDS","postcode":null,"name":"Gent","region":"Zeeland",)"
+      R"("country":"NETHERLANDS","lat":51.3,"lon":3.9,"exact":true,"distance_km":null,"former":null})";
+  EXPECT_EQ(serialize_place_list({rows[0], rows[1]}).dump(),
+            R"([{"raw":"Brugge, Belgium","count":1,"canonical":true,"has_coords":true,"proposal":null,)"
+            R"("alternatives":[],"status":"ok"},)"
+            R"({"raw":"Gent","count":1,"canonical":false,"has_coords":true,"proposal":)" +
+                gent_be + R"(,"alternatives":[)" + gent_nl + R"(],"status":"zeker"}])");
+}
+
+TEST(PlaceList, WithoutDataNothingIsPlacedOrProposed) {
+  TempDir dir;
+  const store::Project empty = testing::project_in(dir.path(), "0 @I1@ INDI\n1 NAME Jan\n");
+  EXPECT_TRUE(build_place_list(empty, &testing::small_gazetteer()).empty());
+  EXPECT_EQ(app::running_jobs(), 0U);
+  const store::Project project =
+      testing::project_in(dir.path(), "0 @I1@ INDI\n1 BIRT\n2 PLAC Gent, Belgium\n1 DEAT\n2 PLAC 9000 Gent\n");
+  for (const PlaceListRow& row : build_place_list(project, nullptr))
+    EXPECT_EQ(summary(row), row.canonical ? "geen canonical" : "geen");
+}
+
+}  // namespace
+}  // namespace virelda::places
