@@ -85,6 +85,8 @@ export const api = {
   setPlaceOverride: (canonical: string, lat: number, lon: number) =>
     invoke<null>('set_place_override', { canonical, lat, lon }),
   mapPoints: (mode: ScopeMode, xref: Xref, gens: number) => invoke<MapPointsResult>('map_points', { mode, xref, gens }),
+  exportSvgPdf: (svg: string, width: number, height: number, outPath: string, a4 = true) =>
+    invoke<{ path: string; pages: number; bytes: number }>('export_svg_pdf', { svg, width, height, outPath, a4 }),
 };
 
 export type Api = typeof api;

@@ -1,0 +1,151 @@
+// Browser tests of the map view on a small family with residences: the map
+// layers of the program's data folder, the points, the places without
+// coordinates, and pointing out a place for a ticked person.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { copyFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { launchPage, screenshot, startServer } from './harness.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+let folder;
+let server;
+let browser;
+let page;
+let url;
+
+// A command sent straight to the server, past the page.
+async function command(name, args) {
+  const address = new URL(url);
+  const response = await fetch(`${address.origin}/invoke/${name}`, {
+    method: 'POST',
+    headers: { Authorization: `Bearer ${address.searchParams.get('token')}`, 'Content-Type': 'application/json' },
+    body: JSON.stringify(args),
+  });
+  assert.equal(response.status, 200, await response.clone().text());
+  return response.json();
+}
+
+const youth = async (xref) => (await command('get_person', { xref })).residences.find((r) => r.phase === 'Youth');
+
+before(async () => {
+  folder = mkdtempSync(join(tmpdir(), 'virelda-map-'));
+  copyFileSync(join(here, 'map.ged'), join(folder, 'map.ged'));
+  ({ child: server, url } = await startServer(join(folder, 'map.ged'), {
+    WERVLAAN_TAB: 'kaart',
+    WERVLAAN_SELECT: '@I3@',
+    WERVLAAN_LANG: 'nl',
+  }));
+  ({ browser, page } = await launchPage());
+  page.setDefaultTimeout(15000);
+  await page.goto(url);
+});
+
+after(async () => {
+  await browser?.close();
+  server?.kill();
+  if (folder) rmSync(folder, { recursive: true, force: true });
+});
+
+test('draws the layers, the places of the family and what is missing', async () => {
+  // Countries and provinces from the data folder, under the points.
+  await page.locator('.leaflet-base-pane svg path').nth(50).waitFor({ state: 'attached' });
+  const status = page.locator('.status');
+  await status.getByText('3 personen · 9 punten').waitFor();
+  assert.match(await status.innerText(), /1 plaatsen zonder coördinaten/);
+  // Gent, Brugge, Antwerpen and Oostende: one white-edged circle each; deaths are off at the start.
+  await page.locator('.leaflet-overlay-pane path[stroke="#fff"]').nth(3).waitFor({ state: 'attached' });
+  assert.equal(await page.locator('.leaflet-overlay-pane path[stroke="#fff"]').count(), 4);
+  // Three of them hold two phases: a transparent circle over a pie.
+  assert.equal(await page.locator('.leaflet-overlay-pane path[stroke="#fff"][fill-opacity="0"]').count(), 3);
+  await page.locator('.leaflet-tooltip.maplabel', { hasText: 'Antwerpen (3)' }).waitFor();
+  await page.locator('.geolabel').first().waitFor({ state: 'attached' });
+  const missing = page.locator('.card', { hasText: 'Niet op de kaart' });
+  await missing.getByText('Xyzzy Nergensdorp').waitFor();
+  await screenshot(page, 'map-01-family');
+
+  // Ticking deaths adds Brugge's death point without changing the counts.
+  await page.locator('.bar label', { hasText: 'Overleden' }).locator('input').check();
+  await page.locator('.leaflet-tooltip.maplabel', { hasText: 'Brugge (3)' }).waitFor();
+  assert.match(await status.innerText(), /3 personen · 9 punten/);
+});
+
+test('saves the map as one SVG page the size of the map', async () => {
+  // The PDF engine is stood in for: what matters here is the drawing it gets.
+  let sent = null;
+  await page.route('**/invoke/export_svg_pdf', (route) => {
+    sent = route.request().postDataJSON();
+    route.fulfill({ status: 200, contentType: 'application/json', body: '{"path":"/tmp/kaart.pdf","pages":1,"bytes":20480}' });
+  });
+  page.once('dialog', (dialog) => dialog.accept('/tmp/kaart.pdf'));
+  await page.getByRole('button', { name: 'Bewaar als PDF' }).click();
+  await page.getByText('Kaart bewaard (20 kB)').waitFor();
+  await page.unroute('**/invoke/export_svg_pdf');
+
+  const size = await page.locator('.map').evaluate((el) => [el.clientWidth, el.clientHeight]);
+  assert.deepEqual([sent.width, sent.height, sent.outPath, sent.a4], [...size, '/tmp/kaart.pdf', true]);
+  const svg = await page.evaluate((text) => {
+    const doc = new DOMParser().parseFromString(text, 'image/svg+xml');
+    const root = doc.documentElement;
+    return {
+      error: doc.querySelector('parsererror') !== null,
+      viewBox: root.getAttribute('viewBox'),
+      first: [root.firstElementChild.tagName, root.firstElementChild.getAttribute('fill')],
+      groups: [...root.children].slice(1).map((g) => [g.tagName, g.querySelectorAll('path').length]),
+      html: root.querySelectorAll('div, span').length,
+    };
+  }, sent.svg);
+  assert.equal(svg.error, false);
+  assert.equal(svg.viewBox, `0 0 ${size[0]} ${size[1]}`);
+  assert.deepEqual(svg.first, ['rect', '#e8f0f7']);
+  // The layers first, then the points; the labels are HTML and stay out.
+  assert.equal(svg.groups.length, 2);
+  assert.ok(svg.groups.every(([tag, paths]) => tag === 'g' && paths > 0));
+  assert.ok(svg.groups[0][1] > 50);
+  assert.equal(svg.html, 0);
+});
+
+test('points out a place for the ticked person and keeps the residence date', async () => {
+  assert.deepEqual(await youth('@I3@'), { phase: 'Youth', date: '1960', place: 'Xyzzy Nergensdorp' });
+  await page.getByRole('button', { name: 'Plaats aanwijzen…' }).click();
+  const card = page.locator('.card.assign');
+  await card.getByText('Personen (1 aangevinkt)').waitFor();
+  await card.locator('.candidate', { hasText: 'PEETERS Jan' }).waitFor();
+
+  const map = page.locator('.map');
+  const box = await map.boundingBox();
+  await page.mouse.click(box.x + box.width * 0.2, box.y + box.height * 0.85);
+  const nearest = card.locator('button.near').first();
+  await nearest.waitFor();
+  const place = (await nearest.locator('span').first().innerText()).trim();
+  assert.match(await nearest.innerText(), /\d+\.\d km/);
+
+  // Nobody ticked: nothing is sent.
+  await card.locator('.candidate', { hasText: 'PEETERS Els' }).locator('input').uncheck();
+  await nearest.click();
+  await page.getByText('Vink minstens één persoon aan.').waitFor();
+  assert.equal((await youth('@I3@')).place, 'Xyzzy Nergensdorp');
+
+  await card.locator('.candidate', { hasText: 'PEETERS Els' }).locator('input').check();
+  await nearest.click();
+  await page.getByText(`Jeugd = ${place} voor 1 personen`).waitFor();
+  assert.deepEqual(await youth('@I3@'), { phase: 'Youth', date: '1960', place });
+  // Placed now: no longer missing.
+  await page.locator('.status').getByText('3 personen · 10 punten').waitFor();
+  await screenshot(page, 'map-02-assigned');
+  await page.getByRole('button', { name: 'Klaar' }).click();
+  await page.getByRole('button', { name: 'Plaats aanwijzen…' }).waitFor();
+});
+
+test('a name in a place’s popup opens that person', async () => {
+  // Oostende: Jan's senior years, the one place of a single phase.
+  await page.locator('.leaflet-overlay-pane path[stroke="#fff"][fill="#d2521e"]').click();
+  const popup = page.locator('.leaflet-popup');
+  await popup.getByText('Senior · 1').waitFor();
+  assert.match(await popup.innerText(), /^Oostende\n/);
+  await popup.getByRole('link', { name: 'PEETERS Jan' }).click();
+  await page.locator('.tabs .tab.active', { hasText: 'Persoon' }).waitFor();
+  await page.getByRole('heading', { name: /PEETERS Jan/ }).waitFor();
+});

@@ -1,0 +1,43 @@
+import { describe, expect, it } from 'vitest';
+import type { LifePhaseKey, MapPoint } from '../../lib/types';
+import { placeGroups } from './mapLayout';
+import { popupHtml, type PopupText } from './mapPopup';
+
+function point(i: number, phase: LifePhaseKey, surname = `S${i}`, place = 'Gent'): MapPoint {
+  const person = { xref: `@I${i}@`, given: 'An', surname, sex: 'F', birth: '1900', death: '1970', birth_year: 1900, photo: null };
+  return { person, phase, place, date: '', lat: 51, lon: 3.7 };
+}
+
+const text: PopupText = {
+  translate: (key, values) => key.replace('{n}', String(values?.n ?? '')),
+  displayName: (p) => `${p.surname} ${p.given}`,
+  lifeYears: (p) => `${p.birth}–${p.death}`,
+};
+
+const links = (html: string) => [...html.matchAll(/<a href="#" data-xref="([^"]*)">/g)].map((m) => m[1]);
+
+describe('place popup', () => {
+  it('lists twenty persons of a phase and counts the rest', () => {
+    const group = placeGroups(Array.from({ length: 25 }, (_, i) => point(i, 'youth')))[0];
+    const html = popupHtml(group, text);
+    expect(links(html)).toHaveLength(20);
+    expect(html).toContain('Jeugd · 25');
+    expect(html).toMatch(/<br>… en 5 anderen$/);
+  });
+
+  it('shows the phases in life order, each with its own persons', () => {
+    const group = placeGroups([point(1, 'adult'), point(2, 'geboorte'), point(3, 'adult')])[0];
+    const html = popupHtml(group, text);
+    expect(html.indexOf('Geboorte · 1')).toBeLessThan(html.indexOf('Volwassen · 2'));
+    expect(links(html)).toEqual(['@I2@', '@I1@', '@I3@']);
+    expect(html).not.toContain('anderen');
+  });
+
+  it('writes place texts and names as text, never as markup', () => {
+    const group = placeGroups([point(1, 'youth', '<img src=x onerror=alert(1)>', 'Gent <b>"oud"</b>')])[0];
+    const html = popupHtml(group, text);
+    expect(html).not.toContain('<img');
+    expect(html).toContain('<b>Gent &lt;b&gt;&quot;oud&quot;&lt;/b&gt;</b>');
+    expect(html).toContain('&lt;img src=x onerror=alert(1)&gt; An');
+  });
+});
