@@ -3,7 +3,7 @@
 // coordinates, and pointing out a place for a ticked person.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { copyFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { copyFileSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -15,6 +15,8 @@ let server;
 let browser;
 let page;
 let url;
+const sent = [];
+const sentCount = (name) => sent.filter((c) => c === name).length;
 
 // A command sent straight to the server, past the page.
 async function command(name, args) {
@@ -40,6 +42,10 @@ before(async () => {
   }));
   ({ browser, page } = await launchPage());
   page.setDefaultTimeout(15000);
+  page.on('request', (r) => {
+    const m = /\/invoke\/(\w+)/.exec(r.url());
+    if (m) sent.push(m[1]);
+  });
   await page.goto(url);
 });
 
@@ -129,12 +135,27 @@ test('points out a place for the ticked person and keeps the residence date', as
   assert.equal((await youth('@I3@')).place, 'Xyzzy Nergensdorp');
 
   await card.locator('.candidate', { hasText: 'PEETERS Els' }).locator('input').check();
+  const loads = sentCount('map_points');
   await nearest.click();
   await page.getByText(`Jeugd = ${place} voor 1 personen`).waitFor();
   assert.deepEqual(await youth('@I3@'), { phase: 'Youth', date: '1960', place });
-  // Placed now: no longer missing.
+  // Placed now: no longer missing; the edit reloads the points once.
   await page.locator('.status').getByText('3 personen · 10 punten').waitFor();
+  await page.waitForTimeout(300);
+  assert.equal(sentCount('map_points'), loads + 1);
   await screenshot(page, 'map-02-assigned');
+
+  // An own name for the clicked point: its coordinates go to places.json.
+  await card.getByLabel('Levensfase').selectOption('Adult');
+  await page.mouse.click(box.x + box.width * 0.3, box.y + box.height * 0.8);
+  await card.getByPlaceholder('Eigen plaats (canonieke naam)').fill('  Hof ter Linde ');
+  await card.getByRole('button', { name: 'Dit punt' }).click();
+  await page.getByText('Volwassen = Hof ter Linde voor 1 personen').waitFor();
+  const adult = (await command('get_person', { xref: '@I3@' })).residences.find((r) => r.phase === 'Adult');
+  assert.deepEqual(adult, { phase: 'Adult', date: '', place: 'Hof ter Linde' });
+  const overrides = JSON.parse(readFileSync(join(folder, 'places.json'), 'utf8'));
+  assert.ok(JSON.stringify(overrides).includes('Hof ter Linde'), JSON.stringify(overrides));
+  await page.locator('.status').getByText('3 personen · 11 punten').waitFor();
   await page.getByRole('button', { name: 'Klaar' }).click();
   await page.getByRole('button', { name: 'Plaats aanwijzen…' }).waitFor();
 });
