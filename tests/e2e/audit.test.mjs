@@ -19,6 +19,7 @@ const here = dirname(fileURLToPath(import.meta.url));
 const READS = new Set([
   'get_status', 'list_persons', 'get_person', 'get_person_row', 'get_tree', 'validate', 'paths_exist',
   'initial_view', 'about', 'scope_persons', 'bg_model_available', 'face_models_available', 'set_language',
+  'geo_data_available', 'geo_layer_path', 'list_places', 'place_suggest', 'map_points', 'nearest_places',
 ]);
 
 let server;
@@ -82,6 +83,22 @@ test('walking through every view without editing sends only reads', async () => 
   await page.keyboard.press('Enter');
   await page.locator('g.box[data-xref="@I5@"]').waitFor();
   await screenshot(page, 'audit-01-tree');
+
+  // Places view: every status filter and a text filter; nothing is applied.
+  await tab('Places');
+  for (const filter of [/^Certain/, /^All \d/, /^Unresolved/]) await page.getByRole('button', { name: filter }).click();
+  await page.getByPlaceholder('Filter…').fill('a');
+  await page.getByPlaceholder('Filter…').fill('');
+  await screenshot(page, 'audit-04-places');
+
+  // Map view: another circle, the phases and names switched, and pointing
+  // out a place started and ended without choosing one.
+  await tab('Map');
+  await page.getByLabel('Who').selectOption('all');
+  for (const box of ['Died', 'life path', 'names']) await page.getByLabel(box).click();
+  await page.getByRole('button', { name: 'Point out place…' }).click();
+  await page.getByRole('button', { name: 'Done' }).click();
+  await screenshot(page, 'audit-05-map');
 
   // Checks view: filter, tick and untick everything, check again, and follow
   // a person link.
