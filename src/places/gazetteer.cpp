@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <fstream>
+#include <cstdio>
 #include <functional>
+#include <memory>
 #include <mutex>
-#include <sstream>
+#include <span>
+#include <tuple>
 
 #include "app/progress.hpp"
 #include "gedcom/utf8.hpp"
@@ -23,133 +25,149 @@ constexpr float kRadiansPerDegree = 0.017453292f;
 constexpr float kSameTownKm = 15.0f;
 
 std::optional<std::string> read_utf8_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (!file) return std::nullopt;
   std::string text;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size > 0) {
-    text.resize(static_cast<std::size_t>(size));
-    in.seekg(0, std::ios::beg);
-    in.read(text.data(), size);
-    if (in.gcount() != size) return std::nullopt;
-  } else {
-    // Not a regular file with a size (a pipe, a folder): read what comes.
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    text = std::move(buffer).str();
+  std::error_code size_error;
+  if (const auto size = std::filesystem::file_size(path, size_error); !size_error) text.reserve(size + (1 << 20));
+  // Read in large pieces straight into the text, without filling it first.
+  constexpr std::size_t kPiece = 1 << 20;
+  for (;;) {
+    const std::size_t old_size = text.size();
+    std::size_t got = 0;
+    text.resize_and_overwrite(old_size + kPiece, [&](char* data, std::size_t) {
+      got = std::fread(data + old_size, 1, kPiece, file.get());
+      return old_size + got;
+    });
+    if (got < kPiece) break;
   }
-  if (!gedcom::is_valid_utf8(text)) return std::nullopt;
+  if (std::ferror(file.get()) != 0 || !gedcom::is_valid_utf8(text)) return std::nullopt;
   return text;
 }
 
-void append_key(std::string& probe, std::string_view a, std::string_view b, std::string_view c = {}) {
-  probe.clear();
-  probe.append(a).push_back('\x1f');
-  probe.append(b).push_back('\x1f');
-  probe.append(c);
+enum class Fate : std::uint8_t { kept, dropped, combined };
+
+// The rows with a postcode, ordered by (name key, country) and then file order,
+// so that the rows of one pair lie together.
+std::vector<std::uint32_t> postcode_rows_by_name(const RawRows& raw) {
+  std::vector<std::uint32_t> order;
+  for (std::uint32_t i = 0; i < raw.rows.size(); ++i)
+    if (!raw.rows[i].postcode.empty()) order.push_back(i);
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return std::tuple(raw.key(raw.rows[a]), raw.rows[a].country, a) <
+           std::tuple(raw.key(raw.rows[b]), raw.rows[b].country, b);
+  });
+  return order;
 }
 
 // The cities that a postcode row of the same name and country already places,
-// less than 15 km away; those rows take the city's population.
-void drop_placed_cities(std::vector<KeyedPlace>& rows) {
-  std::unordered_map<std::string, std::vector<std::size_t>> postcode_rows;
-  std::string probe;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (!rows[i].place.parts.postcode) continue;
-    append_key(probe, rows[i].key, rows[i].place.parts.country);
-    postcode_rows[probe].push_back(i);
-  }
-  std::vector<std::uint32_t> population(rows.size(), 0);
-  std::vector<bool> dropped(rows.size(), false);
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const GazetteerPlace& city = rows[i].place;
-    if (city.parts.postcode) continue;
-    append_key(probe, rows[i].key, city.parts.country);
-    const auto found = postcode_rows.find(probe);
-    if (found == postcode_rows.end()) continue;
-    for (const std::size_t p : found->second) {
-      const GazetteerPlace& row = rows[p].place;
+// less than 15 km away, are dropped; those rows take the city's population.
+void drop_placed_cities(RawRows& raw, std::vector<Fate>& fate) {
+  const std::vector<std::uint32_t> order = postcode_rows_by_name(raw);
+  std::vector<std::uint32_t> population(raw.rows.size(), 0);
+  for (std::uint32_t i = 0; i < raw.rows.size(); ++i) {
+    const RawRow& city = raw.rows[i];
+    if (!city.postcode.empty()) continue;
+    const auto wanted = std::pair(raw.key(city), city.country);
+    auto it = std::lower_bound(order.begin(), order.end(), wanted, [&](std::uint32_t p, const auto& w) {
+      return std::pair(raw.key(raw.rows[p]), raw.rows[p].country) < w;
+    });
+    for (; it != order.end() && std::pair(raw.key(raw.rows[*it]), raw.rows[*it].country) == wanted; ++it) {
+      const RawRow& row = raw.rows[*it];
       if (!(distance_km(city.lat, city.lon, row.lat, row.lon) < kSameTownKm)) continue;
-      population[p] = std::max(population[p], city.population);
-      dropped[i] = true;
+      population[*it] = std::max(population[*it], city.population);
+      fate[i] = Fate::dropped;
     }
   }
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (dropped[i]) continue;
-    rows[i].place.population = std::max(rows[i].place.population, population[i]);
-    if (kept != i) rows[kept] = std::move(rows[i]);
-    ++kept;
-  }
-  rows.resize(kept);
+  for (std::uint32_t i = 0; i < raw.rows.size(); ++i)
+    raw.rows[i].population = std::max(raw.rows[i].population, population[i]);
+}
+
+GazetteerPlace make_place(const RawRow& row) {
+  GazetteerPlace place;
+  place.parts.name = row.name;
+  place.parts.region = row.region;
+  place.parts.country = row.country;
+  if (!row.postcode.empty()) place.parts.postcode = std::string(row.postcode);
+  place.lat = row.lat;
+  place.lon = row.lon;
+  place.population = row.population;
+  return place;
 }
 
 // A town written with several postcodes becomes one place without postcode at
 // the mean of its rows; each postcode keeps its own point in `postcode_points`.
-void combine_postcode_towns(std::vector<KeyedPlace>& rows, Gazetteer& gazetteer) {
-  std::unordered_map<std::string, std::size_t> group_of;
-  std::vector<std::vector<std::size_t>> groups;
-  std::string probe;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const gedcom::PlaceParts& parts = rows[i].place.parts;
-    if (!parts.postcode) continue;
-    append_key(probe, parts.country, rows[i].key, fold_key(parts.region));
-    const auto [slot, added] = group_of.try_emplace(probe, groups.size());
-    if (added) groups.emplace_back();
-    groups[slot->second].push_back(i);
+// The towns come in the order of their first rows.
+std::vector<std::pair<GazetteerPlace, std::string_view>> combine_postcode_towns(const RawRows& raw,
+                                                                                std::vector<Fate>& fate,
+                                                                                Gazetteer& gazetteer) {
+  std::vector<std::uint32_t> order;
+  std::vector<std::string> region_keys(raw.rows.size());
+  for (std::uint32_t i = 0; i < raw.rows.size(); ++i) {
+    if (raw.rows[i].postcode.empty() || fate[i] != Fate::kept) continue;
+    order.push_back(i);
+    region_keys[i] = fold_key(raw.rows[i].region);
   }
-  std::vector<bool> combined(rows.size(), false);
-  std::vector<KeyedPlace> towns;
-  for (const std::vector<std::size_t>& group : groups) {
-    const std::string& first_code = *rows[group.front()].place.parts.postcode;
-    const bool several = std::any_of(group.begin(), group.end(),
-                                     [&](std::size_t i) { return *rows[i].place.parts.postcode != first_code; });
-    if (!several) continue;
-    const gedcom::PlaceParts& first = rows[group.front()].place.parts;
-    KeyedPlace town;
-    town.place.parts = gedcom::PlaceParts::make(std::nullopt, first.name, first.region, first.country);
-    town.key = rows[group.front()].key;
-    town.place.combined = true;
+  const auto group_of = [&](std::uint32_t i) {
+    return std::tuple(raw.rows[i].country, raw.key(raw.rows[i]), std::string_view(region_keys[i]));
+  };
+  std::sort(order.begin(), order.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return std::pair(group_of(a), a) < std::pair(group_of(b), b); });
+  std::vector<std::pair<std::uint32_t, std::span<const std::uint32_t>>> groups;  // (first row, members)
+  for (std::size_t begin = 0; begin < order.size();) {
+    std::size_t end = begin + 1;
+    while (end < order.size() && group_of(order[end]) == group_of(order[begin])) ++end;
+    const std::span<const std::uint32_t> members(order.data() + begin, end - begin);
+    const std::string_view first_code = raw.rows[members.front()].postcode;
+    if (std::any_of(members.begin(), members.end(),
+                    [&](std::uint32_t i) { return raw.rows[i].postcode != first_code; }))
+      groups.emplace_back(members.front(), members);
+    begin = end;
+  }
+  std::sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+
+  std::vector<std::pair<GazetteerPlace, std::string_view>> towns;
+  for (const auto& [first, members] : groups) {
+    GazetteerPlace town = make_place(raw.rows[first]);
+    town.parts.postcode.reset();
+    town.population = 0;
+    town.combined = true;
     float lat_sum = 0;
     float lon_sum = 0;
-    for (const std::size_t i : group) {
-      const GazetteerPlace& member = rows[i].place;
+    // In file order, as the rows were read.
+    for (const std::uint32_t i : members) {
+      const RawRow& member = raw.rows[i];
       lat_sum += member.lat;
       lon_sum += member.lon;
-      town.place.population = std::max(town.place.population, member.population);
-      gazetteer.postcode_points[{member.parts.country, *member.parts.postcode}].push_back(
-          {rows[i].key, member.lat, member.lon});
-      combined[i] = true;
+      town.population = std::max(town.population, member.population);
+      gazetteer.postcode_points[{std::string(member.country), std::string(member.postcode)}].push_back(
+          {std::string(raw.key(member)), member.lat, member.lon});
+      fate[i] = Fate::combined;
     }
-    const auto count = static_cast<float>(group.size());
-    town.place.lat = lat_sum / count;
-    town.place.lon = lon_sum / count;
-    towns.push_back(std::move(town));
+    const auto count = static_cast<float>(members.size());
+    town.lat = lat_sum / count;
+    town.lon = lon_sum / count;
+    towns.emplace_back(std::move(town), raw.key(raw.rows[first]));
   }
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (combined[i]) continue;
-    if (kept != i) rows[kept] = std::move(rows[i]);
-    ++kept;
-  }
-  rows.resize(kept);
-  std::move(towns.begin(), towns.end(), std::back_inserter(rows));
+  return towns;
 }
 
-void index_places(std::vector<KeyedPlace>& rows, Gazetteer& gazetteer) {
-  gazetteer.places.reserve(rows.size());
-  gazetteer.by_name.reserve(rows.size());
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    GazetteerPlace& place = rows[i].place;
-    if (place.parts.postcode) gazetteer.by_postcode[{place.parts.country, *place.parts.postcode}].push_back(i);
-    const auto [slot, added] = gazetteer.by_name.try_emplace(std::move(rows[i].key));
-    slot->second.push_back(i);
-    if (added) gazetteer.names.push_back(slot->first);
-    gazetteer.places.push_back(std::move(place));
+// `names` and `by_name` from the name key of every place, through one sort.
+void index_names(const std::vector<std::string_view>& keys, Gazetteer& gazetteer) {
+  std::vector<std::uint32_t> order(keys.size());
+  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return std::pair(keys[a], a) < std::pair(keys[b], b); });
+  gazetteer.by_name.reserve(keys.size());
+  for (std::size_t begin = 0; begin < order.size();) {
+    std::size_t end = begin + 1;
+    while (end < order.size() && keys[order[end]] == keys[order[begin]]) ++end;
+    gazetteer.names.emplace_back(keys[order[begin]]);
+    gazetteer.by_name.emplace(gazetteer.names.back(),
+                              std::vector<std::size_t>(order.begin() + static_cast<std::ptrdiff_t>(begin),
+                                                       order.begin() + static_cast<std::ptrdiff_t>(end)));
+    begin = end;
   }
-  std::sort(gazetteer.names.begin(), gazetteer.names.end());
 }
 
 // The process-wide gazetteer: filled once, by the first caller.
@@ -181,17 +199,40 @@ float distance_km(float lat1, float lon1, float lat2, float lon2) {
 }
 
 Gazetteer build_gazetteer(std::string_view postcodes_text, std::optional<std::string_view> cities_text) {
-  std::vector<KeyedPlace> rows;
-  rows.reserve(
-      static_cast<std::size_t>(std::count(postcodes_text.begin(), postcodes_text.end(), '\n')) +
-      (cities_text ? static_cast<std::size_t>(std::count(cities_text->begin(), cities_text->end(), '\n')) : 0) + 1);
-  read_postcode_rows(postcodes_text, rows);
-  if (cities_text) read_city_rows(*cities_text, rows);
+  RawRows raw;
+  const auto lines = [](std::string_view text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  };
+  raw.rows.reserve(lines(postcodes_text) + (cities_text ? lines(*cities_text) : 0) + 1);
+  raw.keys.reserve(postcodes_text.size() / 4 + (cities_text ? cities_text->size() / 4 : 0));
+  read_postcode_rows(postcodes_text, raw);
+  if (cities_text) read_city_rows(*cities_text, raw);
   app::report_progress("Plaatsenlijst indexeren…", 0, 0);
+
   Gazetteer gazetteer;
-  drop_placed_cities(rows);
-  combine_postcode_towns(rows, gazetteer);
-  index_places(rows, gazetteer);
+  std::vector<Fate> fate(raw.rows.size(), Fate::kept);
+  drop_placed_cities(raw, fate);
+  std::vector<std::pair<GazetteerPlace, std::string_view>> towns = combine_postcode_towns(raw, fate, gazetteer);
+
+  const auto kept = static_cast<std::size_t>(std::count(fate.begin(), fate.end(), Fate::kept));
+  gazetteer.places.reserve(kept + towns.size());
+  std::vector<std::string_view> keys;
+  keys.reserve(kept + towns.size());
+  // The postcode rows come first in the files, so file order is kept.
+  for (std::uint32_t i = 0; i < raw.rows.size(); ++i) {
+    if (fate[i] != Fate::kept) continue;
+    gazetteer.places.push_back(make_place(raw.rows[i]));
+    keys.push_back(raw.key(raw.rows[i]));
+  }
+  for (auto& [town, key] : towns) {
+    gazetteer.places.push_back(std::move(town));
+    keys.push_back(key);
+  }
+  for (std::size_t i = 0; i < gazetteer.places.size(); ++i) {
+    const gedcom::PlaceParts& parts = gazetteer.places[i].parts;
+    if (parts.postcode) gazetteer.by_postcode[{parts.country, *parts.postcode}].push_back(i);
+  }
+  index_names(keys, gazetteer);
   return gazetteer;
 }
 

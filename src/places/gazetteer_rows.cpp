@@ -1,8 +1,8 @@
 #include "places/gazetteer_rows.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
-#include <optional>
 
 #include "gedcom/node.hpp"
 #include "gedcom/utf8.hpp"
@@ -36,28 +36,31 @@ std::string_view province(std::string_view country_field, std::string_view regio
   return country_field == "NETHERLANDS" ? renamed(region, kDutchProvinces) : region;
 }
 
-bool is_ascii(std::string_view text) {
-  for (const char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
+// The trimmed country, upper-cased; kept as a view of the file when it already is.
+std::string_view upper_country(std::string_view field, RawRows& out) {
+  const std::string_view trimmed = gedcom::trim_unicode(field);
+  const bool upper = std::all_of(trimmed.begin(), trimmed.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x80 && !(c >= 'a' && c <= 'z');
+  });
+  if (upper) return trimmed;
+  return out.owned.emplace_back(gedcom::to_upper(trimmed));
 }
 
-// PlaceParts::make with a quick path for the plain ASCII countries of the data files.
-gedcom::PlaceParts make_parts(std::optional<std::string_view> postcode, std::string_view name, std::string_view region,
-                              std::string_view country) {
-  const std::string_view trimmed_country = gedcom::trim_unicode(country);
-  if (!is_ascii(trimmed_country)) return gedcom::PlaceParts::make(postcode, name, region, country);
-  gedcom::PlaceParts parts;
-  parts.name = gedcom::trim_unicode(name);
-  parts.region = gedcom::trim_unicode(region);
-  parts.country = trimmed_country;
-  for (char& c : parts.country)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  if (postcode) {
-    const std::string_view code = gedcom::trim_unicode(*postcode);
-    if (!code.empty()) parts.postcode = std::string(code);
-  }
-  return parts;
+void add_row(RawRows& out, std::string_view name, std::string_view region, std::string_view country,
+             std::string_view postcode, std::string_view lat, std::string_view lon, std::uint32_t population) {
+  RawRow row;
+  row.name = gedcom::trim_unicode(name);
+  row.region = gedcom::trim_unicode(region);
+  row.country = upper_country(country, out);
+  row.postcode = gedcom::trim_unicode(postcode);
+  row.lat = read_coordinate(lat);
+  row.lon = read_coordinate(lon);
+  row.population = population;
+  const std::string key = fold_key(row.name);
+  row.key_offset = static_cast<std::uint32_t>(out.keys.size());
+  row.key_length = static_cast<std::uint32_t>(key.size());
+  out.keys += key;
+  out.rows.push_back(row);
 }
 
 // Calls `row` with the first N fields of every line after the header that
@@ -104,27 +107,16 @@ std::uint32_t read_population(std::string_view field) {
   return value;
 }
 
-void read_postcode_rows(std::string_view text, std::vector<KeyedPlace>& out) {
+void read_postcode_rows(std::string_view text, RawRows& out) {
   for_each_row<6>(text, [&](const std::array<std::string_view, 6>& f) {
-    KeyedPlace row;
-    row.place.parts = make_parts(f[1], f[2], province(f[0], f[3]), f[0]);
-    row.place.lat = read_coordinate(f[4]);
-    row.place.lon = read_coordinate(f[5]);
-    row.key = fold_key(row.place.parts.name);
-    out.push_back(std::move(row));
+    add_row(out, f[2], province(f[0], f[3]), f[0], f[1], f[4], f[5], 0);
   });
 }
 
-void read_city_rows(std::string_view text, std::vector<KeyedPlace>& out) {
+void read_city_rows(std::string_view text, RawRows& out) {
   for_each_row<7>(text, [&](const std::array<std::string_view, 7>& f) {
     const std::string_view country = renamed(f[2], kCityCountries);
-    KeyedPlace row;
-    row.place.parts = make_parts(std::nullopt, f[0], province(country, f[3]), country);
-    row.place.lat = read_coordinate(f[4]);
-    row.place.lon = read_coordinate(f[5]);
-    row.place.population = read_population(f[6]);
-    row.key = fold_key(row.place.parts.name);
-    out.push_back(std::move(row));
+    add_row(out, f[0], province(country, f[3]), country, {}, f[4], f[5], read_population(f[6]));
   });
 }
 

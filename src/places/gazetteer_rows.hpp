@@ -1,19 +1,37 @@
 #pragma once
 // Reading the rows of the two gazetteer files: lines, tab-separated fields and
-// the numbers in them, as the data files write them.
+// the numbers in them, as the data files write them. Rows point into the file
+// texts, so reading them allocates next to nothing; the gazetteer copies only
+// the places it keeps.
 
 #include <cstdint>
+#include <deque>
+#include <string>
 #include <string_view>
 #include <vector>
 
-#include "places/gazetteer.hpp"
-
 namespace virelda::places {
 
-// A place with its name key, as the loader carries it until the indexes are built.
-struct KeyedPlace {
-  GazetteerPlace place;
-  std::string key;
+struct RawRow {
+  std::string_view name;  // trimmed
+  std::string_view region;
+  std::string_view country;   // trimmed and upper-cased
+  std::string_view postcode;  // trimmed; empty when none
+  float lat = 0;
+  float lon = 0;
+  std::uint32_t population = 0;
+  std::uint32_t key_offset = 0;  // the name key, in RawRows::keys
+  std::uint32_t key_length = 0;
+};
+
+struct RawRows {
+  std::vector<RawRow> rows;
+  std::string keys;               // every row's name key, one after the other
+  std::deque<std::string> owned;  // the few texts that reading had to change
+
+  [[nodiscard]] std::string_view key(const RawRow& row) const {
+    return std::string_view(keys).substr(row.key_offset, row.key_length);
+  }
 };
 
 // A 32-bit float of the whole field (optional sign, decimal point, exponent);
@@ -23,9 +41,10 @@ struct KeyedPlace {
 // 0 when the field is not such a number.
 [[nodiscard]] std::uint32_t read_population(std::string_view field);
 
-// One place per usable line after the header of "postcodes.tsv", appended in order.
-void read_postcode_rows(std::string_view text, std::vector<KeyedPlace>& out);
+// One row per usable line after the header of "postcodes.tsv", appended in
+// order. The rows point into `text`, which must outlive them.
+void read_postcode_rows(std::string_view text, RawRows& out);
 // The same for "cities.tsv".
-void read_city_rows(std::string_view text, std::vector<KeyedPlace>& out);
+void read_city_rows(std::string_view text, RawRows& out);
 
 }  // namespace virelda::places
