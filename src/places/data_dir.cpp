@@ -34,8 +34,9 @@ std::vector<std::filesystem::path> data_folders(const std::optional<std::filesys
   if (const auto program = program_folder()) folders.push_back(*program / "data");
   if (resource_dir) folders.push_back(*resource_dir / "data");
 #ifdef VIRELDA_DEV_DATA_ANCHOR
-  // Joined as it stands: the ".." is not resolved.
-  folders.push_back(std::filesystem::path(VIRELDA_DEV_DATA_ANCHOR) / ".." / "data");
+  // A fixed folder of the sources, written without its "..": the page may read
+  // the layer files only through paths free of "..".
+  folders.push_back((std::filesystem::path(VIRELDA_DEV_DATA_ANCHOR) / ".." / "data").lexically_normal());
 #endif
   return folders;
 }

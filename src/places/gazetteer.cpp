@@ -9,6 +9,7 @@
 #include <mutex>
 #include <span>
 #include <tuple>
+#include <unordered_set>
 
 #include "app/progress.hpp"
 #include "gedcom/utf8.hpp"
@@ -45,6 +46,33 @@ std::optional<std::string> read_utf8_file(const std::filesystem::path& path) {
   return text;
 }
 
+// The first eight bytes of a name key as a number that orders as the bytes
+// do (keys hold no NUL), so that most comparisons in the sorts below need no
+// memcmp.
+std::uint64_t order_prefix(std::string_view key) {
+  std::uint64_t value = 0;
+  for (std::size_t i = 0; i < 8; ++i) value = value << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+  return value;
+}
+
+// Sorts positions by `less`, whose first criterion must be the name key that
+// `key_of` gives: the key's prefix decides first, `less` only between equal
+// prefixes.
+template <class KeyOf, class Less>
+void sort_by_name_key(std::vector<std::uint32_t>& positions, const KeyOf& key_of, const Less& less) {
+  struct Entry {
+    std::uint64_t prefix;
+    std::uint32_t position;
+  };
+  std::vector<Entry> entries(positions.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = {order_prefix(key_of(positions[i])), positions[i]};
+  std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    return less(a.position, b.position);
+  });
+  for (std::size_t i = 0; i < entries.size(); ++i) positions[i] = entries[i].position;
+}
+
 enum class Fate : std::uint8_t { kept, dropped, combined };
 
 // The rows with a postcode, ordered by (name key, country) and then file order,
@@ -53,10 +81,12 @@ std::vector<std::uint32_t> postcode_rows_by_name(const RawRows& raw) {
   std::vector<std::uint32_t> order;
   for (std::uint32_t i = 0; i < raw.rows.size(); ++i)
     if (!raw.rows[i].postcode.empty()) order.push_back(i);
-  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return std::tuple(raw.key(raw.rows[a]), raw.rows[a].country, a) <
-           std::tuple(raw.key(raw.rows[b]), raw.rows[b].country, b);
-  });
+  sort_by_name_key(
+      order, [&](std::uint32_t i) { return raw.key(raw.rows[i]); },
+      [&](std::uint32_t a, std::uint32_t b) {
+        return std::tuple(raw.key(raw.rows[a]), raw.rows[a].country, a) <
+               std::tuple(raw.key(raw.rows[b]), raw.rows[b].country, b);
+      });
   return order;
 }
 
@@ -64,10 +94,14 @@ std::vector<std::uint32_t> postcode_rows_by_name(const RawRows& raw) {
 // less than 15 km away, are dropped; those rows take the city's population.
 void drop_placed_cities(RawRows& raw, std::vector<Fate>& fate) {
   const std::vector<std::uint32_t> order = postcode_rows_by_name(raw);
+  // Most cities share no name with any postcode row: one look-up tells.
+  std::unordered_set<std::string_view> postcode_names;
+  postcode_names.reserve(order.size());
+  for (const std::uint32_t p : order) postcode_names.insert(raw.key(raw.rows[p]));
   std::vector<std::uint32_t> population(raw.rows.size(), 0);
   for (std::uint32_t i = 0; i < raw.rows.size(); ++i) {
     const RawRow& city = raw.rows[i];
-    if (!city.postcode.empty()) continue;
+    if (!city.postcode.empty() || !postcode_names.contains(raw.key(city))) continue;
     const auto wanted = std::pair(raw.key(city), city.country);
     auto it = std::lower_bound(order.begin(), order.end(), wanted, [&](std::uint32_t p, const auto& w) {
       return std::pair(raw.key(raw.rows[p]), raw.rows[p].country) < w;
@@ -109,10 +143,11 @@ std::vector<std::pair<GazetteerPlace, std::string_view>> combine_postcode_towns(
     region_keys[i] = fold_key(raw.rows[i].region);
   }
   const auto group_of = [&](std::uint32_t i) {
-    return std::tuple(raw.rows[i].country, raw.key(raw.rows[i]), std::string_view(region_keys[i]));
+    return std::tuple(raw.key(raw.rows[i]), raw.rows[i].country, std::string_view(region_keys[i]));
   };
-  std::sort(order.begin(), order.end(),
-            [&](std::uint32_t a, std::uint32_t b) { return std::pair(group_of(a), a) < std::pair(group_of(b), b); });
+  sort_by_name_key(
+      order, [&](std::uint32_t i) { return raw.key(raw.rows[i]); },
+      [&](std::uint32_t a, std::uint32_t b) { return std::pair(group_of(a), a) < std::pair(group_of(b), b); });
   std::vector<std::pair<std::uint32_t, std::span<const std::uint32_t>>> groups;  // (first row, members)
   for (std::size_t begin = 0; begin < order.size();) {
     std::size_t end = begin + 1;
@@ -153,20 +188,29 @@ std::vector<std::pair<GazetteerPlace, std::string_view>> combine_postcode_towns(
 }
 
 // `names` and `by_name` from the name key of every place, through one sort.
+// The lists lie one after another in `name_positions`, so the index costs no
+// allocation per name.
 void index_names(const std::vector<std::string_view>& keys, Gazetteer& gazetteer) {
-  std::vector<std::uint32_t> order(keys.size());
+  std::vector<std::uint32_t>& order = gazetteer.name_positions;
+  order.resize(keys.size());
   for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(),
-            [&](std::uint32_t a, std::uint32_t b) { return std::pair(keys[a], a) < std::pair(keys[b], b); });
-  gazetteer.by_name.reserve(keys.size());
+  sort_by_name_key(
+      order, [&](std::uint32_t i) { return keys[i]; },
+      [&](std::uint32_t a, std::uint32_t b) { return std::pair(keys[a], a) < std::pair(keys[b], b); });
+  std::vector<std::pair<std::size_t, std::size_t>> runs;  // [begin, end) of each name in `order`
   for (std::size_t begin = 0; begin < order.size();) {
     std::size_t end = begin + 1;
     while (end < order.size() && keys[order[end]] == keys[order[begin]]) ++end;
-    gazetteer.names.emplace_back(keys[order[begin]]);
-    gazetteer.by_name.emplace(gazetteer.names.back(),
-                              std::vector<std::size_t>(order.begin() + static_cast<std::ptrdiff_t>(begin),
-                                                       order.begin() + static_cast<std::ptrdiff_t>(end)));
+    runs.emplace_back(begin, end);
     begin = end;
+  }
+  // Filled whole before the map takes views of its texts.
+  gazetteer.names.reserve(runs.size());
+  for (const auto& [begin, end] : runs) gazetteer.names.emplace_back(keys[order[begin]]);
+  gazetteer.by_name.reserve(runs.size());
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const auto [begin, end] = runs[i];
+    gazetteer.by_name.emplace(gazetteer.names[i], PlacePositions(order).subspan(begin, end - begin));
   }
 }
 

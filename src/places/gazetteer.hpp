@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -37,10 +38,22 @@ struct PostcodePoint {
   float lon = 0;
 };
 
+// The positions in `places` of the places of one name key, ascending.
+using PlacePositions = std::span<const std::uint32_t>;
+
 struct Gazetteer {
+  Gazetteer() = default;
+  // The keys and lists of `by_name` point into `names` and `name_positions`:
+  // a move keeps those in place, a copy would not.
+  Gazetteer(Gazetteer&&) = default;
+  Gazetteer& operator=(Gazetteer&&) = default;
+  Gazetteer(const Gazetteer&) = delete;
+  Gazetteer& operator=(const Gazetteer&) = delete;
+
   std::vector<GazetteerPlace> places;
-  std::vector<std::string> names;  // every name key, sorted by bytes, for prefix searches
-  std::unordered_map<std::string, std::vector<std::size_t>> by_name;
+  std::vector<std::string> names;             // every name key, sorted by bytes, for prefix searches
+  std::vector<std::uint32_t> name_positions;  // the lists of `by_name`, one after another
+  std::unordered_map<std::string_view, PlacePositions> by_name;
   std::unordered_map<CountryPostcode, std::vector<std::size_t>, CountryPostcodeHash> by_postcode;
   std::unordered_map<CountryPostcode, std::vector<PostcodePoint>, CountryPostcodeHash> postcode_points;
 };

@@ -202,9 +202,9 @@ std::optional<Coordinates> by_postcode(const Gazetteer& gazetteer, const gedcom:
 }
 
 std::optional<Coordinates> by_name(const Gazetteer& gazetteer, std::string_view name_key, std::string_view country) {
-  const auto found = gazetteer.by_name.find(std::string(name_key));
+  const auto found = gazetteer.by_name.find(name_key);
   if (found == gazetteer.by_name.end() || found->second.empty()) return std::nullopt;
-  const std::vector<std::size_t>& list = found->second;
+  const PlacePositions list = found->second;
   auto considered = [&](std::size_t i) { return country.empty() || gazetteer.places[i].parts.country == country; };
   auto start = std::find_if(list.begin(), list.end(), considered);
   if (start == list.end()) start = list.begin();  // no place of that country: the first of the name

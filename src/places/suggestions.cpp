@@ -49,7 +49,7 @@ std::size_t edit_distance(const std::vector<char32_t>& a, const std::vector<char
   return previous[b.size()];
 }
 
-const std::vector<std::size_t>* places_named(const Gazetteer& gazetteer, const std::string& key) {
+const PlacePositions* places_named(const Gazetteer& gazetteer, const std::string& key) {
   const auto found = gazetteer.by_name.find(key);
   return found == gazetteer.by_name.end() ? nullptr : &found->second;
 }

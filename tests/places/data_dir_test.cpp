@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/temp_dir.hpp"
 
 namespace virelda::places {
@@ -15,9 +17,9 @@ TEST(DataDir, FoldersAreNextToTheProgramThenTheResourceFolderThenTheSources) {
   ASSERT_EQ(with_resources.size(), 3u);
   EXPECT_EQ(with_resources[0], program / "data");
   EXPECT_EQ(with_resources[1], path("/opt/virelda/resources/data"));
-  // The development folder's ".." is joined as it stands.
+  // The development folder holds no "..", so the page may read from it.
   EXPECT_EQ(with_resources[2].filename(), "data");
-  EXPECT_EQ(with_resources[2].parent_path().filename(), "..");
+  EXPECT_EQ(std::ranges::count(with_resources[2], path("..")), 0);
 
   const std::vector<path> without = data_folders(std::nullopt);
   ASSERT_EQ(without.size(), 2u);

@@ -88,7 +88,7 @@ TEST(Gazetteer, IndexesPointAtThePlacesTheyName) {
   EXPECT_EQ(gazetteer.names.size(), gazetteer.by_name.size());
   for (const std::string& key : gazetteer.names) {
     SCOPED_TRACE(key);
-    const std::vector<std::size_t>& list = gazetteer.by_name.at(key);
+    const PlacePositions list = gazetteer.by_name.at(key);
     EXPECT_TRUE(std::is_sorted(list.begin(), list.end()));
     for (const std::size_t i : list) EXPECT_EQ(fold_key(gazetteer.places.at(i).parts.name), key);
   }
