@@ -120,6 +120,14 @@ export function alternativesToOffer(row: PlaceListRow): PlaceRow[] {
 }
 
 /** The status pill's text before translation. */
+/** The colour of a status's pill: green for done or sure, orange for a choice, red for nothing. */
+export const STATUS_PILL: Record<PlaceStatus, 'good' | 'warn' | 'bad'> = {
+  ok: 'good',
+  zeker: 'good',
+  keuze: 'warn',
+  geen: 'bad',
+};
+
 export function statusWord(status: PlaceStatus): string {
   return status === 'ok' ? 'in orde' : status;
 }
