@@ -27,7 +27,10 @@ char* put(char* out, std::string_view text) {
 
 // Writes into memory sized by written_size.
 char* put_node(char* out, const Node& node, std::string_view terminator) {
-  out = std::to_chars(out, out + 3, node.level).ptr;
+  if (node.level < 10)
+    *out++ = static_cast<char>('0' + node.level);
+  else
+    out = std::to_chars(out, out + 3, node.level).ptr;
   if (node.xref.has_value()) {
     *out++ = ' ';
     out = put(out, node.xref.view());
@@ -57,18 +60,13 @@ void write_node(const Node& node, std::string_view terminator, std::string& out)
 std::string write_gedcom(const Document& document) {
   const std::string_view terminator = document.lf_only ? "\n" : "\r\n";
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  std::size_t size = document.bom ? kByteOrderMark.size() : 0;
-  for (const Record& record : document.records) size += written_size(*record, terminator.size());
-
   std::string text;
-  // g++ 12 hands the lambda the capacity, not the size asked for: use `size`.
-  text.resize_and_overwrite(size, [&](char* out, std::size_t) {
-    if (document.bom) out = put(out, kByteOrderMark);
-    for (const Record& record : document.records) out = put_node(out, *record, terminator);
-    // Without a final line end the last terminator is cut off again.
-    const bool cut = !document.final_newline && !document.records.empty();
-    return cut ? size - terminator.size() : size;
-  });
+  if (document.bom) text = kByteOrderMark;
+  // Record by record, so that each is sized and written while its lines are
+  // still in the cache; the string grows by doubling.
+  for (const Record& record : document.records) write_node(*record, terminator, text);
+  // Without a final line end the last terminator is cut off again.
+  if (!document.final_newline && !document.records.empty()) text.resize(text.size() - terminator.size());
   // UTF-16 documents are written as UTF-8 too: the program writes no UTF-16.
   if (document.encoding == TextEncoding::Windows1252) return encode_windows1252(text);
   return text;
