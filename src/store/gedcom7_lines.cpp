@@ -30,7 +30,11 @@ constexpr std::array<std::string_view, 31> kEventTags = {"ADOP", "BAPM", "BARM",
 
 constexpr std::array<std::string_view, 5> kExtensionTags = {"_PHASE", "_KIND", "_ORIG", "_FROM", "_DATE"};
 
-bool has_line_break(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+// A plain loop: find_first_of asks memchr about the two characters for every
+// byte of every value, which showed up as a large part of a save.
+bool has_line_break(std::string_view text) {
+  return std::ranges::any_of(text, [](char c) { return c == '\r' || c == '\n'; });
+}
 
 // A pointer never holds a line break; written raw, one would start a new line.
 bool is_text(const gedcom::CompactString& value) {
@@ -137,7 +141,43 @@ void split_value(Node& line) {
                        std::make_move_iterator(conts.end()));
 }
 
+bool date_stays(const gedcom::CompactString& value) {
+  if (!value.has_value()) return false;
+  const Gedcom7Date converted = date_to_gedcom7(value.view());
+  return !converted.phrase && converted.date == value.view();
+}
+
+// The rules of node_to_gedcom7 and split_cont for this one line, asked the
+// other way round: could any of them touch it?
+bool line_may_change(const Node& line) {
+  const std::string_view tag = line.tag.view();
+  if (tag == "CONC" || tag == "_UID" || tag == "_PRIM" || tag == "_RECT") return true;
+  const std::string_view value = line.value.view();
+  if (line.value.has_value()) {
+    if (value.empty() || value.front() == ' ' || value.front() == '\t' || has_line_break(value) ||
+        value.find("@@") != std::string_view::npos)
+      return true;
+    // A value that starts with a visible ASCII character is not blank, and
+    // most do: the Unicode trim is left for the others.
+    const auto first = static_cast<unsigned char>(value.front());
+    if ((first <= ' ' || first >= 0x7F) && is_blank(value)) return true;
+  } else if (line.level >= 1 && line.children.empty() && tag != "CONT" && !tag.starts_with('_')) {
+    return true;
+  }
+  if (tag == "SEX") return !(value == "F" || value == "M" || value == "U" || value == "X");
+  if (tag == "NOTE") return is_pointer(value);
+  if (tag == "RESN") return line.value.has_value();
+  if (tag == "PEDI") return ascii_upper(value) != value;
+  if (tag == "DATE") return !date_stays(line.value);
+  if (tag == "SOUR") return line.level >= 1 && !is_pointer(value);
+  return false;
+}
+
 }  // namespace
+
+bool may_change_in_gedcom7(const Node& line) {
+  return line_may_change(line) || std::ranges::any_of(line.children, may_change_in_gedcom7);
+}
 
 void drop_phrase_children(Node& line) { line.remove_children("PHRASE"); }
 void drop_cont_children(Node& line) {

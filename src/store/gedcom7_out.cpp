@@ -43,6 +43,12 @@ void record_to_gedcom7(Node& record, TextSet& extension_tags) {
   collect_extension_tags(record, extension_tags);
 }
 
+// CONC lines, the primary photo's mark and crops are caught by
+// may_change_in_gedcom7; these record kinds are always rewritten.
+bool record_may_change(const Node& record) {
+  return record.tag == "HEAD" || record.tag == "NOTE" || record.tag == "OBJE" || may_change_in_gedcom7(record);
+}
+
 bool is_empty_record(const Node& record) {
   return record.tag != "HEAD" && record.tag != "TRLR" && record.xref.has_value() && !record.value.has_value() &&
          record.children.empty();
@@ -155,8 +161,12 @@ Document to_gedcom7(const Document& doc) {
   extract_inline_media(out);
 
   TextSet extension_tags;
-  for (Record& record : out.records)
-    convert_record(record, [&](Node& node) { record_to_gedcom7(node, extension_tags); });
+  for (Record& record : out.records) {
+    if (record_may_change(*record))
+      convert_record(record, [&](Node& node) { record_to_gedcom7(node, extension_tags); });
+    else
+      collect_extension_tags(*record, extension_tags);
+  }
 
   remove_empty_records(out);
 

@@ -25,6 +25,11 @@ using TextSet = std::set<std::string, std::less<>>;
 // their parent tag. `parent_tag` is empty for a record.
 void node_to_gedcom7(gedcom::Node& line, std::string_view parent_tag);
 
+// False only when node_to_gedcom7 and split_cont are certain to leave `line`
+// and everything below it as it is; true may still turn out unchanged. Most
+// records of a tree need nothing, and this spares them the copy to find out.
+[[nodiscard]] bool may_change_in_gedcom7(const gedcom::Node& line);
+
 // Turns line breaks in the values below and at `line` into CONT lines, drops
 // leading blanks, marks empty events "Y", and removes other lines left without
 // value or children. True when the caller should remove `line` itself.
