@@ -30,25 +30,6 @@ void convert_record(Record& record, Convert convert) {
   if (!(copy == *record)) record = Record(std::move(copy));
 }
 
-void record_to_gedcom7(Node& record, TextSet& extension_tags) {
-  merge_conc(record);
-  if (record.tag == "NOTE")
-    record.tag = "SNOTE";
-  else if (record.tag == "OBJE")
-    media_record_to_gedcom7(record);
-  else if (record.tag == "INDI" && !record.children.empty())
-    move_primary_photo(record);
-  if (record.tag != "HEAD") node_to_gedcom7(record, "");
-  (void)split_cont(record);  // a record is never removed here
-  collect_extension_tags(record, extension_tags);
-}
-
-// CONC lines, the primary photo's mark and crops are caught by
-// may_change_in_gedcom7; these record kinds are always rewritten.
-bool record_may_change(const Node& record) {
-  return record.tag == "HEAD" || record.tag == "NOTE" || record.tag == "OBJE" || may_change_in_gedcom7(record);
-}
-
 bool is_empty_record(const Node& record) {
   return record.tag != "HEAD" && record.tag != "TRLR" && record.xref.has_value() && !record.value.has_value() &&
          record.children.empty();
@@ -150,6 +131,25 @@ void head_to_gedcom7(Node& head, const TextSet& extension_tags) {
 }
 
 }  // namespace
+
+void record_to_gedcom7(Node& record, TextSet& extension_tags) {
+  merge_conc(record);
+  if (record.tag == "NOTE")
+    record.tag = "SNOTE";
+  else if (record.tag == "OBJE")
+    media_record_to_gedcom7(record);
+  else if (record.tag == "INDI" && !record.children.empty())
+    move_primary_photo(record);
+  if (record.tag != "HEAD") node_to_gedcom7(record, "");
+  (void)split_cont(record);  // a record is never removed here
+  collect_extension_tags(record, extension_tags);
+}
+
+// CONC lines, the primary photo's mark and crops are caught by
+// may_change_in_gedcom7; these record kinds are always rewritten.
+bool record_may_change(const Node& record) {
+  return record.tag == "HEAD" || record.tag == "NOTE" || record.tag == "OBJE" || may_change_in_gedcom7(record);
+}
 
 Document to_gedcom7(const Document& doc) {
   Document out = doc;

@@ -21,6 +21,16 @@ using TextSet = std::set<std::string, std::less<>>;
 // that need no change stay shared with `doc`.
 [[nodiscard]] gedcom::Document to_gedcom7(const gedcom::Document& doc);
 
+// Converts one whole record in place (CONC joined, shared notes and media
+// records rewritten, every line converted) and adds its extension tags.
+void record_to_gedcom7(gedcom::Node& record, TextSet& extension_tags);
+
+// False only for a record that record_to_gedcom7 is certain to leave as it
+// is, so the conversion can pass it over without a copy. A new conversion
+// rule must be taught here too; a test over the public files holds the two
+// together.
+[[nodiscard]] bool record_may_change(const gedcom::Node& record);
+
 // Converts one line in place, then its children with the line's (new) tag as
 // their parent tag. `parent_tag` is empty for a record.
 void node_to_gedcom7(gedcom::Node& line, std::string_view parent_tag);

@@ -12,6 +12,7 @@
 #include "gedcom/writer.hpp"
 #include "store/gedcom551_form.hpp"
 #include "store/gedcom7_in.hpp"
+#include "store/gedcom7_media.hpp"
 #include "store/gedcom7_out.hpp"
 #include "store/gedcom_text.hpp"
 
@@ -108,6 +109,33 @@ TEST(Gedcom7RoundTrip, EveryPublicGedcom7FileComesOutSound) {
     expect_sound_gedcom7(*reread, dangling_before);
   }
   EXPECT_GT(tried, 0u) << "no GEDCOM 7 file found under " << corpus;
+}
+
+// Saving passes over the records that no conversion rule would touch. Every
+// record of every public file, as the open tree holds it, must be one the full
+// conversion leaves alone when it is passed over; a rule added to the
+// conversion but not to that test fails here.
+TEST(Gedcom7RoundTrip, RecordsPassedOverAreLeftAsTheFullConversionWouldLeaveThem) {
+  const fs::path corpus = fs::path(VIRELDA_TESTDATA) / "gedcom";
+  if (!fs::is_directory(corpus)) GTEST_SKIP() << "public test files not present at " << corpus;
+  std::size_t passed_over = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".ged") continue;
+    auto parsed = gedcom::parse_gedcom(read_file(entry.path()));
+    if (!parsed) continue;
+    SCOPED_TRACE(entry.path().string());
+    Document tree = declares_gedcom7(*parsed) ? from_gedcom7(std::move(*parsed)) : std::move(*parsed);
+    extract_inline_media(tree);
+    for (const gedcom::Record& record : tree.records) {
+      if (record_may_change(*record)) continue;
+      ++passed_over;
+      gedcom::Node converted = *record;
+      TextSet tags;
+      record_to_gedcom7(converted, tags);
+      EXPECT_TRUE(converted == *record) << record->tag.view() << " " << record->xref.view();
+    }
+  }
+  EXPECT_GT(passed_over, 0u);
 }
 
 TEST(Gedcom7RoundTrip, WhatBothDirectionsAgreeOnComesBack) {
