@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -16,6 +14,7 @@
 #include "hosts/local_files.hpp"
 #include "hosts/socket_io.hpp"
 #include "hosts/static_files.hpp"
+#include "store/file_io.hpp"
 
 namespace virelda::hosts {
 
@@ -151,13 +150,17 @@ void stream_events(const BridgeContext& context, int fd) {
   context.events.unsubscribe(stream);
 }
 
+// Answers with a file that a folder check has found (or refused, with 403 or
+// 404), or 404 when it cannot be read.
+void respond_with_file(int fd, const std::expected<std::filesystem::path, int>& file, const Headers& extra) {
+  if (!file) return refuse(fd, {file.error(), file.error() == 403 ? "forbidden" : "not found"});
+  const auto content = store::read_whole_file(*file);
+  if (!content) return refuse(fd, {404, "not found"});
+  (void)respond(fd, 200, content_type_for(*file), *content, extra);
+}
+
 void serve_file(const BridgeContext& context, int fd, const HttpRequest& request, Credential credential) {
   if (!context.options.ui_dir) return refuse(fd, {404, "not found"});
-  const auto file = resolve_static_file(*context.options.ui_dir, request.path);
-  if (!file) return refuse(fd, {file.error(), file.error() == 403 ? "forbidden" : "not found"});
-  std::ifstream in(*file, std::ios::binary);
-  std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (!in.good() && !in.eof()) return refuse(fd, {404, "not found"});
   Headers extra;
   // The page was opened with the token in its address; the scripts and styles
   // it loads next cannot carry it, so it travels with them as a cookie. The
@@ -167,7 +170,7 @@ void serve_file(const BridgeContext& context, int fd, const HttpRequest& request
     extra.emplace_back("Set-Cookie",
                        cookie_name(context.port) + "=" + context.options.token + "; Path=/; HttpOnly; SameSite=Strict");
   }
-  (void)respond(fd, 200, content_type_for(*file), content, extra);
+  respond_with_file(fd, resolve_static_file(*context.options.ui_dir, request.path), extra);
 }
 
 // A file of the data folder or of the open tree's folder, as the window's file
@@ -177,11 +180,7 @@ void serve_local_file(const BridgeContext& context, int fd, const HttpRequest& r
   const auto file = path
                         ? allowed_local_file(std::filesystem::path(std::string(*path)), readable_folders(context.state))
                         : std::expected<std::filesystem::path, int>(std::unexpected(403));
-  if (!file) return refuse(fd, {file.error(), file.error() == 403 ? "forbidden" : "not found"});
-  std::ifstream in(*file, std::ios::binary);
-  std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (!in.good() && !in.eof()) return refuse(fd, {404, "not found"});
-  (void)respond(fd, 200, content_type_for(*file), content, {{"X-Content-Type-Options", "nosniff"}});
+  respond_with_file(fd, file, {});
 }
 
 }  // namespace

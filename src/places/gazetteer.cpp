@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstdio>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <span>
 #include <tuple>
@@ -16,6 +14,7 @@
 #include "places/data_dir.hpp"
 #include "places/fold_key.hpp"
 #include "places/gazetteer_rows.hpp"
+#include "store/file_io.hpp"
 
 namespace virelda::places {
 
@@ -25,25 +24,11 @@ constexpr float kRadiansPerDegree = 0.017453292f;
 // A city this close to a postcode row of the same name and country is that town.
 constexpr float kSameTownKm = 15.0f;
 
+// A data file as UTF-8 text; nothing when it cannot be read or is not UTF-8.
 std::optional<std::string> read_utf8_file(const std::filesystem::path& path) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!file) return std::nullopt;
-  std::string text;
-  std::error_code size_error;
-  if (const auto size = std::filesystem::file_size(path, size_error); !size_error) text.reserve(size + (1 << 20));
-  // Read in large pieces straight into the text, without filling it first.
-  constexpr std::size_t kPiece = 1 << 20;
-  for (;;) {
-    const std::size_t old_size = text.size();
-    std::size_t got = 0;
-    text.resize_and_overwrite(old_size + kPiece, [&](char* data, std::size_t) {
-      got = std::fread(data + old_size, 1, kPiece, file.get());
-      return old_size + got;
-    });
-    if (got < kPiece) break;
-  }
-  if (std::ferror(file.get()) != 0 || !gedcom::is_valid_utf8(text)) return std::nullopt;
-  return text;
+  auto bytes = store::read_whole_file(path);
+  if (!bytes || !gedcom::is_valid_utf8(*bytes)) return std::nullopt;
+  return std::move(*bytes);
 }
 
 // The first eight bytes of a name key as a number that orders as the bytes

@@ -1,11 +1,10 @@
 #include "places/map_layers.hpp"
 
-#include <fstream>
-#include <iterator>
 #include <limits>
 
 #include "app/progress.hpp"
 #include "places/data_dir.hpp"
+#include "store/file_io.hpp"
 
 namespace virelda::places {
 
@@ -21,14 +20,6 @@ using app::json;
 
 [[nodiscard]] std::pair<float, float> number_pair(const json& value) {
   return {static_cast<float>(value[0].get<double>()), static_cast<float>(value[1].get<double>())};
-}
-
-[[nodiscard]] std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return std::nullopt;
-  return bytes;
 }
 
 struct FeatureShape {
@@ -108,7 +99,7 @@ std::vector<std::pair<float, float>> ring_positions(const json& ring) {
 }
 
 std::optional<std::vector<GeoRegion>> parse_geojson_layer(const std::filesystem::path& path) {
-  const std::optional<std::string> bytes = read_whole_file(path);
+  const auto bytes = store::read_whole_file(path);
   if (!bytes) return std::nullopt;
   const json document = json::parse(*bytes, nullptr, /*allow_exceptions=*/false);
   if (document.is_discarded() || !document.is_object()) return std::nullopt;
