@@ -15,7 +15,8 @@
 #include <optional>
 
 #include "app/app_state.hpp"
-#include "app/dispatcher.hpp"
+#include "app/command.hpp"
+#include "commands/command_table.hpp"
 #include "gedcom/place_text.hpp"
 #include "places/gazetteer.hpp"
 #include "places/place_list.hpp"
@@ -77,7 +78,7 @@ BENCHMARK(place_counts_floor)->Unit(benchmark::kMillisecond);
 void list_places_command(benchmark::State& state) {
   if (auto why = missing_input()) return state.SkipWithError(why->c_str());
   const app::Command* command = nullptr;
-  for (const app::Command& c : app::command_table())
+  for (const app::Command& c : commands::command_table())
     if (c.name == "list_places") command = &c;
   for (auto _ : state) {
     app::Result answer = app::run_guarded(*command, fixture().state, app::Payload{app::json::object(), false});

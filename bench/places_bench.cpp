@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/process_memory.hpp"
+#include "bridge/process_memory.hpp"
 #include "places/gazetteer.hpp"
 #include "places/suggestions.hpp"
 
@@ -81,7 +81,7 @@ BENCHMARK(BM_SuggestPlaces)->DenseRange(0, std::size(kQueries) - 1)->Unit(benchm
 // Measured as the programs run: they restart themselves once with the
 // huge-page heap settings.
 int main(int argc, char** argv) {
-  virelda::app::use_large_heap_pages(argv);
+  virelda::bridge::use_large_heap_pages(argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/process_memory.hpp"
+#include "bridge/process_memory.hpp"
 #include "gedcom/reader.hpp"
 #include "gedcom/writer.hpp"
 
@@ -77,7 +77,7 @@ BENCHMARK(BM_Write)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-  virelda::app::use_large_heap_pages(argv);
+  virelda::bridge::use_large_heap_pages(argv);
   if (argc == 3 && std::string_view(argv[1]) == "--read-once") {
     using Clock = std::chrono::steady_clock;
     const std::string bytes = slurp(argv[2]);

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "app/process_memory.hpp"
+#include "bridge/process_memory.hpp"
 #include "gedcom/writer.hpp"
 #include "store/backup.hpp"
 #include "store/gedcom7_out.hpp"
@@ -114,7 +114,7 @@ BENCHMARK(BM_Backup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3
 }  // namespace
 
 int main(int argc, char** argv) {
-  virelda::app::use_large_heap_pages(argv);
+  virelda::bridge::use_large_heap_pages(argv);
   const char* path = std::getenv("VIRELDA_BENCH_TREE");
   if (path == nullptr || *path == '\0') {
     std::puts("VIRELDA_BENCH_TREE is not set: nothing to measure (bench/make-large-tree.sh makes a tree).");

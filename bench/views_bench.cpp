@@ -16,11 +16,12 @@
 #include <iostream>
 #include <string>
 
-#include "app/dispatcher.hpp"
+#include "app/command.hpp"
 #include "app/person_detail.hpp"
 #include "app/person_row.hpp"
-#include "app/record_index.hpp"
 #include "app/tree_view.hpp"
+#include "commands/command_table.hpp"
+#include "gedcom/record_index.hpp"
 #include "store/project.hpp"
 
 namespace virelda::app {
@@ -113,7 +114,7 @@ Fixture& fixture() {
 }
 
 Result run(const std::string& name, const json& args) {
-  for (const Command& command : command_table()) {
+  for (const Command& command : commands::command_table()) {
     if (command.name == name) return run_guarded(command, fixture().state, Payload{args, false});
   }
   return std::unexpected("no command " + name);
@@ -187,7 +188,7 @@ BENCHMARK(scan_floor)->Unit(benchmark::kMillisecond);
 // The most that one command pays for its look-ups: the index's whole pass.
 void record_index_pass(benchmark::State& state) {
   for (auto _ : state) {
-    RecordIndex index(fixture().state.open_project->doc);
+    gedcom::RecordIndex index(fixture().state.open_project->doc);
     benchmark::DoNotOptimize(index.find("@none@"));
   }
 }

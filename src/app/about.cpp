@@ -2,12 +2,12 @@
 
 #include <fmt/format.h>
 
-#include "store/product.hpp"
+#include "base/product.hpp"
 
 namespace virelda::app {
 namespace {
 
-namespace product = store::product;
+namespace product = base::product;
 
 // {name}, {site} and {contact} come from the product identity, so the notices
 // never disagree with the header of a saved file.
@@ -104,14 +104,14 @@ De foto's in `demo/images/` zijn publiek domein; `demo/CREDITS.md` geeft per bes
 AboutInfo about_info(std::optional<std::string_view> lang) {
   const bool dutch = lang.has_value() && *lang == "nl";
   const std::string notices =
-      fmt::format(fmt::runtime(dutch ? kNoticesDutch : kNoticesEnglish), fmt::arg("name", product::kName),
-                  fmt::arg("site", product::kWebsite), fmt::arg("contact", product::kLicensingContact));
-  return AboutInfo{std::string(product::kFullName), std::string(product::kVersion), std::string(product::kWebsite),
-                   notices};
+      fmt::format(fmt::runtime(dutch ? kNoticesDutch : kNoticesEnglish), fmt::arg("name", base::product::kName),
+                  fmt::arg("site", base::product::kWebsite), fmt::arg("contact", base::product::kLicensingContact));
+  return AboutInfo{std::string(base::product::kFullName), std::string(base::product::kVersion),
+                   std::string(base::product::kWebsite), notices};
 }
 
-json serialize_about(const AboutInfo& info) {
-  return json{{"product", info.product}, {"version", info.version}, {"site", info.site}, {"notices", info.notices}};
+void to_json(json& j, const AboutInfo& info) {
+  j = json{{"product", info.product}, {"version", info.version}, {"site", info.site}, {"notices", info.notices}};
 }
 
 }  // namespace virelda::app

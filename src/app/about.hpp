@@ -22,6 +22,6 @@ struct AboutInfo {
 [[nodiscard]] AboutInfo about_info(std::optional<std::string_view> lang);
 
 // {"product":…,"version":…,"site":…,"notices":…}
-[[nodiscard]] json serialize_about(const AboutInfo& info);
+void to_json(json& j, const AboutInfo& info);
 
 }  // namespace virelda::app

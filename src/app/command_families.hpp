@@ -1,9 +1,9 @@
 #pragma once
-// The commands, family by family; the dispatcher's table is their union.
+// The core's commands, family by family; app_commands() is their union.
 
 #include <vector>
 
-#include "app/dispatcher.hpp"
+#include "app/command.hpp"
 
 namespace virelda::app {
 

@@ -58,7 +58,7 @@ Result save_gedcom(AppState& state, std::optional<std::string> path) {
   if (path) target = *path;
   auto saved = store::save_document(**project, target);
   if (!saved) return std::unexpected(saved.error());
-  return store::to_json(*saved);
+  return json(*saved);
 }
 
 // The lock is held only to take a copy of the tree, which shares its records
@@ -80,7 +80,7 @@ Result backup(AppState& state, std::string date) {
   if (!collected) return std::unexpected(collected.error());
   auto written = store::write_backup(*collected);
   if (!written) return std::unexpected(written.error());
-  return store::serialize_backup_result(*written);
+  return json(*written);
 }
 
 }  // namespace

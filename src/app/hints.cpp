@@ -2,13 +2,13 @@
 
 #include <cstdlib>
 
-#include "gedcom/utf8.hpp"
+#include "base/utf8.hpp"
 
 namespace virelda::app {
 
 std::optional<std::string> environment_text(const char* name) {
   const char* value = std::getenv(name);
-  if (value == nullptr || !gedcom::is_valid_utf8(value)) return std::nullopt;
+  if (value == nullptr || !base::is_valid_utf8(value)) return std::nullopt;
   return std::string(value);
 }
 
@@ -24,9 +24,9 @@ InitialView read_initial_view() {
   return view;
 }
 
-json serialize_initial_view(const InitialView& view) {
-  return json{{"tab", view.tab}, {"person", view.person}, {"merge", view.merge},
-              {"kin", view.kin}, {"ask", view.ask},       {"lang", view.lang}};
+void to_json(json& j, const InitialView& view) {
+  j = json{{"tab", view.tab}, {"person", view.person}, {"merge", view.merge},
+           {"kin", view.kin}, {"ask", view.ask},       {"lang", view.lang}};
 }
 
 }  // namespace virelda::app

@@ -30,6 +30,6 @@ struct InitialView {
 [[nodiscard]] InitialView read_initial_view();
 
 // {"tab":…,"person":…,"merge":…,"kin":…,"ask":…,"lang":…}
-[[nodiscard]] json serialize_initial_view(const InitialView& view);
+void to_json(json& j, const InitialView& view);
 
 }  // namespace virelda::app

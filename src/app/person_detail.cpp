@@ -4,7 +4,8 @@
 #include <array>
 #include <filesystem>
 
-#include "app/texts.hpp"
+#include "app/json_answers.hpp"
+#include "base/texts.hpp"
 #include "gedcom/person.hpp"
 #include "store/media_paths.hpp"
 
@@ -28,13 +29,13 @@ constexpr std::array<std::string_view, 3> kPhases = {"Youth", "Adult", "Senior"}
 
 bool is_pointer(std::string_view value) { return !value.empty() && value.front() == '@' && value.back() == '@'; }
 
-std::string note_text(const RecordIndex& records, const Node& note) {
+std::string note_text(const gedcom::RecordIndex& records, const Node& note) {
   if (!is_pointer(note.value.view())) return note.full_text();
   const Node* record = records.find(note.value.view());
   return record != nullptr ? record->full_text() : std::string();
 }
 
-std::optional<PersonRow> row_of(const store::Project& project, const RecordIndex& records,
+std::optional<PersonRow> row_of(const store::Project& project, const gedcom::RecordIndex& records,
                                 const std::optional<std::string>& xref) {
   if (!xref) return std::nullopt;
   const Node* person = records.find_person(*xref);
@@ -43,7 +44,7 @@ std::optional<PersonRow> row_of(const store::Project& project, const RecordIndex
 }
 
 // Rows of the family's CHIL persons in line order, without `except`.
-std::vector<PersonRow> child_rows(const store::Project& project, const RecordIndex& records, const Node& family,
+std::vector<PersonRow> child_rows(const store::Project& project, const gedcom::RecordIndex& records, const Node& family,
                                   std::optional<std::string_view> except) {
   std::vector<PersonRow> rows;
   for (const Node& line : family.children) {
@@ -61,10 +62,10 @@ json summary_json(const gedcom::EventSummary& summary) {
   return j;
 }
 
-json row_or_null(const std::optional<PersonRow>& row) { return row ? json(*row) : json(nullptr); }
+}  // namespace
 
-json to_json_value(const MediaItem& item) {
-  json j = json::object();
+void to_json(json& j, const MediaItem& item) {
+  j = json::object();
   j["xref"] = item.xref;
   j["file"] = item.file;
   j["path"] = item.path;
@@ -73,39 +74,27 @@ json to_json_value(const MediaItem& item) {
   j["kind"] = item.kind;
   j["form"] = item.form;
   j["primary"] = item.primary;
-  j["original"] = item.original ? json(*item.original) : json(nullptr);
+  j["original"] = or_null(item.original);
   j["phase"] = item.phase;
   j["image"] = item.image;
-  return j;
 }
 
-json to_json_value(const ParentFamily& family) {
-  json j = json::object();
+void to_json(json& j, const ParentFamily& family) {
+  j = json::object();
   j["fam"] = family.fam;
-  j["father"] = row_or_null(family.father);
-  j["mother"] = row_or_null(family.mother);
+  j["father"] = or_null(family.father);
+  j["mother"] = or_null(family.mother);
   j["siblings"] = family.siblings;
-  return j;
 }
 
-json to_json_value(const SpouseFamily& family) {
-  json j = json::object();
+void to_json(json& j, const SpouseFamily& family) {
+  j = json::object();
   j["fam"] = family.fam;
-  j["spouse"] = row_or_null(family.spouse);
+  j["spouse"] = or_null(family.spouse);
   j["marriage"] = summary_json(family.marriage);
   j["divorce"] = summary_json(family.divorce);
   j["children"] = family.children;
-  return j;
 }
-
-template <class T>
-json list_json(const std::vector<T>& items) {
-  json list = json::array();
-  for (const T& item : items) list.push_back(to_json_value(item));
-  return list;
-}
-
-}  // namespace
 
 void to_json(json& j, const PersonDetail& detail) {
   j = json::object();
@@ -122,9 +111,9 @@ void to_json(json& j, const PersonDetail& detail) {
   json notes = json::array();
   for (const DetailNote& note : detail.notes) notes.push_back({{"index", note.index}, {"text", note.text}});
   j["notes"] = std::move(notes);
-  j["media"] = list_json(detail.media);
-  j["parents"] = list_json(detail.parents);
-  j["families"] = list_json(detail.families);
+  j["media"] = json(detail.media);
+  j["parents"] = json(detail.parents);
+  j["families"] = json(detail.families);
   json residences = json::array();
   for (const DetailResidence& residence : detail.residences) {
     residences.push_back({{"phase", residence.phase}, {"date", residence.date}, {"place", residence.place}});
@@ -133,7 +122,7 @@ void to_json(json& j, const PersonDetail& detail) {
   j["raw"] = detail.raw;
 }
 
-std::vector<MediaItem> media_items(const store::Project& project, const RecordIndex& records,
+std::vector<MediaItem> media_items(const store::Project& project, const gedcom::RecordIndex& records,
                                    const gedcom::Node& person) {
   // A _PRIM anywhere, even under a family photo's link, means the user chose;
   // then only the marked links are primary.
@@ -152,14 +141,14 @@ std::vector<MediaItem> media_items(const store::Project& project, const RecordIn
     item.xref = line.value.str();
     item.file = std::string(target->child_value("FILE"));
     const std::filesystem::path path = store::resolve_media_path(base, item.file);
-    item.path = path_text(path);
+    item.path = base::path_text(path);
     item.exists = store::media_exists(path);
     item.title = std::string(target->child_value("TITL"));
     item.kind = std::string(target->child_value("_KIND"));
     item.form = std::string(target->child_value("FORM"));
     item.primary = marked ? line.child("_PRIM") != nullptr : first;
     if (const Node* original = target->child("_ORIG")) {
-      item.original = path_text(store::resolve_media_path(base, original->value.view()));
+      item.original = base::path_text(store::resolve_media_path(base, original->value.view()));
     }
     item.phase = std::string(target->child_value("_PHASE"));
     item.image = store::is_image_file(path);
@@ -168,7 +157,7 @@ std::vector<MediaItem> media_items(const store::Project& project, const RecordIn
   return items;
 }
 
-std::vector<ParentFamily> parent_families(const store::Project& project, const RecordIndex& records,
+std::vector<ParentFamily> parent_families(const store::Project& project, const gedcom::RecordIndex& records,
                                           const gedcom::Node& person) {
   std::vector<ParentFamily> families;
   for (const Node& line : person.children) {
@@ -182,7 +171,7 @@ std::vector<ParentFamily> parent_families(const store::Project& project, const R
   return families;
 }
 
-std::vector<SpouseFamily> spouse_families(const store::Project& project, const RecordIndex& records,
+std::vector<SpouseFamily> spouse_families(const store::Project& project, const gedcom::RecordIndex& records,
                                           const gedcom::Node& person) {
   std::vector<SpouseFamily> families;
   const std::string_view self = person.xref.view();
@@ -220,7 +209,7 @@ void render_gedcom_text(std::string& out, const gedcom::Node& node) {
 }
 
 std::optional<PersonDetail> person_detail(const store::Project& project, std::string_view xref) {
-  const RecordIndex records(project.doc);
+  const gedcom::RecordIndex records(project.doc);
   const Node* person = records.find_person(xref);
   if (person == nullptr) return std::nullopt;
   PersonDetail detail;

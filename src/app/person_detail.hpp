@@ -11,9 +11,9 @@
 
 #include "app/json_args.hpp"
 #include "app/person_row.hpp"
-#include "app/record_index.hpp"
 #include "gedcom/events.hpp"
 #include "gedcom/node.hpp"
+#include "gedcom/record_index.hpp"
 #include "store/project.hpp"
 
 namespace virelda::app {
@@ -82,6 +82,9 @@ struct PersonDetail {
 
 // Keys in the field order above; absent optionals are null; marriage and
 // divorce are always {date, place} objects.
+void to_json(json& j, const MediaItem& item);
+void to_json(json& j, const ParentFamily& family);
+void to_json(json& j, const SpouseFamily& family);
 void to_json(json& j, const PersonDetail& detail);
 
 // The detail of the person whose xref this is; nothing when the first record
@@ -91,12 +94,12 @@ void to_json(json& j, const PersonDetail& detail);
 // The person's media links, in line order, without family photos. `primary`
 // marks the links that carry _PRIM when any OBJE line of the person does
 // (family photos included); otherwise the first link that is no family photo.
-[[nodiscard]] std::vector<MediaItem> media_items(const store::Project& project, const RecordIndex& records,
+[[nodiscard]] std::vector<MediaItem> media_items(const store::Project& project, const gedcom::RecordIndex& records,
                                                  const gedcom::Node& person);
-[[nodiscard]] std::vector<ParentFamily> parent_families(const store::Project& project, const RecordIndex& records,
-                                                        const gedcom::Node& person);
-[[nodiscard]] std::vector<SpouseFamily> spouse_families(const store::Project& project, const RecordIndex& records,
-                                                        const gedcom::Node& person);
+[[nodiscard]] std::vector<ParentFamily> parent_families(const store::Project& project,
+                                                        const gedcom::RecordIndex& records, const gedcom::Node& person);
+[[nodiscard]] std::vector<SpouseFamily> spouse_families(const store::Project& project,
+                                                        const gedcom::RecordIndex& records, const gedcom::Node& person);
 
 // Appends the node and its descendants as GEDCOM lines, each ending with LF:
 // level, xref when present, tag, value when present (an empty one leaves a

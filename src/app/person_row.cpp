@@ -5,11 +5,11 @@
 #include <limits>
 #include <unordered_map>
 
-#include "app/texts.hpp"
+#include "base/texts.hpp"
+#include "base/utf8.hpp"
 #include "gedcom/date.hpp"
 #include "gedcom/events.hpp"
 #include "gedcom/person.hpp"
-#include "gedcom/utf8.hpp"
 #include "store/media_paths.hpp"
 
 namespace virelda::app {
@@ -37,7 +37,7 @@ struct ImageLink {
   std::filesystem::path path;  // the target's FILE, resolved
 };
 
-std::vector<ImageLink> image_links_with_paths(const store::Project& project, const RecordIndex& records,
+std::vector<ImageLink> image_links_with_paths(const store::Project& project, const gedcom::RecordIndex& records,
                                               const Node& person) {
   std::vector<ImageLink> links;
   std::optional<std::filesystem::path> base;  // found only when a link needs it
@@ -61,7 +61,7 @@ struct SortKey {
 };
 
 SortKey sort_key(const PersonRow& row) {
-  return {row.given.empty() && row.surname.empty(), gedcom::to_lower(row.surname), gedcom::to_lower(row.given),
+  return {row.given.empty() && row.surname.empty(), base::to_lower(row.surname), base::to_lower(row.given),
           row.birth_year};
 }
 
@@ -131,11 +131,11 @@ json person_rows_json(std::vector<PersonRow>&& rows) {
 }
 
 PersonRow person_row(const store::Project& project, const gedcom::Node& person) {
-  const RecordIndex records(project.doc);
+  const gedcom::RecordIndex records(project.doc);
   return person_row(project, records, person);
 }
 
-PersonRow person_row(const store::Project& project, const RecordIndex& records, const gedcom::Node& person) {
+PersonRow person_row(const store::Project& project, const gedcom::RecordIndex& records, const gedcom::Node& person) {
   PersonRow row;
   row.xref = person.xref.str();
   gedcom::NameParts name = gedcom::name_parts_of(person);
@@ -155,7 +155,7 @@ std::string person_search_text(const gedcom::Node& person) {
   const std::string_view nick = name_line != nullptr ? name_line->child_value("NICK") : std::string_view();
   std::string text = name.surname + ' ' + name.given + ' ' + std::string(nick) + ' ';
   if (auto birth = gedcom::birth_summary(person)) text += birth->date + ' ' + birth->place;
-  return gedcom::to_lower(text);
+  return base::to_lower(text);
 }
 
 std::vector<std::string> query_words(std::string_view query) {
@@ -164,12 +164,12 @@ std::vector<std::string> query_words(std::string_view query) {
   std::size_t word_start = 0;
   while (pos < query.size()) {
     const std::size_t before = pos;
-    if (gedcom::is_unicode_space(gedcom::next_code_point(query, pos))) {
-      if (before > word_start) words.push_back(gedcom::to_lower(query.substr(word_start, before - word_start)));
+    if (base::is_unicode_space(base::next_code_point(query, pos))) {
+      if (before > word_start) words.push_back(base::to_lower(query.substr(word_start, before - word_start)));
       word_start = pos;
     }
   }
-  if (query.size() > word_start) words.push_back(gedcom::to_lower(query.substr(word_start)));
+  if (query.size() > word_start) words.push_back(base::to_lower(query.substr(word_start)));
   return words;
 }
 
@@ -178,14 +178,14 @@ bool person_matches(const gedcom::Node& person, std::string_view query) {
   return matches_words(person, query_words(query));
 }
 
-std::vector<const gedcom::Node*> image_links(const store::Project& project, const RecordIndex& records,
+std::vector<const gedcom::Node*> image_links(const store::Project& project, const gedcom::RecordIndex& records,
                                              const gedcom::Node& person) {
   std::vector<const Node*> lines;
   for (ImageLink& link : image_links_with_paths(project, records, person)) lines.push_back(link.line);
   return lines;
 }
 
-std::optional<std::string> primary_photo_path(const store::Project& project, const RecordIndex& records,
+std::optional<std::string> primary_photo_path(const store::Project& project, const gedcom::RecordIndex& records,
                                               const gedcom::Node& person) {
   const std::vector<ImageLink> links = image_links_with_paths(project, records, person);
   if (links.empty()) return std::nullopt;
@@ -193,17 +193,17 @@ std::optional<std::string> primary_photo_path(const store::Project& project, con
       std::find_if(links.begin(), links.end(), [](const ImageLink& link) { return link.line->child("_PRIM"); });
   const ImageLink& chosen = marked != links.end() ? *marked : links.front();
   if (!store::media_exists(chosen.path)) return std::nullopt;
-  return path_text(chosen.path);
+  return base::path_text(chosen.path);
 }
 
 std::optional<std::string> primary_photo_path(const store::Project& project, const gedcom::Node& person) {
-  const RecordIndex records(project.doc);
+  const gedcom::RecordIndex records(project.doc);
   return primary_photo_path(project, records, person);
 }
 
 std::vector<PersonRow> list_person_rows(const store::Project& project, std::string_view query) {
   const std::vector<std::string> words = query_words(query);
-  const RecordIndex records(project.doc);
+  const gedcom::RecordIndex records(project.doc);
   std::vector<PersonRow> rows;
   std::vector<SortKey> keys;
   // Room for every record: pages that a narrow search leaves unused are never

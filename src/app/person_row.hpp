@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/json_args.hpp"
-#include "app/record_index.hpp"
 #include "gedcom/node.hpp"
+#include "gedcom/record_index.hpp"
 #include "store/project.hpp"
 
 namespace virelda::app {
@@ -40,7 +40,7 @@ void to_json(json& j, const PersonRow& row);
 // texts and nulls. The overload with an index is for callers that build many
 // rows in one command; without one, each photo look-up scans the tree.
 [[nodiscard]] PersonRow person_row(const store::Project& project, const gedcom::Node& person);
-[[nodiscard]] PersonRow person_row(const store::Project& project, const RecordIndex& records,
+[[nodiscard]] PersonRow person_row(const store::Project& project, const gedcom::RecordIndex& records,
                                    const gedcom::Node& person);
 
 // The search text of a person: surname, given names, nickname and birth date
@@ -60,13 +60,15 @@ void to_json(json& j, const PersonRow& row);
 
 // The person's OBJE lines that link an image: not to a family photo, to a
 // record that exists, whose first FILE names an image file (by its name only).
-[[nodiscard]] std::vector<const gedcom::Node*> image_links(const store::Project& project, const RecordIndex& records,
+[[nodiscard]] std::vector<const gedcom::Node*> image_links(const store::Project& project,
+                                                           const gedcom::RecordIndex& records,
                                                            const gedcom::Node& person);
 
 // The path, as text, of the person's photo: the first image link with a _PRIM
 // line, else the first image link; nothing when there is none or its file is
 // not on disk. Only that one file is looked for.
-[[nodiscard]] std::optional<std::string> primary_photo_path(const store::Project& project, const RecordIndex& records,
+[[nodiscard]] std::optional<std::string> primary_photo_path(const store::Project& project,
+                                                            const gedcom::RecordIndex& records,
                                                             const gedcom::Node& person);
 [[nodiscard]] std::optional<std::string> primary_photo_path(const store::Project& project, const gedcom::Node& person);
 

@@ -28,7 +28,7 @@ void push_all(std::vector<std::string_view>& out, const Node& family, std::strin
 }
 
 // The families named by the person's `tag` lines that are FAM records.
-std::vector<const Node*> families_of(const RecordIndex& records, const Node& person, std::string_view tag) {
+std::vector<const Node*> families_of(const gedcom::RecordIndex& records, const Node& person, std::string_view tag) {
   std::vector<const Node*> families;
   for (const Node& line : person.children) {
     if (line.tag != tag) continue;
@@ -49,7 +49,7 @@ std::vector<std::string_view> members(const std::vector<const Node*>& families) 
 }
 
 // The next generation of one person: the parents of its first FAMC family.
-std::vector<std::string_view> parents(const RecordIndex& records, std::string_view xref) {
+std::vector<std::string_view> parents(const gedcom::RecordIndex& records, std::string_view xref) {
   std::vector<std::string_view> next;
   const Node* person = records.find_person(xref);
   const Node* famc = person != nullptr ? person->child("FAMC") : nullptr;
@@ -62,7 +62,7 @@ std::vector<std::string_view> parents(const RecordIndex& records, std::string_vi
 }
 
 // The children of all of the person's own families.
-std::vector<std::string_view> children(const RecordIndex& records, std::string_view xref) {
+std::vector<std::string_view> children(const gedcom::RecordIndex& records, std::string_view xref) {
   std::vector<std::string_view> next;
   const Node* person = records.find_person(xref);
   if (person == nullptr) return next;
@@ -96,11 +96,11 @@ void push_if_new(std::unordered_set<std::string>& seen, std::vector<std::string>
 
 std::vector<std::string> collect_scope(const gedcom::Document& document, std::string_view mode, std::string_view xref,
                                        std::uint64_t gens) {
-  const RecordIndex records(document);
+  const gedcom::RecordIndex records(document);
   return collect_scope(records, mode, xref, gens);
 }
 
-std::vector<std::string> collect_scope(const RecordIndex& records, std::string_view mode, std::string_view xref,
+std::vector<std::string> collect_scope(const gedcom::RecordIndex& records, std::string_view mode, std::string_view xref,
                                        std::uint64_t gens) {
   Scope scope;
   if (mode == "all") {
@@ -126,7 +126,7 @@ std::expected<std::vector<PersonRow>, std::string> scope_rows(AppState& state, s
                                                               std::string_view xref, std::uint64_t gens) {
   auto project = lock_project(state);
   if (!project) return std::unexpected(project.error());
-  const RecordIndex records((*project)->doc);
+  const gedcom::RecordIndex records((*project)->doc);
   std::vector<PersonRow> rows;
   for (const std::string& id : collect_scope(records, mode, xref, gens)) {
     if (const Node* person = records.find_person(id)) rows.push_back(person_row(**project, records, *person));

@@ -14,8 +14,8 @@
 
 #include "app/app_state.hpp"
 #include "app/person_row.hpp"
-#include "app/record_index.hpp"
 #include "gedcom/document.hpp"
+#include "gedcom/record_index.hpp"
 
 namespace virelda::app {
 
@@ -28,7 +28,7 @@ void push_if_new(std::unordered_set<std::string>& seen, std::vector<std::string>
 [[nodiscard]] std::vector<std::string> collect_scope(const gedcom::Document& document, std::string_view mode,
                                                      std::string_view xref, std::uint64_t gens);
 // The same, with the look-ups of a command that goes on reading the tree.
-[[nodiscard]] std::vector<std::string> collect_scope(const RecordIndex& records, std::string_view mode,
+[[nodiscard]] std::vector<std::string> collect_scope(const gedcom::RecordIndex& records, std::string_view mode,
                                                      std::string_view xref, std::uint64_t gens);
 
 // The body of scope_persons: the rows of the scope's persons in scope order;
@@ -37,7 +37,7 @@ void push_if_new(std::unordered_set<std::string>& seen, std::vector<std::string>
 [[nodiscard]] std::expected<std::vector<PersonRow>, std::string> scope_rows(AppState& state, std::string_view mode,
                                                                             std::string_view xref, std::uint64_t gens);
 // The same, with the look-ups of a command that goes on reading the tree.
-[[nodiscard]] std::vector<std::string> collect_scope(const RecordIndex& records, std::string_view mode,
+[[nodiscard]] std::vector<std::string> collect_scope(const gedcom::RecordIndex& records, std::string_view mode,
                                                      std::string_view xref, std::uint64_t gens);
 
 }  // namespace virelda::app

@@ -1,12 +1,12 @@
 #include "app/single_line.hpp"
 
-#include "app/texts.hpp"
+#include "base/texts.hpp"
 
 namespace virelda::app {
 
 std::expected<void, std::string> require_single_line(std::string_view key, std::string_view value) {
   if (value.find_first_of("\r\n") == std::string_view::npos) return {};
-  return std::unexpected(tr_args("regeleinde niet toegestaan in {veld}", {{"veld", key}}));
+  return std::unexpected(base::tr_args("regeleinde niet toegestaan in {veld}", {{"veld", key}}));
 }
 
 std::expected<void, std::string> require_single_line(std::initializer_list<SingleLineField> fields) {

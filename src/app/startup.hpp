@@ -6,7 +6,7 @@
 // with `set_app_handle` once it can deliver events.
 //
 //   auto state = start_app_state(resource_dir);   // may print one line
-//   set_app_handle(sink);
+//   base::set_app_handle(sink);
 //   ... dispatch_command(*state, invocation) for every call ...
 
 #include <filesystem>

@@ -6,22 +6,22 @@
 #include "app/about.hpp"
 #include "app/command_families.hpp"
 #include "app/hints.hpp"
-#include "app/texts.hpp"
+#include "base/texts.hpp"
 
 namespace virelda::app {
 namespace {
 
-Result initial_view(AppState&) { return serialize_initial_view(read_initial_view()); }
+Result initial_view(AppState&) { return json(read_initial_view()); }
 
 // Only the exact code "nl" chooses Dutch; "NL", "nl-BE" and anything else
 // choose English.
 Result set_language(AppState&, std::string lang) {
-  DUTCH.store(lang == "nl", std::memory_order_relaxed);
+  base::DUTCH.store(lang == "nl", std::memory_order_relaxed);
   return nullptr;
 }
 
 Result about(AppState&, std::optional<std::string> lang) {
-  return serialize_about(about_info(lang ? std::optional<std::string_view>(*lang) : std::nullopt));
+  return json(about_info(lang ? std::optional<std::string_view>(*lang) : std::nullopt));
 }
 
 }  // namespace

@@ -4,8 +4,9 @@
 #include <filesystem>
 #include <unordered_map>
 
+#include "app/json_answers.hpp"
 #include "app/person_row.hpp"
-#include "app/texts.hpp"
+#include "base/texts.hpp"
 #include "gedcom/date.hpp"
 #include "gedcom/events.hpp"
 #include "gedcom/person.hpp"
@@ -36,7 +37,7 @@ std::string marriage_date(const Node* family) {
 }
 
 // For each _PHASE, the first linked photo of that phase whose image is on disk.
-std::map<std::string, std::string> phase_photos(const store::Project& project, const RecordIndex& records,
+std::map<std::string, std::string> phase_photos(const store::Project& project, const gedcom::RecordIndex& records,
                                                 const Node& person) {
   std::map<std::string, std::string> photos;
   std::optional<std::filesystem::path> base;
@@ -49,7 +50,7 @@ std::map<std::string, std::string> phase_photos(const store::Project& project, c
     if (!base) base = store::media_base_folder(project);
     const std::filesystem::path path = store::resolve_media_path(*base, target->child_value("FILE"));
     // A missing file leaves the phase free for a later link.
-    if (store::is_image_file(path) && store::media_exists(path)) photos.emplace(phase, path_text(path));
+    if (store::is_image_file(path) && store::media_exists(path)) photos.emplace(phase, base::path_text(path));
   }
   return photos;
 }
@@ -57,7 +58,7 @@ std::map<std::string, std::string> phase_photos(const store::Project& project, c
 // One chart's walks, sharing the record look-ups and the count of boxes.
 class ChartWalk {
  public:
-  ChartWalk(const store::Project& project, const RecordIndex& records) : project_(project), records_(records) {}
+  ChartWalk(const store::Project& project, const gedcom::RecordIndex& records) : project_(project), records_(records) {}
 
   std::optional<TreePerson> box(std::string_view xref) {
     std::optional<TreePerson> person = tree_person(project_, records_, xref);
@@ -144,7 +145,7 @@ class ChartWalk {
   }
 
   const store::Project& project_;
-  const RecordIndex& records_;
+  const gedcom::RecordIndex& records_;
   std::vector<std::string_view> line_;  // the persons from the root down to the node being built
   std::size_t boxes_ = 0;
 };
@@ -159,13 +160,11 @@ void to_json(json& j, const TreePerson& person) {
   j["sex"] = person.sex;
   j["birth"] = person.birth;
   j["death"] = person.death;
-  j["photo"] = person.photo ? json(*person.photo) : json(nullptr);
+  j["photo"] = or_null(person.photo);
   json phases = json::object();
   for (const auto& [phase, path] : person.phase_photos) phases[phase] = path;
   j["phase_photos"] = std::move(phases);
 }
-
-json tree_person_or_null(const std::optional<TreePerson>& person) { return person ? json(*person) : json(nullptr); }
 
 void to_json(json& j, const AncestorEntry& entry) {
   j = json::object();
@@ -177,7 +176,7 @@ void to_json(json& j, const AncestorEntry& entry) {
 void to_json(json& j, const TreeFamily& family) {
   j = json::object();
   j["fam"] = family.fam;
-  j["spouse"] = tree_person_or_null(family.spouse);
+  j["spouse"] = or_null(family.spouse);
   j["marriage"] = family.marriage;
   j["children"] = family.children;
 }
@@ -195,7 +194,7 @@ void to_json(json& j, const TreeView& view) {
   j["descendants"] = view.descendants;
 }
 
-std::optional<TreePerson> tree_person(const store::Project& project, const RecordIndex& records,
+std::optional<TreePerson> tree_person(const store::Project& project, const gedcom::RecordIndex& records,
                                       std::string_view xref) {
   const Node* record = records.find_person(xref);
   if (record == nullptr) return std::nullopt;
@@ -213,24 +212,24 @@ std::optional<TreePerson> tree_person(const store::Project& project, const Recor
 }
 
 std::optional<TreePerson> tree_person(const store::Project& project, std::string_view xref) {
-  const RecordIndex records(project.doc);
+  const gedcom::RecordIndex records(project.doc);
   return tree_person(project, records, xref);
 }
 
-std::optional<TreeNode> descendant_node(const store::Project& project, const RecordIndex& records,
+std::optional<TreeNode> descendant_node(const store::Project& project, const gedcom::RecordIndex& records,
                                         std::string_view xref, std::uint64_t depth) {
   ChartWalk walk(project, records);
   return walk.descendants(xref, std::min(depth, kMaxDescendantGenerations));
 }
 
 std::optional<TreeNode> descendant_node(const store::Project& project, std::string_view xref, std::uint64_t depth) {
-  const RecordIndex records(project.doc);
+  const gedcom::RecordIndex records(project.doc);
   return descendant_node(project, records, xref, depth);
 }
 
 std::expected<TreeView, std::string> tree_view_of(const store::Project& project, std::string_view xref,
                                                   std::uint64_t up, std::uint64_t down) {
-  const RecordIndex records(project.doc);
+  const gedcom::RecordIndex records(project.doc);
   ChartWalk walk(project, records);
   std::optional<TreePerson> root = walk.box(xref);
   if (!root) return std::unexpected(std::string(kPersonNotFound));

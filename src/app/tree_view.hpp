@@ -25,7 +25,7 @@
 
 #include "app/app_state.hpp"
 #include "app/json_args.hpp"
-#include "app/record_index.hpp"
+#include "gedcom/record_index.hpp"
 #include "store/project.hpp"
 
 namespace virelda::app {
@@ -76,7 +76,6 @@ struct TreeView {
 
 void to_json(json& j, const TreePerson& person);
 // A TreePerson or null: the writer for partners and optional boxes.
-[[nodiscard]] json tree_person_or_null(const std::optional<TreePerson>& person);
 void to_json(json& j, const AncestorEntry& entry);
 void to_json(json& j, const TreeFamily& family);
 void to_json(json& j, const TreeNode& node);
@@ -84,13 +83,13 @@ void to_json(json& j, const TreeView& view);
 
 // The box of the person whose xref this is; nothing when the first record
 // carrying it is missing or no INDI.
-[[nodiscard]] std::optional<TreePerson> tree_person(const store::Project& project, const RecordIndex& records,
+[[nodiscard]] std::optional<TreePerson> tree_person(const store::Project& project, const gedcom::RecordIndex& records,
                                                     std::string_view xref);
 [[nodiscard]] std::optional<TreePerson> tree_person(const store::Project& project, std::string_view xref);
 
 // The person with `depth` generations of families and children below;
 // nothing when tree_person gives nothing.
-[[nodiscard]] std::optional<TreeNode> descendant_node(const store::Project& project, const RecordIndex& records,
+[[nodiscard]] std::optional<TreeNode> descendant_node(const store::Project& project, const gedcom::RecordIndex& records,
                                                       std::string_view xref, std::uint64_t depth);
 [[nodiscard]] std::optional<TreeNode> descendant_node(const store::Project& project, std::string_view xref,
                                                       std::uint64_t depth);

@@ -7,10 +7,10 @@
 #include <unordered_map>
 #include <utility>
 
-#include "app/texts.hpp"
+#include "base/texts.hpp"
+#include "base/utf8.hpp"
 #include "gedcom/node.hpp"
 #include "gedcom/person.hpp"
-#include "gedcom/utf8.hpp"
 #include "store/media_paths.hpp"
 
 namespace virelda::app {
@@ -63,10 +63,10 @@ void to_json(json& j, const IssueRow& row) {
 
 std::string display_name(const gedcom::Node& person) {
   const gedcom::NameParts parts = gedcom::name_parts_of(person);
-  return gedcom::to_upper(parts.surname) + " " + parts.given;
+  return base::to_upper(parts.surname) + " " + parts.given;
 }
 
-std::string display_name(const RecordIndex& records, std::string_view xref) {
+std::string display_name(const gedcom::RecordIndex& records, std::string_view xref) {
   const gedcom::Node* record = records.find(xref);
   if (record == nullptr || record->tag != "INDI") return {};
   return display_name(*record);
@@ -74,19 +74,19 @@ std::string display_name(const RecordIndex& records, std::string_view xref) {
 
 IssueRow media_issue(std::string_view code, std::string_view severity, std::string_view template_text,
                      std::string_view wat, std::string_view value, std::string owner, std::string_view obje,
-                     const RecordIndex& records) {
+                     const gedcom::RecordIndex& records) {
   IssueRow row;
   row.code = code;
   row.name = display_name(records, owner);
   row.xref = std::move(owner);
   row.severity = severity;
-  const std::string label = tr(wat);
-  row.message = tr_args(template_text, {{"wat", label}, {"pad", value}});
+  const std::string label = base::tr(wat);
+  row.message = base::tr_args(template_text, {{"wat", label}, {"pad", value}});
   row.refs.emplace_back(obje);
   return row;
 }
 
-std::vector<IssueRow> check_media(const store::Project& project, const RecordIndex& records) {
+std::vector<IssueRow> check_media(const store::Project& project, const gedcom::RecordIndex& records) {
   std::vector<IssueRow> rows;
   const auto owners = media_owners(project.doc);
   const std::filesystem::path base = store::media_base_folder(project);
@@ -116,7 +116,7 @@ std::vector<IssueRow> check_media(const store::Project& project, const RecordInd
   return rows;
 }
 
-std::vector<IssueRow> describe_issues(const std::vector<gedcom::Issue>& issues, const RecordIndex& records,
+std::vector<IssueRow> describe_issues(const std::vector<gedcom::Issue>& issues, const gedcom::RecordIndex& records,
                                       const std::unordered_set<std::string>& missing_media,
                                       std::vector<IssueRow> media_rows) {
   std::vector<IssueRow> rows;
@@ -127,8 +127,8 @@ std::vector<IssueRow> describe_issues(const std::vector<gedcom::Issue>& issues, 
     // translated with it; tr leaves every other value as it is.
     std::vector<std::string> values;
     values.reserve(issue.args.size());
-    for (const auto& [key, value] : issue.args) values.push_back(tr(value));
-    std::vector<TextArg> args;
+    for (const auto& [key, value] : issue.args) values.push_back(base::tr(value));
+    std::vector<base::TextArg> args;
     args.reserve(issue.args.size());
     for (std::size_t i = 0; i < issue.args.size(); ++i) args.push_back({issue.args[i].first, values[i]});
 
@@ -137,7 +137,7 @@ std::vector<IssueRow> describe_issues(const std::vector<gedcom::Issue>& issues, 
     row.xref = issue.xref;
     row.name = display_name(records, issue.xref);
     row.severity = issue.severity;
-    row.message = tr_args(issue.template_text, args);
+    row.message = base::tr_args(issue.template_text, args);
     if (issue.code == gedcom::kCodeDuplicateFamily) {
       for (std::string_view wanted : {"a", "b"}) {
         for (const auto& [key, value] : issue.args) {
@@ -155,7 +155,7 @@ std::vector<IssueRow> describe_issues(const std::vector<gedcom::Issue>& issues, 
 }
 
 std::vector<IssueRow> validation_rows(const store::Project& project) {
-  const RecordIndex records(project.doc);
+  const gedcom::RecordIndex records(project.doc);
   // The media check runs first so that its missing files can silence the
   // "absolute path" findings of the same media records; its rows still go last.
   std::vector<IssueRow> media = check_media(project, records);

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/json_args.hpp"
-#include "app/record_index.hpp"
 #include "gedcom/document.hpp"
+#include "gedcom/record_index.hpp"
 #include "gedcom/validation.hpp"
 #include "store/project.hpp"
 
@@ -38,26 +38,26 @@ void to_json(json& j, const IssueRow& row);
 // blank (always, so a lone given name starts with a blank), the given names.
 [[nodiscard]] std::string display_name(const gedcom::Node& person);
 // The display name when the first record with `xref` is a person, else empty.
-[[nodiscard]] std::string display_name(const RecordIndex& records, std::string_view xref);
+[[nodiscard]] std::string display_name(const gedcom::RecordIndex& records, std::string_view xref);
 
 // One media finding: the message is `template_text` with wat = tr(wat) and
 // pad = the value as stored, and refs holds the media record.
 [[nodiscard]] IssueRow media_issue(std::string_view code, std::string_view severity, std::string_view template_text,
                                    std::string_view wat, std::string_view value, std::string owner,
-                                   std::string_view obje, const RecordIndex& records);
+                                   std::string_view obje, const gedcom::RecordIndex& records);
 
 // For every OBJE record in file order, each FILE and then each _ORIG value
 // that names nothing on disk ("missing_media"), and each FILE that exists but
 // climbs out of the tree folder ("outside_path"). A row is filed under the
 // first person who shows the medium, else under the medium itself. Only reads
 // the tree; asks the file system once per non-empty value.
-[[nodiscard]] std::vector<IssueRow> check_media(const store::Project& project, const RecordIndex& records);
+[[nodiscard]] std::vector<IssueRow> check_media(const store::Project& project, const gedcom::RecordIndex& records);
 
 // The tree's findings as rows, in their order, re-rendered in the chosen
 // language, followed by `media_rows`. An "abs_path" finding of a medium in
 // `missing_media` is left out: that photo is already reported as missing.
 [[nodiscard]] std::vector<IssueRow> describe_issues(const std::vector<gedcom::Issue>& issues,
-                                                    const RecordIndex& records,
+                                                    const gedcom::RecordIndex& records,
                                                     const std::unordered_set<std::string>& missing_media,
                                                     std::vector<IssueRow> media_rows);
 

@@ -3,14 +3,14 @@
 #include <array>
 #include <cstdint>
 
-#include "gedcom/utf8.hpp"
+#include "base/utf8.hpp"
 
 namespace virelda::gedcom {
 
 namespace {
 
 struct AnselByte {
-  char32_t character = kReplacementCharacter;
+  char32_t character = base::kReplacementCharacter;
   bool combining = false;
 };
 
@@ -60,11 +60,11 @@ std::string decode_ansel(std::string_view bytes) {
     if (byte < 0x80) {
       out += c;
     } else if (const AnselByte& entry = kTable[byte - 0x80]; entry.combining) {
-      append_utf8(held, entry.character);
+      base::append_utf8(held, entry.character);
       any_mark = true;
       continue;
     } else {
-      append_utf8(out, entry.character);
+      base::append_utf8(out, entry.character);
     }
     if (!held.empty()) {
       // CR and LF go after the marks; every other character goes before them.
@@ -78,7 +78,7 @@ std::string decode_ansel(std::string_view bytes) {
   out += held;
   // Without marks the text is already composed: no table entry is a
   // character that NFC changes.
-  return any_mark ? to_nfc(out) : out;
+  return any_mark ? base::to_nfc(out) : out;
 }
 
 }  // namespace virelda::gedcom

@@ -4,8 +4,9 @@
 #include <array>
 #include <cstddef>
 
+#include "base/ascii_case.hpp"
+#include "base/utf8.hpp"
 #include "gedcom/node.hpp"
-#include "gedcom/utf8.hpp"
 
 namespace virelda::gedcom {
 
@@ -30,7 +31,7 @@ Words split_words(std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size()) {
     const std::size_t here = pos;
-    const bool space = is_unicode_space(next_code_point(text, pos));
+    const bool space = base::is_unicode_space(base::next_code_point(text, pos));
     if (space && word_start != kNone) {
       out.words[out.count++] = text.substr(word_start, here - word_start);
       word_start = kNone;
@@ -44,8 +45,6 @@ Words split_words(std::string_view text) {
 }
 
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-
-char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Digits only, after the sign; the value is capped just above `max` so a long
 // run of digits cannot overflow.
@@ -84,7 +83,8 @@ Overloaded(F...) -> Overloaded<F...>;
 
 std::optional<std::uint8_t> month_number(std::string_view text) {
   if (text.size() != 3) return std::nullopt;
-  const std::array<char, 3> upper = {ascii_upper(text[0]), ascii_upper(text[1]), ascii_upper(text[2])};
+  const std::array<char, 3> upper = {base::ascii_upper(text[0]), base::ascii_upper(text[1]),
+                                     base::ascii_upper(text[2])};
   for (std::size_t i = 0; i < kMonthNames.size(); ++i)
     if (std::string_view(upper.data(), upper.size()) == kMonthNames[i]) return static_cast<std::uint8_t>(i + 1);
   return std::nullopt;
@@ -137,7 +137,7 @@ GedcomDate parse_date(std::string_view raw) {
   // Keywords are looked for in an ASCII upper-case copy, which keeps every byte
   // position, so the dates can be cut from the text itself at those positions.
   std::string upper(text);
-  for (char& c : upper) c = ascii_upper(c);
+  for (char& c : upper) c = base::ascii_upper(c);
   const std::string_view copy = upper;
 
   if (auto date = parse_simple_date(text)) return GedcomDate::Exact{*date};

@@ -6,9 +6,9 @@
 #include <span>
 #include <unordered_set>
 
+#include "base/utf8.hpp"
 #include "gedcom/events.hpp"
 #include "gedcom/records.hpp"
-#include "gedcom/utf8.hpp"
 
 namespace virelda::gedcom {
 namespace {
@@ -149,7 +149,7 @@ std::string normalize_words(std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size()) {
     const std::size_t start = pos;
-    if (is_unicode_space(next_code_point(text, pos))) {
+    if (base::is_unicode_space(base::next_code_point(text, pos))) {
       in_word = false;
       continue;
     }
@@ -157,7 +157,7 @@ std::string normalize_words(std::string_view text) {
     in_word = true;
     joined.append(text.substr(start, pos - start));
   }
-  return to_upper(joined);
+  return base::to_upper(joined);
 }
 
 // One pass over the families in file order; each family not yet taken gathers

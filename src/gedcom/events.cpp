@@ -1,4 +1,5 @@
 #include "gedcom/events.hpp"
+#include "base/ascii_case.hpp"
 
 #include <algorithm>
 #include <array>
@@ -26,14 +27,8 @@ void set_event_date(Node& event, std::string_view date) {
   event.set_child_value("DATE", date);
 }
 
-bool equals_ascii_case_insensitive(std::string_view a, std::string_view b) {
-  auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return fold(x) == fold(y); });
-}
-
 bool has_phase(const Node& line, std::string_view phase) {
-  return line.tag == "RESI" && equals_ascii_case_insensitive(line.child_value("TYPE"), phase);
+  return line.tag == "RESI" && base::ascii_equal_ignoring_case(line.child_value("TYPE"), phase);
 }
 
 void set_date_and_place(Node& residence, std::string_view date, std::string_view place) {
@@ -102,7 +97,7 @@ std::vector<Residence> residences(const Node& person) {
 
 std::optional<EventSummary> find_residence(const Node& person, std::string_view phase) {
   for (const Residence& r : residences(person))
-    if (equals_ascii_case_insensitive(r.phase, phase)) return EventSummary{r.date, r.place};
+    if (base::ascii_equal_ignoring_case(r.phase, phase)) return EventSummary{r.date, r.place};
   return std::nullopt;
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gedcom/utf8.hpp"
+#include "base/utf8.hpp"
 
 namespace virelda::gedcom {
 
@@ -161,7 +161,7 @@ std::vector<std::string> split_for_conc(std::string_view line) {
     std::size_t last_blank = std::string_view::npos;
     while (pos < rest.size() && characters < kMaxCharacters) {
       if (rest[pos] == ' ') last_blank = pos;
-      next_code_point(rest, pos);
+      base::next_code_point(rest, pos);
       ++characters;
     }
     if (pos >= rest.size()) {
@@ -178,7 +178,7 @@ std::string_view trim_unicode(std::string_view text) {
   std::size_t begin = 0;
   while (begin < text.size()) {
     std::size_t next = begin;
-    if (!is_unicode_space(next_code_point(text, next))) break;
+    if (!base::is_unicode_space(base::next_code_point(text, next))) break;
     begin = next;
   }
   std::size_t end = text.size();
@@ -187,8 +187,8 @@ std::string_view trim_unicode(std::string_view text) {
     std::size_t start = end - 1;
     while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
     std::size_t probe = start;
-    const char32_t cp = next_code_point(text, probe);
-    if (probe != end || !is_unicode_space(cp)) break;
+    const char32_t cp = base::next_code_point(text, probe);
+    if (probe != end || !base::is_unicode_space(cp)) break;
     end = start;
   }
   return text.substr(begin, end - begin);

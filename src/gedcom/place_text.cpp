@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "gedcom/utf8.hpp"
+#include "base/utf8.hpp"
 
 namespace virelda::gedcom {
 
@@ -25,7 +25,7 @@ constexpr PostcodeRule kPostcodeRules[] = {
 
 bool is_postcode_for(std::string_view word, std::string_view country) {
   if (word.empty() || !std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
-  const std::string upper = to_upper(country);
+  const std::string upper = base::to_upper(country);
   return std::any_of(std::begin(kPostcodeRules), std::end(kPostcodeRules),
                      [&](const PostcodeRule& r) { return r.country == upper && r.digits == word.size(); });
 }
@@ -88,8 +88,8 @@ void add_former_name_notes(Document& document, std::vector<std::string> affected
 
 PlaceParts PlaceParts::make(std::optional<std::string_view> postcode, std::string_view name, std::string_view region,
                             std::string_view country) {
-  PlaceParts parts{std::string(trim_unicode(name)), std::string(trim_unicode(region)), to_upper(trim_unicode(country)),
-                   std::nullopt};
+  PlaceParts parts{std::string(trim_unicode(name)), std::string(trim_unicode(region)),
+                   base::to_upper(trim_unicode(country)), std::nullopt};
   if (postcode && !trim_unicode(*postcode).empty()) parts.postcode = std::string(trim_unicode(*postcode));
   return parts;
 }

@@ -7,9 +7,10 @@
 #include <optional>
 #include <vector>
 
+#include "base/ascii_case.hpp"
+#include "base/utf8.hpp"
 #include "gedcom/ansel.hpp"
 #include "gedcom/utf16.hpp"
-#include "gedcom/utf8.hpp"
 #include "gedcom/windows1252.hpp"
 
 namespace virelda::gedcom {
@@ -65,15 +66,8 @@ constexpr Charset kCharsets[] = {
 
 constexpr std::size_t kHeaderScanBytes = 2048;
 
-std::string ascii_upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
 std::expected<Source, ParseError> source_for_charset(std::string_view declared) {
-  std::string name = ascii_upper(trim_unicode(declared));
+  std::string name = base::ascii_upper(trim_unicode(declared));
   for (const Charset& charset : kCharsets)
     if (charset.name == name) return charset.source;
   return std::unexpected(UnsupportedEncoding{std::move(name)});
@@ -87,7 +81,7 @@ std::expected<Source, ParseError> scan_header(std::string_view bytes) {
   const std::string_view prefix = bytes.substr(0, kHeaderScanBytes);
   std::string head;  // the prefix as UTF-8, malformed sequences as U+FFFD
   head.reserve(prefix.size());
-  for (std::size_t pos = 0; pos < prefix.size();) append_utf8(head, next_code_point(prefix, pos));
+  for (std::size_t pos = 0; pos < prefix.size();) base::append_utf8(head, base::next_code_point(prefix, pos));
 
   bool under_gedc = false;
   std::size_t start = 0;
@@ -123,7 +117,7 @@ bool valid_utf8(std::string_view text) {
     const std::size_t start = pos;
     // A malformed sequence reads as U+FFFD and advances one byte; a real
     // U+FFFD advances three.
-    if (next_code_point(text, pos) == kReplacementCharacter && pos - start == 1) return false;
+    if (base::next_code_point(text, pos) == base::kReplacementCharacter && pos - start == 1) return false;
   }
   return true;
 }

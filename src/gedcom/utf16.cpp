@@ -1,6 +1,6 @@
 #include "gedcom/utf16.hpp"
 
-#include "gedcom/utf8.hpp"
+#include "base/utf8.hpp"
 
 namespace virelda::gedcom {
 
@@ -24,7 +24,7 @@ std::optional<std::string> decode_utf16(std::string_view bytes, ByteOrder order)
       cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
       ++i;
     }
-    append_utf8(out, cp);
+    base::append_utf8(out, cp);
   }
   return out;
 }

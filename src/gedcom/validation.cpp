@@ -4,14 +4,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
+#include "base/utf8.hpp"
 #include "gedcom/cleanup.hpp"
 #include "gedcom/date.hpp"
 #include "gedcom/duplicate_families.hpp"
 #include "gedcom/events.hpp"
-#include "gedcom/utf8.hpp"
+#include "gedcom/record_index.hpp"
 
 namespace virelda::gedcom {
 namespace {
@@ -55,37 +55,13 @@ std::string fill_template(std::string_view template_text, const IssueArgs& args)
   return text;
 }
 
-// The first record for every xref, so that the rules look records up in
-// constant time instead of scanning the record list each time.
-class RecordIndex {
- public:
-  explicit RecordIndex(const Document& document) {
-    first_.reserve(document.records.size());
-    for (const Record& record : document.records) {
-      if (record->xref.has_value()) first_.try_emplace(record->xref.view(), &record.get());
-    }
-  }
-
-  [[nodiscard]] const Node* find(std::string_view xref) const {
-    const auto it = first_.find(xref);
-    return it == first_.end() ? nullptr : it->second;
-  }
-  // Nothing when the first record with the xref has another tag.
-  [[nodiscard]] const Node* find(std::string_view xref, std::string_view tag) const {
-    const Node* record = find(xref);
-    return record != nullptr && record->tag == tag ? record : nullptr;
-  }
-
-  [[nodiscard]] KnownXrefs known_xrefs() const {
-    KnownXrefs known;
-    known.reserve(first_.size());
-    for (const auto& entry : first_) known.insert(entry.first);
-    return known;
-  }
-
- private:
-  std::unordered_map<std::string_view, const Node*> first_;
-};
+KnownXrefs known_xrefs_of(const Document& document) {
+  KnownXrefs known;
+  known.reserve(document.records.size());
+  for (const Record& record : document.records)
+    if (record->xref.has_value()) known.insert(record->xref.view());
+  return known;
+}
 
 using Year = std::optional<std::int32_t>;
 
@@ -188,7 +164,7 @@ void report_duplicate_families(const RecordIndex& index, const std::vector<std::
 
 std::string_view first_characters(std::string_view text, std::size_t count) {
   std::size_t end = 0;
-  for (std::size_t n = 0; n < count && end < text.size(); ++n) next_code_point(text, end);
+  for (std::size_t n = 0; n < count && end < text.size(); ++n) base::next_code_point(text, end);
   return text.substr(0, end);
 }
 
@@ -281,7 +257,7 @@ std::vector<Issue> check_document(const Document& document) {
   const RecordIndex index(document);
   std::vector<Issue> issues;
 
-  const KnownXrefs known_xrefs = index.known_xrefs();
+  const KnownXrefs known_xrefs = known_xrefs_of(document);
   for (const Record& record : document.records) {
     const std::string_view record_id = record->xref.has_value() ? record->xref.view() : record->tag.view();
     for (const Node& line : record->children) check_node(line, record_id, known_xrefs, issues);

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstdint>
 
-#include "gedcom/utf8.hpp"
+#include "base/utf8.hpp"
 
 namespace virelda::gedcom {
 
@@ -39,7 +39,7 @@ void decode_windows1252(std::string_view bytes, std::string& out) {
     const auto byte = static_cast<unsigned char>(bytes[i]);
     if (byte < 0x80) continue;
     out.append(bytes.data() + run, i - run);
-    append_utf8(out, code_point_of(byte));
+    base::append_utf8(out, code_point_of(byte));
     run = i + 1;
   }
   out.append(bytes.data() + run, bytes.size() - run);
@@ -56,7 +56,7 @@ std::string encode_windows1252(std::string_view utf8) {
       ++pos;
       continue;
     }
-    const char32_t cp = next_code_point(utf8, pos);
+    const char32_t cp = base::next_code_point(utf8, pos);
     const int byte = byte_of(cp);
     if (byte >= 0) {
       out += static_cast<char>(byte);

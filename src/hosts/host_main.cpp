@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/progress.hpp"
 #include "app/startup.hpp"
+#include "base/progress.hpp"
 #include "hosts/access_token.hpp"
 #include "hosts/command_line.hpp"
 #include "hosts/http_bridge.hpp"
@@ -56,7 +56,7 @@ std::optional<fs::path> ui_dir_of(const CmdOptions& options, const fs::path& exe
 int run_json_lines_host(const fs::path& exe_dir) {
   process_state = app::start_app_state(resource_dir_of(exe_dir)).release();
   static LineWriter out(std::cout);
-  app::set_app_handle(std::make_shared<LineEventSink>(out));
+  base::set_app_handle(std::make_shared<LineEventSink>(out));
   run_json_lines(*process_state, std::cin, out);
   return 0;
 }
@@ -73,7 +73,7 @@ int run_bridge(const CmdOptions& options, const fs::path& exe_dir) {
 
   process_state = app::start_app_state(resource_dir_of(exe_dir)).release();
   auto events = std::make_shared<SseHub>();
-  app::set_app_handle(events);
+  base::set_app_handle(events);
   auto token = make_access_token();
   if (!token) {
     std::cerr << "virelda-cmd: " << token.error() << '\n';

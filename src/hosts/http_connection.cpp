@@ -8,13 +8,14 @@
 #include <optional>
 #include <utility>
 
+#include "base/read_file.hpp"
+#include "bridge/invoke.hpp"
+#include "bridge/json_output.hpp"
+#include "bridge/local_files.hpp"
+#include "bridge/static_files.hpp"
 #include "hosts/access_token.hpp"
 #include "hosts/http_parse.hpp"
-#include "hosts/invoke.hpp"
-#include "hosts/local_files.hpp"
 #include "hosts/socket_io.hpp"
-#include "hosts/static_files.hpp"
-#include "store/file_io.hpp"
 
 namespace virelda::hosts {
 
@@ -45,14 +46,14 @@ void refuse(int fd, const HttpError& error, const Headers& extra = {}) {
 // connection's thread that waits for it.
 class AnswerSlot {
  public:
-  void set(Answer answer) {
+  void set(bridge::Answer answer) {
     {
       const std::lock_guard lock(mutex_);
       answer_ = std::move(answer);
     }
     ready_.notify_all();
   }
-  [[nodiscard]] std::optional<Answer> wait(const std::atomic<bool>& stopping) {
+  [[nodiscard]] std::optional<bridge::Answer> wait(const std::atomic<bool>& stopping) {
     std::unique_lock lock(mutex_);
     while (!answer_) {
       if (stopping.load()) return std::nullopt;
@@ -64,7 +65,7 @@ class AnswerSlot {
  private:
   std::mutex mutex_;
   std::condition_variable ready_;
-  std::optional<Answer> answer_;
+  std::optional<bridge::Answer> answer_;
 };
 
 enum class Credential { None, Token, Cookie };
@@ -125,15 +126,15 @@ void answer_command(const BridgeContext& context, int fd, const HttpRequest& req
   std::string name = request.path.substr(kInvokePrefix.size());
   const bool posted =
       context.main_loop.post([&state = context.state, slot, name = std::move(name), body = std::move(body)]() mutable {
-        invoke_command(state, std::move(name), payload_from_body(body),
-                       [slot](Answer answer) { slot->set(std::move(answer)); });
+        bridge::invoke_command(state, std::move(name), payload_from_body(body),
+                               [slot](bridge::Answer answer) { slot->set(std::move(answer)); });
       });
   if (!posted) return refuse(fd, {503, "stopping"});
-  const std::optional<Answer> answer = slot->wait(context.stopping);
+  const std::optional<bridge::Answer> answer = slot->wait(context.stopping);
   if (!answer) return;
   const app::Result& result = answer->result;
   const int status = !answer->found ? 404 : result ? 200 : 422;
-  (void)respond(fd, status, "application/json", dump_json(result ? *result : json(result.error())));
+  (void)respond(fd, status, "application/json", bridge::dump_json(result ? *result : json(result.error())));
 }
 
 void stream_events(const BridgeContext& context, int fd) {
@@ -154,9 +155,9 @@ void stream_events(const BridgeContext& context, int fd) {
 // 404), or 404 when it cannot be read.
 void respond_with_file(int fd, const std::expected<std::filesystem::path, int>& file, const Headers& extra) {
   if (!file) return refuse(fd, {file.error(), file.error() == 403 ? "forbidden" : "not found"});
-  const auto content = store::read_whole_file(*file);
+  const auto content = base::read_whole_file(*file);
   if (!content) return refuse(fd, {404, "not found"});
-  (void)respond(fd, 200, content_type_for(*file), *content, extra);
+  (void)respond(fd, 200, bridge::content_type_for(*file), *content, extra);
 }
 
 void serve_file(const BridgeContext& context, int fd, const HttpRequest& request, Credential credential) {
@@ -170,16 +171,16 @@ void serve_file(const BridgeContext& context, int fd, const HttpRequest& request
     extra.emplace_back("Set-Cookie",
                        cookie_name(context.port) + "=" + context.options.token + "; Path=/; HttpOnly; SameSite=Strict");
   }
-  respond_with_file(fd, resolve_static_file(*context.options.ui_dir, request.path), extra);
+  respond_with_file(fd, bridge::resolve_static_file(*context.options.ui_dir, request.path), extra);
 }
 
 // A file of the data folder or of the open tree's folder, as the window's file
 // scheme serves it; the page names it by its absolute path.
 void serve_local_file(const BridgeContext& context, int fd, const HttpRequest& request) {
   const auto path = request.query_value("path");
-  const auto file = path
-                        ? allowed_local_file(std::filesystem::path(std::string(*path)), readable_folders(context.state))
-                        : std::expected<std::filesystem::path, int>(std::unexpected(403));
+  const auto file = path ? bridge::allowed_local_file(std::filesystem::path(std::string(*path)),
+                                                      bridge::readable_folders(context.state))
+                         : std::expected<std::filesystem::path, int>(std::unexpected(403));
   respond_with_file(fd, file, {});
 }
 

@@ -4,6 +4,9 @@
 #include <charconv>
 #include <limits>
 
+#include "base/ascii_case.hpp"
+#include "bridge/percent_decode.hpp"
+
 namespace virelda::hosts {
 
 namespace {
@@ -33,23 +36,6 @@ std::string_view trim_blanks(std::string_view text) {
   return text;
 }
 
-std::string lower_ascii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
-
-bool equals_ignoring_case(std::string_view a, std::string_view b) { return lower_ascii(a) == lower_ascii(b); }
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 std::unexpected<HttpError> refuse(int status, std::string reason) {
   return std::unexpected(HttpError{status, std::move(reason)});
 }
@@ -62,8 +48,9 @@ std::expected<std::vector<std::pair<std::string, std::string>>, HttpError> parse
     query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
     if (part.empty()) continue;
     const std::size_t eq = part.find('=');
-    auto name = percent_decode(part.substr(0, eq), true);
-    auto value = percent_decode(eq == std::string_view::npos ? std::string_view() : part.substr(eq + 1), true);
+    auto name = bridge::percent_decode(part.substr(0, eq), bridge::PlusMeans::Space);
+    auto value = bridge::percent_decode(eq == std::string_view::npos ? std::string_view() : part.substr(eq + 1),
+                                        bridge::PlusMeans::Space);
     if (!name || !value) return refuse(400, "bad query");
     pairs.emplace_back(std::move(*name), std::move(*value));
   }
@@ -100,27 +87,6 @@ std::optional<std::size_t> find_head_end(std::string_view buffer) {
   return end + 4;
 }
 
-std::optional<std::string> percent_decode(std::string_view text, bool plus_is_space) {
-  std::string decoded;
-  decoded.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '%') {
-      if (i + 2 >= text.size()) return std::nullopt;
-      const int high = hex_value(text[i + 1]);
-      const int low = hex_value(text[i + 2]);
-      if (high < 0 || low < 0) return std::nullopt;
-      c = static_cast<char>(high * 16 + low);
-      i += 2;
-    } else if (c == '+' && plus_is_space) {
-      c = ' ';
-    }
-    if (c == '\0') return std::nullopt;
-    decoded.push_back(c);
-  }
-  return decoded;
-}
-
 std::expected<HttpRequest, HttpError> parse_request_head(std::string_view head) {
   HttpRequest request;
   std::size_t line_end = head.find(kLineEnd);
@@ -145,7 +111,7 @@ std::expected<HttpRequest, HttpError> parse_request_head(std::string_view head) 
   request.method = method;
   request.target = target;
   const std::size_t question = target.find('?');
-  auto path = percent_decode(target.substr(0, question), false);
+  auto path = bridge::percent_decode(target.substr(0, question));
   if (!path) return refuse(400, "bad path");
   request.path = std::move(*path);
   if (question != std::string_view::npos) {
@@ -165,7 +131,7 @@ std::expected<HttpRequest, HttpError> parse_request_head(std::string_view head) 
     if (colon == std::string_view::npos || !is_token(line.substr(0, colon))) return refuse(400, "bad header line");
     const std::string_view value = trim_blanks(line.substr(colon + 1));
     if (!is_field_value(value)) return refuse(400, "bad header value");
-    std::string name = lower_ascii(line.substr(0, colon));
+    std::string name = base::ascii_lower(line.substr(0, colon));
     if (name == "host" && request.header("host")) return refuse(400, "more than one Host header");
     request.headers.emplace_back(std::move(name), value);
   }
@@ -188,7 +154,7 @@ std::expected<std::uint64_t, HttpError> body_length(const HttpRequest& request, 
 bool host_allowed(const HttpRequest& request, std::uint16_t port) {
   const auto host = request.header("host");
   if (!host) return false;
-  const std::string lower = lower_ascii(*host);
+  const std::string lower = base::ascii_lower(*host);
   const std::string suffix = ":" + std::to_string(port);
   for (std::string_view name : {"127.0.0.1", "localhost"}) {
     if (lower == std::string(name) + suffix) return true;
@@ -201,7 +167,8 @@ bool host_allowed(const HttpRequest& request, std::uint16_t port) {
 std::optional<std::string_view> bearer_token(const HttpRequest& request) {
   const auto value = request.header("authorization");
   constexpr std::string_view kScheme = "bearer ";
-  if (!value || value->size() <= kScheme.size() || !equals_ignoring_case(value->substr(0, kScheme.size()), kScheme)) {
+  if (!value || value->size() <= kScheme.size() ||
+      !base::ascii_equal_ignoring_case(value->substr(0, kScheme.size()), kScheme)) {
     return std::nullopt;
   }
   return trim_blanks(value->substr(kScheme.size()));

@@ -42,10 +42,6 @@ struct HttpRequest {
 // including, the blank line).
 [[nodiscard]] std::expected<HttpRequest, HttpError> parse_request_head(std::string_view head);
 
-// %XX decoding; with `plus_is_space` (query texts) '+' means a blank. Nothing
-// for a broken escape or for a NUL byte, which no path or token may carry.
-[[nodiscard]] std::optional<std::string> percent_decode(std::string_view text, bool plus_is_space);
-
 // The body's length from Content-Length (0 when absent). Refuses a body sent
 // in chunks (not supported), a bad or contradicting length, and one longer
 // than `limit` (413).

@@ -5,7 +5,8 @@
 #include <istream>
 #include <ostream>
 
-#include "hosts/invoke.hpp"
+#include "bridge/invoke.hpp"
+#include "bridge/json_output.hpp"
 
 namespace virelda::hosts {
 
@@ -73,12 +74,12 @@ std::string reply_line(const json& id, const app::Result& result) {
   } else {
     reply["err"] = result.error();
   }
-  return dump_json(reply);
+  return bridge::dump_json(reply);
 }
 
 std::string event_line(std::string_view name, std::string_view json_payload) {
   // The payload is JSON already; it goes in as it is, not as a string.
-  return "{\"event\":" + dump_json(json(name)) + ",\"payload\":" + std::string(json_payload) + "}";
+  return "{\"event\":" + bridge::dump_json(json(name)) + ",\"payload\":" + std::string(json_payload) + "}";
 }
 
 void run_json_lines(app::AppState& state, std::istream& in, LineWriter& out) {
@@ -93,11 +94,11 @@ void run_json_lines(app::AppState& state, std::istream& in, LineWriter& out) {
       continue;
     }
     outstanding.add();
-    invoke_command(state, std::move(request->cmd), std::move(request->payload),
-                   [&out, &outstanding, id = std::move(request->id)](Answer answer) {
-                     out.write_line(reply_line(id, answer.result));
-                     outstanding.remove();
-                   });
+    bridge::invoke_command(state, std::move(request->cmd), std::move(request->payload),
+                           [&out, &outstanding, id = std::move(request->id)](bridge::Answer answer) {
+                             out.write_line(reply_line(id, answer.result));
+                             outstanding.remove();
+                           });
   }
   outstanding.wait_for_none();
 }

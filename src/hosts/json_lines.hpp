@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/dispatcher.hpp"
-#include "app/progress.hpp"
+#include "app/command.hpp"
+#include "base/progress.hpp"
 
 namespace virelda::hosts {
 
@@ -35,7 +35,7 @@ class LineWriter {
 };
 
 // Sends events as {"event":NAME,"payload":PAYLOAD} lines.
-class LineEventSink : public app::EventSink {
+class LineEventSink : public base::EventSink {
  public:
   explicit LineEventSink(LineWriter& out) : out_(out) {}
   void emit_event(std::string_view name, std::string_view json_payload) override;

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/progress.hpp"
+#include "base/progress.hpp"
 
 namespace virelda::hosts {
 
@@ -47,7 +47,7 @@ class SseStream {
   bool closed_ = false;
 };
 
-class SseHub : public app::EventSink {
+class SseHub : public base::EventSink {
  public:
   void emit_event(std::string_view name, std::string_view json_payload) override;
 

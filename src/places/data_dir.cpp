@@ -4,7 +4,7 @@
 
 #include <system_error>
 
-#include "app/texts.hpp"
+#include "base/texts.hpp"
 
 namespace virelda::places {
 
@@ -73,8 +73,8 @@ std::expected<std::string, std::string> geo_layer_path_in(const std::optional<st
   // looked at, so no file outside the data folder is ever examined.
   if (!is_plain_file_name(name)) return std::unexpected(fmt::format("{} ontbreekt", name));
   const std::filesystem::path path = *folder / name;
-  if (entry_exists(path)) return app::path_text(path);
-  return std::unexpected(fmt::format("{} ontbreekt", app::path_text(path)));
+  if (entry_exists(path)) return base::path_text(path);
+  return std::unexpected(fmt::format("{} ontbreekt", base::path_text(path)));
 }
 
 }  // namespace virelda::places

@@ -3,7 +3,7 @@
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
-#include "gedcom/utf8.hpp"
+#include "base/utf8.hpp"
 
 namespace virelda::places {
 
@@ -26,7 +26,7 @@ bool is_kept(char32_t c) {
 }
 
 void append_if_kept(std::string& out, char32_t c) {
-  if (is_kept(c)) gedcom::append_utf8(out, c);
+  if (is_kept(c)) base::append_utf8(out, c);
 }
 
 // The full lower-case mapping of one character (one to three characters).
@@ -64,7 +64,7 @@ std::string fold_key(std::string_view text) {
         out.push_back(static_cast<char>(byte));
       continue;
     }
-    const char32_t c = gedcom::next_code_point(text, pos);
+    const char32_t c = base::next_code_point(text, pos);
     if (c < 0xC0) {
       append_if_kept(out, c);
     } else if (c <= 0xFF && kLatin1Fold[c - 0xC0] != 0) {

@@ -9,12 +9,12 @@
 #include <tuple>
 #include <unordered_set>
 
-#include "app/progress.hpp"
-#include "gedcom/utf8.hpp"
+#include "base/progress.hpp"
+#include "base/read_file.hpp"
+#include "base/utf8.hpp"
 #include "places/data_dir.hpp"
 #include "places/fold_key.hpp"
 #include "places/gazetteer_rows.hpp"
-#include "store/file_io.hpp"
 
 namespace virelda::places {
 
@@ -26,8 +26,8 @@ constexpr float kSameTownKm = 15.0f;
 
 // A data file as UTF-8 text; nothing when it cannot be read or is not UTF-8.
 std::optional<std::string> read_utf8_file(const std::filesystem::path& path) {
-  auto bytes = store::read_whole_file(path);
-  if (!bytes || !gedcom::is_valid_utf8(*bytes)) return std::nullopt;
+  auto bytes = base::read_whole_file(path);
+  if (!bytes || !base::is_valid_utf8(*bytes)) return std::nullopt;
   return std::move(*bytes);
 }
 
@@ -236,7 +236,7 @@ Gazetteer build_gazetteer(std::string_view postcodes_text, std::optional<std::st
   raw.keys.reserve(postcodes_text.size() / 4 + (cities_text ? cities_text->size() / 4 : 0));
   read_postcode_rows(postcodes_text, raw);
   if (cities_text) read_city_rows(*cities_text, raw);
-  app::report_progress("Plaatsenlijst indexeren…", 0, 0);
+  base::report_progress("Plaatsenlijst indexeren…", 0, 0);
 
   Gazetteer gazetteer;
   std::vector<Fate> fate(raw.rows.size(), Fate::kept);
@@ -266,7 +266,7 @@ Gazetteer build_gazetteer(std::string_view postcodes_text, std::optional<std::st
 }
 
 std::optional<Gazetteer> load_gazetteer(const std::optional<std::filesystem::path>& resource_dir) {
-  const app::ProgressJob job("Plaatsenlijst laden (eerste keer)…");
+  const base::ProgressJob job("Plaatsenlijst laden (eerste keer)…");
   const auto postcodes_path = find_data_dir(resource_dir, "postcodes.tsv");
   if (!postcodes_path) return std::nullopt;
   const std::optional<std::string> postcodes = read_utf8_file(*postcodes_path);

@@ -4,8 +4,8 @@
 #include <array>
 #include <charconv>
 
+#include "base/utf8.hpp"
 #include "gedcom/node.hpp"
-#include "gedcom/utf8.hpp"
 #include "places/fold_key.hpp"
 
 namespace virelda::places {
@@ -43,7 +43,7 @@ std::string_view upper_country(std::string_view field, RawRows& out) {
     return static_cast<unsigned char>(c) < 0x80 && !(c >= 'a' && c <= 'z');
   });
   if (upper) return trimmed;
-  return out.owned.emplace_back(gedcom::to_upper(trimmed));
+  return out.owned.emplace_back(base::to_upper(trimmed));
 }
 
 void add_row(RawRows& out, std::string_view name, std::string_view region, std::string_view country,

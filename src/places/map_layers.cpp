@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "app/progress.hpp"
+#include "base/progress.hpp"
+#include "base/read_file.hpp"
 #include "places/data_dir.hpp"
-#include "store/file_io.hpp"
 
 namespace virelda::places {
 
@@ -99,7 +99,7 @@ std::vector<std::pair<float, float>> ring_positions(const json& ring) {
 }
 
 std::optional<std::vector<GeoRegion>> parse_geojson_layer(const std::filesystem::path& path) {
-  const auto bytes = store::read_whole_file(path);
+  const auto bytes = base::read_whole_file(path);
   if (!bytes) return std::nullopt;
   const json document = json::parse(*bytes, nullptr, /*allow_exceptions=*/false);
   if (document.is_discarded() || !document.is_object()) return std::nullopt;
@@ -114,7 +114,7 @@ std::optional<std::vector<GeoRegion>> parse_geojson_layer(const std::filesystem:
 }
 
 std::optional<GeoLayers> load_geo_layers(const std::optional<std::filesystem::path>& resource_dir) {
-  app::ProgressJob job("Kaartlagen laden (eerste keer)…");
+  base::ProgressJob job("Kaartlagen laden (eerste keer)…");
   const std::optional<std::filesystem::path> folder = gazetteer_dir(resource_dir);
   if (!folder) return std::nullopt;
   std::optional<std::vector<GeoRegion>> countries = parse_geojson_layer(*folder / "countries.geojson");

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8.hpp"
 #include "gedcom/node.hpp"
-#include "gedcom/utf8.hpp"
 #include "places/svg_text.hpp"
 
 namespace virelda::places {
@@ -274,7 +274,7 @@ void draw_labels(const std::vector<PlaceMarker>& markers, const std::vector<Path
   for (std::size_t index : order) {
     const PlaceMarker& m = markers[index];
     if (m.label.empty()) continue;
-    const float w = static_cast<float>(gedcom::count_code_points(m.label)) * 2.4f * 0.55f;
+    const float w = static_cast<float>(base::count_code_points(m.label)) * 2.4f * 0.55f;
     const float g = m.radius + 0.6f;
     const std::array<PlacedLabel, 4> candidates = {{
         {{m.x + g, m.y - 1.38f, m.x + g + w, m.y + 1.38f}, m.label, m.x + g, m.y + 0.84f, "start"},

@@ -6,7 +6,7 @@
 #include <optional>
 #include <unordered_map>
 
-#include "app/progress.hpp"
+#include "base/progress.hpp"
 #include "gedcom/events.hpp"
 #include "places/overrides.hpp"
 #include "places/place_row.hpp"
@@ -56,13 +56,13 @@ std::vector<LifeStation> life_stations(const gedcom::Node& person) {
 
 MapPointsResult compute_map_points(const store::Project& project, const Gazetteer* gazetteer,
                                    const std::vector<std::string>& xrefs) {
-  const app::RecordIndex records(project.doc);
+  const gedcom::RecordIndex records(project.doc);
   return compute_map_points(project, records, gazetteer, xrefs);
 }
 
-MapPointsResult compute_map_points(const store::Project& project, const app::RecordIndex& records,
+MapPointsResult compute_map_points(const store::Project& project, const gedcom::RecordIndex& records,
                                    const Gazetteer* gazetteer, const std::vector<std::string>& xrefs) {
-  const app::ProgressJob job("Kaartpunten berekenen…");
+  const base::ProgressJob job("Kaartpunten berekenen…");
   const OverrideMap overrides = read_overrides(project);
   // Each distinct place text is looked up once per call, found or not.
   std::unordered_map<std::string, std::optional<Coordinates>, Hash, std::equal_to<>> cache;
@@ -92,7 +92,7 @@ MapPointsResult compute_map_points(const store::Project& project, const app::Rec
   return result;
 }
 
-app::json serialize_map_points(const MapPointsResult& result) {
+void to_json(app::json& j, const MapPointsResult& result) {
   app::json points = app::json::array();
   for (const MapPoint& point : result.points) {
     points.push_back({{"person", point.person},
@@ -104,11 +104,10 @@ app::json serialize_map_points(const MapPointsResult& result) {
   }
   app::json missing = app::json::array();
   for (const auto& [place, count] : result.missing) missing.push_back(app::json::array({place, count}));
-  app::json answer = app::json::object();
-  answer["points"] = std::move(points);
-  answer["missing"] = std::move(missing);
-  answer["persons"] = result.persons;
-  return answer;
+  j = app::json::object();
+  j["points"] = std::move(points);
+  j["missing"] = std::move(missing);
+  j["persons"] = result.persons;
 }
 
 }  // namespace virelda::places

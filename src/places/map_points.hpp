@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/person_row.hpp"
-#include "app/record_index.hpp"
 #include "gedcom/node.hpp"
+#include "gedcom/record_index.hpp"
 #include "places/gazetteer.hpp"
 #include "store/project.hpp"
 
@@ -44,12 +44,12 @@ struct MapPointsResult {
 [[nodiscard]] MapPointsResult compute_map_points(const store::Project& project, const Gazetteer* gazetteer,
                                                  const std::vector<std::string>& xrefs);
 // The same with the record look-ups of a command that already has them.
-[[nodiscard]] MapPointsResult compute_map_points(const store::Project& project, const app::RecordIndex& records,
+[[nodiscard]] MapPointsResult compute_map_points(const store::Project& project, const gedcom::RecordIndex& records,
                                                  const Gazetteer* gazetteer, const std::vector<std::string>& xrefs);
 
 // "geboorte" 0 ... "overleden" 4; any other text 9.
 [[nodiscard]] int phase_rank(std::string_view phase);
 
-[[nodiscard]] app::json serialize_map_points(const MapPointsResult& result);
+void to_json(app::json& j, const MapPointsResult& result);
 
 }  // namespace virelda::places

@@ -8,10 +8,11 @@
 
 #include <fmt/format.h>
 
+#include "base/read_file.hpp"
 #include "places/place_row.hpp"
 #include "store/atomic_write.hpp"
 #include "store/clock.hpp"
-#include "store/file_io.hpp"
+#include "store/file_copy.hpp"
 
 namespace virelda::places {
 namespace fs = std::filesystem;
@@ -61,7 +62,7 @@ std::expected<OverrideMap, std::string> map_to_extend(const fs::path& path) {
   std::error_code status_error;
   if (!fs::exists(fs::symlink_status(path, status_error))) return OverrideMap{};
   if (::access(path.c_str(), W_OK) != 0) return std::unexpected(system_text({errno, std::system_category()}));
-  auto bytes = store::read_whole_file(path);
+  auto bytes = base::read_whole_file(path);
   if (!bytes) return std::unexpected(system_text(bytes.error()));
   if (auto map = parse_overrides(*bytes)) return std::move(*map);
   if (auto copied = store::copy_file_durably(path, aside_path(path)); !copied)
@@ -100,7 +101,7 @@ std::optional<OverrideMap> parse_overrides(std::string_view text) {
 }
 
 OverrideMap read_overrides(const store::Project& project) {
-  auto bytes = store::read_whole_file(overrides_path(project));
+  auto bytes = base::read_whole_file(overrides_path(project));
   if (!bytes) return {};
   return parse_overrides(*bytes).value_or(OverrideMap{});
 }

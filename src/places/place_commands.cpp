@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/person_scope.hpp"
-#include "app/record_index.hpp"
+#include "gedcom/record_index.hpp"
 #include "places/data_dir.hpp"
 #include "places/gazetteer.hpp"
 #include "places/map_points.hpp"
@@ -68,7 +68,7 @@ Result list_places(AppState& state) {
     if (!project) return std::unexpected(project.error());
     rows = build_place_list(**project, gazetteer);
   }
-  return serialize_place_list(rows);
+  return json(rows);
 }
 
 // The tree itself is not touched: the coordinates live beside it.
@@ -92,11 +92,11 @@ Result map_points(AppState& state, std::string mode, std::string xref, std::uint
   {
     auto project = app::lock_project(state);
     if (!project) return std::unexpected(project.error());
-    const app::RecordIndex records((*project)->doc);
+    const gedcom::RecordIndex records((*project)->doc);
     const std::vector<std::string> xrefs = app::collect_scope(records, mode, xref, gens);
     result = compute_map_points(**project, records, gazetteer, xrefs);
   }
-  return serialize_map_points(result);
+  return json(result);
 }
 
 }  // namespace

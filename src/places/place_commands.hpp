@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "app/dispatcher.hpp"
+#include "app/command.hpp"
 
 namespace virelda::places {
 

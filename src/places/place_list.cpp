@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "app/progress.hpp"
-#include "app/texts.hpp"
+#include "base/progress.hpp"
+#include "base/texts.hpp"
 #include "gedcom/place_text.hpp"
 #include "places/fold_key.hpp"
 #include "places/overrides.hpp"
@@ -108,31 +108,26 @@ PlaceListRow place_list_row(const std::string& raw, std::size_t count, const Gaz
 std::vector<PlaceListRow> build_place_list(const store::Project& project, const Gazetteer* gazetteer) {
   const OverrideMap overrides = read_overrides(project);
   const std::map<std::string, std::size_t> counts = gedcom::place_counts(project.doc);
-  const app::ProgressJob job("Voorstellen zoeken…");
+  const base::ProgressJob job("Voorstellen zoeken…");
   std::vector<PlaceListRow> rows;
   rows.reserve(counts.size());
   std::uint64_t done = 0;
   for (const auto& [raw, count] : counts) {
-    app::report_progress(app::tr_args("Voorstellen zoeken: {naam}", {{"naam", raw}}), done++, counts.size());
+    base::report_progress(base::tr_args("Voorstellen zoeken: {naam}", {{"naam", raw}}), done++, counts.size());
     rows.push_back(place_list_row(raw, count, gazetteer, overrides));
   }
   return rows;
 }
 
-json serialize_place_list(const std::vector<PlaceListRow>& rows) {
-  json answer = json::array();
-  for (const PlaceListRow& row : rows) {
-    json object = json::object();
-    object["raw"] = row.raw;
-    object["count"] = row.count;
-    object["canonical"] = row.canonical;
-    object["has_coords"] = row.has_coords;
-    object["proposal"] = row.proposal ? serialize_place_row(*row.proposal) : json(nullptr);
-    object["alternatives"] = serialize_place_rows(row.alternatives);
-    object["status"] = row.status;
-    answer.push_back(std::move(object));
-  }
-  return answer;
+void to_json(json& j, const PlaceListRow& row) {
+  j = json::object();
+  j["raw"] = row.raw;
+  j["count"] = row.count;
+  j["canonical"] = row.canonical;
+  j["has_coords"] = row.has_coords;
+  j["proposal"] = row.proposal ? serialize_place_row(*row.proposal) : json(nullptr);
+  j["alternatives"] = serialize_place_rows(row.alternatives);
+  j["status"] = row.status;
 }
 
 }  // namespace virelda::places

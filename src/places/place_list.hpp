@@ -26,6 +26,6 @@ struct PlaceListRow {
 
 [[nodiscard]] std::vector<PlaceListRow> build_place_list(const store::Project& project, const Gazetteer* gazetteer);
 
-[[nodiscard]] json serialize_place_list(const std::vector<PlaceListRow>& rows);
+void to_json(json& j, const PlaceListRow& row);
 
 }  // namespace virelda::places

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/utf8.hpp"
 #include "gedcom/node.hpp"
 #include "gedcom/place_text.hpp"
-#include "gedcom/utf8.hpp"
 #include "places/fold_key.hpp"
 
 namespace virelda::places {
@@ -123,8 +123,8 @@ std::string collapse_spaces(std::string_view text) {
   bool blank_pending = false;
   while (pos < text.size()) {
     const std::size_t start = pos;
-    const char32_t c = gedcom::next_code_point(text, pos);
-    if (gedcom::is_unicode_space(c)) {
+    const char32_t c = base::next_code_point(text, pos);
+    if (base::is_unicode_space(c)) {
       blank_pending = !out.empty();
       continue;
     }
@@ -168,7 +168,7 @@ std::string_view strip_country_word(std::string_view text, std::optional<std::st
 gedcom::PlaceParts split_with_country(std::string_view text) {
   gedcom::PlaceParts parts = gedcom::split_place(text);
   std::string country = country_of_part(parts.country);
-  if (!parts.postcode && !country.empty() && country != gedcom::to_upper(parts.country)) {
+  if (!parts.postcode && !country.empty() && country != base::to_upper(parts.country)) {
     gedcom::PlaceParts again = gedcom::split_place(parts.name + ", " + country);
     parts.postcode = std::move(again.postcode);
     parts.name = std::move(again.name);
@@ -235,7 +235,7 @@ std::optional<std::string_view> country_for_word(std::string_view text) {
 std::string country_of_part(std::string_view part) {
   const std::string_view trimmed = trim(part);
   if (const auto country = country_for_word(trimmed)) return std::string(*country);
-  return gedcom::to_upper(trimmed);
+  return base::to_upper(trimmed);
 }
 
 PlaceQuery place_query(std::string_view text) {

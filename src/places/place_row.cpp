@@ -1,4 +1,5 @@
 #include "places/place_row.hpp"
+#include "app/json_answers.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -34,7 +35,7 @@ json float_json(float value) {
 json serialize_place_row(const PlaceRow& row) {
   json out = json::object();
   out["canonical"] = row.canonical;
-  out["postcode"] = row.postcode ? json(*row.postcode) : json(nullptr);
+  out["postcode"] = app::or_null(row.postcode);
   out["name"] = row.name;
   out["region"] = row.region;
   out["country"] = row.country;
@@ -42,7 +43,7 @@ json serialize_place_row(const PlaceRow& row) {
   out["lon"] = float_json(row.lon);
   out["exact"] = row.exact;
   out["distance_km"] = row.distance_km ? float_json(*row.distance_km) : json(nullptr);
-  out["former"] = row.former ? json(*row.former) : json(nullptr);
+  out["former"] = app::or_null(row.former);
   return out;
 }
 

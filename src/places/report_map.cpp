@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/texts.hpp"
-#include "gedcom/utf8.hpp"
+#include "base/texts.hpp"
+#include "base/utf8.hpp"
 #include "places/map_overlay.hpp"
 #include "places/svg_text.hpp"
 
@@ -133,7 +133,7 @@ void append_region_names(std::string& out, const GeoLayers& layers, const MapVie
 // The first `count` characters of UTF-8 text, cut without a mark.
 [[nodiscard]] std::string_view first_chars(std::string_view text, std::size_t count) {
   std::size_t pos = 0;
-  for (std::size_t n = 0; n < count && pos < text.size(); ++n) (void)gedcom::next_code_point(text, pos);
+  for (std::size_t n = 0; n < count && pos < text.size(); ++n) (void)base::next_code_point(text, pos);
   return text.substr(0, pos);
 }
 
@@ -143,7 +143,7 @@ void append_region_names(std::string& out, const GeoLayers& layers, const MapVie
   std::size_t word_start = std::string_view::npos;
   while (pos < text.size()) {
     const std::size_t here = pos;
-    const bool space = gedcom::is_unicode_space(gedcom::next_code_point(text, pos));
+    const bool space = base::is_unicode_space(base::next_code_point(text, pos));
     if (space && word_start != std::string_view::npos) {
       words.push_back(text.substr(word_start, here - word_start));
       word_start = std::string_view::npos;
@@ -161,7 +161,7 @@ void append_region_names(std::string& out, const GeoLayers& layers, const MapVie
   std::vector<std::string> lines;
   std::string line;
   for (std::string_view word : words_of(title)) {
-    if (!line.empty() && gedcom::count_code_points(line) + gedcom::count_code_points(word) > LEGEND_CHARS) {
+    if (!line.empty() && base::count_code_points(line) + base::count_code_points(word) > LEGEND_CHARS) {
       lines.push_back(std::move(line));
       line.clear();
     }
@@ -209,7 +209,7 @@ void append_missing_rows(std::string& out, const MapPointsResult& result, double
   if (result.missing.empty()) return;
   y += 3;
   open_legend_text(out, y, R"(font-size="2.6" fill="#8a5a1e")");
-  out += app::tr("Niet op de kaart");
+  out += base::tr("Niet op de kaart");
   out += ":</text>";
   const std::size_t rows = std::min(result.missing.size(), MISSING_ROWS);
   for (std::size_t i = 0; i < rows; ++i) {
@@ -235,7 +235,7 @@ void append_legend(std::string& out, const MapPointsResult& result, std::string_
   const std::string persons = std::to_string(result.persons);
   const std::string points = std::to_string(result.points.size());
   open_legend_text(out, y, R"(font-size="2.6" fill="#666")");
-  out += app::tr_args("{n} personen · {m} punten", {{"n", persons}, {"m", points}});
+  out += base::tr_args("{n} personen · {m} punten", {{"n", persons}, {"m", points}});
   out += "</text>";
   y += 8;
   append_phase_rows(out, result.points, y);
@@ -315,12 +315,12 @@ std::string_view phase_colour(std::string_view phase) {
 }
 
 std::string phase_label(std::string_view phase) {
-  if (phase == "geboorte") return app::tr("Geboorte");
-  if (phase == "youth") return app::tr("Jeugd");
-  if (phase == "adult") return app::tr("Volwassen");
-  if (phase == "senior") return app::tr("Senior");
-  if (phase == "overleden") return app::tr("Overleden");
-  return app::tr("");
+  if (phase == "geboorte") return base::tr("Geboorte");
+  if (phase == "youth") return base::tr("Jeugd");
+  if (phase == "adult") return base::tr("Volwassen");
+  if (phase == "senior") return base::tr("Senior");
+  if (phase == "overleden") return base::tr("Overleden");
+  return base::tr("");
 }
 
 std::string xml_escape(std::string_view text) {

@@ -5,8 +5,8 @@
 #include <tuple>
 #include <unordered_set>
 
+#include "base/utf8.hpp"
 #include "gedcom/node.hpp"
-#include "gedcom/utf8.hpp"
 #include "places/canonical_names.hpp"
 #include "places/fold_key.hpp"
 
@@ -29,7 +29,7 @@ struct Candidate {
 std::vector<char32_t> code_points(std::string_view text) {
   std::vector<char32_t> out;
   out.reserve(text.size());
-  for (std::size_t pos = 0; pos < text.size();) out.push_back(gedcom::next_code_point(text, pos));
+  for (std::size_t pos = 0; pos < text.size();) out.push_back(base::next_code_point(text, pos));
   return out;
 }
 
@@ -133,7 +133,7 @@ std::vector<PlaceRow> suggest_places(const Gazetteer& gazetteer, std::string_vie
     if (!wanted) wanted = std::string(exonym->country);
   }
   const NameRow* former = find_name_row(former_names(), key);
-  if (wanted) wanted = gedcom::to_upper(*wanted);
+  if (wanted) wanted = base::to_upper(*wanted);
 
   std::vector<Candidate> candidates;
   if (const auto* list = places_named(gazetteer, key))

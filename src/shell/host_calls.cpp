@@ -4,10 +4,10 @@
 #include <array>
 #include <utility>
 
+#include "base/product.hpp"
 #include "shell/dialogs.hpp"
 #include "shell/message_channel.hpp"
 #include "shell/opener.hpp"
-#include "store/product.hpp"
 
 namespace virelda::shell {
 
@@ -95,7 +95,7 @@ void open_url(Shell&, const app::json& args, ReplyFn reply) {
 }
 
 void open_path(Shell& shell, const app::json& args, ReplyFn reply) {
-  const auto path = allowed_tree_path(open_tree_folder(*shell.state), text_arg(args, "path"));
+  const auto path = allowed_tree_path(bridge::open_tree_folder(*shell.state), text_arg(args, "path"));
   if (!path) return reply(std::unexpected(path.error()));
   gchar* uri = g_filename_to_uri(path->c_str(), nullptr, nullptr);
   if (uri == nullptr) return reply(std::unexpected("cannot open " + path->string()));
@@ -120,7 +120,7 @@ void close_window(Shell& shell, const app::json&, ReplyFn reply) {
   if (shell.window != nullptr) gtk_widget_destroy(shell.window);
 }
 
-void version(Shell&, const app::json&, ReplyFn reply) { reply(app::json(std::string(store::product::kVersion))); }
+void version(Shell&, const app::json&, ReplyFn reply) { reply(app::json(std::string(base::product::kVersion))); }
 
 constexpr std::array<std::pair<std::string_view, Handler>, 11> kHostCalls{{
     {"shell:open_dialog", open_dialog},

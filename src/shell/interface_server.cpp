@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "hosts/static_files.hpp"
+#include "bridge/static_files.hpp"
 #include "shell/embedded_files.hpp"
 
 namespace virelda::shell {
@@ -41,7 +41,7 @@ SchemeResponse serve_interface_file(std::string_view url_path, const InterfaceLo
     response.body = "asset not found: " + path;
     return response;
   }
-  response.content_type = std::string(hosts::content_type_for(found->first));
+  response.content_type = std::string(bridge::content_type_for(found->first));
   response.body = std::move(found->second);
   return response;
 }
@@ -56,7 +56,7 @@ InterfaceLookup embedded_lookup() {
 
 InterfaceLookup folder_lookup(std::string folder) {
   return [folder = std::move(folder)](std::string_view relative_path) -> std::optional<std::string> {
-    const auto file = hosts::resolve_static_file(folder, "/" + std::string(relative_path));
+    const auto file = bridge::resolve_static_file(folder, "/" + std::string(relative_path));
     if (!file) return std::nullopt;
     std::ifstream in(*file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -13,8 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "hosts/local_files.hpp"
-
 namespace virelda::shell {
 
 // The absolute path that a virelda-file: address names, percent-decoded;
@@ -24,7 +22,5 @@ namespace virelda::shell {
 
 // The address of a local file, as the page builds it.
 [[nodiscard]] std::string local_file_uri(const std::filesystem::path& path);
-
-using hosts::allowed_local_file;
 
 }  // namespace virelda::shell

@@ -1,7 +1,7 @@
-#include "app/process_memory.hpp"
+#include "bridge/process_memory.hpp"
 #include "shell/shell_main.hpp"
 
 int main(int argc, char** argv) {
-  virelda::app::use_large_heap_pages(argv);
+  virelda::bridge::use_large_heap_pages(argv);
   return virelda::shell::run_window(argc, argv);
 }

@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "base/product.hpp"
 #include "shell/host_calls.hpp"
 #include "shell/navigation.hpp"
 #include "shell/page_channel.hpp"
 #include "shell/schemes.hpp"
 #include "shell/window_icon.hpp"
-#include "store/product.hpp"
 
 namespace virelda::shell {
 
@@ -116,7 +116,7 @@ void open_main_window(Shell& shell) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   shell.window = window;
   gtk_widget_set_name(window, "main");
-  gtk_window_set_title(GTK_WINDOW(window), std::string(store::product::kName).c_str());
+  gtk_window_set_title(GTK_WINDOW(window), std::string(base::product::kName).c_str());
   gtk_window_set_default_size(GTK_WINDOW(window), 1280, 820);
   GdkGeometry minimum{};
   minimum.min_width = 900;

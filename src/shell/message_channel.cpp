@@ -1,6 +1,7 @@
 #include "shell/message_channel.hpp"
 
-#include "hosts/invoke.hpp"
+#include "bridge/invoke.hpp"
+#include "bridge/json_output.hpp"
 
 namespace virelda::shell {
 
@@ -21,13 +22,13 @@ std::expected<PageCall, std::string> read_page_call(std::string_view message_jso
 
 std::string reply_script(std::uint64_t id, const app::Result& result) {
   // JSON is a JavaScript expression, so the value goes in as it is.
-  const std::string value = result ? hosts::dump_json(*result) : hosts::dump_json(result.error());
+  const std::string value = result ? bridge::dump_json(*result) : bridge::dump_json(result.error());
   return "window.__vireldaReply&&window.__vireldaReply(" + std::to_string(id) + "," + (result ? "true," : "false,") +
          value + ")";
 }
 
 std::string event_script(std::string_view name, std::string_view json_payload) {
-  return "window.__vireldaEvent&&window.__vireldaEvent(" + hosts::dump_json(std::string(name)) + "," +
+  return "window.__vireldaEvent&&window.__vireldaEvent(" + bridge::dump_json(std::string(name)) + "," +
          std::string(json_payload) + ")";
 }
 

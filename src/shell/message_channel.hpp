@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/dispatcher.hpp"
+#include "app/command.hpp"
 
 namespace virelda::shell {
 

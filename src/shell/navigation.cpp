@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "hosts/invoke.hpp"
+#include "bridge/invoke.hpp"
+#include "bridge/json_output.hpp"
 #include "shell/message_channel.hpp"
 #include "shell/opener.hpp"
 
@@ -78,7 +79,7 @@ void on_drag_data_received(GtkWidget*, GdkDragContext*, gint, gint, GtkSelection
   }
   g_strfreev(uris);
   if (paths.empty()) return;
-  run_in_page(shell, event_script("files-dropped", hosts::dump_json(app::json{{"paths", paths}})));
+  run_in_page(shell, event_script("files-dropped", bridge::dump_json(app::json{{"paths", paths}})));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "store/ascii_case.hpp"
+#include "base/ascii_case.hpp"
 #include "store/media_paths.hpp"
 
 namespace virelda::shell {
@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 std::expected<std::string, std::string> allowed_web_address(std::string_view url) {
   static constexpr std::array<std::string_view, 3> kSchemes{"http://", "https://", "mailto:"};
   for (const std::string_view scheme : kSchemes) {
-    if (url.size() > scheme.size() && store::ascii_lower(url.substr(0, scheme.size())) == scheme) {
+    if (url.size() > scheme.size() && base::ascii_lower(url.substr(0, scheme.size())) == scheme) {
       return std::string(url);
     }
   }

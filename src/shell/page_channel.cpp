@@ -3,8 +3,8 @@
 #include <memory>
 #include <utility>
 
-#include "app/progress.hpp"
-#include "hosts/invoke.hpp"
+#include "base/progress.hpp"
+#include "bridge/invoke.hpp"
 #include "shell/host_calls.hpp"
 #include "shell/message_channel.hpp"
 #include "store/media_paths.hpp"
@@ -26,7 +26,7 @@ gboolean run_queued_script(gpointer data) {
 
 // Events may come from any worker thread; the page is touched only on the
 // main thread, in the order the events were sent.
-class PageEventSink final : public app::EventSink {
+class PageEventSink final : public base::EventSink {
  public:
   explicit PageEventSink(Shell& shell) : shell_(shell) {}
   void emit_event(std::string_view name, std::string_view json_payload) override {
@@ -62,11 +62,11 @@ void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* messag
   const bool watch_status = shell.smoke_shot && !shell.smoke_started && call->cmd == "get_status";
   // Short commands answer here, on the main thread; tasks answer from a
   // worker thread, so their reply is queued to the main thread.
-  hosts::invoke_command(*shell.state, std::move(call->cmd), app::Payload{std::move(call->args)},
-                        [&shell, id, watch_status](hosts::Answer answer) {
-                          run_in_page_later(shell, reply_script(id, answer.result));
-                          if (watch_status) start_smoke_snapshot_later(shell);
-                        });
+  bridge::invoke_command(*shell.state, std::move(call->cmd), app::Payload{std::move(call->args)},
+                         [&shell, id, watch_status](bridge::Answer answer) {
+                           run_in_page_later(shell, reply_script(id, answer.result));
+                           if (watch_status) start_smoke_snapshot_later(shell);
+                         });
 }
 
 }  // namespace
@@ -84,7 +84,7 @@ void run_in_page_later(Shell& shell, std::string script) {
 void connect_page_channel(Shell& shell, WebKitUserContentManager* manager) {
   g_signal_connect(manager, "script-message-received::virelda", G_CALLBACK(on_script_message), &shell);
   webkit_user_content_manager_register_script_message_handler(manager, "virelda");
-  app::set_app_handle(std::make_shared<PageEventSink>(shell));
+  base::set_app_handle(std::make_shared<PageEventSink>(shell));
 }
 
 }  // namespace virelda::shell

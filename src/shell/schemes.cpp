@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "hosts/static_files.hpp"
+#include "bridge/local_files.hpp"
+#include "bridge/static_files.hpp"
 #include "shell/local_files.hpp"
 
 namespace virelda::shell {
@@ -54,7 +55,7 @@ void on_file_request(WebKitURISchemeRequest* request, gpointer data) {
   const std::vector<std::pair<std::string, std::string>> headers{
       {"Access-Control-Allow-Origin", std::string(kAppOrigin)}, {"X-Content-Type-Options", "nosniff"}};
   const auto path = local_file_path(webkit_uri_scheme_request_get_uri(request));
-  const auto file = path ? allowed_local_file(*path, hosts::readable_folders(*shell.state))
+  const auto file = path ? bridge::allowed_local_file(*path, bridge::readable_folders(*shell.state))
                          : std::expected<fs::path, int>(std::unexpected(403));
   GFileInputStream* stream = nullptr;
   std::error_code error;
@@ -69,7 +70,7 @@ void on_file_request(WebKitURISchemeRequest* request, gpointer data) {
     finish_with_text(request, SchemeResponse{status, "text/plain", headers, status == 403 ? "forbidden" : "not found"});
     return;
   }
-  finish(request, G_INPUT_STREAM(stream), static_cast<gint64>(size), 200, std::string(hosts::content_type_for(*file)),
+  finish(request, G_INPUT_STREAM(stream), static_cast<gint64>(size), 200, std::string(bridge::content_type_for(*file)),
          headers);
 }
 

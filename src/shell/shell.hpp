@@ -13,8 +13,8 @@
 #include <string>
 
 #include "app/app_state.hpp"
-#include "app/dispatcher.hpp"
-#include "hosts/local_files.hpp"
+#include "app/command.hpp"
+#include "bridge/local_files.hpp"
 #include "shell/interface_server.hpp"
 
 namespace virelda::shell {
@@ -40,6 +40,6 @@ void run_in_page(Shell& shell, const std::string& script);
 // The same from any thread: queued to the main thread.
 void run_in_page_later(Shell& shell, std::string script);
 
-using hosts::open_tree_folder;
+using bridge::open_tree_folder;
 
 }  // namespace virelda::shell

@@ -10,7 +10,7 @@
 
 #include <fmt/format.h>
 
-#include "app/texts.hpp"
+#include "base/texts.hpp"
 
 namespace virelda::store {
 namespace fs = std::filesystem;
@@ -22,7 +22,7 @@ std::atomic<unsigned long> temp_counter{0};
 std::error_code last_error() { return std::error_code(errno, std::system_category()); }
 
 WriteError failure(WriteError::Step step, const fs::path& path, std::error_code code) {
-  return WriteError{step, code, app::io_error_text(path, code)};
+  return WriteError{step, code, base::io_error_text(path, code)};
 }
 
 // The temporary file, open for writing. The name carries the process id and a

@@ -9,12 +9,12 @@
 
 #include <fmt/format.h>
 
-#include "app/progress.hpp"
-#include "app/texts.hpp"
+#include "base/product.hpp"
+#include "base/progress.hpp"
+#include "base/texts.hpp"
 #include "store/atomic_write.hpp"
 #include "store/clock.hpp"
 #include "store/media_paths.hpp"
-#include "store/product.hpp"
 
 namespace virelda::store {
 namespace fs = std::filesystem;
@@ -98,7 +98,7 @@ struct FileSource {
   zip_int64_t fail(int zip_code) {
     const int cause = errno;
     if (first_error->empty())
-      *first_error = app::io_error_text(file->path, std::error_code(cause, std::system_category()));
+      *first_error = base::io_error_text(file->path, std::error_code(cause, std::system_category()));
     zip_error_set(&error, zip_code, cause);
     return -1;
   }
@@ -115,7 +115,7 @@ struct FileSource {
     auto* self = static_cast<FileSource*>(state);
     switch (command) {
       case ZIP_SOURCE_OPEN:
-        app::report_progress(kMediaLabel, self->index, self->count);
+        base::report_progress(kMediaLabel, self->index, self->count);
         // The path was checked with its links resolved; O_NOFOLLOW keeps a
         // link put in its place since then from leading elsewhere.
         self->fd = ::open(self->file->source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
@@ -189,8 +189,8 @@ class ArchiveWriter {
       if (auto added = add(file.entry, source, is_image_file(file.path)); !added) return added;
       bytes += ec ? 0 : size;
     }
-    const std::string comment = app::tr_args("Back-up gemaakt met {naam} - {site}",
-                                             {{"naam", product::kFullName}, {"site", product::kWebsite}});
+    const std::string comment = base::tr_args("Back-up gemaakt met {naam} - {site}",
+                                              {{"naam", base::product::kFullName}, {"site", base::product::kWebsite}});
     if (zip_set_archive_comment(zip_, comment.data(), static_cast<zip_uint16_t>(comment.size())) != 0)
       return std::unexpected(zip_error_text(zip_get_error(zip_)));
     return {};
@@ -227,7 +227,8 @@ std::expected<void, std::string> check_backup_date(std::string_view date) {
 }
 
 fs::path backup_archive_path(const fs::path& tree_file, std::string_view date) {
-  const std::string stem = tree_file.has_filename() ? app::path_text(tree_file.stem()) : std::string(product::kName);
+  const std::string stem =
+      tree_file.has_filename() ? base::path_text(tree_file.stem()) : std::string(base::product::kName);
   const fs::path folder = tree_file.parent_path();
   fs::path archive = folder / fmt::format("{}_{}.zip", stem, date);
   std::error_code ec;
@@ -284,10 +285,10 @@ std::expected<CollectedBackup, std::string> collect_backup(const std::optional<f
 }
 
 std::expected<BackupResult, std::string> write_backup(const CollectedBackup& collected) {
-  const app::ProgressJob job("Back-up maken…");
+  const base::ProgressJob job("Back-up maken…");
   const DosTime time = dos_time(utc_time(unix_seconds(now())));
   BackupResult result;
-  result.path = app::path_text(collected.archive);
+  result.path = base::path_text(collected.archive);
   result.bytes = collected.gedcom7.size();
   result.media = static_cast<std::uint64_t>(std::count_if(collected.files.begin(), collected.files.end(),
                                                           [](const BackupFile& f) { return f.entry != kPlacesEntry; }));
@@ -299,8 +300,8 @@ std::expected<BackupResult, std::string> write_backup(const CollectedBackup& col
   return result;
 }
 
-nlohmann::ordered_json serialize_backup_result(const BackupResult& result) {
-  return nlohmann::ordered_json{
+void to_json(nlohmann::ordered_json& j, const BackupResult& result) {
+  j = nlohmann::ordered_json{
       {"path", result.path}, {"bytes", result.bytes}, {"media", result.media}, {"skipped", result.skipped}};
 }
 

@@ -64,6 +64,6 @@ struct BackupResult {
 // Writes the archive as one progress job; the archive appears whole or not at all.
 [[nodiscard]] std::expected<BackupResult, std::string> write_backup(const CollectedBackup& collected);
 
-[[nodiscard]] nlohmann::ordered_json serialize_backup_result(const BackupResult& result);
+void to_json(nlohmann::ordered_json& j, const BackupResult& result);
 
 }  // namespace virelda::store

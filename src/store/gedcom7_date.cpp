@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ascii_case.hpp"
 #include "gedcom/date.hpp"
 #include "gedcom/node.hpp"
 
@@ -64,13 +65,6 @@ std::string replace_all(std::string_view text, std::string_view from, std::strin
   return out;
 }
 
-std::string ascii_upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
 // The last step: what parse_date can read is printed or upper-cased into a
 // GEDCOM 7 date; anything else keeps its words as the phrase.
 Gedcom7Date convert_by_parsing(std::string_view text) {
@@ -79,7 +73,7 @@ Gedcom7Date convert_by_parsing(std::string_view text) {
   // GEDCOM 7 has no dual years: the date keeps the first year and the phrase
   // keeps what was written.
   if (text.find('/') != std::string_view::npos) return {gedcom::format_date(parsed), std::string(text)};
-  std::string upper = ascii_upper(text);
+  std::string upper = base::ascii_upper(text);
   if (is_valid_gedcom_date(upper)) return {std::move(upper), std::nullopt};
   return {std::nullopt, std::string(text)};
 }

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "gedcom/utf8.hpp"
-#include "store/ascii_case.hpp"
+#include "base/ascii_case.hpp"
+#include "base/utf8.hpp"
 #include "store/crop.hpp"
 #include "store/gedcom551_form.hpp"
 
@@ -44,13 +44,13 @@ std::string uri_to_path(std::string_view uri) {
     decoded += uri[i];
   }
   // Escapes that do not spell UTF-8 were not meant as text: keep them.
-  if (!gedcom::is_valid_utf8(decoded)) return std::string(uri);
+  if (!base::is_valid_utf8(decoded)) return std::string(uri);
   return decoded;
 }
 
 // The 5.5.1 FORM word for a MIME type.
 std::string format_word(std::string_view mime) {
-  const std::string lower = ascii_lower(mime);
+  const std::string lower = base::ascii_lower(mime);
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kWords = {{
       {"image/jpeg", "JPEG"},
       {"image/png", "PNG"},
@@ -65,7 +65,8 @@ std::string format_word(std::string_view mime) {
   for (const auto& [type, word] : kWords)
     if (lower == type) return std::string(word);
   const std::size_t slash = lower.rfind('/');
-  return ascii_upper(slash == std::string::npos ? std::string_view(lower) : std::string_view(lower).substr(slash + 1));
+  return base::ascii_upper(slash == std::string::npos ? std::string_view(lower)
+                                                      : std::string_view(lower).substr(slash + 1));
 }
 
 void media_record_from_gedcom7(Node& record) {

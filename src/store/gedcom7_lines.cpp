@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "gedcom/utf8.hpp"
-#include "store/ascii_case.hpp"
+#include "base/ascii_case.hpp"
+#include "base/utf8.hpp"
 #include "store/crop.hpp"
 #include "store/gedcom551_form.hpp"
 #include "store/gedcom7_date.hpp"
@@ -63,7 +63,7 @@ void unescape_at_signs(Node& line) {
 }
 
 std::string sex_code(std::string_view value) {
-  const std::string code = ascii_upper(gedcom::trim_unicode(value));
+  const std::string code = base::ascii_upper(gedcom::trim_unicode(value));
   return (code == "F" || code == "M" || code == "U" || code == "X") ? code : "U";
 }
 
@@ -167,7 +167,7 @@ bool line_may_change(const Node& line) {
   if (tag == "SEX") return !(value == "F" || value == "M" || value == "U" || value == "X");
   if (tag == "NOTE") return is_pointer(value);
   if (tag == "RESN") return line.value.has_value();
-  if (tag == "PEDI") return ascii_upper(value) != value;
+  if (tag == "PEDI") return base::ascii_upper(value) != value;
   if (tag == "DATE") return !date_stays(line.value);
   if (tag == "SOUR") return line.level >= 1 && !is_pointer(value);
   return false;
@@ -197,12 +197,12 @@ void node_to_gedcom7(Node& line, std::string_view parent_tag) {
     if (is_pointer(line.value.view())) line.tag = "SNOTE";
   } else if (tag == "RESN") {
     if (line.value.has_value()) {
-      std::string code = ascii_upper(line.value.view());
+      std::string code = base::ascii_upper(line.value.view());
       std::erase(code, ' ');
       line.value = code;
     }
   } else if (tag == "PEDI") {
-    if (line.value.has_value()) line.value = ascii_upper(line.value.view());
+    if (line.value.has_value()) line.value = base::ascii_upper(line.value.view());
   } else if (tag == "DATE") {
     if (parent_tag != "HEAD") date_to_gedcom7_line(line);
   } else if (tag == "SOUR") {

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/ascii_case.hpp"
 #include "gedcom/xref.hpp"
-#include "store/ascii_case.hpp"
 #include "store/gedcom551_form.hpp"
 
 namespace virelda::store {
@@ -112,7 +112,7 @@ std::string mime_type(std::string_view format, std::string_view path) {
     const std::size_t dot = path.rfind('.');
     word = dot == std::string_view::npos ? path : path.substr(dot + 1);
   }
-  const std::string upper = ascii_upper(word);
+  const std::string upper = base::ascii_upper(word);
   for (const auto& [name, type] : kMimeTypes)
     if (upper == name) return std::string(type);
   return std::string(kOctetStream);

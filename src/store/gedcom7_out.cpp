@@ -4,11 +4,11 @@
 #include <array>
 #include <vector>
 
-#include "gedcom/utf8.hpp"
-#include "store/ascii_case.hpp"
+#include "base/ascii_case.hpp"
+#include "base/product.hpp"
+#include "base/utf8.hpp"
 #include "store/gedcom551_form.hpp"
 #include "store/header.hpp"
-#include "store/product.hpp"
 
 namespace virelda::store {
 
@@ -58,14 +58,13 @@ void remove_empty_records(Document& doc) {
 // GEDCOM 7 wants a language tag; 5.5.1 files name the language in English.
 std::optional<std::string> language_tag(std::string_view value) {
   const std::string_view trimmed = gedcom::trim_unicode(value);
-  const std::string lower = ascii_lower(trimmed);
+  const std::string lower = base::ascii_lower(trimmed);
   if (lower == "english") return "en";
   if (lower == "dutch" || lower == "flemish") return "nl";
   if (lower == "french") return "fr";
   if (lower == "german") return "de";
   if (trimmed.empty()) return std::nullopt;
-  if (gedcom::count_code_points(trimmed) <= 3 || trimmed.find('-') != std::string_view::npos)
-    return std::string(trimmed);
+  if (base::count_code_points(trimmed) <= 3 || trimmed.find('-') != std::string_view::npos) return std::string(trimmed);
   return std::nullopt;
 }
 
@@ -74,13 +73,13 @@ std::string first_word(std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size()) {
     std::size_t next = pos;
-    if (!gedcom::is_unicode_space(gedcom::next_code_point(text, next))) break;
+    if (!base::is_unicode_space(base::next_code_point(text, next))) break;
     pos = next;
   }
   begin = pos;
   while (pos < text.size()) {
     std::size_t next = pos;
-    if (gedcom::is_unicode_space(gedcom::next_code_point(text, next))) break;
+    if (base::is_unicode_space(base::next_code_point(text, next))) break;
     pos = next;
   }
   return std::string(text.substr(begin, pos - begin));
@@ -102,9 +101,9 @@ void declare_extension_tags(Node& head, const TextSet& in_use) {
   Node* schema = head.child("SCHMA");
   if (schema == nullptr) schema = &head.add_child(Node(0, "SCHMA"));
   for (std::string_view tag : missing) {
-    std::string name = ascii_lower(tag);
+    std::string name = base::ascii_lower(tag);
     name.erase(0, name.find_first_not_of('_'));
-    std::string uri = std::string(tag) + " " + std::string(product::kWebsite) + "/gedcom.html#" + name;
+    std::string uri = std::string(tag) + " " + std::string(base::product::kWebsite) + "/gedcom.html#" + name;
     schema->add_child(Node(0, "TAG", uri));
   }
 }

@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "base/product.hpp"
 #include "store/clock.hpp"
-#include "store/product.hpp"
 
 namespace virelda::store {
 namespace {
@@ -19,11 +19,11 @@ constexpr std::array<std::string_view, 12> kMonths = {"JAN", "FEB", "MAR", "APR"
 constexpr std::string_view kNotePrefix = "Gemaakt met ";
 
 gedcom::Node source_line() {
-  gedcom::Node sour(1, "SOUR", product::kName);
-  sour.add_child(gedcom::Node(2, "VERS", product::kVersion));
-  sour.add_child(gedcom::Node(2, "NAME", product::kFullName));
-  gedcom::Node& corp = sour.add_child(gedcom::Node(2, "CORP", product::kMaker));
-  corp.add_child(gedcom::Node(3, "WWW", product::kWebsite));
+  gedcom::Node sour(1, "SOUR", base::product::kName);
+  sour.add_child(gedcom::Node(2, "VERS", base::product::kVersion));
+  sour.add_child(gedcom::Node(2, "NAME", base::product::kFullName));
+  gedcom::Node& corp = sour.add_child(gedcom::Node(2, "CORP", base::product::kMaker));
+  corp.add_child(gedcom::Node(3, "WWW", base::product::kWebsite));
   return sour;
 }
 
@@ -34,7 +34,7 @@ bool note_is_ours_or_empty(const gedcom::Node& note) {
   if (text.empty()) return true;
   if (!text.starts_with(kNotePrefix)) return false;
   const std::string_view rest = text.substr(kNotePrefix.size());
-  return rest.starts_with(product::kName) || rest.starts_with(product::kFullName);
+  return rest.starts_with(base::product::kName) || rest.starts_with(base::product::kFullName);
 }
 
 void stamp_place_form(gedcom::Node& head) {
@@ -66,13 +66,13 @@ void stamp_head(gedcom::Document& doc, std::string_view file_name) {
   gedcom::Node& head = head_record->edit();
 
   head.replace_child(source_line());
-  head.set_child_value("DEST", product::kName);
+  head.set_child_value("DEST", base::product::kName);
   head.set_child_value("FILE", file_name);
   head.set_child_value("DATE", gedcom_date(unix_seconds(now())));
   head.set_child_value("CHAR", doc.encoding == gedcom::TextEncoding::Utf8 ? "UTF-8" : "ANSI");
   stamp_place_form(head);
 
-  const std::string note = fmt::format("{}{} - {}", kNotePrefix, product::kFullName, product::kWebsite);
+  const std::string note = fmt::format("{}{} - {}", kNotePrefix, base::product::kFullName, base::product::kWebsite);
   const gedcom::Node* existing = head.child("NOTE");
   if (existing == nullptr || note_is_ours_or_empty(*existing)) head.set_child_value("NOTE", note);
 

@@ -7,8 +7,8 @@
 
 #include <fmt/format.h>
 
-#include "app/texts.hpp"
-#include "gedcom/utf8.hpp"
+#include "base/texts.hpp"
+#include "base/utf8.hpp"
 #include "store/project.hpp"
 
 namespace virelda::store {
@@ -51,10 +51,11 @@ std::expected<fs::path, std::string> resolve_links(const fs::path& start) {
       continue;
     }
     if (++links_followed > 40) {
-      return std::unexpected(app::io_error_text(start, std::make_error_code(std::errc::too_many_symbolic_link_levels)));
+      return std::unexpected(
+          base::io_error_text(start, std::make_error_code(std::errc::too_many_symbolic_link_levels)));
     }
     const fs::path target = fs::read_symlink(next, ec);
-    if (ec) return std::unexpected(app::io_error_text(next, ec));
+    if (ec) return std::unexpected(base::io_error_text(next, ec));
     if (target.is_absolute()) current = target.root_path();
     const fs::path target_parts = target.relative_path();
     pending.insert(pending.begin(), target_parts.begin(), target_parts.end());
@@ -112,7 +113,7 @@ fs::path resolve_media_path(const Project& project, std::string_view value) {
 
 std::string relative_media_path(const fs::path& base, const fs::path& path) {
   fs::path rest;
-  return with_forward_slashes(app::path_text(starts_with_folder(base, path, rest) ? rest : path));
+  return with_forward_slashes(base::path_text(starts_with_folder(base, path, rest) ? rest : path));
 }
 
 std::string relative_media_path(const Project& project, const fs::path& path) {
@@ -133,22 +134,22 @@ bool is_image_file(const fs::path& path) {
   const auto dot = name.rfind('.');
   if (name == ".." || dot == std::string_view::npos || dot == 0) return false;
   const std::string_view extension = name.substr(dot + 1);
-  if (!gedcom::is_valid_utf8(extension)) return false;
-  const std::string lower = gedcom::to_lower(extension);
+  if (!base::is_valid_utf8(extension)) return false;
+  const std::string lower = base::to_lower(extension);
   return std::find(kImageExtensions.begin(), kImageExtensions.end(), lower) != kImageExtensions.end();
 }
 
 std::expected<fs::path, std::string> contained_path(const fs::path& tree_folder, const fs::path& path) {
   std::error_code ec;
   const fs::path folder = fs::canonical(tree_folder, ec);
-  if (ec) return std::unexpected(app::io_error_text(tree_folder, ec));
+  if (ec) return std::unexpected(base::io_error_text(tree_folder, ec));
   const fs::path absolute = fs::absolute(path, ec);
-  if (ec) return std::unexpected(app::io_error_text(path, ec));
+  if (ec) return std::unexpected(base::io_error_text(path, ec));
   std::expected<fs::path, std::string> resolved = resolve_links(absolute);
   if (!resolved) return resolved;
   fs::path rest;
   if (!starts_with_folder(folder, *resolved, rest) || rest.empty())
-    return std::unexpected(fmt::format("{} staat buiten de map van de wervlaan", app::path_text(path)));
+    return std::unexpected(fmt::format("{} staat buiten de map van de wervlaan", base::path_text(path)));
   return resolved;
 }
 

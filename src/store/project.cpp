@@ -2,15 +2,15 @@
 
 #include <stdexcept>
 
-#include "app/texts.hpp"
+#include "base/read_file.hpp"
+#include "base/texts.hpp"
 #include "gedcom/cleanup.hpp"
 #include "gedcom/reader.hpp"
-#include "store/file_io.hpp"
 #include "store/gedcom7_in.hpp"
 
 namespace virelda::store {
 
-using app::path_text;
+using base::path_text;
 
 namespace {
 
@@ -73,8 +73,8 @@ std::expected<Project, std::string> project_from_bytes(std::string_view bytes) {
 }
 
 std::expected<Project, std::string> open_document(const std::filesystem::path& path) {
-  auto bytes = read_whole_file(path);
-  if (!bytes) return std::unexpected(path_text(path) + ": " + bytes.error().message());
+  auto bytes = base::read_whole_file(path);
+  if (!bytes) return std::unexpected(base::path_text(path) + ": " + bytes.error().message());
   auto project = project_from_bytes(*bytes);
   if (!project) return project;
   project->path = path;
@@ -130,8 +130,8 @@ void redo_step(Project& project) { step(project, project.redo, project.undo); }
 Status build_status(const Project& project) {
   Status status;
   if (project.path) {
-    status.path = path_text(*project.path);
-    if (project.path->has_filename()) status.file_name = path_text(project.path->filename());
+    status.path = base::path_text(*project.path);
+    if (project.path->has_filename()) status.file_name = base::path_text(project.path->filename());
   }
   status.dirty = project.dirty;
   status.can_undo = !project.undo.empty();

@@ -2,11 +2,11 @@
 
 #include <fmt/format.h>
 
-#include "app/texts.hpp"
+#include "base/texts.hpp"
 #include "gedcom/writer.hpp"
 #include "store/atomic_write.hpp"
 #include "store/clock.hpp"
-#include "store/file_io.hpp"
+#include "store/file_copy.hpp"
 #include "store/gedcom7_out.hpp"
 #include "store/header.hpp"
 #include "store/media_paths.hpp"
@@ -14,7 +14,7 @@
 namespace virelda::store {
 
 namespace fs = std::filesystem;
-using app::path_text;
+using base::path_text;
 
 namespace {
 
@@ -74,13 +74,12 @@ bool has_media_value(const gedcom::Node& line) {
 
 }  // namespace
 
-nlohmann::ordered_json to_json(const SaveResult& r) {
-  nlohmann::ordered_json j;
+void to_json(nlohmann::ordered_json& j, const SaveResult& r) {
+  j = nlohmann::ordered_json::object();
   j["path"] = r.path;
   j["bytes"] = r.bytes;
   j["backup"] = r.backup ? nlohmann::ordered_json(*r.backup) : nullptr;
   j["converted"] = r.converted ? nlohmann::ordered_json(*r.converted) : nullptr;
-  return j;
 }
 
 std::string timestamp_now() {
@@ -138,7 +137,7 @@ std::expected<SaveResult, std::string> save_document(Project& project, const std
 
   project.doc.encoding = gedcom::TextEncoding::Utf8;
   project.doc.bom = false;
-  stamp_head(project.doc, target.has_filename() ? path_text(target.filename()) : std::string());
+  stamp_head(project.doc, target.has_filename() ? base::path_text(target.filename()) : std::string());
 
   // Saving into another folder: relative photo paths must still name the same
   // files, in the written file and in the tree that now lives there. The
@@ -156,13 +155,13 @@ std::expected<SaveResult, std::string> save_document(Project& project, const std
   if (project.v551 && project.path && same_file_name(*project.path, target) && target_exists) {
     auto copy = copy_side_copy(target, kBeforeGedcom7);
     if (!copy) return std::unexpected(copy.error());
-    result.converted = path_text(*copy);
+    result.converted = base::path_text(*copy);
   }
   if (target_exists) {
     const fs::path bak = backup_path(target);
     auto copied = copy_file_durably(target, bak);
     if (!copied) return std::unexpected("backup: " + copied.error().message());
-    result.backup = path_text(bak);
+    result.backup = base::path_text(bak);
   }
   auto written = write_file_atomically(target, bytes);
   if (!written) {
@@ -179,7 +178,7 @@ std::expected<SaveResult, std::string> save_document(Project& project, const std
   project.dirty = false;
   project.v551 = false;
   project.migrated = 0;
-  result.path = path_text(target);
+  result.path = base::path_text(target);
   result.bytes = bytes.size();
   return result;
 }

@@ -26,7 +26,7 @@ struct SaveResult {
   std::optional<std::string> converted;
 };
 
-[[nodiscard]] nlohmann::ordered_json to_json(const SaveResult& result);
+void to_json(nlohmann::ordered_json& j, const SaveResult& result);
 
 // Writes the tree to `target` (or its own path). Only the rename at the end
 // ever replaces the target, so a failure leaves the file on disk as it was.

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/texts.hpp"
 #include "app_test_support.hpp"
+#include "base/texts.hpp"
 #include "edit_fixture.hpp"
 #include "support/temp_dir.hpp"
 
@@ -232,9 +232,9 @@ TEST(CheckCommands, ValidateAnswersRowsInTheChosenLanguage) {
       R"(ok:[{"code":"","xref":"@I1@","name":"DE VRIES Jan","severity":"info","message":"sex missing","refs":[]},)"
       R"({"code":"unused","xref":"@S1@","name":"","severity":"info",)"
       R"("message":"source is not used anywhere: \"Doopboek\"","refs":[]}])");
-  DUTCH.store(true);
+  base::DUTCH.store(true);
   const std::string dutch = call(state, "validate");
-  DUTCH.store(false);
+  base::DUTCH.store(false);
   EXPECT_NE(dutch.find(R"("message":"bron wordt nergens gebruikt: \"Doopboek\"")"), std::string::npos) << dutch;
 }
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/hints.hpp"
-#include "app/texts.hpp"
 #include "app_test_support.hpp"
+#include "base/texts.hpp"
 #include "support/temp_dir.hpp"
 
 namespace virelda::app {
@@ -90,8 +90,8 @@ TEST(SetLanguage, OnlyTheExactCodeNlChoosesDutch) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     EXPECT_EQ(call(state, "set_language", c.args), c.answer);
-    EXPECT_EQ(DUTCH.load(), c.dutch);
-    EXPECT_EQ(tr("persoon niet gevonden"), c.dutch ? "persoon niet gevonden" : "person not found");
+    EXPECT_EQ(base::DUTCH.load(), c.dutch);
+    EXPECT_EQ(base::tr("persoon niet gevonden"), c.dutch ? "persoon niet gevonden" : "person not found");
   }
 }
 
@@ -110,7 +110,7 @@ TEST(About, AnswersTheProductAndNoticesInTheAskedLanguage) {
       {R"({"lang":"NL"})", english},
       {R"({"lang":"nl"})", dutch},
   };
-  DUTCH.store(true);  // the core's language plays no part
+  base::DUTCH.store(true);  // the core's language plays no part
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     const std::string answer = call(state, "about", c.args);
@@ -129,7 +129,7 @@ TEST(About, AnswersTheProductAndNoticesInTheAskedLanguage) {
       EXPECT_NE(notices.find(fact), std::string::npos) << fact;
     }
   }
-  DUTCH.store(false);
+  base::DUTCH.store(false);
   EXPECT_EQ(call(state, "about", R"({"lang":1})"),
             "err:invalid args `lang` for command `about`: invalid type: integer `1`, expected a string");
 }

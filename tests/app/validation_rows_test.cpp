@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "app/texts.hpp"
+#include "base/texts.hpp"
 #include "gedcom/tree_text.hpp"
 #include "support/temp_dir.hpp"
 
@@ -19,8 +19,8 @@ using gedcom::testing::document_from_text;
 
 class Language {
  public:
-  explicit Language(bool dutch) { DUTCH.store(dutch); }
-  ~Language() { DUTCH.store(false); }
+  explicit Language(bool dutch) { base::DUTCH.store(dutch); }
+  ~Language() { base::DUTCH.store(false); }
 };
 
 IssueRow row(std::string code, std::string xref, std::string name, std::string severity, std::string message,
@@ -43,14 +43,14 @@ TEST(DisplayName, SurnameUpperCasedThenGivenNames) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.person);
     const gedcom::Document document = document_from_text(c.person);
-    EXPECT_EQ(display_name(RecordIndex(document), "@I1@"), c.expected);
+    EXPECT_EQ(display_name(gedcom::RecordIndex(document), "@I1@"), c.expected);
   }
 }
 
 TEST(DisplayName, EmptyForRecordsThatAreNoPerson) {
   const gedcom::Document document =
       document_from_text("0 @F1@ FAM\n1 HUSB @I1@\n0 @I1@ INDI\n1 NAME Jan /Smit/\n0 @I1@ FAM\n0 INDI\n1 NAME A /B/");
-  const RecordIndex records(document);
+  const gedcom::RecordIndex records(document);
   EXPECT_EQ(display_name(records, "@F1@"), "");
   EXPECT_EQ(display_name(records, "@I9@"), "");
   EXPECT_EQ(display_name(records, ""), "");              // a person without xref is never named
@@ -71,7 +71,7 @@ class MediaCheck : public ::testing::Test {
 
   std::vector<IssueRow> check(std::string_view tree) {
     project_.doc = document_from_text(tree);
-    return check_media(project_, RecordIndex(project_.doc));
+    return check_media(project_, gedcom::RecordIndex(project_.doc));
   }
 
   virelda::testing::TempDir dir_;
@@ -142,7 +142,7 @@ TEST(DescribeIssues, RendersFindingsInTheChosenLanguage) {
                          "foto met een absoluut pad buiten de map van de wervlaan: {pad}", {{"pad", "/x/b.jpg"}}),
   };
   const IssueRow media = row("missing_media", "@O1@", "", "info", "m", {"@O1@"});
-  const RecordIndex records(document);
+  const gedcom::RecordIndex records(document);
 
   const std::vector<IssueRow> english = describe_issues(issues, records, {"@O1@"}, {media});
   const std::vector<IssueRow> expected = {
@@ -170,7 +170,7 @@ TEST(DescribeIssues, DuplicateFamilyRefsTakeOnlyTheArgumentsPresent) {
       gedcom::make_issue("dup_family", "@F2@", "info", "{b}", {{"b", "@F2@"}}),
       gedcom::make_issue("", "@F3@", "info", "{a}", {{"a", "@F1@"}, {"b", "@F3@"}}),
   };
-  const std::vector<IssueRow> rows = describe_issues(issues, RecordIndex(document), {}, {});
+  const std::vector<IssueRow> rows = describe_issues(issues, gedcom::RecordIndex(document), {}, {});
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].refs, std::vector<std::string>{"@F2@"});
   EXPECT_TRUE(rows[1].refs.empty());

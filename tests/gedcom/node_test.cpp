@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/utf8.hpp"
 #include "gedcom/document.hpp"
-#include "gedcom/utf8.hpp"
 
 namespace virelda::gedcom {
 namespace {
@@ -158,7 +158,7 @@ TEST(SplitForConc, CutsAt240CharactersPreferringBlanks) {
   auto pieces = split_for_conc(words);
   std::string joined;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
-    EXPECT_LE(count_code_points(pieces[i]), 240u);
+    EXPECT_LE(base::count_code_points(pieces[i]), 240u);
     if (i > 0) {
       EXPECT_EQ(pieces[i][0], ' ');
     }
@@ -167,7 +167,7 @@ TEST(SplitForConc, CutsAt240CharactersPreferringBlanks) {
   EXPECT_EQ(joined, words);
   // A blank only at the very start does not count as a place to cut.
   auto leading = split_for_conc(" " + std::string(300, 'y'));
-  EXPECT_EQ(count_code_points(leading[0]), 240u);
+  EXPECT_EQ(base::count_code_points(leading[0]), 240u);
 }
 
 TEST(Document, FindRecordMatchesTheWholeXref) {

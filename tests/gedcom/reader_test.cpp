@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "gedcom/utf8.hpp"
+#include "base/utf8.hpp"
 #include "gedcom/writer.hpp"
 
 namespace virelda::gedcom {
@@ -32,7 +32,7 @@ std::string utf16(std::string_view utf8, bool big_endian) {
     out += big_endian ? lo : hi;
   };
   for (std::size_t pos = 0; pos < utf8.size();) {
-    const char32_t cp = next_code_point(utf8, pos);
+    const char32_t cp = base::next_code_point(utf8, pos);
     if (cp < 0x10000) {
       unit(cp);
     } else {

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/progress.hpp"
+#include "base/progress.hpp"
 #include "support/temp_dir.hpp"
 
 namespace virelda::places {
@@ -95,7 +95,7 @@ TEST(ParseGeojsonLayer, ABrokenFileOrFeatureGivesNothing) {
 }
 
 // Records the progress events of this process.
-struct EventLog : app::EventSink {
+struct EventLog : base::EventSink {
   std::mutex mutex;
   std::vector<std::string> payloads;
   void emit_event(std::string_view, std::string_view payload) override {
@@ -106,7 +106,7 @@ struct EventLog : app::EventSink {
 
 TEST(LoadGeoLayers, CountriesAreRequiredAndProvincesOptional) {
   auto log = std::make_shared<EventLog>();
-  ASSERT_TRUE(app::set_app_handle(log));
+  ASSERT_TRUE(base::set_app_handle(log));
   struct Case {
     const char* countries;  // nullptr: no file
     const char* admin1;
@@ -133,7 +133,7 @@ TEST(LoadGeoLayers, CountriesAreRequiredAndProvincesOptional) {
       EXPECT_EQ(layers->admin1.size(), c.expected->second);
     }
   }
-  EXPECT_EQ(app::running_jobs(), 0u);
+  EXPECT_EQ(base::running_jobs(), 0u);
   std::lock_guard lock(log->mutex);
   ASSERT_FALSE(log->payloads.empty());
   EXPECT_NE(log->payloads.front().find("Loading map layers (first time)"), std::string::npos);

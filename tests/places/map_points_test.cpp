@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/progress.hpp"
+#include "base/progress.hpp"
 #include "gedcom/tree_text.hpp"
 #include "place_fixture.hpp"
 #include "support/temp_dir.hpp"
@@ -71,7 +71,7 @@ TEST(MapPoints, PointsFollowThePersonsAndTheirStations) {
   const store::Project project = testing::project_in(dir.path(), kTree);
   const MapPointsResult result =
       compute_map_points(project, &testing::small_gazetteer(), {"@I2@", "@F1@", "@I9@", "@I1@"});
-  EXPECT_EQ(app::running_jobs(), 0U);
+  EXPECT_EQ(base::running_jobs(), 0U);
   EXPECT_EQ(result.persons, 4U);
   std::string points;
   for (const MapPoint& point : result.points)
@@ -86,7 +86,7 @@ TEST(MapPoints, PointsFollowThePersonsAndTheirStations) {
   EXPECT_EQ(result.missing, missing);
 
   EXPECT_EQ(
-      serialize_map_points(result).dump(),
+      app::json(result).dump(),
       R"({"points":[{"person":{"xref":"@I2@","given":"Marie","surname":"Bos","sex":"","birth":"","death":"",)"
       R"("birth_year":null,"photo":null},"phase":"overleden","place":"Amsterdam","date":"","lat":52.37,"lon":4.9},)"
       R"({"person":{"xref":"@I1@","given":"Jan","surname":"Smit","sex":"","birth":"1900","death":"",)"
@@ -105,8 +105,7 @@ TEST(MapPoints, WithoutDataOnlyTheOverridesPlace) {
   ASSERT_EQ(result.points.size(), 1U);
   EXPECT_EQ(result.points[0].place, "Gent, Belgium");
   EXPECT_EQ(result.missing.size(), 2U);
-  EXPECT_EQ(serialize_map_points(compute_map_points(project, nullptr, {})).dump(),
-            R"({"points":[],"missing":[],"persons":0})");
+  EXPECT_EQ(app::json(compute_map_points(project, nullptr, {})).dump(), R"({"points":[],"missing":[],"persons":0})");
 }
 
 }  // namespace

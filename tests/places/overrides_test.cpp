@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/edit_fixture.hpp"
+#include "place_calls.hpp"
 #include "place_fixture.hpp"
 #include "store/clock.hpp"
 #include "support/temp_dir.hpp"
@@ -16,7 +17,7 @@
 namespace virelda::places {
 namespace {
 
-using app::testing::call;
+using places::testing::call;
 using virelda::testing::read_file;
 using virelda::testing::TempDir;
 

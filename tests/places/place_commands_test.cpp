@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/edit_fixture.hpp"
+#include "place_calls.hpp"
 #include "places/gazetteer.hpp"
 #include "support/temp_dir.hpp"
 
@@ -10,9 +11,9 @@ namespace virelda::places {
 namespace {
 
 using app::AppState;
-using app::testing::call;
 using app::testing::History;
 using app::testing::history_of;
+using places::testing::call;
 
 TEST(PlaceCommands, TreeCommandsNeedAnOpenTree) {
   AppState state;

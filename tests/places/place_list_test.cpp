@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/progress.hpp"
+#include "base/progress.hpp"
 #include "place_fixture.hpp"
 #include "support/temp_dir.hpp"
 
@@ -85,7 +85,7 @@ TEST(PlaceList, RowsComeByTextWithTheirCountsAndTheirJson) {
   const std::string gent_nl =
       R"({"canonical":"Gent, Zeeland, NETHERLANDS","postcode":null,"name":"Gent","region":"Zeeland",)"
       R"("country":"NETHERLANDS","lat":51.3,"lon":3.9,"exact":true,"distance_km":null,"former":null})";
-  EXPECT_EQ(serialize_place_list({rows[0], rows[1]}).dump(),
+  EXPECT_EQ(json(std::vector<PlaceListRow>{rows[0], rows[1]}).dump(),
             R"([{"raw":"Brugge, Belgium","count":1,"canonical":true,"has_coords":true,"proposal":null,)"
             R"("alternatives":[],"status":"ok"},)"
             R"({"raw":"Gent","count":1,"canonical":false,"has_coords":true,"proposal":)" +
@@ -96,7 +96,7 @@ TEST(PlaceList, WithoutDataNothingIsPlacedOrProposed) {
   TempDir dir;
   const store::Project empty = testing::project_in(dir.path(), "0 @I1@ INDI\n1 NAME Jan\n");
   EXPECT_TRUE(build_place_list(empty, &testing::small_gazetteer()).empty());
-  EXPECT_EQ(app::running_jobs(), 0U);
+  EXPECT_EQ(base::running_jobs(), 0U);
   const store::Project project =
       testing::project_in(dir.path(), "0 @I1@ INDI\n1 BIRT\n2 PLAC Gent, Belgium\n1 DEAT\n2 PLAC 9000 Gent\n");
   for (const PlaceListRow& row : build_place_list(project, nullptr))

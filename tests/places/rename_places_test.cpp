@@ -5,15 +5,16 @@
 #include <string>
 
 #include "app/edit_fixture.hpp"
+#include "place_calls.hpp"
 
 namespace virelda::places {
 namespace {
 
-using app::testing::call;
 using app::testing::History;
 using app::testing::history_of;
 using app::testing::open_tree;
 using app::testing::tree_of;
+using places::testing::call;
 
 // Jan born in Gent (with blanks around it) and died in Gent; Marie born in
 // Leopoldstad; they married in Leopoldstad.

@@ -9,8 +9,8 @@
 #include <mutex>
 #include <sstream>
 
-#include "app/progress.hpp"
-#include "app/texts.hpp"
+#include "base/progress.hpp"
+#include "base/texts.hpp"
 #include "store/clock.hpp"
 
 namespace virelda::store {
@@ -72,27 +72,27 @@ std::chrono::system_clock::time_point before_zip_time() {
   return std::chrono::system_clock::time_point(std::chrono::seconds(86'400 * 365));  // 1971
 }
 
-class RecordingSink : public app::EventSink {
+class RecordingSink : public base::EventSink {
  public:
   void emit_event(std::string_view, std::string_view payload) override {
     const std::lock_guard lock(mutex_);
     const auto j = nlohmann::json::parse(payload);
-    events_.push_back(app::Progress{j.at("label"), j.at("done"), j.at("total"), j.at("finished")});
+    events_.push_back(base::Progress{j.at("label"), j.at("done"), j.at("total"), j.at("finished")});
   }
-  std::vector<app::Progress> take() {
+  std::vector<base::Progress> take() {
     const std::lock_guard lock(mutex_);
     return std::exchange(events_, {});
   }
 
  private:
   std::mutex mutex_;
-  std::vector<app::Progress> events_;
+  std::vector<base::Progress> events_;
 };
 
 RecordingSink& recorder() {
   static const std::shared_ptr<RecordingSink> sink = [] {
     auto s = std::make_shared<RecordingSink>();
-    app::set_app_handle(s);
+    base::set_app_handle(s);
     return s;
   }();
   return *sink;
@@ -119,7 +119,7 @@ class Backup : public ::testing::Test {
   }
   void TearDown() override {
     set_clock(previous_clock_);
-    app::DUTCH.store(false);
+    base::DUTCH.store(false);
     fs::remove_all(root_);
   }
 
@@ -207,7 +207,7 @@ TEST_F(Backup, WritesAnArchiveThatZipReadersAccept) {
 
   const fs::path archive = tree_ / "tree_2024_05_01.zip";
   EXPECT_EQ(*result, (BackupResult{archive.string(), gedcom7.size() + 6 + 14 + 10 + 14, 3, {"C:\\x.jpg"}}));
-  EXPECT_EQ(serialize_backup_result(*result).dump(),
+  EXPECT_EQ(nlohmann::ordered_json(*result).dump(),
             R"({"path":")" + archive.string() + R"(","bytes":76,"media":3,"skipped":["C:\\x.jpg"]})");
 
   const CommandOutput test = run("unzip -t " + quoted(archive));
@@ -237,7 +237,7 @@ TEST_F(Backup, WritesAnArchiveThatZipReadersAccept) {
 }
 
 TEST_F(Backup, KeepsOlderArchivesAndSpeaksTheUsersLanguage) {
-  app::DUTCH.store(true);
+  base::DUTCH.store(true);
   set_clock(before_zip_time);
   const auto first = collect({});
   ASSERT_TRUE(first && write_backup(*first));
@@ -264,7 +264,7 @@ TEST_F(Backup, AFileThatVanishesFailsTheBackupAndLeavesNothing) {
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error(), (tree_ / "images" / "b.png").string() + ": No such file or directory (os error 2)");
   EXPECT_EQ(folder_names(), (std::vector<std::string>{"docs", "images", "tree.ged"}));
-  EXPECT_EQ(app::running_jobs(), 0u);
+  EXPECT_EQ(base::running_jobs(), 0u);
 }
 
 TEST_F(Backup, ReportsProgressPerFile) {
@@ -272,13 +272,13 @@ TEST_F(Backup, ReportsProgressPerFile) {
   const auto collected = collect({"images/a.jpg", "images/b.png"});
   ASSERT_TRUE(collected);
   ASSERT_TRUE(write_backup(*collected));
-  const std::vector<app::Progress> events = recorder().take();
+  const std::vector<base::Progress> events = recorder().take();
   // The steps in between may be thinned out, but the job's label, the first
   // step and the closing event always come.
   ASSERT_GE(events.size(), 3u);
-  EXPECT_EQ(events.front(), (app::Progress{"Making the backup…", 0, 0, false}));
-  EXPECT_EQ(events[1], (app::Progress{"Adding photographs to the backup…", 0, 3, false}));
-  EXPECT_EQ(events.back(), (app::Progress{"", 0, 0, true}));
+  EXPECT_EQ(events.front(), (base::Progress{"Making the backup…", 0, 0, false}));
+  EXPECT_EQ(events[1], (base::Progress{"Adding photographs to the backup…", 0, 3, false}));
+  EXPECT_EQ(events.back(), (base::Progress{"", 0, 0, true}));
   for (std::size_t i = 2; i + 1 < events.size(); ++i) {
     EXPECT_EQ(events[i].label, "Adding photographs to the backup…");
     EXPECT_EQ(events[i].total, 3u);

@@ -51,8 +51,9 @@ TEST_F(SaveTest, NewTreeNeedsAFileName) {
   const fs::path target = dir_ / "tree.ged";
   auto saved = save_document(project, target);
   ASSERT_TRUE(saved.has_value()) << saved.error();
-  EXPECT_EQ(to_json(*saved).dump(), R"({"path":")" + target.string() + R"(","bytes":)" +
-                                        std::to_string(fs::file_size(target)) + R"(,"backup":null,"converted":null})");
+  EXPECT_EQ(nlohmann::ordered_json(*saved).dump(), R"({"path":")" + target.string() + R"(","bytes":)" +
+                                                       std::to_string(fs::file_size(target)) +
+                                                       R"(,"backup":null,"converted":null})");
   EXPECT_EQ(project.path, target);
   EXPECT_FALSE(project.dirty);
   EXPECT_EQ(folder_listing(dir_.path()), (std::vector<std::string>{"tree.ged"}));

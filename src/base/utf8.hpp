@@ -1,0 +1,35 @@
+#pragma once
+// Small UTF-8 helpers shared by the reader, the writer and the text operations.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace virelda::base {
+
+inline constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+// Appends the UTF-8 form of a Unicode scalar value.
+void append_utf8(std::string& out, char32_t code_point);
+
+// Decodes the scalar value at `pos` and advances past it. A malformed sequence
+// reads as U+FFFD and advances one byte, so callers can never loop forever.
+char32_t next_code_point(std::string_view text, std::size_t& pos);
+
+// True when `text` is well-formed UTF-8 (no surrogates, no overlong forms).
+[[nodiscard]] bool is_valid_utf8(std::string_view text);
+
+// Number of Unicode scalar values in well-formed UTF-8 text.
+[[nodiscard]] std::size_t count_code_points(std::string_view text);
+
+// The Unicode White_Space property.
+[[nodiscard]] bool is_unicode_space(char32_t code_point);
+
+// Full Unicode case mapping (ICU, root locale): "ß" upper-cases to "SS".
+[[nodiscard]] std::string to_upper(std::string_view text);
+[[nodiscard]] std::string to_lower(std::string_view text);
+
+// Canonical composition (NFC).
+[[nodiscard]] std::string to_nfc(std::string_view text);
+
+}  // namespace virelda::base

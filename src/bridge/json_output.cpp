@@ -1,0 +1,9 @@
+#include "bridge/json_output.hpp"
+
+namespace virelda::bridge {
+
+std::string dump_json(const app::json& value) {
+  return value.dump(-1, ' ', false, app::json::error_handler_t::replace);
+}
+
+}  // namespace virelda::bridge

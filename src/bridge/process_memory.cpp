@@ -1,0 +1,28 @@
+#include "bridge/process_memory.hpp"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace virelda::bridge {
+
+namespace {
+
+constexpr const char* kTunables = "glibc.malloc.hugetlb=1:glibc.malloc.top_pad=67108864";
+
+}  // namespace
+
+void use_large_heap_pages(char** argv) {
+  const char* current = std::getenv("GLIBC_TUNABLES");
+  const std::string existing = current != nullptr ? current : "";
+  // Set once: the restarted program finds the setting and goes on; a user's own
+  // choice of the same tunable is left alone.
+  if (existing.find("glibc.malloc.hugetlb") != std::string::npos) return;
+  const std::string value = existing.empty() ? kTunables : existing + ":" + kTunables;
+  if (::setenv("GLIBC_TUNABLES", value.c_str(), 1) != 0) return;
+  ::execv("/proc/self/exe", argv);
+  // The restart failed: carry on with the ordinary heap.
+}
+
+}  // namespace virelda::bridge

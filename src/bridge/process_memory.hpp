@@ -1,0 +1,16 @@
+#pragma once
+// A large tree is millions of small allocations. On a machine where every
+// fresh 4 KiB page costs a trap into the hypervisor, touching them for the
+// first time costs more than parsing the file. glibc can back its heap with
+// transparent huge pages and grow it in large steps, but only when told so at
+// process start, through GLIBC_TUNABLES.
+
+namespace virelda::bridge {
+
+// Called first thing in main(): when the tunables are not set yet, sets them
+// and starts the program again in place (same process id, arguments and
+// environment otherwise). Returns only when nothing needs to change or the
+// restart failed, in which case the program simply goes on as it is.
+void use_large_heap_pages(char** argv);
+
+}  // namespace virelda::bridge

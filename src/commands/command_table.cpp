@@ -1,0 +1,31 @@
+#include "commands/command_table.hpp"
+
+#include <unordered_map>
+
+#include "app/app_commands.hpp"
+#include "places/place_commands.hpp"
+
+namespace virelda::commands {
+
+const std::vector<app::Command>& command_table() {
+  static const std::vector<app::Command> table = [] {
+    std::vector<app::Command> all;
+    for (auto list : {app::app_commands, places::place_commands}) {
+      for (app::Command& c : list()) all.push_back(std::move(c));
+    }
+    return all;
+  }();
+  return table;
+}
+
+const app::Command* find_command(std::string_view name) {
+  static const std::unordered_map<std::string_view, const app::Command*> index = [] {
+    std::unordered_map<std::string_view, const app::Command*> map;
+    for (const app::Command& c : command_table()) map.emplace(c.name, &c);
+    return map;
+  }();
+  auto it = index.find(name);
+  return it == index.end() ? nullptr : it->second;
+}
+
+}  // namespace virelda::commands

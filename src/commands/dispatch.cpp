@@ -1,0 +1,39 @@
+#include "commands/dispatch.hpp"
+
+#include <memory>
+
+#include "base/texts.hpp"
+#include "commands/command_table.hpp"
+#include "commands/task_pool.hpp"
+
+namespace virelda::commands {
+
+namespace {
+
+void run_command(const app::Command& command, app::AppState& state, app::Invocation& invocation) {
+  invocation.reply(app::run_guarded(command, state, invocation.payload));
+}
+
+}  // namespace
+
+std::string command_not_found(std::string_view name) {
+  return base::tr_args("Command {name} not found", {{"name", name}});
+}
+
+bool dispatch_command(app::AppState& state, app::Invocation invocation) {
+  const app::Command* command = find_command(invocation.name);
+  if (command == nullptr) {
+    invocation.reply(std::unexpected(command_not_found(invocation.name)));
+    return false;
+  }
+  if (command->runs == app::RunsOn::Main) {
+    run_command(*command, state, invocation);
+  } else {
+    run_as_task([command, &state, call = std::make_shared<app::Invocation>(std::move(invocation))] {
+      run_command(*command, state, *call);
+    });
+  }
+  return true;
+}
+
+}  // namespace virelda::commands
