@@ -41,7 +41,6 @@ before(async () => {
     WERVLAAN_LANG: 'nl',
   }));
   ({ browser, page } = await launchPage());
-  page.setDefaultTimeout(15000);
   page.on('request', (r) => {
     const m = /\/invoke\/(\w+)/.exec(r.url());
     if (m) sent.push(m[1]);
