@@ -13,6 +13,12 @@ export const uiDist = process.env.VIRELDA_UI_DIST ?? join(here, '../../ui/dist')
 const { chromium } = createRequire(join(uiDist, '../package.json'))('playwright-core');
 export const shots = process.env.VIRELDA_SCREENSHOTS ?? join(here, '../../build/e2e-screenshots');
 
+// Limits for a slow machine: on two busy cores a first page load, with the
+// gazetteer or the map layers read on the first call, takes many seconds. A
+// limit only ends a test that is stuck; a passing test never waits for one.
+const SERVER_START_MS = 60000;
+const PAGE_WAIT_MS = 30000;
+
 // Starts the server on `tree` with extra environment (start-up hints) and
 // resolves with the child and the page address it prints first.
 export function startServer(tree, env = {}) {
@@ -21,7 +27,7 @@ export function startServer(tree, env = {}) {
     stdio: ['ignore', 'pipe', 'inherit'],
   });
   return new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error('virelda-cmd printed no address')), 10000);
+    const timer = setTimeout(() => reject(new Error('virelda-cmd printed no address')), SERVER_START_MS);
     createInterface({ input: child.stdout }).once('line', (line) => {
       clearTimeout(timer);
       resolve({ child, url: line.trim() });
@@ -38,7 +44,8 @@ export async function launchPage() {
       '--disable-component-update', '--disable-sync'],
   });
   const page = await browser.newPage({ viewport: { width: 1280, height: 820 } });
-  page.setDefaultTimeout(5000);
+  page.setDefaultTimeout(PAGE_WAIT_MS);
+  page.setDefaultNavigationTimeout(PAGE_WAIT_MS);
   await page.route('**/*', (route) =>
     new URL(route.request().url()).hostname === '127.0.0.1' ? route.continue() : route.abort());
   return { browser, page };

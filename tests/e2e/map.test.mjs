@@ -41,7 +41,6 @@ before(async () => {
     WERVLAAN_LANG: 'nl',
   }));
   ({ browser, page } = await launchPage());
-  page.setDefaultTimeout(15000);
   page.on('request', (r) => {
     const m = /\/invoke\/(\w+)/.exec(r.url());
     if (m) sent.push(m[1]);
@@ -76,41 +75,6 @@ test('draws the layers, the places of the family and what is missing', async () 
   await page.locator('.bar label', { hasText: 'Overleden' }).locator('input').check();
   await page.locator('.leaflet-tooltip.maplabel', { hasText: 'Brugge (3)' }).waitFor();
   assert.match(await status.innerText(), /3 personen · 9 punten/);
-});
-
-test('saves the map as one SVG page the size of the map', async () => {
-  // The PDF engine is stood in for: what matters here is the drawing it gets.
-  let sent = null;
-  await page.route('**/invoke/export_svg_pdf', (route) => {
-    sent = route.request().postDataJSON();
-    route.fulfill({ status: 200, contentType: 'application/json', body: '{"path":"/tmp/kaart.pdf","pages":1,"bytes":20480}' });
-  });
-  page.once('dialog', (dialog) => dialog.accept('/tmp/kaart.pdf'));
-  await page.getByRole('button', { name: 'Bewaar als PDF' }).click();
-  await page.getByText('Kaart bewaard (20 kB)').waitFor();
-  await page.unroute('**/invoke/export_svg_pdf');
-
-  const size = await page.locator('.map').evaluate((el) => [el.clientWidth, el.clientHeight]);
-  assert.deepEqual([sent.width, sent.height, sent.outPath, sent.a4], [...size, '/tmp/kaart.pdf', true]);
-  const svg = await page.evaluate((text) => {
-    const doc = new DOMParser().parseFromString(text, 'image/svg+xml');
-    const root = doc.documentElement;
-    return {
-      error: doc.querySelector('parsererror') !== null,
-      viewBox: root.getAttribute('viewBox'),
-      first: [root.firstElementChild.tagName, root.firstElementChild.getAttribute('fill')],
-      groups: [...root.children].slice(1).map((g) => [g.tagName, g.querySelectorAll('path').length]),
-      html: root.querySelectorAll('div, span').length,
-    };
-  }, sent.svg);
-  assert.equal(svg.error, false);
-  assert.equal(svg.viewBox, `0 0 ${size[0]} ${size[1]}`);
-  assert.deepEqual(svg.first, ['rect', '#e8f0f7']);
-  // The layers first, then the points; the labels are HTML and stay out.
-  assert.equal(svg.groups.length, 2);
-  assert.ok(svg.groups.every(([tag, paths]) => tag === 'g' && paths > 0));
-  assert.ok(svg.groups[0][1] > 50);
-  assert.equal(svg.html, 0);
 });
 
 test('points out a place for the ticked person and keeps the residence date', async () => {

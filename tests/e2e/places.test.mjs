@@ -49,7 +49,6 @@ before(async () => {
     const m = /^\/invoke\/(\w+)$/.exec(new URL(r.url()).pathname);
     if (m) sent.push(m[1]);
   });
-  page.setDefaultTimeout(15000); // the first call loads the gazetteer
   await page.goto(started.url);
   await page.getByText('places.ged').first().waitFor();
 });

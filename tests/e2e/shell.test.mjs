@@ -200,3 +200,23 @@ test('the toolbar stays on one line at 1280 px with a file open, changed, in Dut
   assert.ok(lang.x + lang.width <= bar.x + bar.width, 'the language drop-down is cut off');
   await screenshot(page, 'shell-04-toolbar');
 });
+
+test('the picker and the editor send the sex chosen in their sex list', async () => {
+  await clearCalls();
+  await page.getByRole('button', { name: '+ Persoon' }).click();
+  const picker = page.getByRole('dialog', { name: 'Nieuwe persoon' });
+  await picker.getByLabel('Voornamen').fill('Lien');
+  await picker.getByLabel('Geslacht').selectOption({ label: 'vrouw' });
+  await picker.getByRole('button', { name: 'Aanmaken' }).click();
+  await picker.waitFor({ state: 'detached' });
+  assert.equal((await calls('create_person'))[0].sex, 'F');
+  await page.getByRole('heading', { name: /Lien/ }).waitFor();
+
+  await page.getByRole('button', { name: 'Bewerken', exact: true }).click();
+  assert.equal(await page.getByLabel('Geslacht').inputValue(), 'F');
+  await page.getByLabel('Geslacht').selectOption({ label: 'man' });
+  await page.locator('.head').getByRole('button', { name: 'Opslaan', exact: true }).click();
+  await page.getByText('Persoon opgeslagen').waitFor();
+  assert.equal((await calls('update_person'))[0].patch.sex, 'M');
+  assert.equal(await page.locator('table.facts tr', { hasText: 'Geslacht' }).locator('td').nth(1).innerText(), 'man');
+});

@@ -21,7 +21,7 @@ function shot(name) {
 
 // The notice or error banner's text once it shows `text`.
 async function banner(text) {
-  await page.getByText(text).first().waitFor({ timeout: 5000 });
+  await page.getByText(text).first().waitFor();
 }
 
 before(async () => {

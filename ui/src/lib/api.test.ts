@@ -28,7 +28,6 @@ describe('command wrappers', () => {
       () => api.createPerson('An', 'Smit', 'F', 'child_of', '@F1@'),
       ['create_person', { given: 'An', surname: 'Smit', sex: 'F', relation: 'child_of', target: '@F1@' }],
     ],
-    ['thumbnail with the default size', () => api.thumbnail('/p.jpg'), ['get_thumbnail', { path: '/p.jpg', max: 160 }]],
     ['status', () => api.status(), ['get_status', {}]],
     ['undo', () => api.undo(), ['undo', {}]],
     ['validate', () => api.validate(), ['validate', {}]],

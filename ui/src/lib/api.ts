@@ -63,8 +63,6 @@ export const api = {
   setPrimaryMedia: (owner: Xref, obje: Xref) => invoke<unknown>('set_primary_media', { owner, obje }),
   setMediaPhase: (obje: Xref, phase: string) => invoke<unknown>('set_media_phase', { obje, phase }),
   unlinkMedia: (owner: Xref, obje: Xref) => invoke<unknown>('unlink_media', { owner, obje }),
-  /** A data address of the picture, at most `max` pixels on its longer side. */
-  thumbnail: (path: string, max = 160) => invoke<string>('get_thumbnail', { path, max }),
   bgModelAvailable: () => invoke<boolean>('bg_model_available'),
   faceModelsAvailable: () => invoke<boolean>('face_models_available'),
   setResidence: (xref: Xref, phase: string, place: string, date: string) =>
@@ -85,8 +83,6 @@ export const api = {
   setPlaceOverride: (canonical: string, lat: number, lon: number) =>
     invoke<null>('set_place_override', { canonical, lat, lon }),
   mapPoints: (mode: ScopeMode, xref: Xref, gens: number) => invoke<MapPointsResult>('map_points', { mode, xref, gens }),
-  exportSvgPdf: (svg: string, width: number, height: number, outPath: string, a4 = true) =>
-    invoke<{ path: string; pages: number; bytes: number }>('export_svg_pdf', { svg, width, height, outPath, a4 }),
 };
 
 export type Api = typeof api;

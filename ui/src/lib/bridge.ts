@@ -38,6 +38,7 @@
 //   Dialogs are the browser's own prompt and confirm boxes (enough for tests);
 //   Local files: GET /local-file?path=<absolute path>&token=... (the data folder
 //   and the open tree's folder only, as in the window).
+import type { AboutInfo } from './types';
 
 export interface FileFilter {
   name: string;
@@ -303,7 +304,7 @@ export class HttpTransport implements Transport {
     window.close();
   }
   async version() {
-    const info = (await this.invoke('about', { lang: 'en' })) as { version?: string };
+    const info = (await this.invoke('about', { lang: 'en' })) as AboutInfo | null;
     return info?.version ?? '';
   }
   fileUrl(path: string) {

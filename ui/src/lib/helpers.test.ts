@@ -1,6 +1,5 @@
 import { beforeEach, describe, expect, it } from 'vitest';
-import { type Transport, useTransport } from './bridge';
-import { displayName, forgetThumbnails, kindLabel, lifePhaseLabel, lifeYears, thumbnailCached } from './helpers';
+import { displayName, kindLabel, lifePhaseLabel, lifeYears } from './helpers';
 import { langStore } from './i18n.svelte';
 
 describe('displayName', () => {
@@ -48,31 +47,5 @@ describe('labels', () => {
     ['Jeugd', 'Youth'],
   ])('phase %s', (phase, label) => {
     expect(lifePhaseLabel(phase)).toBe(label);
-  });
-});
-
-describe('thumbnail cache', () => {
-  it('asks once per path and size, keeps a failure as empty, and forgets by path', async () => {
-    const asked: unknown[] = [];
-    let fail = true;
-    useTransport({
-      invoke: async (_cmd: string, args: { path: string; max: number }) => {
-        asked.push([args.path, args.max]);
-        if (fail) throw 'kan foto niet lezen';
-        return `data:${args.path}`;
-      },
-    } as unknown as Transport);
-    expect(await thumbnailCached('/a.jpg')).toBe('');
-    expect(await thumbnailCached('/a.jpg')).toBe('');
-    fail = false;
-    expect(await thumbnailCached('/a.jpg.old')).toBe('data:/a.jpg.old');
-    forgetThumbnails('/a.jpg');
-    expect(await thumbnailCached('/a.jpg')).toBe('data:/a.jpg');
-    expect(await thumbnailCached('/a.jpg.old')).toBe('data:/a.jpg.old');
-    expect(asked).toEqual([
-      ['/a.jpg', 96],
-      ['/a.jpg.old', 96],
-      ['/a.jpg', 96],
-    ]);
   });
 });

@@ -1,5 +1,4 @@
 // Small helpers that several views share.
-import { api } from './api';
 import { translate } from './i18n.svelte';
 
 export { fileUrl } from './bridge';
@@ -59,26 +58,4 @@ export function kindLabel(kind: string | null | undefined): string {
 
 export function lifePhaseLabel(phase: string): string {
   return translate(Object.hasOwn(LIFE_PHASE_LABELS, phase) ? LIFE_PHASE_LABELS[phase] : phase);
-}
-
-// Path and size to the pending data address, for the life of the page. A failed
-// picture stays cached as the empty text until its path is forgotten.
-const thumbnails = new Map<string, Promise<string>>();
-
-export function thumbnailCached(path: string, size = 96): Promise<string> {
-  const key = `${path}|${size}`;
-  let pending = thumbnails.get(key);
-  if (!pending) {
-    pending = api.thumbnail(path, size).catch(() => '');
-    thumbnails.set(key, pending);
-  }
-  return pending;
-}
-
-/** Drops every cached size of the path, so the next request fetches the new picture. */
-export function forgetThumbnails(path: string): void {
-  const prefix = `${path}|`;
-  for (const key of [...thumbnails.keys()]) {
-    if (key.startsWith(prefix)) thumbnails.delete(key);
-  }
 }

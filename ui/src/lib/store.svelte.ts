@@ -3,6 +3,7 @@
 // status, person list and change counter afterwards.
 import { api, type Api } from './api';
 import { translate, type TextValues } from './i18n.svelte';
+import { TABS, type TabId } from './tabs';
 import type { IssueRow, PersonRow, Status, Xref } from './types';
 
 export interface Progress {
@@ -31,15 +32,13 @@ export class UiStore {
   persons = $state.raw<PersonRow[]>([]);
   query = $state('');
   selected = $state<Xref | null>(null);
-  tab = $state('persoon');
+  tab = $state<TabId>(TABS[0].id);
   version = $state(0);
   error = $state('');
   info = $state('');
   issues = $state.raw<IssueRow[] | null>(null);
   issuesVersion = $state(-1);
   progress = $state.raw<Progress | null>(null);
-  familyPhotoToOpen = $state<Xref | null>(null);
-  photoToOpen = $state.raw<{ path: string; person: Xref } | null>(null);
   migratedShown = $state('');
   infoTimer: ReturnType<typeof setTimeout> | undefined;
 
@@ -82,7 +81,7 @@ export class UiStore {
     this.version += 1;
   }
 
-  select(xref: Xref | null, tab?: string): void {
+  select(xref: Xref | null, tab?: TabId): void {
     this.selected = xref;
     if (tab !== undefined) this.tab = tab;
   }
@@ -116,16 +115,6 @@ export class UiStore {
       this.fail(error);
       return undefined;
     }
-  }
-
-  openFamilyPhoto(xref: Xref): void {
-    this.familyPhotoToOpen = xref;
-    this.tab = 'fotos';
-  }
-
-  openPhotoFor(path: string, person: Xref): void {
-    this.photoToOpen = { path, person };
-    this.tab = 'fotos';
   }
 }
 

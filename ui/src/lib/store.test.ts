@@ -135,12 +135,10 @@ describe('UiStore', () => {
     expect(store.error).toBe(shown);
   });
 
-  it('select changes the tab only when one is given; hand-overs switch to the photos', () => {
+  it('select changes the tab only when one is given', () => {
     const store = new UiStore(fakeCore());
     store.select('@I1@', 'boom');
     store.select('@I2@');
     expect([store.selected, store.tab]).toEqual(['@I2@', 'boom']);
-    store.openPhotoFor('/p.jpg', '@I2@');
-    expect([store.photoToOpen, store.tab]).toEqual([{ path: '/p.jpg', person: '@I2@' }, 'fotos']);
   });
 });

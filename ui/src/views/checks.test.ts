@@ -1,7 +1,8 @@
 import { describe, expect, it } from 'vitest';
-import { allShownSelected, countFor, isRepairable, issueKey, matchesFilter, repairPlan, repairSelection, selectShown, selectedRepairable, type IssueRow } from './checks';
+import type { IssueRow } from '../lib/types';
+import { allShownSelected, countFor, isRepairable, issueKey, matchesFilter, repairPlan, repairSelection, selectShown, selectedRepairable } from './checks';
 
-const issue = (code: string, severity: string, xref = '@X@', refs?: string[]): IssueRow => ({ code, severity, xref, name: '', message: 'm', refs });
+const issue = (code: string, severity: string, xref = '@X@', refs: string[] = []): IssueRow => ({ code, severity, xref, name: '', message: 'm', refs });
 const unused = issue('unused', 'info', '@N1@');
 const dup = issue('dup_family', 'waarschuwing', '@F1@', ['@F1@', '@F2@']);
 const dupOdd = issue('dup_family', 'waarschuwing', '@F3@', ['@F3@']);

@@ -1,13 +1,5 @@
 // Filtering, selection and repair planning of the checks view's findings.
-
-export interface IssueRow {
-  code: string;
-  xref: string;
-  name: string;
-  severity: string;
-  message: string;
-  refs?: string[];
-}
+import type { IssueRow } from '../lib/types';
 
 export const SEVERITIES = ['fout', 'waarschuwing', 'info'] as const;
 const PHOTO_CODES = new Set(['missing_media', 'abs_path', 'outside_path']);
@@ -32,11 +24,11 @@ export function countFor(issues: IssueRow[], filter: string): number {
 }
 
 export function isRepairable(issue: IssueRow): boolean {
-  return issue.code === 'unused' || (issue.code === 'dup_family' && issue.refs?.length === 2);
+  return issue.code === 'unused' || (issue.code === 'dup_family' && issue.refs.length === 2);
 }
 
 export function issueKey(issue: IssueRow): string {
-  return `${issue.code}|${issue.xref}|${(issue.refs ?? []).join(',')}`;
+  return `${issue.code}|${issue.xref}|${issue.refs.join(',')}`;
 }
 
 export type Selection = Record<string, boolean>;
@@ -61,8 +53,8 @@ export function selectShown(shown: IssueRow[], selection: Selection, on: boolean
 export function repairPlan(selected: IssueRow[]): { xrefs: string[]; pairs: [string, string][] } {
   const xrefs = selected.filter((i) => i.code === 'unused').map((i) => i.xref);
   const pairs = selected
-    .filter((i) => i.code === 'dup_family' && i.refs?.length === 2)
-    .map((i) => [i.refs![0], i.refs![1]] as [string, string]);
+    .filter((i) => i.code === 'dup_family' && i.refs.length === 2)
+    .map((i) => [i.refs[0], i.refs[1]] as [string, string]);
   return { xrefs, pairs };
 }
 

@@ -1,22 +1,11 @@
 // Decisions of the person editor that do not need a page: which residence
 // drafts to send, what the Details card lists, and how a deletion is asked.
+import type { DetailEvent, EventSummary, Residence } from '../lib/types';
 import type { Translate } from './shellText';
-
-export interface PlaceDate {
-  place: string;
-  date: string;
-}
-export interface Residence extends PlaceDate {
-  phase: string;
-}
-export interface EventRow extends PlaceDate {
-  tag: string;
-  label: string;
-}
 
 // The phases whose draft differs from the record, with the draft's values
 // copied now: reloads during the sending must not change what is sent.
-export function changedResidences(record: Residence[], drafts: Record<string, PlaceDate>): Residence[] {
+export function changedResidences(record: Residence[], drafts: Record<string, EventSummary>): Residence[] {
   const out: Residence[] = [];
   for (const r of record) {
     const d = drafts[r.phase];
@@ -25,7 +14,7 @@ export function changedResidences(record: Residence[], drafts: Record<string, Pl
   return out;
 }
 
-export function eventText(e: PlaceDate): string {
+export function eventText(e: EventSummary): string {
   return [e.date, e.place].filter((s) => s !== '').join(', ');
 }
 
@@ -34,7 +23,7 @@ export function sexLabel(sex: string): string {
 }
 
 // "∞ date place" or "" when neither is known.
-export function eventLine(sign: string, e: PlaceDate | null | undefined): string {
+export function eventLine(sign: string, e: EventSummary | null | undefined): string {
   if (!e || (!e.date && !e.place)) return '';
   return `${sign} ${e.date} ${e.place}`;
 }
@@ -52,7 +41,7 @@ export function deleteFamilyQuestion(partner: string | null, children: number, t
 }
 
 // Birth from the first event else the second; death from the third else the fourth.
-export function lifeDates(events: EventRow[]): { birth: string; death: string } {
+export function lifeDates(events: DetailEvent[]): { birth: string; death: string } {
   return {
     birth: events[0]?.date || events[1]?.date || '',
     death: events[2]?.date || events[3]?.date || '',
@@ -66,7 +55,7 @@ export interface PersonForm {
   surname: string;
   nick: string;
   sex: string;
-  events: EventRow[];
+  events: DetailEvent[];
 }
 export function formChanged(form: PersonForm, record: PersonForm): boolean {
   if (form.given !== record.given || form.surname !== record.surname) return true;

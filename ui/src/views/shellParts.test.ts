@@ -56,9 +56,9 @@ describe('shell texts', () => {
     expect(windowTitle(version, path, changed)).toBe(title);
   });
   it.each([
-    [{ bytes: 2048, backup: null, converted: '/x/a.551.ged' }, 'Opgeslagen als GEDCOM 7 (2 kB). De GEDCOM 5.5.1-versie staat ernaast: a.551.ged'],
-    [{ bytes: 1536, backup: '/x/a.bak', converted: null }, 'Opgeslagen (2 kB), backup gemaakt'],
-    [{ bytes: 100, backup: null, converted: null }, 'Opgeslagen (0 kB)'],
+    [{ path: '/x/a.ged', bytes: 2048, backup: null, converted: '/x/a.551.ged' }, 'Opgeslagen als GEDCOM 7 (2 kB). De GEDCOM 5.5.1-versie staat ernaast: a.551.ged'],
+    [{ path: '/x/a.ged', bytes: 1536, backup: '/x/a.bak', converted: null }, 'Opgeslagen (2 kB), backup gemaakt'],
+    [{ path: '/x/a.ged', bytes: 100, backup: null, converted: null }, 'Opgeslagen (0 kB)'],
   ])('save notice %#', (answer, text) => {
     expect(saveNotice(answer, t)).toBe(text);
   });

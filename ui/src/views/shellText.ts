@@ -1,5 +1,6 @@
 // Texts the shell composes from command answers: the window title, the
 // notices after saving and backing up, and the backup's date argument.
+import type { BackupResult, SaveResult } from '../lib/types';
 import { fileName } from './recentFiles';
 
 export type Translate = (key: string, params?: Record<string, string | number>) => string;
@@ -10,14 +11,7 @@ export function windowTitle(version: string, path: string | null | undefined, ch
   return `${base} — ${fileName(path)}${changed ? ' *' : ''}`;
 }
 
-export interface SaveAnswer {
-  path?: string;
-  bytes: number;
-  backup?: string | null;
-  converted?: string | null;
-}
-
-export function saveNotice(answer: SaveAnswer, t: Translate): string {
+export function saveNotice(answer: SaveResult, t: Translate): string {
   const kb = Math.round(answer.bytes / 1024);
   if (answer.converted) {
     return t('Opgeslagen als GEDCOM 7 ({kb} kB). De GEDCOM 5.5.1-versie staat ernaast: {kopie}', {
@@ -29,19 +23,12 @@ export function saveNotice(answer: SaveAnswer, t: Translate): string {
   return t('Opgeslagen ({kb} kB)', { kb });
 }
 
-export interface BackupAnswer {
-  path: string;
-  bytes: number;
-  media: number;
-  skipped?: string[];
-}
-
-export function backupNotice(answer: BackupAnswer, t: Translate): string {
+export function backupNotice(answer: BackupResult, t: Translate): string {
   const params = {
     naam: fileName(answer.path),
     mb: (answer.bytes / 1024 / 1024).toFixed(1),
     n: answer.media,
-    m: answer.skipped?.length ?? 0,
+    m: answer.skipped.length,
   };
   if (params.m > 0) {
     return t(

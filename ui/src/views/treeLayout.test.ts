@@ -1,11 +1,27 @@
 import { describe, expect, it } from 'vitest';
-import { treeLayout, subtreeSlots, type TreeNode, type TreePerson, type TreeView } from './treeLayout';
+import type { TreeFamily, TreeNode, TreePerson, TreeView } from '../lib/types';
+import { treeLayout, subtreeSlots } from './treeLayout';
 
-const person = (xref: string, sex = ''): TreePerson => ({ xref, given: xref, surname: 'X', sex, birth: '', death: '' });
+const person = (xref: string, sex = ''): TreePerson => ({
+  xref,
+  given: xref,
+  surname: 'X',
+  sex,
+  birth: '',
+  death: '',
+  photo: null,
+  phase_photos: {},
+});
 const leaf = (xref: string): TreeNode => ({ person: person(xref), families: [] });
+const family = (spouse: string, marriage: string, children: TreeNode[] = []): TreeFamily => ({
+  fam: '@F1@',
+  spouse: person(spouse),
+  marriage,
+  children,
+});
 const view = (descendants: TreeNode, ancestors: number[] = [1]): TreeView => ({
   root: descendants.person,
-  ancestors: ancestors.map((k) => ({ kekule: k, person: k === 1 ? descendants.person : person(`@A${k}@`) })),
+  ancestors: ancestors.map((k) => ({ kekule: k, person: k === 1 ? descendants.person : person(`@A${k}@`), marriage: '' })),
   descendants,
 });
 const boxOf = (layout: ReturnType<typeof treeLayout>, xref: string) => layout.boxes.find((b) => b.p.xref === xref)!;
@@ -29,13 +45,7 @@ describe('treeLayout', () => {
   });
 
   it('puts two partners to the right of the person, each with its marriage label', () => {
-    const root: TreeNode = {
-      person: person('@R@'),
-      families: [
-        { spouse: person('@S1@'), marriage: '1920', children: [] },
-        { spouse: person('@S2@'), marriage: null, children: [] },
-      ],
-    };
+    const root: TreeNode = { person: person('@R@'), families: [family('@S1@', '1920'), family('@S2@', '')] };
     const layout = treeLayout(view(root), 0);
     const r = boxOf(layout, '@R@');
     expect(boxOf(layout, '@S1@')).toMatchObject({ x: r.x + 164, y: r.y, label: '∞ 1920' });
@@ -49,7 +59,7 @@ describe('treeLayout', () => {
   ])('keeps every box inside the picture with %s', (_, up, partners) => {
     const root: TreeNode = {
       person: person('@R@'),
-      families: Array.from({ length: partners }, (_, i) => ({ spouse: person(`@S${i}@`), marriage: null, children: [] })),
+      families: Array.from({ length: partners }, (_, i) => family(`@S${i}@`, '')),
     };
     const layout = treeLayout(view(root, up ? [1, 2, 3] : [1]), up);
     for (const b of layout.boxes) {
@@ -61,13 +71,10 @@ describe('treeLayout', () => {
   });
 
   it('sets children of two marriages side by side, the first marriage left, without overlap', () => {
-    const wide: TreeNode = { person: person('@C1@'), families: [{ spouse: person('@W@'), marriage: null, children: [leaf('@G1@'), leaf('@G2@')] }] };
+    const wide: TreeNode = { person: person('@C1@'), families: [family('@W@', '', [leaf('@G1@'), leaf('@G2@')])] };
     const root: TreeNode = {
       person: person('@R@'),
-      families: [
-        { spouse: person('@S1@'), marriage: null, children: [wide, leaf('@C2@')] },
-        { spouse: person('@S2@'), marriage: null, children: [leaf('@C3@')] },
-      ],
+      families: [family('@S1@', '', [wide, leaf('@C2@')]), family('@S2@', '', [leaf('@C3@')])],
     };
     expect(subtreeSlots(root)).toBe(4);
     const layout = treeLayout(view(root), 0);

@@ -1,31 +1,8 @@
 // Layout of the tree picture: the selected person with the ancestor pyramid
 // above (Kekule numbering) and the descendants below. Pure functions of the
 // get_tree answer, so they can be tested and recomputed cheaply.
+import type { TreeNode, TreePerson, TreeView } from '../lib/types';
 
-export interface TreePerson {
-  xref: string;
-  given: string;
-  surname: string;
-  sex: string;
-  birth: string;
-  death: string;
-  photo?: string | null;
-  phase_photos?: Record<string, string>;
-}
-export interface TreeFamily {
-  spouse: TreePerson | null;
-  marriage: string | null;
-  children: TreeNode[];
-}
-export interface TreeNode {
-  person: TreePerson;
-  families: TreeFamily[];
-}
-export interface TreeView {
-  root: TreePerson;
-  ancestors: { kekule: number; person: TreePerson }[];
-  descendants: TreeNode;
-}
 export interface LayoutBox {
   x: number;
   y: number;

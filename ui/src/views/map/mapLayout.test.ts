@@ -8,7 +8,6 @@ import {
   placeGroups,
   placeLabel,
   placeLabels,
-  segmentCrossesBox,
   visiblePoints,
   type LabelItem,
 } from './mapLayout';
@@ -117,20 +116,6 @@ describe('places', () => {
     ['Gent', 1, 'Gent'],
   ])('labels %s (%i points) as %s', (place, n, label) => {
     expect(placeLabel(place, n)).toBe(label);
-  });
-});
-
-describe('segment against box', () => {
-  const box = { x1: 0, y1: 0, x2: 10, y2: 10 };
-  it.each([
-    ['crossing', { x: -5, y: 5 }, { x: 15, y: 5 }, true],
-    ['inside', { x: 2, y: 2 }, { x: 3, y: 3 }, true],
-    ['passing beside', { x: -5, y: 15 }, { x: 15, y: 15 }, false],
-    ['ending before', { x: -10, y: 5 }, { x: -1, y: 5 }, false],
-    ['diagonal past the corner', { x: 8, y: -5 }, { x: 20, y: 7 }, false],
-    ['vertical through', { x: 5, y: -5 }, { x: 5, y: 20 }, true],
-  ])('%s', (_, a, b, expected) => {
-    expect(segmentCrossesBox(a, b, box)).toBe(expected);
   });
 });
 

@@ -23,7 +23,7 @@ export const MAP_PHASES: readonly PhaseDef[] = [
   { key: 'youth', label: 'Jeugd', color: '#3fa34d', shown: true },
   { key: 'adult', label: 'Volwassen', color: '#e2a100', shown: true },
   { key: 'senior', label: 'Senior', color: '#d2521e', shown: true },
-  { key: 'overleden', label: 'Overleden', color: '#555', shown: false },
+  { key: 'overleden', label: 'Overleden', color: '#555555', shown: false },
 ];
 
 const PHASE_RANK = new Map<string, number>(MAP_PHASES.map((p, i) => [p.key, i]));
