@@ -47,7 +47,7 @@ void BM_LoadGazetteer(benchmark::State& state) {
   double grown_kb = 0;
   // The program never frees its gazetteer, so freeing is kept out of the time.
   std::vector<std::optional<Gazetteer>> loaded;
-  loaded.reserve(state.max_iterations);
+  loaded.reserve(static_cast<std::size_t>(state.max_iterations));
   for (auto _ : state) {
     const double before = resident_kb();
     loaded.push_back(virelda::places::load_gazetteer(kResources));

@@ -57,7 +57,7 @@ void BM_Read(benchmark::State& state) {
     }
     state.ResumeTiming();
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_tree.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(g_tree.size()));
 }
 
 void BM_Write(benchmark::State& state) {
@@ -68,7 +68,7 @@ void BM_Write(benchmark::State& state) {
     written = bytes.size();
     benchmark::DoNotOptimize(bytes);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * written));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(written));
 }
 
 BENCHMARK(BM_Read)->Unit(benchmark::kMillisecond)->UseRealTime();

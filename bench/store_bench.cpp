@@ -44,7 +44,7 @@ void BM_Open(benchmark::State& state) {
     }
     state.ResumeTiming();
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
 }
 
 void BM_Save(benchmark::State& state) {
@@ -58,7 +58,7 @@ void BM_Save(benchmark::State& state) {
     else
       bytes = saved->bytes;
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
 }
 
 // One undo snapshot of the whole tree, then the edit that follows it (the first
@@ -73,7 +73,7 @@ void BM_SnapshotAndEdit(benchmark::State& state) {
     index = (index + 1) % (project.doc.records.size() - 1);
   }
   state.counters["bytes_per_snapshot"] = static_cast<double>(mallinfo2().uordblks - before) /
-                                         static_cast<double>(std::min<std::size_t>(state.iterations(), 30));
+                                         static_cast<double>(std::min<std::int64_t>(state.iterations(), 30));
 }
 
 void BM_Backup(benchmark::State& state) {
@@ -103,7 +103,7 @@ void BM_Backup(benchmark::State& state) {
     fs::remove(written->path);
     state.ResumeTiming();
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
 }
 
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -12,7 +12,8 @@ function(virelda_library name)
 endfunction()
 
 # One test program per *_test.cpp file in tests/<folder>, each linked to the
-# folder's library.
+# folder's library; those named in VIRELDA_THREADED_TESTS (by folder or by
+# program) are labelled "threaded".
 function(virelda_tests folder)
   cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_test.cpp)
@@ -25,7 +26,12 @@ function(virelda_tests folder)
     target_compile_definitions(${target} PRIVATE
       VIRELDA_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
       VIRELDA_TESTDATA="${PROJECT_SOURCE_DIR}/../shared/testdata")
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+    set(labels)
+    if(folder IN_LIST VIRELDA_THREADED_TESTS OR target IN_LIST VIRELDA_THREADED_TESTS)
+      set(labels threaded)
+      set_property(GLOBAL APPEND PROPERTY VIRELDA_THREADED_TARGETS ${target})
+    endif()
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 LABELS "${labels}")
   endforeach()
 endfunction()
 

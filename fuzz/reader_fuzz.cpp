@@ -30,7 +30,7 @@ bool starts_with_mark(std::string_view bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  check(base::is_valid_utf8(decode_ansel(bytes)));
+  check(virelda::base::is_valid_utf8(decode_ansel(bytes)));
 
   auto document = parse_gedcom(bytes);
   if (!document) {
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string written = write_gedcom(*document);
   if (document->encoding == TextEncoding::Windows1252) return 0;
-  check(base::is_valid_utf8(written));
+  check(virelda::base::is_valid_utf8(written));
 
   if (!starts_with_mark(bytes)) return 0;
   auto again = parse_gedcom(written);

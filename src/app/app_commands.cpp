@@ -6,8 +6,8 @@ namespace virelda::app {
 
 std::vector<Command> app_commands() {
   std::vector<Command> all;
-  for (auto family : {document_commands, startup_commands, person_commands, family_commands, inline_commands,
-                      view_commands, check_commands}) {
+  for (auto family : {document_commands, startup_commands, person_commands, family_commands, note_commands,
+                      media_commands, residence_commands, view_commands, check_commands}) {
     for (Command& c : family()) all.push_back(std::move(c));
   }
   return all;

@@ -70,6 +70,10 @@ class EditStep {
   // True when the tree differs from the one remembered. Cheap: records that
   // were not edited still share their lines and compare by pointer.
   [[nodiscard]] bool changed() const { return !(project_.doc == before_); }
+  // An edit that found nothing to do leaves the history alone.
+  void commit_if_changed() {
+    if (changed()) commit();
+  }
 
  private:
   store::Project& project_;

@@ -1,21 +1,58 @@
-// The commands of the checks view and of the tools beside the editors: the
-// validation of the whole tree, scopes of persons, residences, the clean-ups
-// and a test whether files exist.
+// The commands of the checks view: the validation of the whole tree and the
+// repairs it offers (ages left in names, unused records, duplicate families).
 
 #include <cstdint>
-#include <filesystem>
-#include <system_error>
+#include <string>
+#include <vector>
 
 #include "app/command_families.hpp"
-#include "app/person_scope.hpp"
-#include "app/residence_edits.hpp"
+#include "app/family_merges.hpp"
 #include "app/validation_rows.hpp"
 #include "gedcom/cleanup.hpp"
-#include "gedcom/media_links.hpp"
 
 namespace virelda::app {
 
 namespace {
+
+// The `pairs` argument: a list of [kept, duplicate] family xrefs. Read whole
+// before anything runs, so one bad pair refuses the call without any merge.
+struct FamilyPairs {
+  std::vector<FamilyPair> pairs;
+};
+
+bool from_json(const json& value, FamilyPairs& out, std::string& error) {
+  constexpr std::string_view kPair = "a tuple of size 2";
+  if (!value.is_array()) {
+    error = invalid_type(value, "a sequence");
+    return false;
+  }
+  out.pairs.clear();
+  out.pairs.reserve(value.size());
+  for (const json& element : value) {
+    if (!element.is_array()) {
+      error = invalid_type(element, kPair);
+      return false;
+    }
+    std::string items[2];
+    for (std::size_t i = 0; i < 2; ++i) {
+      if (i == element.size()) {
+        error = "invalid length " + std::to_string(i) + ", expected " + std::string(kPair);
+        return false;
+      }
+      if (!element[i].is_string()) {
+        error = invalid_type(element[i], "a string");
+        return false;
+      }
+      items[i] = element[i].get<std::string>();
+    }
+    if (element.size() > 2) {
+      error = "invalid length " + std::to_string(element.size()) + ", expected fewer elements in array";
+      return false;
+    }
+    out.pairs.emplace_back(std::move(items[0]), std::move(items[1]));
+  }
+  return true;
+}
 
 // A task: on a large tree the checks take a while. The lock is held while the
 // rows are built, file look-ups included; the JSON is made after it is freed.
@@ -27,26 +64,6 @@ Result validate(AppState& state) {
     rows = validation_rows(**project);
   }
   return json(rows);
-}
-
-Result scope_persons(AppState& state, std::string mode, std::string xref, std::uint64_t gens) {
-  auto rows = scope_rows(state, mode, xref, gens);
-  if (!rows) return std::unexpected(rows.error());
-  return json(*rows);
-}
-
-Result set_residence(AppState& state, std::string xref, std::string phase, std::string place, std::string date) {
-  if (auto done = set_person_residence(state, xref, phase, place, date); !done) return std::unexpected(done.error());
-  return nullptr;
-}
-
-// A null or missing date keeps each person's own residence date.
-Result set_residences(AppState& state, std::vector<std::string> xrefs, std::string phase, std::string place,
-                      std::optional<std::string> date) {
-  auto count =
-      set_residence_of_all(state, xrefs, phase, place, date ? std::optional<std::string_view>(*date) : std::nullopt);
-  if (!count) return std::unexpected(count.error());
-  return *count;
 }
 
 // The leftover count of the status drops to 0 at once, so the page stops
@@ -74,26 +91,18 @@ Result remove_unused(AppState& state, std::vector<std::string> xrefs) {
   return json::array({count, store::serialize_status(store::build_status(**project))});
 }
 
-Result unlink_media(AppState& state, std::string owner, std::string obje) {
+Result merge_duplicate_family(AppState& state, std::string keep, std::string gone) {
   auto project = lock_project(state);
   if (!project) return std::unexpected(project.error());
-  EditStep step(**project);
-  // Records are shared with the step's copy, so comparing the trees compares
-  // pointers, and only the records detach_media touched line by line.
-  const gedcom::Document before = (*project)->doc;
-  gedcom::detach_media((*project)->doc, owner, obje);
-  if ((*project)->doc != before) step.commit();
-  return nullptr;
+  if (auto merged = merge_family_pair(**project, keep, gone); !merged) return std::unexpected(merged.error());
+  return store::serialize_status(store::build_status(**project));
 }
 
-// Paths from the page, used as they are: only their existence is asked.
-Result paths_exist(AppState&, std::vector<std::string> paths) {
-  json answer = json::array();
-  for (const std::string& path : paths) {
-    std::error_code ignored;
-    answer.push_back(std::filesystem::is_regular_file(path, ignored));
-  }
-  return answer;
+Result merge_duplicate_families(AppState& state, FamilyPairs pairs) {
+  auto project = lock_project(state);
+  if (!project) return std::unexpected(project.error());
+  const std::size_t merged = merge_family_pairs(**project, pairs.pairs);
+  return json::array({merged, store::serialize_status(store::build_status(**project))});
 }
 
 }  // namespace
@@ -102,13 +111,10 @@ std::vector<Command> check_commands() {
   // clang-format off
   return {
       task_command("validate", {}, validate),
-      main_command("scope_persons", {"mode", "xref", "gens"}, scope_persons),
       main_command("strip_ages", {}, strip_ages),
-      main_command("paths_exist", {"paths"}, paths_exist),
-      main_command("set_residences", {"xrefs", "phase", "place", "date"}, set_residences),
-      main_command("set_residence", {"xref", "phase", "place", "date"}, set_residence),
       main_command("remove_unused", {"xrefs"}, remove_unused),
-      main_command("unlink_media", {"owner", "obje"}, unlink_media),
+      main_command("merge_duplicate_family", {"keep", "gone"}, merge_duplicate_family),
+      main_command("merge_duplicate_families", {"pairs"}, merge_duplicate_families),
   };
   // clang-format on
 }

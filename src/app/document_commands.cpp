@@ -1,10 +1,13 @@
 // The commands of the open tree as a whole: its status, opening and creating a
-// tree, saving, and stepping through the history.
+// tree, saving, stepping through the history, backups, whether files exist
+// (the recent files of the start page), and dropping a prepared merge.
 
 #include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include "app/command_families.hpp"
+#include "base/texts.hpp"
 #include "gedcom/writer.hpp"
 #include "store/backup.hpp"
 #include "store/gedcom7_out.hpp"
@@ -74,13 +77,32 @@ Result backup(AppState& state, std::string date) {
     doc = (*project)->doc;
     path = (*project)->path;
   }
-  if (!path) return std::unexpected(std::string("Sla het bestand eerst op; de back-up komt ernaast."));
+  if (!path) return std::unexpected(base::tr("Sla het bestand eerst op; de back-up komt ernaast."));
   const std::vector<std::string> values = store::backup_media_values(doc);
   auto collected = store::collect_backup(path, date, gedcom::write_gedcom(store::to_gedcom7(doc)), values);
   if (!collected) return std::unexpected(collected.error());
   auto written = store::write_backup(*collected);
   if (!written) return std::unexpected(written.error());
   return json(*written);
+}
+
+// Paths from the page, used as they are: only their existence is asked.
+Result paths_exist(AppState&, std::vector<std::string> paths) {
+  json answer = json::array();
+  for (const std::string& path : paths) {
+    std::error_code ignored;
+    answer.push_back(std::filesystem::is_regular_file(path, ignored));
+  }
+  return answer;
+}
+
+Result merge_cancel(AppState& state) {
+  std::optional<MergeSession> dropped;
+  {
+    std::lock_guard lock(state.pending_merge_mutex);
+    dropped.swap(state.pending_merge);
+  }
+  return nullptr;  // the session is freed here, after the lock is released
 }
 
 }  // namespace
@@ -95,6 +117,8 @@ std::vector<Command> document_commands() {
       main_command("redo", {}, redo),
       main_command("save_gedcom", {"path"}, save_gedcom),
       task_command("backup", {"date"}, backup),
+      main_command("paths_exist", {"paths"}, paths_exist),
+      main_command("merge_cancel", {}, merge_cancel),
   };
   // clang-format on
 }

@@ -1,4 +1,5 @@
-// The person editor's commands: read, edit, create, link and delete a person.
+// The person editor's commands: read (whole, or as a list row), edit, create,
+// link and delete a person.
 // Texts that become single GEDCOM lines are checked before the tree is locked.
 
 #include <optional>
@@ -8,7 +9,10 @@
 #include "app/patches.hpp"
 #include "app/person_detail.hpp"
 #include "app/person_edits.hpp"
+#include "app/person_row.hpp"
 #include "app/single_line.hpp"
+#include "base/texts.hpp"
+#include "gedcom/person.hpp"
 
 namespace virelda::app {
 
@@ -18,8 +22,16 @@ Result get_person(AppState& state, std::string xref) {
   auto project = lock_project(state);
   if (!project) return std::unexpected(project.error());
   std::optional<PersonDetail> detail = person_detail(**project, xref);
-  if (!detail) return std::unexpected(xref + " niet gevonden");
+  if (!detail) return std::unexpected(base::tr_args("{xref} niet gevonden", {{"xref", xref}}));
   return json(*detail);
+}
+
+Result get_person_row(AppState& state, std::string xref) {
+  auto project = lock_project(state);
+  if (!project) return std::unexpected(project.error());
+  const gedcom::Record* person = gedcom::find_person((*project)->doc, xref);
+  if (person == nullptr) return std::unexpected(base::tr_args("{xref} niet gevonden", {{"xref", xref}}));
+  return json(person_row(**project, person->get()));
 }
 
 Result update_person(AppState& state, std::string xref, PersonPatch patch) {
@@ -64,6 +76,7 @@ std::vector<Command> person_commands() {
   // clang-format off
   return {
       main_command("get_person", {"xref"}, get_person),
+      main_command("get_person_row", {"xref"}, get_person_row),
       main_command("update_person", {"xref", "patch"}, update_person),
       main_command("create_person", {"given", "surname", "sex", "relation", "target"}, create_person),
       main_command("link_person", {"relation", "person", "target"}, link_person),

@@ -1,7 +1,9 @@
-// The person list and the tree chart.
+// The person list, the tree chart and the persons of a scope (ancestors,
+// descendants, a family) for the map.
 
 #include "app/command_families.hpp"
 #include "app/person_row.hpp"
+#include "app/person_scope.hpp"
 #include "app/tree_view.hpp"
 
 namespace virelda::app {
@@ -25,6 +27,12 @@ Result get_tree(AppState& state, std::string xref, std::uint64_t up, std::uint64
   return json(*view);
 }
 
+Result scope_persons(AppState& state, std::string mode, std::string xref, std::uint64_t gens) {
+  auto rows = scope_rows(state, mode, xref, gens);
+  if (!rows) return std::unexpected(rows.error());
+  return json(*rows);
+}
+
 }  // namespace
 
 std::vector<Command> view_commands() {
@@ -32,6 +40,7 @@ std::vector<Command> view_commands() {
   return {
       task_command("list_persons", {"query"}, list_persons),
       main_command("get_tree", {"xref", "up", "down"}, get_tree),
+      main_command("scope_persons", {"mode", "xref", "gens"}, scope_persons),
   };
   // clang-format on
 }

@@ -64,7 +64,10 @@ struct GedcomDate {
   Form form;
 
   GedcomDate() : form(Text{}) {}
+  // Only the forms themselves convert; a GedcomDate is no Form, so copies and
+  // moves still reach the copy and move constructors.
   template <class T>
+  // NOLINTNEXTLINE(bugprone-forwarding-reference-overload)
   requires std::is_constructible_v<Form, T&&> GedcomDate(T&& value) : form(std::forward<T>(value)) {}
 
   template <class T>

@@ -6,8 +6,9 @@
 
 namespace virelda::gedcom {
 
-Node::Node(std::uint8_t level, std::string_view tag, std::optional<std::string_view> value) : level(level), tag(tag) {
-  if (value) this->value = *value;
+Node::Node(std::uint8_t line_level, std::string_view line_tag, std::optional<std::string_view> line_value)
+    : level(line_level), tag(line_tag) {
+  if (line_value) value = *line_value;
 }
 
 const Node* Node::child(std::string_view wanted) const {

@@ -178,7 +178,8 @@ bool mostly_lf(std::string_view text) {
   const char* const end = begin + text.size();
   std::size_t crlf = 0;
   std::size_t lone_cr = 0;
-  for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\r', end - p))) != nullptr; ++p) {
+  for (const char* p = begin;
+       (p = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)))) != nullptr; ++p) {
     if (p + 1 < end && p[1] == '\n')
       ++crlf;
     else
@@ -191,8 +192,8 @@ bool mostly_lf(std::string_view text) {
 
 constexpr std::array<bool, 256> make_tag_chars() {
   std::array<bool, 256> t{};
-  for (int c = 'A'; c <= 'Z'; ++c) t[c] = t[c - 'A' + 'a'] = true;
-  for (int c = '0'; c <= '9'; ++c) t[c] = true;
+  for (std::size_t c = 'A'; c <= 'Z'; ++c) t[c] = t[c - 'A' + 'a'] = true;
+  for (std::size_t c = '0'; c <= '9'; ++c) t[c] = true;
   t['_'] = true;
   return t;
 }

@@ -32,7 +32,7 @@ struct BridgeOptions {
   std::uint16_t port = 0;  // 0: a free port
   std::optional<std::filesystem::path> ui_dir;
   std::string token;
-  std::size_t max_head = 64 * 1024;
+  std::size_t max_head = std::size_t{64} * 1024;
   std::uint64_t max_body = 64ull * 1024 * 1024;
 };
 

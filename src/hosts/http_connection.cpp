@@ -26,7 +26,7 @@ using Headers = std::vector<std::pair<std::string, std::string>>;
 
 constexpr std::string_view kInvokePrefix = "/invoke/";
 constexpr std::string_view kLocalFile = "/local-file";
-constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr std::size_t kReadChunk = std::size_t{64} * 1024;
 // An idle event stream sends a comment this often; a reader that has gone is
 // noticed when the write fails.
 constexpr std::chrono::seconds kKeepAliveEvery{15};

@@ -74,7 +74,7 @@ std::string compute_place_key(const Gazetteer* gazetteer, std::string_view text)
   const gedcom::PlaceParts parts = gedcom::split_place(trimmed);
   // A country written in another language counts as the country it names.
   const std::string country = country_of_part(parts.country);
-  const std::string fallback = joined_key(parts.name, country);
+  std::string fallback = joined_key(parts.name, country);
   if (fold_key(parts.name).empty()) return fold_key(trimmed);
   if (gazetteer == nullptr) return fallback;
 

@@ -43,7 +43,11 @@ void append_lower(std::string& out, char32_t c) {
   }
   for (int32_t i = 0; i < length;) {
     UChar32 mapped;
+    // ICU's macro mixes signed and unsigned code units inside.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wsign-conversion"
     U16_NEXT(lower, i, length, mapped);
+#pragma GCC diagnostic pop
     append_if_kept(out, static_cast<char32_t>(mapped));
   }
 }

@@ -4,15 +4,11 @@
 #include <algorithm>
 
 #include "places/canonical_names.hpp"
+#include "places/countries.hpp"
 
 namespace virelda::places {
 
 namespace {
-
-constexpr std::string_view kFrance = "FRANCE";
-constexpr std::string_view kBelgium = "BELGIUM";
-constexpr std::string_view kCongo = "DEMOCRATIC REPUBLIC OF THE CONGO";
-constexpr std::string_view kIndonesia = "INDONESIA";
 
 constexpr NameRow kExonyms[] = {
     {"duinkerke", "Dunkerque", kFrance},

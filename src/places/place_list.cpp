@@ -6,6 +6,7 @@
 #include "base/progress.hpp"
 #include "base/texts.hpp"
 #include "gedcom/place_text.hpp"
+#include "places/countries.hpp"
 #include "places/fold_key.hpp"
 #include "places/overrides.hpp"
 #include "places/place_matching.hpp"
@@ -18,7 +19,7 @@ namespace {
 constexpr std::size_t kSuggestionLimit = 8;
 // Without a country in the text, a single exact match counts as certain only
 // when it is the one in this country (or the only exact match at all).
-constexpr std::string_view kDefaultCountry = "BELGIUM";
+constexpr std::string_view kDefaultCountry = kBelgium;
 
 // A postcode, town, region and country that name a town whose postcodes the
 // gazetteer folded into one entry: that entry, whatever the postcode.

@@ -6,6 +6,7 @@
 #include "base/utf8.hpp"
 #include "gedcom/node.hpp"
 #include "gedcom/place_text.hpp"
+#include "places/countries.hpp"
 #include "places/fold_key.hpp"
 
 namespace virelda::places {
@@ -16,12 +17,6 @@ struct CountryWord {
   std::string_view word;
   std::string_view country;
 };
-
-constexpr std::string_view kFrance = "FRANCE";
-constexpr std::string_view kNetherlands = "NETHERLANDS";
-constexpr std::string_view kBelgium = "BELGIUM";
-constexpr std::string_view kGermany = "GERMANY";
-constexpr std::string_view kCongo = "DEMOCRATIC REPUBLIC OF THE CONGO";
 
 constexpr CountryWord kCountryWords[] = {
     {"fr", kFrance},

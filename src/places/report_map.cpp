@@ -269,7 +269,7 @@ std::string ring_path(const MapProjection& projection, const std::vector<std::ve
 std::string render_map_svg(const GeoLayers* layers, const MapPointsResult& result, std::string_view title) {
   const MapView view = fit_view(result.points);
   std::string out;
-  out.reserve(64 * 1024);
+  out.reserve(std::size_t{64} * 1024);
   out += R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 )";
   append_shortest(out, PAGE_W);
   out += ' ';

@@ -150,6 +150,7 @@ void handle_host_call(Shell& shell, std::string_view name, const app::json& args
 
 std::vector<std::string_view> host_call_names() {
   std::vector<std::string_view> names;
+  names.reserve(kHostCalls.size());
   for (const auto& entry : kHostCalls) names.push_back(entry.first);
   return names;
 }

@@ -31,7 +31,8 @@ std::optional<fs::path> local_file_path(std::string_view uri) {
 std::string local_file_uri(const fs::path& path) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string uri = std::string(kFileScheme) + "://";
-  for (const unsigned char c : path.string()) {
+  for (const char byte : path.string()) {
+    const auto c = static_cast<unsigned char>(byte);
     if (is_unreserved(c)) {
       uri += static_cast<char>(c);
     } else {

@@ -21,7 +21,7 @@ constexpr guint kSmokeTimeoutSeconds = 60;
 // folder beside the executable, or beside it directly.
 fs::path program_resources() {
   std::error_code error;
-  const fs::path exe_dir = fs::read_symlink("/proc/self/exe", error).parent_path();
+  fs::path exe_dir = fs::read_symlink("/proc/self/exe", error).parent_path();
   if (!error && fs::is_directory(exe_dir / "resources", error)) return exe_dir / "resources";
   return exe_dir;
 }

@@ -101,7 +101,7 @@ bool is_foreign_absolute(std::string_view value) {
 
 fs::path resolve_media_path(const fs::path& base, std::string_view value) {
   if (is_foreign_absolute(value) || value.starts_with('/')) return fs::path(value);
-  const fs::path relative = with_forward_slashes(value);
+  fs::path relative = with_forward_slashes(value);
   // A value rooted by a backslash keeps its root, as on the system that wrote it.
   if (relative.is_absolute() || base.empty()) return relative;
   return base / relative;

@@ -10,8 +10,6 @@
 
 namespace virelda::store {
 
-using base::path_text;
-
 namespace {
 
 // The header, empty submitter and trailer of a new tree.

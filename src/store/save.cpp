@@ -14,13 +14,12 @@
 namespace virelda::store {
 
 namespace fs = std::filesystem;
-using base::path_text;
 
 namespace {
 
 // The text after the last dot of the file name, unless that dot starts it.
 std::optional<std::string> extension_of(const fs::path& path) {
-  const std::string name = path.filename().string();
+  std::string name = path.filename().string();
   const std::size_t dot = name.rfind('.');
   if (dot == std::string::npos || dot == 0) return std::nullopt;
   return name.substr(dot + 1);
@@ -124,7 +123,8 @@ std::size_t relocate_media_paths(gedcom::Document& doc, const fs::path& from, co
   if (from_folder == to_folder) return 0;
   std::size_t changed = 0;
   for (gedcom::Record& record : doc.records) {
-    if (!has_media_value(*record)) continue;
+    // The header's FILE names the tree file itself, not a photo.
+    if (record->tag == "HEAD" || !has_media_value(*record)) continue;
     gedcom::Node copy = *record;
     if (relocate_line(copy, from_folder, to_folder, changed)) record = gedcom::Record(std::move(copy));
   }
@@ -135,19 +135,22 @@ std::expected<SaveResult, std::string> save_document(Project& project, const std
   if (!requested && !project.path) return std::unexpected("geen bestandsnaam");
   const fs::path target = requested ? *requested : *project.path;
 
-  project.doc.encoding = gedcom::TextEncoding::Utf8;
-  project.doc.bom = false;
-  stamp_head(project.doc, target.has_filename() ? base::path_text(target.filename()) : std::string());
+  // The header is stamped on a copy (records are shared, so it is cheap): the
+  // open tree takes it over only once the file is written, so a failed "save
+  // as" leaves the tree naming the file it came from.
+  gedcom::Document saved = project.doc;
+  saved.encoding = gedcom::TextEncoding::Utf8;
+  saved.bom = false;
+  stamp_head(saved, target.has_filename() ? base::path_text(target.filename()) : std::string());
 
   // Saving into another folder: relative photo paths must still name the same
   // files, in the written file and in the tree that now lives there. The
   // history is moved along, so an undo cannot bring back the old frame.
   const fs::path old_base = media_base_folder(project);
   const fs::path new_base = media_base_folder(std::optional<fs::path>(target));
-  gedcom::Document relocated = project.doc;
-  const bool moves = relocate_media_paths(relocated, old_base, new_base) > 0;
+  const bool moves = relocate_media_paths(saved, old_base, new_base) > 0;
 
-  const std::string bytes = gedcom7_bytes(relocated);
+  const std::string bytes = gedcom7_bytes(saved);
 
   SaveResult result;
   std::error_code ignored;
@@ -169,8 +172,8 @@ std::expected<SaveResult, std::string> save_document(Project& project, const std
     return std::unexpected(step + error_message(written.error()));
   }
 
+  project.doc = std::move(saved);
   if (moves) {
-    project.doc = std::move(relocated);
     for (auto* stack : {&project.undo, &project.redo})
       for (Snapshot& snapshot : *stack) relocate_media_paths(snapshot.doc, old_base, new_base);
   }

@@ -201,7 +201,8 @@ TEST(HttpBridge, LocalFilesComeOnlyFromTheOpenTreesFolderWithTheToken) {
   const std::string cookie = "Cookie: virelda_token_" + std::to_string(server.port()) + "=" + server.token() + "\r\n";
   const auto target = [&](const std::filesystem::path& path, bool token) {
     std::string query = "/local-file?path=";
-    for (const unsigned char c : path.string()) {
+    for (const char byte : path.string()) {
+      const auto c = static_cast<unsigned char>(byte);
       if (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-') {
         query += static_cast<char>(c);
       } else {

@@ -70,6 +70,6 @@ TEST_P(WindowSmoke, OpensAsksForStatusAndCloses) {
 
 INSTANTIATE_TEST_SUITE_P(Pages, WindowSmoke,
                          ::testing::Values(SmokeCase{"test_page", false}, SmokeCase{"interface", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

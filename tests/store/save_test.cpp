@@ -112,6 +112,18 @@ TEST_F(SaveTest, WriteFailureLeavesTheProjectAsItWas) {
   EXPECT_TRUE(project.dirty);
 }
 
+// A failed "save as" must not leave the header naming a file that was never
+// written, outside the undo history.
+TEST_F(SaveTest, AFailedSaveAsLeavesTheHeaderAsItWas) {
+  Project project = new_project();
+  ASSERT_TRUE(save_document(project, dir_ / "tree.ged").has_value());
+  const gedcom::Document before = project.doc;
+  ASSERT_FALSE(save_document(project, dir_ / "missing-folder" / "elsewhere.ged").has_value());
+  EXPECT_EQ(project.doc, before);
+  EXPECT_EQ(project.path, dir_ / "tree.ged");
+  EXPECT_EQ(project.doc.records.front()->child_value("FILE"), "tree.ged");
+}
+
 TEST_F(SaveTest, SideCopiesInOneSecondKeepEachOther) {
   const fs::path tree = dir_.write("tree.ged", "0 HEAD\n0 TRLR\n");
   auto first = copy_side_copy(tree, kBeforeMerge);
@@ -211,7 +223,8 @@ TEST_F(SaveTest, KilledSaveNeverTearsTheFile) {
       auto saved = save_document(project, target);
       ::_exit(saved.has_value() ? 0 : 1);
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % (save_time.count() * 2 + 1)));
+    std::this_thread::sleep_for(
+        std::chrono::microseconds(random() % static_cast<std::uint32_t>(save_time.count() * 2 + 1)));
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
