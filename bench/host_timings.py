@@ -1,0 +1,142 @@
+#!/usr/bin/env python3
+"""Times the commands of a large tree as a user meets them: whole virelda-cmd
+processes on a file in the page cache, each scenario in a fresh process, with
+the peak resident memory of that process and `wc -l` on the same file as the
+floor.
+
+  bench/host_timings.py BUILD_DIR TREE.ged [TREE.ged ...] [--runs N]
+
+For each tree it prints one table: the command, its median time over the runs
+(the time from sending the request to reading its answer), the process's peak
+resident size, and the answer's size for the person list.
+"""
+import argparse
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+import json
+import shutil
+
+
+def wc_seconds(path):
+    start = time.perf_counter()
+    subprocess.run(["wc", "-l", path], check=True, stdout=subprocess.DEVNULL)
+    return time.perf_counter() - start
+
+
+class Host:
+    def __init__(self, program):
+        self.proc = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        self.next_id = 0
+        self.out = self.proc.stdout
+
+    def call(self, cmd, args=None):
+        self.next_id += 1
+        request = {"id": self.next_id, "cmd": cmd, "args": args or {}}
+        start = time.perf_counter()
+        self.proc.stdin.write((json.dumps(request) + "\n").encode())
+        self.proc.stdin.flush()
+        while True:
+            line = self.out.readline()
+            if not line:
+                raise RuntimeError(f"{cmd}: the host ended")
+            reply = json.loads(line)
+            if reply.get("id") == self.next_id:
+                elapsed = time.perf_counter() - start
+                if "err" in reply:
+                    raise RuntimeError(f"{cmd}: {reply['err']}")
+                return elapsed, reply["ok"], len(line)
+
+    def peak_mib(self):
+        with open(f"/proc/{self.proc.pid}/status") as status:
+            for line in status:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1]) / 1024
+        return 0.0
+
+    def close(self):
+        self.proc.stdin.close()
+        self.proc.wait()
+
+
+def first_person(host):
+    _, rows, _ = host.call("list_persons", {"query": "a"})
+    return rows[0]["xref"]
+
+
+def scenarios(tree, workdir):
+    """Each scenario: (name, steps); a step answers the time that is reported."""
+
+    def open_only(host):
+        return host.call("open_gedcom", {"path": tree})[0], None
+
+    def list_all(host):
+        host.call("open_gedcom", {"path": tree})
+        elapsed, _, size = host.call("list_persons", {"query": ""})
+        return elapsed, size
+
+    def list_query(host):
+        host.call("open_gedcom", {"path": tree})
+        return host.call("list_persons", {"query": "mar"})[0], None
+
+    def get_person(host):
+        host.call("open_gedcom", {"path": tree})
+        xref = first_person(host)
+        return min(host.call("get_person", {"xref": xref})[0] for _ in range(5)), None
+
+    def get_tree(host):
+        host.call("open_gedcom", {"path": tree})
+        xref = first_person(host)
+        return min(host.call("get_tree", {"xref": xref, "up": 8, "down": 8})[0] for _ in range(5)), None
+
+    def validate(host):
+        host.call("open_gedcom", {"path": tree})
+        return host.call("validate")[0], None
+
+    def save(host):
+        copy = os.path.join(workdir, "tree.ged")
+        shutil.copyfile(tree, copy)
+        host.call("open_gedcom", {"path": copy})
+        xref = first_person(host)
+        host.call("set_note", {"owner": xref, "index": 0, "text": "timing"})
+        return host.call("save_gedcom", {"path": None})[0], None
+
+    return [("open_gedcom", open_only), ("list_persons \"\"", list_all), ("list_persons \"mar\"", list_query),
+            ("get_person", get_person), ("get_tree 8 up, 8 down", get_tree), ("validate", validate),
+            ("save_gedcom after one edit", save)]
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build")
+    parser.add_argument("trees", nargs="+")
+    parser.add_argument("--runs", type=int, default=3)
+    options = parser.parse_args()
+    program = os.path.join(options.build, "src", "hosts", "virelda-cmd")
+    for tree in options.trees:
+        tree = os.path.abspath(tree)
+        size = os.path.getsize(tree)
+        subprocess.run(["cat", tree], check=True, stdout=subprocess.DEVNULL)  # into the page cache
+        print(f"\n{tree}: {size / 1e6:.0f} MB; wc -l {min(wc_seconds(tree) for _ in range(3)) * 1000:.0f} ms")
+        print(f"{'command':28} {'median':>9} {'peak RSS':>10} {'x file':>7} {'answer':>10}")
+        with tempfile.TemporaryDirectory() as workdir:
+            for name, run in scenarios(tree, workdir):
+                times, peaks, answer = [], [], None
+                for _ in range(options.runs):
+                    host = Host(program)
+                    elapsed, answer = run(host)
+                    peaks.append(host.peak_mib())
+                    host.close()
+                    times.append(elapsed)
+                median = statistics.median(times)
+                peak = max(peaks)
+                shown = f"{answer / 1e6:.1f} MB" if answer else ""
+                print(f"{name:28} {median * 1000:7.0f} ms {peak:6.0f} MiB {peak * 1048576 / size:6.1f}x {shown:>10}")
+                sys.stdout.flush()
+
+
+if __name__ == "__main__":
+    main()
