@@ -26,7 +26,7 @@ std::optional<std::string> extension_of(const fs::path& path) {
 }
 
 std::string stem_of(const fs::path& path) {
-  const std::string name = path.filename().string();
+  std::string name = path.filename().string();
   const std::size_t dot = name.rfind('.');
   if (dot == std::string::npos || dot == 0) return name;
   return name.substr(0, dot);
