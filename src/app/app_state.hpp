@@ -8,6 +8,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -21,9 +22,14 @@ namespace virelda::app {
 inline constexpr std::string_view kNoTreeOpen = "geen bestand geopend";
 inline constexpr std::string_view kNoMergePrepared = "geen samenvoeging voorbereid";
 
+struct ReadSnapshot;
+
 struct AppState {
   std::mutex open_project_mutex;
   std::optional<store::Project> open_project;
+  // The last reading of the open tree (app/read_snapshot.hpp), kept until the
+  // tree changes; guarded by open_project_mutex.
+  std::shared_ptr<const ReadSnapshot> read_cache;
   std::mutex pending_merge_mutex;
   std::optional<MergeSession> pending_merge;
   // The folder that holds the program's `models` and `data` folders.
@@ -57,11 +63,14 @@ void replace_project(AppState& state, store::Project project);
 // undo and redo stacks and the changed flag stay as they were.
 class EditStep {
  public:
-  explicit EditStep(store::Project& project) : project_(project), before_(project.doc) {}
+  // The tree counts as changed from the first edit on, and again when the
+  // step ends: an edit that is put back changed it too, for a moment.
+  explicit EditStep(store::Project& project) : project_(project), before_(project.doc) { store::touch(project); }
   EditStep(const EditStep&) = delete;
   EditStep& operator=(const EditStep&) = delete;
   ~EditStep() {
     if (!committed_) project_.doc = std::move(before_);
+    store::touch(project_);
   }
   void commit() {
     committed_ = true;

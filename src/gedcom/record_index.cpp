@@ -34,10 +34,17 @@ void RecordIndex::grow() const {
 }
 
 const gedcom::Node* RecordIndex::find(std::string_view xref) const {
-  const std::vector<gedcom::Record>& records = document_->records;
   if (slots_.empty()) grow();
   const std::uint32_t hash = hash_of(xref);
   if (const Slot& known = slot_for(xref, hash); known.record != 0) return &record_at(known);
+  return scan(&xref);
+}
+
+// Scans on until the record carrying `*wanted` turns up, or to the end when
+// `wanted` is null.
+const gedcom::Node* RecordIndex::scan(const std::string_view* wanted) const {
+  const std::vector<gedcom::Record>& records = document_->records;
+  if (slots_.empty()) grow();
   // The scan goes in batches: the hashes of a batch first, with their slots
   // asked into the cache, then the inserts, which would otherwise each wait
   // for memory in turn.
@@ -64,12 +71,14 @@ const gedcom::Node* RecordIndex::find(std::string_view xref) const {
       if (full) grow();  // the table stays at most half full, so probes end
       // The one asked for cannot have an earlier carrier, or the table would
       // have held it.
-      if (record.xref.view() == xref) return &record;
+      if (wanted != nullptr && record.xref.view() == *wanted) return &record;
       if (full) break;  // the batch's slots moved
     }
   }
   return nullptr;
 }
+
+void RecordIndex::complete() const { (void)scan(nullptr); }
 
 const gedcom::Node* RecordIndex::find(std::string_view xref, std::string_view tag) const {
   const gedcom::Node* record = find(xref);

@@ -1,13 +1,14 @@
 #pragma once
-// Record look-ups for one command that reads the tree. A look-up answers the
-// first level-0 record carrying the xref, as find_record does, but a command
-// that needs hundreds of look-ups (a tree chart, a whole person list) must not
-// scan the whole tree for each one. The index scans the records once, lazily:
-// a look-up continues the scan only as far as it must, remembering every
-// record it passes, so a command pays at most one pass in all.
+// Record look-ups. A look-up answers the first level-0 record carrying the
+// xref, as find_record does, but a command that needs hundreds of look-ups (a
+// tree chart, a whole person list) must not scan the whole tree for each one.
+// The index scans the records once, lazily: a look-up continues the scan only
+// as far as it must, remembering every record it passes, so a command pays at
+// most one pass in all.
 //
-// It borrows the document: build it while holding the tree's lock and drop it
-// before the tree can change. It is not safe to share between threads.
+// It borrows the document, which must not change while the index lives. A
+// lazy index is for one thread; after `complete()` look-ups only read, so a
+// completed index may be shared by threads that only read.
 
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +37,9 @@ class RecordIndex {
 
   [[nodiscard]] const gedcom::Document& document() const { return *document_; }
 
+  // Scans every record now.
+  void complete() const;
+
  private:
   struct Slot {
     std::uint32_t hash = 0;
@@ -47,6 +51,7 @@ class RecordIndex {
     return document_->records[slot.record - 1].get();
   }
   void grow() const;
+  [[nodiscard]] const gedcom::Node* scan(const std::string_view* wanted) const;
 
   const gedcom::Document* document_;
   // Open addressing, at most half full, eight bytes a slot: one allocation

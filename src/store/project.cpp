@@ -1,5 +1,6 @@
 #include "store/project.hpp"
 
+#include <atomic>
 #include <stdexcept>
 
 #include "base/read_file.hpp"
@@ -79,6 +80,11 @@ std::expected<Project, std::string> open_document(const std::filesystem::path& p
   return project;
 }
 
+std::uint64_t next_revision() {
+  static std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 Project new_project() {
   auto parsed = gedcom::parse_gedcom(kNewTreeText);
   if (!parsed) throw std::logic_error("ingebouwde header");
@@ -92,6 +98,7 @@ Project new_project() {
 void push_undo_snapshot(Project& project) { push_undo_snapshot(project, project.doc); }
 
 void push_undo_snapshot(Project& project, gedcom::Document before) {
+  touch(project);
   project.undo.push_back(Snapshot{std::move(before), std::nullopt});
   while (true) {
     if (project.undo.size() > kMaxUndoSnapshots) {
@@ -116,6 +123,7 @@ void step(Project& project, std::vector<Snapshot>& from, std::vector<Snapshot>& 
   from.pop_back();
   to.push_back(Snapshot{std::move(project.doc), std::nullopt});
   project.doc = std::move(taken.doc);
+  touch(project);
   project.dirty = true;
 }
 

@@ -7,6 +7,7 @@
 // ever copied.
 
 #include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <optional>
@@ -27,6 +28,9 @@ struct Snapshot {
   [[nodiscard]] std::size_t line_count() const;
 };
 
+// A number no tree has had yet.
+[[nodiscard]] std::uint64_t next_revision();
+
 struct Project {
   gedcom::Document doc;        // GEDCOM 5.5.1 form
   std::vector<Snapshot> undo;  // oldest first
@@ -36,7 +40,14 @@ struct Project {
   std::size_t ages = 0;      // another program's leftovers found at load
   bool dirty = false;
   bool v551 = false;  // read from a 5.5.1 file and not yet saved as GEDCOM 7
+  // Changes whenever `doc` may have changed (edits, undo, redo, the header a
+  // save stamps) and is never shared by two trees, so that a reading of the
+  // tree kept for later commands is never taken for a newer or another one.
+  std::uint64_t revision = next_revision();
 };
+
+// Marks the tree as changed for those who keep readings of it.
+inline void touch(Project& project) { project.revision = next_revision(); }
 
 struct Status {
   std::optional<std::string> path;

@@ -173,6 +173,7 @@ std::expected<SaveResult, std::string> save_document(Project& project, const std
   }
 
   project.doc = std::move(saved);
+  touch(project);
   if (moves) {
     for (auto* stack : {&project.undo, &project.redo})
       for (Snapshot& snapshot : *stack) relocate_media_paths(snapshot.doc, old_base, new_base);

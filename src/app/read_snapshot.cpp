@@ -1,0 +1,29 @@
+#include "app/read_snapshot.hpp"
+
+#include <utility>
+
+namespace virelda::app {
+
+ReadSnapshot::ReadSnapshot(const store::Project& project) {
+  tree.doc = project.doc;
+  tree.path = project.path;
+  tree.migrated = project.migrated;
+  tree.ages = project.ages;
+  tree.dirty = project.dirty;
+  tree.v551 = project.v551;
+  tree.revision = project.revision;
+  records.complete();
+}
+
+std::expected<std::shared_ptr<const ReadSnapshot>, std::string> read_snapshot(AppState& state) {
+  // Declared before the lock, so the reading of an older tree is freed after
+  // the lock is released.
+  std::shared_ptr<const ReadSnapshot> stale;
+  auto project = lock_project(state);
+  if (!project) return std::unexpected(project.error());
+  if (state.read_cache && state.read_cache->tree.revision == (*project)->revision) return state.read_cache;
+  stale = std::exchange(state.read_cache, std::make_shared<const ReadSnapshot>(**project));
+  return state.read_cache;
+}
+
+}  // namespace virelda::app
