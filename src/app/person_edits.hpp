@@ -60,7 +60,8 @@ enum class Relation { ChildOf, ParentOf, SpouseOf, SiblingOf };
 
 // Writes the patch into the person: the name (through set_name, so a suffix
 // and GIVN/SURN are kept in step), NICK under the first NAME, SEX, and the
-// date and place of each BIRT, CHR, DEAT or BURI entry (other tags are
+// date and place of each BIRT, CHR, DEAT or BURI entry through set_event, so
+// an event sent back as get_person showed it stays as it is (other tags are
 // skipped). "persoon niet gevonden" when `xref` is no INDI.
 [[nodiscard]] std::expected<void, std::string> update_person_fields(store::Project& project, std::string_view xref,
                                                                     const PersonPatch& patch);

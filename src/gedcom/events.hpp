@@ -41,7 +41,10 @@ struct Residence {
 
 // Writes the trimmed date and place into the node's first `tag` line, making
 // it when missing and one of them is non-empty, and removing it when it is
-// left with neither sub-lines nor a value of its own. A date that differs from
+// left with neither sub-lines nor a value of its own. A date and place equal
+// to those event_summary shows (the place trimmed) leave the event exactly as
+// it is, a bare one included: only a date or place that changed is an edit,
+// so clearing them removes an event that had one. A date that differs from
 // the event's current date text drops the PHRASE of the old DATE, which
 // described the old date; an unchanged date leaves DATE and PHRASE alone.
 void set_event(Node& node, std::string_view tag, std::string_view date, std::string_view place);

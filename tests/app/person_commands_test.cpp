@@ -88,6 +88,12 @@ TEST(PersonCommands, UpdateWritesNameNickSexAndEvents) {
        R"(["Jan","Smit","","",[["MARR","1950","Gent"],["birt","1",""],["BIRT","2 JAN 1901","Brugge"],)"
        R"({"tag":"BIRT","date":" 1902 ","place":"Ieper"},["DEAT","",""]]])",
        "0 @I1@ INDI\n1 NAME Jan /Smit/\n1 BIRT\n2 DATE 1902\n2 PLAC Ieper\n"},
+      // Events sent back as shown stay exactly as they are when only the name
+      // changes: a bare DEAT (died, date unknown), a place with blanks around
+      // it, a phrase and a source.
+      {"0 @I1@ INDI\n1 NAME Jan /Smit/\n1 BIRT\n2 DATE\n3 PHRASE kort na\n2 PLAC  Gent \n2 SOUR @S1@\n1 DEAT\n",
+       R"j(["Piet","Smit","","",[["BIRT","(kort na)"," Gent "],["CHR","",""],["DEAT","",""],["BURI","",""]]])j",
+       "0 @I1@ INDI\n1 NAME Piet /Smit/\n1 BIRT\n2 DATE\n3 PHRASE kort na\n2 PLAC  Gent \n2 SOUR @S1@\n1 DEAT\n"},
       // An event left without date and place goes.
       {"0 @I1@ INDI\n1 NAME Jan /Smit/\n1 BURI\n2 DATE 1980\n2 PLAC Gent\n1 SEX M\n",
        R"(["Jan","Smit","","M",[["BURI","",""]]])", "0 @I1@ INDI\n1 NAME Jan /Smit/\n1 SEX M\n"},
