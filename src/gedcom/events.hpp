@@ -2,6 +2,7 @@
 // Events and residences of persons and families: reading their date and place,
 // and writing them back into the record.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,10 @@
 #include "gedcom/node.hpp"
 
 namespace virelda::gedcom {
+
+// The life phases a residence is kept for, in life order, as their RESI's
+// TYPE reads: the editor shows these three and the map draws them.
+inline constexpr std::array<std::string_view, 3> kResidencePhases = {"Youth", "Adult", "Senior"};
 
 // Date and place of one event or residence.
 struct EventSummary {
