@@ -19,7 +19,9 @@ namespace virelda::app {
 
 inline constexpr std::string_view kNotASpouse = "persoon is geen partner in dit gezin";
 
-// Writes the trimmed date and place of MARR and DIV; empty texts remove them.
+// Writes the trimmed date and place of MARR and DIV through set_event: empty
+// texts remove an event whose date or place they clear, and an event sent
+// back as shown (a bare "1 MARR" as two empty texts) stays as it is.
 // "gezin niet gevonden" when `fam` is no FAM.
 [[nodiscard]] std::expected<void, std::string> update_family_events(store::Project& project, std::string_view fam,
                                                                     const FamilyPatch& patch);

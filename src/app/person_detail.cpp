@@ -25,7 +25,6 @@ constexpr std::array<EventCaption, 4> kEvents = {{
     {"DEAT", "Overleden"},
     {"BURI", "Begraven"},
 }};
-constexpr std::array<std::string_view, 3> kPhases = {"Youth", "Adult", "Senior"};
 
 bool is_pointer(std::string_view value) { return !value.empty() && value.front() == '@' && value.back() == '@'; }
 
@@ -229,7 +228,7 @@ std::optional<PersonDetail> person_detail(const store::Project& project, std::st
   detail.media = media_items(project, records, *person);
   detail.parents = parent_families(project, records, *person);
   detail.families = spouse_families(project, records, *person);
-  for (std::string_view phase : kPhases) {
+  for (std::string_view phase : gedcom::kResidencePhases) {
     gedcom::EventSummary found = gedcom::find_residence(*person, phase).value_or(gedcom::EventSummary{});
     detail.residences.push_back({std::string(phase), std::move(found.date), std::move(found.place)});
   }

@@ -1,10 +1,14 @@
 #include "app/person_edits.hpp"
 
 #include <array>
+#include <vector>
 
 #include "app/app_state.hpp"
+#include "base/texts.hpp"
+#include "gedcom/ancestry.hpp"
 #include "gedcom/events.hpp"
 #include "gedcom/person.hpp"
+#include "gedcom/record_index.hpp"
 #include "gedcom/records.hpp"
 #include "gedcom/removal.hpp"
 
@@ -32,6 +36,42 @@ std::expected<void, std::string> check_target(const Document& document, Relation
       return std::unexpected(std::string(kFamilyNotFound));
     }
   }
+  return {};
+}
+
+// The refusal of a link that would make somebody their own ancestor. Each
+// relation makes some persons (or a family's parents) the parents of others
+// (or of a family's children): walking up from the new parents must not meet
+// any of the new children. A spouse link makes no parents: it uses the
+// couple's family or a new one without children.
+std::expected<void, std::string> check_lineage(const Document& document, Relation relation, std::string_view person,
+                                               std::string_view target) {
+  const gedcom::RecordIndex records(document);
+  const gedcom::Node* target_record = records.find_person(target);
+  const gedcom::Node* famc = target_record != nullptr ? target_record->child("FAMC") : nullptr;
+  std::vector<std::string_view> parents, children;
+  switch (relation) {
+    case Relation::ChildOf:
+      parents = {target};
+      children = {person};
+      break;
+    case Relation::ParentOf:
+      // The person takes a role in the target's parents' family, so becomes a
+      // parent of every child of that family, not of the target alone.
+      parents = {person};
+      children = {target};
+      if (famc != nullptr) children.push_back(famc->value.view());
+      break;
+    case Relation::SiblingOf:
+      // Without a parents' family the new one has no parents.
+      if (famc == nullptr) return {};
+      parents = {famc->value.view()};
+      children = {person};
+      break;
+    case Relation::SpouseOf:
+      return {};
+  }
+  if (gedcom::meets_going_up(records, parents, children)) return std::unexpected(base::tr(kOwnAncestor));
   return {};
 }
 
@@ -73,6 +113,7 @@ std::expected<void, std::string> link_relation(Document& document, std::string_v
   if (!parsed) return std::unexpected(std::move(parsed.error()));
   if (gedcom::find_person(document, person) == nullptr) return std::unexpected(std::string(kPersonNotFound));
   if (auto checked = check_target(document, *parsed, target); !checked) return checked;
+  if (auto checked = check_lineage(document, *parsed, person, target); !checked) return checked;
   write_link(document, *parsed, std::string(person), std::string(target));
   return {};
 }
@@ -89,8 +130,10 @@ std::expected<std::string, std::string> create_and_link_person(store::Project& p
                                                                std::string_view surname, std::string_view sex,
                                                                const std::optional<std::string>& relation,
                                                                const std::optional<std::string>& target) {
-  // The new person's xref is fresh, so it can never equal the target: only
-  // the relation and the target are checked, before the person is made.
+  // The new person's xref is fresh, so it can never equal the target, and the
+  // person has no ancestors or descendants yet, so no link can make anybody
+  // their own ancestor: only the relation and the target are checked, before
+  // the person is made.
   std::optional<Relation> link;
   if (relation && target) {
     auto parsed = parse_relation(*relation);

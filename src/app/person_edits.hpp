@@ -23,6 +23,7 @@ namespace virelda::app {
 inline constexpr std::string_view kPersonNotFound = "persoon niet gevonden";
 inline constexpr std::string_view kFamilyNotFound = "gezin niet gevonden";
 inline constexpr std::string_view kSelfLink = "een persoon kan niet aan zichzelf gekoppeld worden";
+inline constexpr std::string_view kOwnAncestor = "een persoon kan niet zijn eigen voorouder worden";
 
 // What `person` becomes for `target`: "child_of", "parent_of", "spouse_of",
 // "sibling_of" (compared exactly).
@@ -43,7 +44,9 @@ enum class Relation { ChildOf, ParentOf, SpouseOf, SiblingOf };
 // Refusals, in this order and before anything is written: the self-link text
 // when `person` equals `target`, an unknown relation, "persoon niet gevonden"
 // when either is no INDI, "gezin niet gevonden" when the target's first FAMC
-// points to no FAM.
+// points to no FAM, and kOwnAncestor (through the message table) when the
+// link would make somebody their own ancestor, following every FAMC, HUSB and
+// WIFE line of the tree.
 [[nodiscard]] std::expected<void, std::string> link_relation(gedcom::Document& document, std::string_view relation,
                                                              std::string_view person, std::string_view target);
 
@@ -60,7 +63,8 @@ enum class Relation { ChildOf, ParentOf, SpouseOf, SiblingOf };
 
 // Writes the patch into the person: the name (through set_name, so a suffix
 // and GIVN/SURN are kept in step), NICK under the first NAME, SEX, and the
-// date and place of each BIRT, CHR, DEAT or BURI entry (other tags are
+// date and place of each BIRT, CHR, DEAT or BURI entry through set_event, so
+// an event sent back as get_person showed it stays as it is (other tags are
 // skipped). "persoon niet gevonden" when `xref` is no INDI.
 [[nodiscard]] std::expected<void, std::string> update_person_fields(store::Project& project, std::string_view xref,
                                                                     const PersonPatch& patch);

@@ -1,8 +1,10 @@
 #include "app/residence_edits.hpp"
 
+#include <algorithm>
 #include <limits>
 #include <unordered_map>
 
+#include "app/media_edits.hpp"
 #include "app/single_line.hpp"
 #include "gedcom/events.hpp"
 
@@ -10,11 +12,18 @@ namespace virelda::app {
 
 namespace {
 
-// Phase, place and date each become the value of one line of the file.
+// Phase, place and date each become the value of one line of the file, and
+// the phase must be one the editor and the map show: a residence of any
+// other phase would be written where nothing ever shows it again.
 std::expected<void, std::string> check_fields(std::string_view phase, std::string_view place,
                                               std::optional<std::string_view> date) {
-  if (!date) return require_single_line({{"phase", phase}, {"place", place}});
-  return require_single_line({{"phase", phase}, {"place", place}, {"date", *date}});
+  auto checked = date ? require_single_line({{"phase", phase}, {"place", place}, {"date", *date}})
+                      : require_single_line({{"phase", phase}, {"place", place}});
+  if (!checked) return checked;
+  if (std::ranges::find(gedcom::kResidencePhases, phase) == gedcom::kResidencePhases.end()) {
+    return std::unexpected(std::string(kUnknownPhase) + std::string(phase));
+  }
+  return {};
 }
 
 // The date to write: the one given, else the one the residence has now.

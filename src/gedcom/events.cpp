@@ -78,6 +78,11 @@ void set_event(Node& node, std::string_view tag, std::string_view date, std::str
     node.add_child(std::move(event));
     return;
   }
+  // The editor sends every event back as it showed it. A date and place that
+  // did not change leave the event alone, with everything under it: a bare
+  // "1 DEAT" (died, date unknown) shows as empty and must not go because of
+  // that, nor a place written with blanks around it be rewritten.
+  if (date == event_date_text(*it) && place == trim_unicode(it->child_value("PLAC"))) return;
   set_event_date(*it, date);
   it->set_child_value("PLAC", place);
   // An event that still holds a source, a note or a value of its own ("Y")

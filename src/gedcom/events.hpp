@@ -2,6 +2,7 @@
 // Events and residences of persons and families: reading their date and place,
 // and writing them back into the record.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,10 @@
 #include "gedcom/node.hpp"
 
 namespace virelda::gedcom {
+
+// The life phases a residence is kept for, in life order, as their RESI's
+// TYPE reads: the editor shows these three and the map draws them.
+inline constexpr std::array<std::string_view, 3> kResidencePhases = {"Youth", "Adult", "Senior"};
 
 // Date and place of one event or residence.
 struct EventSummary {
@@ -41,7 +46,10 @@ struct Residence {
 
 // Writes the trimmed date and place into the node's first `tag` line, making
 // it when missing and one of them is non-empty, and removing it when it is
-// left with neither sub-lines nor a value of its own. A date that differs from
+// left with neither sub-lines nor a value of its own. A date and place equal
+// to those event_summary shows (the place trimmed) leave the event exactly as
+// it is, a bare one included: only a date or place that changed is an edit,
+// so clearing them removes an event that had one. A date that differs from
 // the event's current date text drops the PHRASE of the old DATE, which
 // described the old date; an unchanged date leaves DATE and PHRASE alone.
 void set_event(Node& node, std::string_view tag, std::string_view date, std::string_view place);

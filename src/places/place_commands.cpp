@@ -81,6 +81,7 @@ Result set_place_override(AppState& state, std::string canonical, float lat, flo
 }
 
 Result rename_places_command(AppState& state, std::vector<RenamePair> pairs) {
+  if (auto checked = require_single_line_names(pairs); !checked) return std::unexpected(checked.error());
   auto project = app::lock_project(state);
   if (!project) return std::unexpected(project.error());
   return rename_places(**project, pairs);

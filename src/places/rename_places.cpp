@@ -3,6 +3,7 @@
 #include <span>
 
 #include "app/app_state.hpp"
+#include "app/single_line.hpp"
 #include "gedcom/place_text.hpp"
 
 namespace virelda::places {
@@ -37,6 +38,13 @@ std::expected<std::vector<RenamePair>, std::string> read_value(const app::json& 
   std::vector<RenamePair> pairs;
   if (auto failed = app::field("pairs", pairs).read(value)) return std::unexpected(std::move(*failed));
   return pairs;
+}
+
+std::expected<void, std::string> require_single_line_names(const std::vector<RenamePair>& pairs) {
+  for (const RenamePair& pair : pairs) {
+    if (auto checked = app::require_single_line("to", pair.to); !checked) return checked;
+  }
+  return {};
 }
 
 std::uint64_t rename_places(store::Project& project, const std::vector<RenamePair>& pairs) {

@@ -27,6 +27,11 @@ struct RenamePair {
 [[nodiscard]] std::expected<std::vector<RenamePair>, std::string> read_value(const app::json& value,
                                                                              std::vector<RenamePair>*);
 
+// Each new text becomes the value of PLAC lines, a single line of the file:
+// the first one that holds a line break is refused as
+// "regeleinde niet toegestaan in to". Checked before the tree is locked.
+[[nodiscard]] std::expected<void, std::string> require_single_line_names(const std::vector<RenamePair>& pairs);
+
 // Applies the pairs in order, each seeing what the earlier ones wrote; a pair
 // whose from and to are the same bytes is skipped. Answers how many place
 // values were replaced in all. Every call is one undo step and marks the tree

@@ -89,6 +89,14 @@ TEST(CheckCommands, RefusedOrEmptyResidenceEditsLeaveTreeAndHistoryAlone) {
        "err:regeleinde niet toegestaan in date"},
       {"set_residences", R"({"xrefs":["@I1@"],"phase":"Adult\n0 @X@ NOTE","place":"Leiden","date":""})",
        "err:regeleinde niet toegestaan in phase"},
+      // Only the three phases the editor and the map show, spelled as they are.
+      {"set_residence", R"({"xref":"@I1@","phase":"Nope","place":"Leiden","date":""})",
+       "err:onbekende levensfase: Nope"},
+      {"set_residence", R"({"xref":"@I9@","phase":"","place":"","date":""})", "err:onbekende levensfase: "},
+      {"set_residences", R"({"xrefs":["@I1@","@I2@"],"phase":"youth","place":"Leiden","date":null})",
+       "err:onbekende levensfase: youth"},
+      {"set_residences", R"({"xrefs":[],"phase":"Birth","place":"Leiden","date":""})",
+       "err:onbekende levensfase: Birth"},
       {"set_residences", R"({"xrefs":"@I1@","phase":"Adult","place":"","date":""})",
        "err:invalid args `xrefs` for command `set_residences`: invalid type: string \"@I1@\", expected a sequence"},
   };

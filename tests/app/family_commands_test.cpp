@@ -37,6 +37,9 @@ TEST(FamilyCommands, RefusedOrEmptyEditsLeaveTreeAndHistoryAlone) {
       {"unlink_child", R"({"fam":"@F9@","child":"@I9@"})", "ok:null"},
   };
   expect_tree_and_history_kept(kFamily, calls);
+  // A bare MARR (married, date unknown) shows as empty texts; sent back so, it stays.
+  const Transcript unchanged[] = {{"update_family", R"({"fam":"@F1@","patch":["","","",""]})", "ok:null"}};
+  expect_tree_and_history_kept("0 HEAD\n0 @F1@ FAM\n1 MARR\n0 TRLR\n", unchanged);
 }
 
 TEST(FamilyCommands, UpdateWritesMarriageAndDivorce) {
@@ -48,6 +51,10 @@ TEST(FamilyCommands, UpdateWritesMarriageAndDivorce) {
        "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I3@\n1 MARR\n2 PLAC Gent\n"},
       {"0 @F1@ FAM\n1 MARR\n2 DATE 1950\n2 SOUR @S1@\n1 NOTE x\n", R"([" 2 MAR 1951 ","","  1960","Brugge"])",
        "0 @F1@ FAM\n1 MARR\n2 DATE 2 MAR 1951\n2 SOUR @S1@\n1 NOTE x\n1 DIV\n2 DATE 1960\n2 PLAC Brugge\n"},
+      // A bare MARR (married, date unknown) is shown with empty texts and
+      // sent back so when only the divorce changes.
+      {"0 @F1@ FAM\n1 HUSB @I1@\n1 MARR\n", R"(["","","1960",""])",
+       "0 @F1@ FAM\n1 HUSB @I1@\n1 MARR\n1 DIV\n2 DATE 1960\n"},
   };
   expect_record_edits("update_family", "fam", "@F1@", edits, [](const AppState&) { return "ok:null"; });
 }

@@ -88,6 +88,12 @@ TEST(PersonCommands, UpdateWritesNameNickSexAndEvents) {
        R"(["Jan","Smit","","",[["MARR","1950","Gent"],["birt","1",""],["BIRT","2 JAN 1901","Brugge"],)"
        R"({"tag":"BIRT","date":" 1902 ","place":"Ieper"},["DEAT","",""]]])",
        "0 @I1@ INDI\n1 NAME Jan /Smit/\n1 BIRT\n2 DATE 1902\n2 PLAC Ieper\n"},
+      // Events sent back as shown stay exactly as they are when only the name
+      // changes: a bare DEAT (died, date unknown), a place with blanks around
+      // it, a phrase and a source.
+      {"0 @I1@ INDI\n1 NAME Jan /Smit/\n1 BIRT\n2 DATE\n3 PHRASE kort na\n2 PLAC  Gent \n2 SOUR @S1@\n1 DEAT\n",
+       R"j(["Piet","Smit","","",[["BIRT","(kort na)"," Gent "],["CHR","",""],["DEAT","",""],["BURI","",""]]])j",
+       "0 @I1@ INDI\n1 NAME Piet /Smit/\n1 BIRT\n2 DATE\n3 PHRASE kort na\n2 PLAC  Gent \n2 SOUR @S1@\n1 DEAT\n"},
       // An event left without date and place goes.
       {"0 @I1@ INDI\n1 NAME Jan /Smit/\n1 BURI\n2 DATE 1980\n2 PLAC Gent\n1 SEX M\n",
        R"(["Jan","Smit","","M",[["BURI","",""]]])", "0 @I1@ INDI\n1 NAME Jan /Smit/\n1 SEX M\n"},
@@ -172,6 +178,50 @@ TEST(PersonCommands, LinksAndNewPersons) {
     EXPECT_EQ(history_of(state), (History{1, 0, true}));
     ASSERT_TRUE(call(state, "undo").starts_with("ok:"));
     EXPECT_EQ(tree_of(state), kFamily);
+  }
+}
+
+// Jan and Marie with Kees and Lies; Kees with his son Piet.
+constexpr std::string_view kThreeGenerations =
+    "0 HEAD\n"
+    "0 @I1@ INDI\n1 NAME Jan /Smit/\n1 SEX M\n1 FAMS @F1@\n"
+    "0 @I2@ INDI\n1 NAME Marie /Bos/\n1 SEX F\n1 FAMS @F1@\n"
+    "0 @I3@ INDI\n1 NAME Kees /Smit/\n1 SEX M\n1 FAMC @F1@\n1 FAMS @F2@\n"
+    "0 @I4@ INDI\n1 NAME Lies /Smit/\n1 SEX F\n1 FAMC @F1@\n"
+    "0 @I5@ INDI\n1 NAME Piet /Smit/\n1 SEX M\n1 FAMC @F2@\n"
+    "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n1 CHIL @I4@\n"
+    "0 @F2@ FAM\n1 HUSB @I3@\n1 CHIL @I5@\n"
+    "0 TRLR\n";
+
+TEST(PersonCommands, LinksThatMakeSomebodyTheirOwnAncestorAreRefused) {
+  const char* const refused = "err:a person cannot become their own ancestor";
+  const Transcript calls[] = {
+      {"link_person", R"({"relation":"parent_of","person":"@I5@","target":"@I1@"})", refused},
+      {"link_person", R"({"relation":"parent_of","person":"@I3@","target":"@I3@"})",
+       "err:een persoon kan niet aan zichzelf gekoppeld worden"},
+      // Piet would become the father of his aunt's family, his own father in it.
+      {"link_person", R"({"relation":"parent_of","person":"@I5@","target":"@I4@"})", refused},
+      {"link_person", R"({"relation":"child_of","person":"@I1@","target":"@I5@"})", refused},
+      {"link_person", R"({"relation":"child_of","person":"@I3@","target":"@I3@"})",
+       "err:een persoon kan niet aan zichzelf gekoppeld worden"},
+      {"link_person", R"({"relation":"sibling_of","person":"@I1@","target":"@I3@"})", refused},
+      {"link_person", R"({"relation":"sibling_of","person":"@I2@","target":"@I5@"})", refused},
+  };
+  expect_tree_and_history_kept(kThreeGenerations, calls);
+
+  // Related persons may still be linked where no line runs back into itself.
+  const char* const allowed[][2] = {
+      {"parent_of", R"({"relation":"parent_of","person":"@I4@","target":"@I5@"})"},
+      {"sibling_of", R"({"relation":"sibling_of","person":"@I5@","target":"@I4@"})"},
+      {"child_of", R"({"relation":"child_of","person":"@I5@","target":"@I1@"})"},
+      {"spouse_of", R"({"relation":"spouse_of","person":"@I5@","target":"@I2@"})"},
+  };
+  for (const auto& [relation, args] : allowed) {
+    SCOPED_TRACE(relation);
+    AppState state;
+    open_tree(state, kThreeGenerations);
+    EXPECT_EQ(call(state, "link_person", args), "ok:null");
+    EXPECT_EQ(history_of(state), (History{1, 0, true}));
   }
 }
 

@@ -91,6 +91,11 @@ TEST(SetEvent, WritesDateAndPlaceAndRemovesBareEvents) {
        "0 @I1@ INDI\n1 BIRT\n2 DATE\n3 PHRASE kort na de oorlog\n2 PLAC B\n"},
       {"an unchanged date keeps its phrase", "0 @I1@ INDI\n1 BIRT\n2 DATE ABT 1890\n3 PHRASE rond 1890\n", "BIRT",
        "ABT 1890", "", "0 @I1@ INDI\n1 BIRT\n2 DATE ABT 1890\n3 PHRASE rond 1890\n"},
+      {"a bare event sent back empty stays", "0 @I1@ INDI\n1 DEAT\n1 SEX M\n", "DEAT", "", " ",
+       "0 @I1@ INDI\n1 DEAT\n1 SEX M\n"},
+      {"an event sent back as shown stays exactly as it is",
+       "0 @I1@ INDI\n1 BIRT\n2 DATE ABT 1890\n3 PHRASE rond 1890\n2 PLAC  Delft \n2 AGE 0y\n", "BIRT", "ABT 1890",
+       "Delft", "0 @I1@ INDI\n1 BIRT\n2 DATE ABT 1890\n3 PHRASE rond 1890\n2 PLAC  Delft \n2 AGE 0y\n"},
       {"an emptied date keeps its other sub-lines", "0 @I1@ INDI\n1 BIRT\n2 DATE 1890\n3 NOTE bron?\n", "BIRT", "",
        "Delft", "0 @I1@ INDI\n1 BIRT\n2 DATE\n3 NOTE bron?\n2 PLAC Delft\n"},
   };

@@ -74,6 +74,24 @@ TEST(RenamePlaces, EachCallIsOneUndoStep) {
   }
 }
 
+// A place is one line of the file: a line break in any new text refuses the
+// whole call, pairs before it included.
+TEST(RenamePlaces, ALineBreakInTheNewTextIsRefused) {
+  const char* const cases[] = {
+      R"([["Gent","Gent\nBrugge",null]])",
+      R"([["Gent","Kinshasa",null],{"from":"Leopoldstad","to":"Kinshasa\r","former":"Leopoldstad"}])",
+  };
+  for (const char* pairs : cases) {
+    SCOPED_TRACE(pairs);
+    app::AppState state;
+    open_tree(state, kTree);
+    EXPECT_EQ(call(state, "rename_places", std::string(R"({"pairs":)") + pairs + "}"),
+              "err:regeleinde niet toegestaan in to");
+    EXPECT_EQ(tree_of(state), gedcom::testing::tree_text(gedcom::testing::document_from_text(kTree)));
+    EXPECT_EQ(history_of(state), History{});
+  }
+}
+
 TEST(RenamePlaces, ANoteIsNotAddedTwice) {
   app::AppState state;
   open_tree(state, kTree);
