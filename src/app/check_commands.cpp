@@ -7,6 +7,7 @@
 
 #include "app/command_families.hpp"
 #include "app/family_merges.hpp"
+#include "app/read_snapshot.hpp"
 #include "app/validation_rows.hpp"
 #include "gedcom/cleanup.hpp"
 
@@ -54,16 +55,12 @@ bool from_json(const json& value, FamilyPairs& out, std::string& error) {
   return true;
 }
 
-// A task: on a large tree the checks take a while. The lock is held while the
-// rows are built, file look-ups included; the JSON is made after it is freed.
+// A task: on a large tree the checks take a while. They read the kept reading
+// of the tree, file look-ups included, so edits and the status need not wait.
 Result validate(AppState& state) {
-  std::vector<IssueRow> rows;
-  {
-    auto project = lock_project(state);
-    if (!project) return std::unexpected(project.error());
-    rows = validation_rows(**project);
-  }
-  return json(rows);
+  auto reading = read_snapshot(state);
+  if (!reading) return std::unexpected(reading.error());
+  return json(validation_rows((*reading)->tree, (*reading)->records));
 }
 
 // The leftover count of the status drops to 0 at once, so the page stops

@@ -10,6 +10,7 @@
 #include "app/person_detail.hpp"
 #include "app/person_edits.hpp"
 #include "app/person_row.hpp"
+#include "app/read_snapshot.hpp"
 #include "app/single_line.hpp"
 #include "base/texts.hpp"
 #include "gedcom/person.hpp"
@@ -19,9 +20,9 @@ namespace virelda::app {
 namespace {
 
 Result get_person(AppState& state, std::string xref) {
-  auto project = lock_project(state);
-  if (!project) return std::unexpected(project.error());
-  std::optional<PersonDetail> detail = person_detail(**project, xref);
+  auto reading = read_snapshot(state);
+  if (!reading) return std::unexpected(reading.error());
+  std::optional<PersonDetail> detail = person_detail((*reading)->tree, (*reading)->records, xref);
   if (!detail) return std::unexpected(base::tr_args("{xref} niet gevonden", {{"xref", xref}}));
   return json(*detail);
 }

@@ -209,6 +209,11 @@ void render_gedcom_text(std::string& out, const gedcom::Node& node) {
 
 std::optional<PersonDetail> person_detail(const store::Project& project, std::string_view xref) {
   const gedcom::RecordIndex records(project.doc);
+  return person_detail(project, records, xref);
+}
+
+std::optional<PersonDetail> person_detail(const store::Project& project, const gedcom::RecordIndex& records,
+                                          std::string_view xref) {
   const Node* person = records.find_person(xref);
   if (person == nullptr) return std::nullopt;
   PersonDetail detail;

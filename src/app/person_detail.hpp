@@ -90,6 +90,8 @@ void to_json(json& j, const PersonDetail& detail);
 // The detail of the person whose xref this is; nothing when the first record
 // carrying it is missing or no INDI. Only reads the tree.
 [[nodiscard]] std::optional<PersonDetail> person_detail(const store::Project& project, std::string_view xref);
+[[nodiscard]] std::optional<PersonDetail> person_detail(const store::Project& project,
+                                                        const gedcom::RecordIndex& records, std::string_view xref);
 
 // The person's media links, in line order, without family photos. `primary`
 // marks the links that carry _PRIM when any OBJE line of the person does

@@ -202,8 +202,13 @@ std::optional<std::string> primary_photo_path(const store::Project& project, con
 }
 
 std::vector<PersonRow> list_person_rows(const store::Project& project, std::string_view query) {
-  const std::vector<std::string> words = query_words(query);
   const gedcom::RecordIndex records(project.doc);
+  return list_person_rows(project, records, query);
+}
+
+std::vector<PersonRow> list_person_rows(const store::Project& project, const gedcom::RecordIndex& records,
+                                        std::string_view query) {
+  const std::vector<std::string> words = query_words(query);
   std::vector<PersonRow> rows;
   std::vector<SortKey> keys;
   // Room for every record: pages that a narrow search leaves unused are never

@@ -76,5 +76,7 @@ void to_json(json& j, const PersonRow& row);
 // named persons first, then by lower-cased surname, given names and birth year
 // (none first); equal rows keep their file order.
 [[nodiscard]] std::vector<PersonRow> list_person_rows(const store::Project& project, std::string_view query);
+[[nodiscard]] std::vector<PersonRow> list_person_rows(const store::Project& project, const gedcom::RecordIndex& records,
+                                                      std::string_view query);
 
 }  // namespace virelda::app

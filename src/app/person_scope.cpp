@@ -1,5 +1,6 @@
 #include "app/person_scope.hpp"
 
+#include "app/read_snapshot.hpp"
 #include "gedcom/node.hpp"
 
 namespace virelda::app {
@@ -124,12 +125,12 @@ std::vector<std::string> collect_scope(const gedcom::RecordIndex& records, std::
 
 std::expected<std::vector<PersonRow>, std::string> scope_rows(AppState& state, std::string_view mode,
                                                               std::string_view xref, std::uint64_t gens) {
-  auto project = lock_project(state);
-  if (!project) return std::unexpected(project.error());
-  const gedcom::RecordIndex records((*project)->doc);
+  auto reading = read_snapshot(state);
+  if (!reading) return std::unexpected(reading.error());
+  const gedcom::RecordIndex& records = (*reading)->records;
   std::vector<PersonRow> rows;
   for (const std::string& id : collect_scope(records, mode, xref, gens)) {
-    if (const Node* person = records.find_person(id)) rows.push_back(person_row(**project, records, *person));
+    if (const Node* person = records.find_person(id)) rows.push_back(person_row((*reading)->tree, records, *person));
   }
   return rows;
 }

@@ -6,6 +6,7 @@
 
 #include "app/json_answers.hpp"
 #include "app/person_row.hpp"
+#include "app/read_snapshot.hpp"
 #include "base/texts.hpp"
 #include "gedcom/date.hpp"
 #include "gedcom/events.hpp"
@@ -230,6 +231,11 @@ std::optional<TreeNode> descendant_node(const store::Project& project, std::stri
 std::expected<TreeView, std::string> tree_view_of(const store::Project& project, std::string_view xref,
                                                   std::uint64_t up, std::uint64_t down) {
   const gedcom::RecordIndex records(project.doc);
+  return tree_view_of(project, records, xref, up, down);
+}
+
+std::expected<TreeView, std::string> tree_view_of(const store::Project& project, const gedcom::RecordIndex& records,
+                                                  std::string_view xref, std::uint64_t up, std::uint64_t down) {
   ChartWalk walk(project, records);
   std::optional<TreePerson> root = walk.box(xref);
   if (!root) return std::unexpected(std::string(kPersonNotFound));
@@ -241,9 +247,9 @@ std::expected<TreeView, std::string> tree_view_of(const store::Project& project,
 
 std::expected<TreeView, std::string> build_tree_view(AppState& state, std::string_view xref, std::uint64_t up,
                                                      std::uint64_t down) {
-  auto project = lock_project(state);
-  if (!project) return std::unexpected(project.error());
-  return tree_view_of(**project, xref, up, down);
+  auto reading = read_snapshot(state);
+  if (!reading) return std::unexpected(reading.error());
+  return tree_view_of((*reading)->tree, (*reading)->records, xref, up, down);
 }
 
 }  // namespace virelda::app

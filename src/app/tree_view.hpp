@@ -96,6 +96,10 @@ void to_json(json& j, const TreeView& view);
 
 // The chart of an open tree; "persoon niet gevonden" when the xref names no
 // INDI. Only reads the tree.
+[[nodiscard]] std::expected<TreeView, std::string> tree_view_of(const store::Project& project,
+                                                                const gedcom::RecordIndex& records,
+                                                                std::string_view xref, std::uint64_t up,
+                                                                std::uint64_t down);
 [[nodiscard]] std::expected<TreeView, std::string> tree_view_of(const store::Project& project, std::string_view xref,
                                                                 std::uint64_t up, std::uint64_t down);
 // The body of get_tree: locks the open tree ("geen bestand geopend") for the

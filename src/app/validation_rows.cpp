@@ -156,6 +156,10 @@ std::vector<IssueRow> describe_issues(const std::vector<gedcom::Issue>& issues, 
 
 std::vector<IssueRow> validation_rows(const store::Project& project) {
   const gedcom::RecordIndex records(project.doc);
+  return validation_rows(project, records);
+}
+
+std::vector<IssueRow> validation_rows(const store::Project& project, const gedcom::RecordIndex& records) {
   // The media check runs first so that its missing files can silence the
   // "absolute path" findings of the same media records; its rows still go last.
   std::vector<IssueRow> media = check_media(project, records);

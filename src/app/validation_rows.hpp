@@ -63,5 +63,6 @@ void to_json(json& j, const IssueRow& row);
 
 // Every finding of the open tree: the tree's own, then the media rows.
 [[nodiscard]] std::vector<IssueRow> validation_rows(const store::Project& project);
+[[nodiscard]] std::vector<IssueRow> validation_rows(const store::Project& project, const gedcom::RecordIndex& records);
 
 }  // namespace virelda::app

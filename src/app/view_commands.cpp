@@ -4,21 +4,19 @@
 #include "app/command_families.hpp"
 #include "app/person_row.hpp"
 #include "app/person_scope.hpp"
+#include "app/read_snapshot.hpp"
 #include "app/tree_view.hpp"
 
 namespace virelda::app {
 
 namespace {
 
-// The rows are built and sorted under the lock; the JSON after it is released.
+// The rows are built from the kept reading of the tree, so edits and the
+// status need not wait for a long list.
 Result list_persons(AppState& state, std::string query) {
-  std::vector<PersonRow> rows;
-  {
-    auto project = lock_project(state);
-    if (!project) return std::unexpected(project.error());
-    rows = list_person_rows(**project, query);
-  }
-  return person_rows_json(std::move(rows));
+  auto reading = read_snapshot(state);
+  if (!reading) return std::unexpected(reading.error());
+  return person_rows_json(list_person_rows((*reading)->tree, (*reading)->records, query));
 }
 
 Result get_tree(AppState& state, std::string xref, std::uint64_t up, std::uint64_t down) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/person_scope.hpp"
+#include "app/read_snapshot.hpp"
 #include "gedcom/record_index.hpp"
 #include "places/data_dir.hpp"
 #include "places/gazetteer.hpp"
@@ -62,13 +63,9 @@ Result nearest_places(AppState& state, float lat, float lon) {
 
 Result list_places(AppState& state) {
   const Gazetteer* gazetteer = shared_gazetteer(state);
-  std::vector<PlaceListRow> rows;
-  {
-    auto project = app::lock_project(state);
-    if (!project) return std::unexpected(project.error());
-    rows = build_place_list(**project, gazetteer);
-  }
-  return json(rows);
+  auto reading = app::read_snapshot(state);
+  if (!reading) return std::unexpected(reading.error());
+  return json(build_place_list((*reading)->tree, gazetteer));
 }
 
 // The tree itself is not touched: the coordinates live beside it.
@@ -89,15 +86,11 @@ Result rename_places_command(AppState& state, std::vector<RenamePair> pairs) {
 
 Result map_points(AppState& state, std::string mode, std::string xref, std::uint64_t gens) {
   const Gazetteer* gazetteer = shared_gazetteer(state);
-  MapPointsResult result;
-  {
-    auto project = app::lock_project(state);
-    if (!project) return std::unexpected(project.error());
-    const gedcom::RecordIndex records((*project)->doc);
-    const std::vector<std::string> xrefs = app::collect_scope(records, mode, xref, gens);
-    result = compute_map_points(**project, records, gazetteer, xrefs);
-  }
-  return json(result);
+  auto reading = app::read_snapshot(state);
+  if (!reading) return std::unexpected(reading.error());
+  const gedcom::RecordIndex& records = (*reading)->records;
+  const std::vector<std::string> xrefs = app::collect_scope(records, mode, xref, gens);
+  return json(compute_map_points((*reading)->tree, records, gazetteer, xrefs));
 }
 
 }  // namespace
