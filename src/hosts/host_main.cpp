@@ -15,6 +15,7 @@
 #include "hosts/access_token.hpp"
 #include "hosts/command_line.hpp"
 #include "hosts/http_bridge.hpp"
+#include "hosts/interface_dir.hpp"
 #include "hosts/json_lines.hpp"
 #include "hosts/main_loop.hpp"
 #include "hosts/sse.hpp"
@@ -45,14 +46,6 @@ fs::path resource_dir_of(const fs::path& exe_dir) {
   return fs::is_directory(resources, error) ? resources : exe_dir;
 }
 
-std::optional<fs::path> ui_dir_of(const CmdOptions& options, const fs::path& exe_dir) {
-  if (options.ui_dir) return options.ui_dir;
-  std::error_code error;
-  const fs::path built = exe_dir / "ui" / "dist";
-  if (fs::is_directory(built, error)) return built;
-  return std::nullopt;
-}
-
 int run_json_lines_host(const fs::path& exe_dir) {
   process_state = app::start_app_state(resource_dir_of(exe_dir)).release();
   static LineWriter out(std::cout);
@@ -79,10 +72,11 @@ int run_bridge(const CmdOptions& options, const fs::path& exe_dir) {
     std::cerr << "virelda-cmd: " << token.error() << '\n';
     return 1;
   }
+  const auto ui_dir = interface_dir(options.ui_dir, exe_dir, built_interface_dir());
+  if (!ui_dir) std::cerr << "virelda-cmd: no built interface found; name its folder with --ui DIR\n";
   MainLoop main_loop;
-  auto bridge = HttpBridge::start(
-      *process_state, main_loop, *events,
-      BridgeOptions{.port = options.port, .ui_dir = ui_dir_of(options, exe_dir), .token = std::move(*token)});
+  auto bridge = HttpBridge::start(*process_state, main_loop, *events,
+                                  BridgeOptions{.port = options.port, .ui_dir = ui_dir, .token = std::move(*token)});
   if (!bridge) {
     std::cerr << "virelda-cmd: " << bridge.error() << '\n';
     return 1;

@@ -20,9 +20,10 @@ const SERVER_START_MS = 60000;
 const PAGE_WAIT_MS = 30000;
 
 // Starts the server on `tree` with extra environment (start-up hints) and
-// resolves with the child and the page address it prints first.
+// resolves with the child and the page address it prints first. Started as
+// the README says, without --ui: the program finds the built interface itself.
 export function startServer(tree, env = {}) {
-  const child = spawn(process.env.VIRELDA_CMD, ['--serve', '--ui', uiDist], {
+  const child = spawn(process.env.VIRELDA_CMD, ['--serve'], {
     env: { ...process.env, WERVLAAN_OPEN: tree, ...env },
     stdio: ['ignore', 'pipe', 'inherit'],
   });

@@ -134,3 +134,22 @@ test('a name in a place’s popup opens that person', async () => {
   await page.locator('.tabs .tab.active', { hasText: 'Persoon' }).waitFor();
   await page.getByRole('heading', { name: /PEETERS Jan/ }).waitFor();
 });
+
+test('another tree opened leaves nothing of the previous one in the map view', async () => {
+  await page.locator('.tabs .tab', { hasText: 'Kaart' }).click();
+  await page.getByRole('button', { name: 'Plaats aanwijzen…' }).click();
+  const card = page.locator('.card.assign');
+  await card.locator('.candidate', { hasText: 'PEETERS Jan' }).waitFor();
+  copyFileSync(join(here, 'tree.ged'), join(folder, 'other.ged'));
+  // First the question about unsaved changes, then the path.
+  const answer = (d) => (d.type() === 'prompt' ? d.accept(join(folder, 'other.ged')) : d.accept());
+  page.on('dialog', answer);
+  await page.getByRole('button', { name: 'Openen…' }).click();
+  await page.locator('.file-line', { hasText: 'other.ged' }).waitFor();
+  page.off('dialog', answer);
+  await page.locator('.person-list .row', { hasText: 'VERMEER' }).first().waitFor();
+  await card.waitFor({ state: 'detached' });
+  await page.locator('.status').getByText('Kies een persoon.').waitFor();
+  assert.equal(await page.getByText('PEETERS').count(), 0);
+  await screenshot(page, 'map-03-other-tree');
+});

@@ -79,6 +79,9 @@ test('the places view lists each text with its proposal and status', async () =>
   await page.getByRole('button', { name: /^All/ }).click();
   await placeRow('Gent, België').waitFor();
   assert.equal(await placeRow('Gent, België').locator('.pill').textContent(), 'fine');
+  // The mark for known coordinates is drawn by the page, not taken from an emoji font.
+  assert.equal(await placeRow('Gent, België').getByRole('img', { name: 'coordinates known' }).count(), 1);
+  assert.doesNotMatch(await page.locator('.places').innerText(), /\p{Extended_Pictographic}/u);
   await page.getByRole('button', { name: /^Unresolved/ }).click();
   await screenshot(page, 'places-01-list');
 });

@@ -201,6 +201,17 @@ test('the toolbar stays on one line at 1280 px with a file open, changed, in Dut
   await screenshot(page, 'shell-04-toolbar');
 });
 
+test('the file line beside the Dutch controls wraps its counts rather than cutting them short', async () => {
+  await page.locator('.file-line .chip', { hasText: 'gewijzigd' }).waitFor();
+  const parts = page.locator('.file-line > *');
+  // A part cut short is wider inside than it shows (a pixel is rounding).
+  const cut = await parts.evaluateAll((els) =>
+    els.filter((e) => e.scrollWidth > e.clientWidth + 1).map((e) => e.textContent));
+  assert.deepEqual(cut, []);
+  assert.match((await parts.allTextContents()).join(' '), /^other\.ged gewijzigd \d+ personen · 2 gezinnen · 0 media$/);
+  await screenshot(page, 'shell-05-file-line');
+});
+
 test('the picker and the editor send the sex chosen in their sex list', async () => {
   await clearCalls();
   await page.getByRole('button', { name: '+ Persoon' }).click();
@@ -218,5 +229,6 @@ test('the picker and the editor send the sex chosen in their sex list', async ()
   await page.locator('.head').getByRole('button', { name: 'Opslaan', exact: true }).click();
   await page.getByText('Persoon opgeslagen').waitFor();
   assert.equal((await calls('update_person'))[0].patch.sex, 'M');
-  assert.equal(await page.locator('table.facts tr', { hasText: 'Geslacht' }).locator('td').nth(1).innerText(), 'man');
+  // The record read again after the edit shows the new sex.
+  await page.locator('table.facts tr', { hasText: 'Geslacht' }).locator('td').nth(1).getByText('man', { exact: true }).waitFor();
 });

@@ -86,6 +86,29 @@ test('walks the tree view', async () => {
   await page.getByRole('heading', { name: /VERMEER Anna Maria/ }).waitFor();
 });
 
+// Resolves once the boxes of `xrefs` lie whole inside the tree's canvas.
+function inSight(xrefs) {
+  return page.waitForFunction((list) => {
+    const canvas = document.querySelector('.tree .canvas')?.getBoundingClientRect();
+    return list.every((xref) => {
+      const box = document.querySelector(`g.box[data-xref="${xref}"]`)?.getBoundingClientRect();
+      return canvas && box && box.left >= canvas.left && box.right <= canvas.right &&
+        box.top >= canvas.top && box.bottom <= canvas.bottom;
+    });
+  }, xrefs);
+}
+
+test('the tree opens with the person and the parents in sight, also four generations up', async () => {
+  await page.locator('.tabs .tab', { hasText: 'Tree' }).click();
+  await inSight(['@I3@', '@I1@', '@I2@']);
+  const up = page.getByLabel('Up');
+  await up.fill('4');
+  await up.press('Tab');
+  await inSight(['@I3@', '@I1@', '@I2@']);
+  await shot('05-tree-four-up');
+  await page.locator('.tabs .tab', { hasText: 'Person' }).click();
+});
+
 test('the checks view lists the planted error', async () => {
   await page.locator('.tabs .tab', { hasText: 'Checks' }).click();
   await shot('06-checks');

@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it } from 'vitest';
-import { displayName, kindLabel, lifePhaseLabel, lifeYears } from './helpers';
+import { displayName, keyed, kindLabel, lifePhaseLabel, lifeYears } from './helpers';
 import { langStore } from './i18n.svelte';
 
 describe('displayName', () => {
@@ -47,5 +47,21 @@ describe('labels', () => {
     ['Jeugd', 'Youth'],
   ])('phase %s', (phase, label) => {
     expect(lifePhaseLabel(phase)).toBe(label);
+  });
+});
+
+describe('keyed', () => {
+  it.each([
+    [[], []],
+    [['@F1@', '@F2@'], ['@F1@', '@F2@']],
+    [['@F2@', '@F1@', '@F2@', '@F2@'], ['@F2@', '@F1@', '@F2@#2', '@F2@#3']],
+    // A key that looks like a counted one stays apart from the counted repeat.
+    [['@F2@#2', '@F2@', '@F2@'], ['@F2@#2', '@F2@', '@F2@#3']],
+    [['@F2@', '@F2@', '@F2@#2'], ['@F2@', '@F2@#2', '@F2@#2#2']],
+  ])('%j', (keys, expected) => {
+    const rows = keys.map((fam) => ({ fam }));
+    const out = keyed(rows, (r) => r.fam);
+    expect(out.map((e) => e.key)).toEqual(expected);
+    expect(out.map((e) => e.item)).toEqual(rows);
   });
 });

@@ -59,3 +59,20 @@ export function kindLabel(kind: string | null | undefined): string {
 export function lifePhaseLabel(phase: string): string {
   return translate(Object.hasOwn(LIFE_PHASE_LABELS, phase) ? LIFE_PHASE_LABELS[phase] : phase);
 }
+
+/**
+ * The entries of a list with a key each for a keyed `{#each}`: the entry's own
+ * key, and for a repeat of it (a family linked twice, a child listed twice in
+ * its family) that key with a count, "@F2@#2". A file may repeat any link,
+ * and two equal keys would stop the whole view.
+ */
+export function keyed<T>(items: readonly T[], keyOf: (item: T) => string): { item: T; key: string }[] {
+  const used = new Set<string>();
+  return items.map((item) => {
+    const own = keyOf(item);
+    let key = own;
+    for (let count = 2; used.has(key); count += 1) key = `${own}#${count}`;
+    used.add(key);
+    return { item, key };
+  });
+}

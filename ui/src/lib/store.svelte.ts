@@ -14,6 +14,26 @@ export interface Progress {
 
 export const NOTICE_MS = 4000;
 
+/**
+ * A form whose typing is not yet in the tree (the person editor's). While one
+ * is open, saving applies it first, and picking another person asks.
+ */
+export interface OpenForm {
+  /** True when the form differs from the record it was filled from. */
+  changed(): boolean;
+  /** Sends the form; false when that failed and the form stays open. */
+  apply(): Promise<boolean>;
+  /** Drops the typing and closes the form. */
+  discard(): void;
+}
+
+export type FormChoice = 'keep' | 'apply' | 'discard';
+
+interface PersonPick {
+  xref: Xref | null;
+  tab?: TabId;
+}
+
 const MIGRATED_NOTICE =
   '{n} oude tagwaarden omgezet naar het Engels (PORTRET → PORTRAIT, …); sla op om dat te bewaren.';
 
@@ -31,6 +51,8 @@ export class UiStore {
   status = $state.raw<Status | null>(null);
   persons = $state.raw<PersonRow[]>([]);
   query = $state('');
+  /** The query the person list answers, which lags behind the typing. */
+  listedQuery = $state('');
   selected = $state<Xref | null>(null);
   tab = $state<TabId>(TABS[0].id);
   version = $state(0);
@@ -40,6 +62,12 @@ export class UiStore {
   issuesVersion = $state(-1);
   progress = $state.raw<Progress | null>(null);
   migratedShown = $state('');
+  /** Counts the trees opened or made new: a view keyed on it starts afresh. */
+  treeCount = $state(0);
+  private treeReplaced = false;
+  openForm: OpenForm | null = null;
+  /** A person picked while a changed form was open, waiting for the user's choice. */
+  pendingPick = $state.raw<PersonPick | null>(null);
   infoTimer: ReturnType<typeof setTimeout> | undefined;
 
   constructor(private commands: Pick<Api, 'status' | 'listPersons'> = api) {}
@@ -72,18 +100,66 @@ export class UiStore {
   /** A failure reaches the caller. */
   async refreshPersons(): Promise<void> {
     if (!this.loaded) return;
-    this.persons = await this.commands.listPersons(this.query);
+    const query = this.query;
+    this.persons = await this.commands.listPersons(query);
+    this.listedQuery = query;
   }
 
   async changed(): Promise<void> {
-    await this.refreshStatus();
-    await this.refreshPersons();
-    this.version += 1;
+    try {
+      await this.refreshStatus();
+      await this.refreshPersons();
+      this.version += 1;
+    } finally {
+      // A new tree counts together with the new version, so that a view
+      // starting afresh for it loads once; after a failed refresh it still
+      // counts, as the previous tree is gone all the same.
+      if (this.treeReplaced) {
+        this.treeReplaced = false;
+        this.treeCount += 1;
+      }
+    }
+  }
+
+  /**
+   * Another tree is open now: nothing of the previous one may stay on screen.
+   * The views start afresh at the next `changed()`, which `run` calls.
+   */
+  treeOpened(status: Status): void {
+    this.status = status;
+    this.selected = null;
+    this.issues = null;
+    this.openForm = null;
+    this.pendingPick = null;
+    this.treeReplaced = true;
   }
 
   select(xref: Xref | null, tab?: TabId): void {
-    this.selected = xref;
-    if (tab !== undefined) this.tab = tab;
+    if (xref !== this.selected && this.openForm?.changed()) {
+      this.pendingPick = { xref, tab };
+      return;
+    }
+    this.show({ xref, tab });
+  }
+
+  private show(pick: PersonPick): void {
+    this.selected = pick.xref;
+    if (pick.tab !== undefined) this.tab = pick.tab;
+  }
+
+  /** The user's answer to a pick made while the form was changed. */
+  async resolvePick(choice: FormChoice): Promise<void> {
+    const pick = this.pendingPick;
+    this.pendingPick = null;
+    if (!pick || choice === 'keep') return;
+    if (choice === 'discard') this.openForm?.discard();
+    else if (!(await this.applyOpenForm())) return;
+    this.show(pick);
+  }
+
+  /** Applies an open, changed form; false when that failed, so what would follow must wait. */
+  async applyOpenForm(): Promise<boolean> {
+    return this.openForm?.changed() ? this.openForm.apply() : true;
   }
 
   notify(text: string, values?: TextValues): void {

@@ -141,4 +141,76 @@ describe('UiStore', () => {
     store.select('@I2@');
     expect([store.selected, store.tab]).toEqual(['@I2@', 'boom']);
   });
+
+  it('opening another tree forgets the previous one; the views start afresh with the new version', async () => {
+    const core = fakeCore();
+    const store = new UiStore(core);
+    store.select('@I1@');
+    store.issues = [];
+    store.openForm = openForm(false, true);
+    core.current = status('/t/b.ged');
+    store.treeOpened(status('/t/b.ged'));
+    expect([store.selected, store.issues, store.openForm, store.treeCount]).toEqual([null, null, null, 0]);
+    await store.changed();
+    expect([store.treeCount, store.version]).toEqual([1, 1]);
+    await store.changed(); // an edit in the new tree
+    expect([store.treeCount, store.version]).toEqual([1, 2]);
+  });
+});
+
+// An open form with or without changes whose apply succeeds or fails.
+function openForm(changed: boolean, applies: boolean) {
+  return { changed: () => changed, apply: vi.fn(async () => applies), discard: vi.fn() };
+}
+
+describe('UiStore with an open form', () => {
+  it.each([
+    // changed, applies, choice, selected afterwards, applied, discarded
+    [true, true, 'keep', '@I1@', 0, 0],
+    [true, true, 'apply', '@I2@', 1, 0],
+    [true, false, 'apply', '@I1@', 1, 0],
+    [true, true, 'discard', '@I2@', 0, 1],
+  ] as const)('a changed form (applies: %s) and the choice %s', async (changed, applies, choice, selected, applied, discarded) => {
+    const store = new UiStore(fakeCore());
+    store.select('@I1@');
+    const form = openForm(changed, applies);
+    store.openForm = form;
+    store.select('@I2@', 'persoon');
+    expect(store.selected).toBe('@I1@');
+    expect(store.pendingPick).toEqual({ xref: '@I2@', tab: 'persoon' });
+    await store.resolvePick(choice);
+    expect(store.pendingPick).toBeNull();
+    expect(store.selected).toBe(selected);
+    expect(form.apply).toHaveBeenCalledTimes(applied);
+    expect(form.discard).toHaveBeenCalledTimes(discarded);
+  });
+
+  it.each([
+    ['an unchanged form', openForm(false, true), '@I2@'],
+    ['the same person again', openForm(true, true), '@I1@'],
+  ])('%s needs no question', (_name, form, pick) => {
+    const store = new UiStore(fakeCore());
+    store.select('@I1@');
+    store.openForm = form;
+    store.select(pick);
+    expect(store.pendingPick).toBeNull();
+    expect(store.selected).toBe(pick);
+  });
+
+  it.each([
+    // changed, applies, result, applied
+    [false, true, true, 0],
+    [true, true, true, 1],
+    [true, false, false, 1],
+  ])('saving first applies a form (changed: %s, applies: %s)', async (changed, applies, result, applied) => {
+    const store = new UiStore(fakeCore());
+    const form = openForm(changed, applies);
+    store.openForm = form;
+    expect(await store.applyOpenForm()).toBe(result);
+    expect(form.apply).toHaveBeenCalledTimes(applied);
+  });
+
+  it('saving without an open form goes ahead', async () => {
+    expect(await new UiStore(fakeCore()).applyOpenForm()).toBe(true);
+  });
 });

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { TreeFamily, TreeNode, TreePerson, TreeView } from '../lib/types';
-import { treeLayout, subtreeSlots } from './treeLayout';
+import { MIN_ZOOM, focusView, treeLayout, subtreeSlots } from './treeLayout';
 
 const person = (xref: string, sex = ''): TreePerson => ({
   xref,
@@ -83,5 +83,31 @@ describe('treeLayout', () => {
     for (let i = 1; i < row.length; i++) expect(row[i].x - row[i - 1].x).toBeGreaterThanOrEqual(164);
     expect(boxOf(layout, '@G1@').y).toBe(212);
     expect(layout.h).toBe(212 + 54 + 30);
+  });
+});
+
+describe('the opening view', () => {
+  it.each([
+    ['no parents', [1], 0, { x: 27, y: 20, w: 150, h: 54 }],
+    // One up: the root at 109 on the second row, the mother at 191 above it.
+    ['one parent', [1, 3], 1, { x: 109, y: 20, w: 232, h: 150 }],
+    // Four up: the parents stand a quarter of the 16-slot pyramid from the middle.
+    ['both parents, four up', [1, 2, 3, 4, 8, 16], 4, { x: 1332 - 656 - 75, y: 308, w: 1312 + 150, h: 150 }],
+  ])('the focus is the root with its parents: %s', (_name, ancestors, up, focus) => {
+    expect(treeLayout(view(leaf('@R@'), ancestors), up).focus).toEqual(focus);
+  });
+
+  it.each([
+    // focus, zoom, canvas width × height, expected zoom, left, top
+    ['fits at the zoom as it is', { x: 500, y: 300, w: 400, h: 150 }, 1, 908, 620, 1, 246, 65],
+    ['the zoom gives way for width', { x: 601, y: 308, w: 1462, h: 150 }, 1, 908, 620, 884 / 1462, (1332 * 884) / 1462 - 454, 0],
+    ['the zoom gives way for height', { x: 0, y: 0, w: 150, h: 150 }, 2, 908, 200, 176 / 150, 0, 0],
+    ['never below the least zoom', { x: 0, y: 0, w: 21000, h: 150 }, 1, 908, 620, MIN_ZOOM, 2696, 0],
+    ['never above the zoom as it is', { x: 0, y: 0, w: 150, h: 54 }, 0.7, 908, 620, 0.7, 0, 0],
+  ])('%s', (_name, focus, zoom, width, height, z, left, top) => {
+    const got = focusView(focus, zoom, width, height);
+    expect(got.zoom).toBeCloseTo(z);
+    expect(got.left).toBeCloseTo(left);
+    expect(got.top).toBeCloseTo(top);
   });
 });

@@ -9,20 +9,29 @@ export interface LayoutBox {
   p: TreePerson;
   label?: string;
 }
+export interface Rect {
+  x: number;
+  y: number;
+  w: number;
+  h: number;
+}
 export interface Layout {
   boxes: LayoutBox[];
   lines: { d: string }[];
   w: number;
   h: number;
   hl: Set<string>;
+  /** The root with its parents: what the picture must show when it opens. */
+  focus: Rect;
 }
 
 export const BOX_W = 150;
 export const BOX_H = 54;
 export const SLOT = 164;
 export const GEN = 96;
+export const MIN_ZOOM = 0.3;
 
-export const EMPTY_LAYOUT: Layout = { boxes: [], lines: [], w: 0, h: 0, hl: new Set() };
+export const EMPTY_LAYOUT: Layout = { boxes: [], lines: [], w: 0, h: 0, hl: new Set(), focus: { x: 0, y: 0, w: 0, h: 0 } };
 
 export function boxFill(sex: string): string {
   if (sex === 'F') return '#fbf1f5';
@@ -76,7 +85,9 @@ export function treeLayout(tree: TreeView, up: number): Layout {
       lines.push({ d: `M${box.x + 75} ${box.y} V${m} H${parent.x + 75} V${parent.y + BOX_H}` });
     }
   }
-  if (!placed.has(1)) boxes.push({ x: mid - 75, y: y0, p: tree.root });
+  const rootBox = placed.get(1) ?? { x: mid - 75, y: y0, p: tree.root };
+  if (!placed.has(1)) boxes.push(rootBox);
+  const focus = boundingRect([rootBox, placed.get(2), placed.get(3)]);
 
   // Lays out one node whose own box stands at x on row y, and its families'
   // children starting at blockLeft.
@@ -119,5 +130,36 @@ export function treeLayout(tree: TreeView, up: number): Layout {
   // few ancestor generations and several partners they can pass the width
   // computed above; the picture grows to the right to keep them whole.
   const right = Math.max(...boxes.map((b) => b.x + BOX_W)) + 20;
-  return { boxes, lines, w: Math.max(w, right), h, hl: new Set([tree.root.xref]) };
+  return { boxes, lines, w: Math.max(w, right), h, hl: new Set([tree.root.xref]), focus };
+}
+
+function boundingRect(boxes: (LayoutBox | undefined)[]): Rect {
+  const shown = boxes.filter((b) => b !== undefined);
+  const x = Math.min(...shown.map((b) => b.x));
+  const y = Math.min(...shown.map((b) => b.y));
+  const right = Math.max(...shown.map((b) => b.x + BOX_W));
+  const bottom = Math.max(...shown.map((b) => b.y + BOX_H));
+  return { x, y, w: right - x, h: bottom - y };
+}
+
+/**
+ * The zoom and scroll offsets that show `focus` whole and centred in a canvas
+ * of `width` × `height`: at `zoom` when it fits there, else at the largest
+ * zoom that fits, but not below MIN_ZOOM. The offsets may pass the ends of
+ * the picture; the canvas keeps them within.
+ */
+export function focusView(
+  focus: Rect,
+  zoom: number,
+  width: number,
+  height: number,
+): { zoom: number; left: number; top: number } {
+  const margin = 12;
+  const fits = Math.min(zoom, (width - 2 * margin) / focus.w, (height - 2 * margin) / focus.h);
+  const z = Math.max(MIN_ZOOM, fits);
+  return {
+    zoom: z,
+    left: Math.max(0, (focus.x + focus.w / 2) * z - width / 2),
+    top: Math.max(0, (focus.y + focus.h / 2) * z - height / 2),
+  };
 }

@@ -422,4 +422,9 @@ export const UI_TEXTS_2: readonly (readonly [string, string])[] = [
   ["Verder werken aan uw laatste bestand?", "Continue working on your last file?"],
   ["laatst geopend {datum}", "last opened {datum}"],
   ["niet gevonden", "not found"],
+  // Another person picked while the person form holds changes
+  ["Wijzigingen niet toegepast", "Changes not applied"],
+  ["U was deze persoon aan het bewerken. Wat gebeurt er met de wijzigingen in het formulier?", "You were editing this person. What should happen to the changes in the form?"],
+  ["Verder bewerken", "Keep editing"],
+  ["Weggooien", "Discard"],
 ];

@@ -1,0 +1,208 @@
+// Browser tests of the person editor and the person list on editor.ged: a
+// person linked twice to the same parents' family, a father whose family is
+// listed twice with each child twice, a name too long for its row, and enough
+// persons that the list scrolls. The keyboard shortcuts, saving and picking
+// another person while the form holds typing.
+//   VIRELDA_CMD, VIRELDA_UI_DIST, VIRELDA_SCREENSHOTS as for views.test.mjs
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { copyFileSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { launchPage, screenshot, startServer } from './harness.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+let server;
+let browser;
+let page;
+let folder;
+let address;
+const sent = [];
+const pageErrors = [];
+
+// Asks the core directly, beside the page, what the tree holds now.
+async function invoke(cmd, args = {}) {
+  const response = await fetch(new URL(`/invoke/${cmd}`, address), {
+    method: 'POST',
+    headers: { Authorization: `Bearer ${address.searchParams.get('token')}`, 'Content-Type': 'application/json' },
+    body: JSON.stringify(args),
+  });
+  const text = await response.text();
+  assert.equal(response.status, 200, `${cmd}: ${text}`);
+  return JSON.parse(text);
+}
+
+const search = () => page.getByPlaceholder('Search by name, place, year…');
+const listRow = (name) => page.locator('.person-list .row', { hasText: name });
+const heading = (name) => page.getByRole('heading', { name });
+const editButton = () => page.getByRole('button', { name: 'Edit', exact: true });
+const givenNames = () => page.getByLabel('Given names');
+
+// The list draws only the rows in sight: a search brings the person into it.
+async function pick(name, query = name) {
+  await search().fill(query);
+  await listRow(name).click();
+}
+
+before(async () => {
+  folder = mkdtempSync(join(tmpdir(), 'virelda-editor-'));
+  copyFileSync(join(here, 'editor.ged'), join(folder, 'editor.ged'));
+  const started = await startServer(join(folder, 'editor.ged'));
+  server = started.child;
+  address = new URL(started.url);
+  ({ browser, page } = await launchPage());
+  page.on('pageerror', (e) => pageErrors.push(e.message));
+  page.on('request', (r) => {
+    const m = /^\/invoke\/(\w+)$/.exec(new URL(r.url()).pathname);
+    if (m) sent.push(m[1]);
+  });
+  await page.goto(started.url);
+  await page.getByText('editor.ged').first().waitFor();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.kill();
+  if (folder) rmSync(folder, { recursive: true, force: true });
+});
+
+test('links the file repeats show as often as the file has them, and the view follows each pick', async () => {
+  await pick('Els');
+  await heading(/PEETERS Els/).waitFor();
+  // Jan: his parents' family twice, his sister twice in it.
+  await pick('Jan');
+  await heading(/PEETERS Jan/).waitFor();
+  const parents = page.locator('.card', { hasText: 'Parents and siblings' }).locator('.block');
+  await parents.nth(1).waitFor();
+  assert.equal(await parents.count(), 2);
+  assert.equal(await parents.first().locator('.person-link', { hasText: 'Els' }).count(), 2);
+  assert.match(await page.locator('table.facts').innerText(), /1901/);
+  await screenshot(page, 'editor-01-repeated-links');
+  // Karel: his family twice, each with both children twice.
+  await pick('Karel');
+  await heading(/PEETERS Karel/).waitFor();
+  const families = page.locator('.card', { hasText: 'Partners and children' }).locator('.block');
+  await families.nth(1).waitFor();
+  assert.equal(await families.count(), 2);
+  assert.equal(await families.first().locator('.person-link').count(), 5); // the partner and four children
+  await pick('Els');
+  await heading(/PEETERS Els/).waitFor();
+  assert.deepEqual(pageErrors, []);
+});
+
+test('Ctrl+Z in the search box takes back the typing, not the saved edit', async () => {
+  await pick('Jan');
+  await editButton().click();
+  const year = page.locator('.event').first().getByLabel('Year');
+  await year.fill('1902');
+  await page.locator('.head').getByRole('button', { name: 'Save', exact: true }).click();
+  await page.getByText('Person saved').waitFor();
+  await editButton().waitFor();
+  const undos = sent.filter((c) => c === 'undo').length;
+  await search().click();
+  await search().pressSequentially('Peeters');
+  await page.keyboard.press('Control+z');
+  await page.waitForFunction(() => document.querySelector('.person-list .search input').value !== 'Peeters');
+  await page.waitForTimeout(300);
+  assert.equal(sent.filter((c) => c === 'undo').length, undos);
+  assert.match(await page.locator('table.facts').innerText(), /1902/);
+  assert.equal((await invoke('get_person', { xref: '@I1@' })).events[0].date, '1902');
+  // Away from a field the shortcut undoes the tree as before.
+  await page.locator('.head h2').click();
+  await page.keyboard.press('Control+z');
+  await page.locator('table.facts', { hasText: '1901' }).waitFor();
+});
+
+test('Ctrl+S with the form open saves what the form shows', async () => {
+  await pick('Jan');
+  await editButton().click();
+  await givenNames().fill('Jan Baptist');
+  await page.keyboard.press('Control+s');
+  await page.getByText('Saved (').waitFor();
+  assert.match(readFileSync(join(folder, 'editor.ged'), 'utf8'), /1 NAME Jan Baptist \/Peeters\//);
+  await heading(/PEETERS Jan Baptist/).waitFor();
+  await editButton().waitFor();
+});
+
+test('picking another person while editing asks: keep editing, discard or apply', async () => {
+  const dialog = page.getByRole('alertdialog', { name: 'Changes not applied' });
+  await pick('Karel', 'Peeters');
+  await editButton().click();
+  await givenNames().fill('Carolus');
+
+  // Keep editing: the same person, the typing still there.
+  await listRow('Els').click();
+  await dialog.waitFor();
+  await screenshot(page, 'editor-02-unapplied-form');
+  await dialog.getByRole('button', { name: 'Keep editing' }).click();
+  await dialog.waitFor({ state: 'detached' });
+  assert.equal(await givenNames().inputValue(), 'Carolus');
+  await heading(/PEETERS Karel/).waitFor();
+
+  // Discard: the other person, nothing sent.
+  const updates = sent.filter((c) => c === 'update_person').length;
+  await listRow('Els').click();
+  await dialog.getByRole('button', { name: 'Discard' }).click();
+  await heading(/PEETERS Els/).waitFor();
+  assert.equal(sent.filter((c) => c === 'update_person').length, updates);
+  assert.equal((await invoke('get_person', { xref: '@I2@' })).given, 'Karel');
+
+  // Apply: the typing goes into the tree, then the other person shows.
+  await pick('Karel', 'Peeters');
+  await editButton().click();
+  await givenNames().fill('Carl');
+  await listRow('Els').click();
+  await dialog.getByRole('button', { name: 'Apply' }).click();
+  await heading(/PEETERS Els/).waitFor();
+  assert.equal((await invoke('get_person', { xref: '@I2@' })).given, 'Carl');
+  await listRow('Carl').waitFor();
+});
+
+test('the free-input button stays in the card, and a whole date typed in the year box stays readable', async () => {
+  await pick('Els');
+  await editButton().click();
+  const card = await page.locator('.card').filter({ has: page.getByRole('heading', { name: 'Details' }) }).boundingBox();
+  const buttons = page.locator('.event').getByTitle('Free input (e.g. BET … AND …)');
+  assert.equal(await buttons.count(), 4);
+  for (const box of await buttons.evaluateAll((els) => els.map((e) => e.getBoundingClientRect().toJSON()))) {
+    assert.ok(box.right <= card.x + card.width, `the … button ends at ${box.right}, the card at ${card.x + card.width}`);
+  }
+  const year = page.locator('.event').nth(1).getByLabel('Year');
+  await year.pressSequentially('30/02/1819');
+  const widths = await year.evaluate((e) => [e.scrollWidth, e.clientWidth]);
+  assert.ok(widths[0] <= widths[1], `the typed date needs ${widths[0]} px, the box shows ${widths[1]}`);
+  await screenshot(page, 'editor-03-date-fields');
+  await page.getByRole('button', { name: 'Cancel', exact: true }).click();
+});
+
+test('a long name keeps to its row, cut short with an ellipsis', async () => {
+  await search().fill('Oostenrijk');
+  const row = listRow('Maria Theresia');
+  await row.waitFor();
+  const rowBox = await row.boundingBox();
+  const name = row.locator('.name');
+  const nameBox = await name.boundingBox();
+  assert.ok(nameBox.y >= rowBox.y && nameBox.y + nameBox.height <= rowBox.y + rowBox.height, 'the name leaves its row');
+  assert.ok(nameBox.x + nameBox.width <= rowBox.x + rowBox.width, 'the name runs past its row');
+  const [scroll, client] = await name.evaluate((e) => [e.scrollWidth, e.clientWidth]);
+  assert.ok(scroll > client, 'the name is not cut');
+  assert.equal(await name.evaluate((e) => getComputedStyle(e).textOverflow), 'ellipsis');
+  await screenshot(page, 'editor-04-long-name');
+});
+
+test('a new search shows its hits from the top', async () => {
+  await search().fill('Aerts');
+  await listRow('Adriaan').waitFor();
+  const viewport = page.locator('.person-list .viewport');
+  await viewport.evaluate((e) => (e.scrollTop = e.scrollHeight));
+  await listRow('Zeno').click();
+  await heading(/AERTS Zeno/).waitFor();
+  assert.ok((await viewport.evaluate((e) => e.scrollTop)) > 0);
+  // Every name holds an e: as many hits as before, and the first in sight.
+  await search().fill('e');
+  await page.waitForFunction(() => document.querySelector('.person-list .count').textContent.trim() === '31');
+  await page.waitForFunction(() => document.querySelector('.person-list .viewport').scrollTop === 0);
+  await listRow('Adriaan').waitFor();
+  assert.ok(await listRow('Adriaan').isVisible());
+});

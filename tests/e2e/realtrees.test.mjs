@@ -1,0 +1,43 @@
+// Browser tests on a copy of royal92.ged from the public test data, in Dutch:
+// the places view of a tree of three thousand persons, whose screenshot is
+// kept for review. They skip when the test data is absent.
+//   VIRELDA_TESTDATA     the public test data (its gedcom/ folder)
+//   VIRELDA_CMD, VIRELDA_UI_DIST, VIRELDA_SCREENSHOTS as for views.test.mjs
+import { after, before, test } from 'node:test';
+import { copyFileSync, existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { launchPage, screenshot, startServer } from './harness.mjs';
+
+const royal = join(process.env.VIRELDA_TESTDATA ?? '', 'gedcom/d-jeffrey-gedcom-samples/royal92.ged');
+const skip = process.env.VIRELDA_TESTDATA && existsSync(royal) ? false : 'no public test data (VIRELDA_TESTDATA)';
+
+let server;
+let browser;
+let page;
+let folder;
+
+before(async () => {
+  if (skip) return;
+  folder = mkdtempSync(join(tmpdir(), 'virelda-royal-'));
+  copyFileSync(royal, join(folder, 'royal92.ged'));
+  const started = await startServer(join(folder, 'royal92.ged'), { WERVLAAN_LANG: 'nl' });
+  server = started.child;
+  ({ browser, page } = await launchPage());
+  await page.goto(started.url);
+  await page.getByText('royal92.ged').first().waitFor();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.kill();
+  if (folder) rmSync(folder, { recursive: true, force: true });
+});
+
+test('the places view lists the places of a large tree', { skip }, async () => {
+  await page.locator('.tabs .tab', { hasText: 'Plaatsen' }).click();
+  // Whatever the proposals are, the list fills and the status pills show.
+  await page.locator('.places tbody tr .pill').first().waitFor();
+  await page.getByText(/^\d+ plaatsen · \d+ in orde$/).waitFor();
+  await screenshot(page, 'places-royal92');
+});
