@@ -63,7 +63,7 @@ class Host:
 
 
 def first_person(host):
-    _, rows, _ = host.call("list_persons", {"query": "a"})
+    _, rows, _ = host.call("list_persons", {"query": "victoria"})
     return rows[0]["xref"]
 
 
@@ -134,7 +134,7 @@ def main():
                 median = statistics.median(times)
                 peak = max(peaks)
                 shown = f"{answer / 1e6:.1f} MB" if answer else ""
-                print(f"{name:28} {median * 1000:7.0f} ms {peak:6.0f} MiB {peak * 1048576 / size:6.1f}x {shown:>10}")
+                print(f"{name:28} {median * 1000:7.1f} ms {peak:6.0f} MiB {peak * 1048576 / size:6.1f}x {shown:>10}")
                 sys.stdout.flush()
 
 
