@@ -114,6 +114,7 @@ def main():
     parser.add_argument("build")
     parser.add_argument("trees", nargs="+")
     parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--only", help="only the commands whose name holds this text")
     options = parser.parse_args()
     program = os.path.join(options.build, "src", "hosts", "virelda-cmd")
     for tree in options.trees:
@@ -124,6 +125,8 @@ def main():
         print(f"{'command':28} {'median':>9} {'peak RSS':>10} {'x file':>7} {'answer':>10}")
         with tempfile.TemporaryDirectory() as workdir:
             for name, run in scenarios(tree, workdir):
+                if options.only and options.only not in name:
+                    continue
                 times, peaks, answer = [], [], None
                 for _ in range(options.runs):
                     host = Host(program)

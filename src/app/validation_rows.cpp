@@ -167,7 +167,7 @@ std::vector<IssueRow> validation_rows(const store::Project& project, const gedco
   for (const IssueRow& row : media) {
     if (row.code == kCodeMissingMedia) missing.insert(row.refs.begin(), row.refs.end());
   }
-  return describe_issues(gedcom::check_document(project.doc), records, missing, std::move(media));
+  return describe_issues(gedcom::check_document(project.doc, records), records, missing, std::move(media));
 }
 
 }  // namespace virelda::app

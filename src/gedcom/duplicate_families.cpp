@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "base/utf8.hpp"
@@ -29,11 +31,16 @@ std::optional<std::string_view> role_of(const Node& family, std::string_view rol
   return line->value.view();
 }
 
+// A spouse as a number: the search sorts and compares spouses millions of
+// times on a large tree, and numbers do not send each comparison to the
+// texts, which lie all over the heap.
+using SpouseId = std::uint32_t;
+
 // What the search needs of one family, read once.
 struct FamilyFacts {
   const Node* node;
   std::string_view xref;  // the empty text for a family without xref
-  std::optional<std::string_view> husband, wife;
+  std::optional<SpouseId> husband, wife;
   std::optional<std::string> marriage_key;  // worked out when first needed
 
   const std::string& marriage() {
@@ -50,11 +57,24 @@ struct FamilyFacts {
   }
 };
 
+// Equal spouse texts get equal numbers.
+class SpouseIds {
+ public:
+  explicit SpouseIds(std::size_t families) { ids_.reserve(2 * families); }
+  std::optional<SpouseId> of(std::optional<std::string_view> spouse) {
+    if (!spouse) return std::nullopt;
+    return ids_.emplace(*spouse, static_cast<SpouseId>(ids_.size())).first->second;
+  }
+
+ private:
+  std::unordered_map<std::string_view, SpouseId> ids_;
+};
+
 // (spouse, family position) for every family that has the role, sorted, so
 // the families of one spouse are a run in file order.
-using SpouseIndex = std::vector<std::pair<std::string_view, std::size_t>>;
+using SpouseIndex = std::vector<std::pair<SpouseId, std::size_t>>;
 
-SpouseIndex spouse_index(const std::vector<FamilyFacts>& families, std::optional<std::string_view> FamilyFacts::*role) {
+SpouseIndex spouse_index(const std::vector<FamilyFacts>& families, std::optional<SpouseId> FamilyFacts::*role) {
   SpouseIndex index;
   for (std::size_t i = 0; i < families.size(); ++i)
     if (const auto spouse = families[i].*role) index.emplace_back(*spouse, i);
@@ -70,8 +90,8 @@ class SpouseWalk {
  public:
   SpouseWalk(const SpouseIndex& by_husband, const SpouseIndex& by_wife) : by_husband_(by_husband), by_wife_(by_wife) {}
 
-  void follow_husband(std::string_view husband, std::size_t after) { husbands_ = run(by_husband_, husband, after); }
-  void follow_wife(std::string_view wife, std::size_t after) { wives_ = run(by_wife_, wife, after); }
+  void follow_husband(SpouseId husband, std::size_t after) { husbands_ = run(by_husband_, husband, after); }
+  void follow_wife(SpouseId wife, std::size_t after) { wives_ = run(by_wife_, wife, after); }
 
   // The next family position, or nothing at the end.
   std::optional<std::size_t> next() {
@@ -86,8 +106,7 @@ class SpouseWalk {
   }
 
  private:
-  static std::span<const SpouseIndex::value_type> run(const SpouseIndex& index, std::string_view spouse,
-                                                      std::size_t after) {
+  static std::span<const SpouseIndex::value_type> run(const SpouseIndex& index, SpouseId spouse, std::size_t after) {
     const auto first = std::ranges::upper_bound(index, std::pair(spouse, after));
     const auto last = std::ranges::upper_bound(index, spouse, {}, &SpouseIndex::value_type::first);
     return {first, std::max(first, last)};
@@ -165,11 +184,15 @@ std::string normalize_words(std::string_view text) {
 // join, so the candidates come from indexes by spouse instead of a scan of all
 // later families.
 std::vector<std::pair<std::string, std::string>> find_duplicate_families(const Document& document) {
+  std::vector<const Node*> family_nodes;
+  for (const Record& record : document.records)
+    if (record->tag == "FAM") family_nodes.push_back(&record.get());
+  SpouseIds ids(family_nodes.size());
   std::vector<FamilyFacts> families;
-  for (const Record& record : document.records) {
-    const Node& family = *record;
-    if (family.tag == "FAM")
-      families.push_back({&family, family.xref.view(), role_of(family, "HUSB"), role_of(family, "WIFE"), std::nullopt});
+  families.reserve(family_nodes.size());
+  for (const Node* family : family_nodes) {
+    families.push_back({family, family->xref.view(), ids.of(role_of(*family, "HUSB")), ids.of(role_of(*family, "WIFE")),
+                        std::nullopt});
   }
   const SpouseIndex by_husband = spouse_index(families, &FamilyFacts::husband);
   const SpouseIndex by_wife = spouse_index(families, &FamilyFacts::wife);
@@ -179,7 +202,7 @@ std::vector<std::pair<std::string, std::string>> find_duplicate_families(const D
   for (std::size_t u = 0; u < families.size(); ++u) {
     FamilyFacts& kept = families[u];
     if (taken.contains(kept.xref)) continue;
-    std::optional<std::string_view> husband = kept.husband, wife = kept.wife;
+    std::optional<SpouseId> husband = kept.husband, wife = kept.wife;
     // Most families meet no candidate at all; the rest of the group's state
     // is made only for those that do.
     std::optional<std::string> marriage;

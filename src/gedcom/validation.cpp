@@ -55,12 +55,16 @@ std::string fill_template(std::string_view template_text, const IssueArgs& args)
   return text;
 }
 
-KnownXrefs known_xrefs_of(const Document& document) {
-  KnownXrefs known;
-  known.reserve(document.records.size());
-  for (const Record& record : document.records)
-    if (record->xref.has_value()) known.insert(record->xref.view());
-  return known;
+// The pointer check of `line` and its sub-lines; `known` tells whether a
+// record carries an xref.
+template <class Known>
+void check_pointers(const Node& line, std::string_view record_id, const Known& known, std::vector<Issue>& issues) {
+  const std::string_view value = line.value.view();
+  if (looks_like_pointer(value) && value != "@VOID@" && line.tag != "_REC" && !known(value)) {
+    issues.push_back(make_plain_issue(record_id, kSeverityError, kDanglingPointer,
+                                      {{"tag", line.tag.str()}, {"x", std::string(value)}}));
+  }
+  for (const Node& child : line.children) check_pointers(child, record_id, known, issues);
 }
 
 using Year = std::optional<std::int32_t>;
@@ -245,22 +249,23 @@ Issue make_plain_issue(std::string_view xref, std::string_view severity, std::st
 
 void check_node(const Node& line, std::string_view record_id, const KnownXrefs& known_xrefs,
                 std::vector<Issue>& issues) {
-  const std::string_view value = line.value.view();
-  if (looks_like_pointer(value) && value != "@VOID@" && line.tag != "_REC" && !known_xrefs.contains(value)) {
-    issues.push_back(make_plain_issue(record_id, kSeverityError, kDanglingPointer,
-                                      {{"tag", line.tag.str()}, {"x", std::string(value)}}));
-  }
-  for (const Node& child : line.children) check_node(child, record_id, known_xrefs, issues);
+  check_pointers(
+      line, record_id, [&](std::string_view xref) { return known_xrefs.contains(xref); }, issues);
 }
 
 std::vector<Issue> check_document(const Document& document) {
   const RecordIndex index(document);
-  std::vector<Issue> issues;
+  return check_document(document, index);
+}
 
-  const KnownXrefs known_xrefs = known_xrefs_of(document);
+std::vector<Issue> check_document(const Document& document, const RecordIndex& index) {
+  std::vector<Issue> issues;
+  // The index answers the first record of an xref, so any record that carries
+  // it makes a pointer good, as a set of all xrefs would.
+  const auto known = [&](std::string_view xref) { return index.find(xref) != nullptr; };
   for (const Record& record : document.records) {
     const std::string_view record_id = record->xref.has_value() ? record->xref.view() : record->tag.view();
-    for (const Node& line : record->children) check_node(line, record_id, known_xrefs, issues);
+    for (const Node& line : record->children) check_pointers(line, record_id, known, issues);
   }
   for (const Record& record : document.records) {
     if (record->tag == "INDI") check_person(*record, index, issues);

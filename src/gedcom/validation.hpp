@@ -14,6 +14,7 @@
 
 #include "gedcom/document.hpp"
 #include "gedcom/node.hpp"
+#include "gedcom/record_index.hpp"
 
 namespace virelda::gedcom {
 
@@ -57,6 +58,8 @@ using KnownXrefs = std::unordered_set<std::string_view>;
 // families, duplicate families, unused records and absolute media paths. The
 // tree is only read; a line a rule cannot use is passed over.
 [[nodiscard]] std::vector<Issue> check_document(const Document& document);
+// The same, with an index over `document` that a caller keeps anyway.
+[[nodiscard]] std::vector<Issue> check_document(const Document& document, const RecordIndex& index);
 
 // The pointer check for `line` and every line below it, appended to `issues`
 // with `record_id` as their xref.
