@@ -5,6 +5,8 @@
 #include <limits>
 #include <unordered_map>
 
+#include "app/json_text.hpp"
+#include "app/person_list.hpp"
 #include "base/texts.hpp"
 #include "base/utf8.hpp"
 #include "gedcom/date.hpp"
@@ -52,52 +54,6 @@ std::vector<ImageLink> image_links_with_paths(const store::Project& project, con
   return links;
 }
 
-// What the person list sorts by, computed once per row.
-struct SortKey {
-  bool nameless = false;
-  std::string surname;  // lower-cased
-  std::string given;    // lower-cased
-  std::optional<std::int32_t> birth_year;
-};
-
-SortKey sort_key(const PersonRow& row) {
-  return {row.given.empty() && row.surname.empty(), base::to_lower(row.surname), base::to_lower(row.given),
-          row.birth_year};
-}
-
-// The place of each text among the distinct texts in byte order. A tree
-// repeats its surnames and given names many times over, so sorting the
-// distinct names once and the rows by these numbers beats comparing texts row
-// against row.
-std::vector<std::uint32_t> ranks(const std::vector<SortKey>& keys, std::string SortKey::*text) {
-  std::unordered_map<std::string_view, std::uint32_t> ids;
-  std::vector<std::uint32_t> id_of_row;
-  id_of_row.reserve(keys.size());
-  for (const SortKey& key : keys) {
-    id_of_row.push_back(ids.emplace(key.*text, static_cast<std::uint32_t>(ids.size())).first->second);
-  }
-  std::vector<std::pair<std::string_view, std::uint32_t>> distinct(ids.begin(), ids.end());
-  std::sort(distinct.begin(), distinct.end());
-  std::vector<std::uint32_t> rank_of_id(distinct.size());
-  for (std::size_t rank = 0; rank < distinct.size(); ++rank) {
-    rank_of_id[distinct[rank].second] = static_cast<std::uint32_t>(rank);
-  }
-  for (std::uint32_t& id : id_of_row) id = rank_of_id[id];
-  return id_of_row;
-}
-
-// One row's place in the sort, as plain numbers; the row's position in the
-// file comes last, so the plain sort keeps equal rows in file order.
-struct SortEntry {
-  bool nameless;
-  std::uint32_t surname;
-  std::uint32_t given;
-  std::int64_t birth_year;  // none below every year
-  std::uint32_t row;
-
-  friend auto operator<=>(const SortEntry&, const SortEntry&) = default;
-};
-
 // The members in key order; one allocation for the member list instead of one
 // per doubling, which counts when a whole tree is listed.
 template <class Row>
@@ -118,6 +74,26 @@ void write_row(json& j, Row&& row) {
 }  // namespace
 
 void to_json(json& j, const PersonRow& row) { write_row(j, row); }
+
+void append_person_row_json(std::string& out, const PersonRow& row) {
+  out += "{\"xref\":";
+  append_json_string(out, row.xref);
+  out += ",\"given\":";
+  append_json_string(out, row.given);
+  out += ",\"surname\":";
+  append_json_string(out, row.surname);
+  out += ",\"sex\":";
+  append_json_string(out, row.sex);
+  out += ",\"birth\":";
+  append_json_string(out, row.birth);
+  out += ",\"death\":";
+  append_json_string(out, row.death);
+  out += ",\"birth_year\":";
+  append_json_number_or_null(out, row.birth_year);
+  out += ",\"photo\":";
+  append_json_string_or_null(out, row.photo);
+  out += '}';
+}
 
 json person_rows_json(std::vector<PersonRow>&& rows) {
   json list = json::array();
@@ -208,31 +184,7 @@ std::vector<PersonRow> list_person_rows(const store::Project& project, std::stri
 
 std::vector<PersonRow> list_person_rows(const store::Project& project, const gedcom::RecordIndex& records,
                                         std::string_view query) {
-  const std::vector<std::string> words = query_words(query);
-  std::vector<PersonRow> rows;
-  std::vector<SortKey> keys;
-  // Room for every record: pages that a narrow search leaves unused are never
-  // touched, and a whole list is not copied as it grows.
-  rows.reserve(project.doc.records.size());
-  keys.reserve(project.doc.records.size());
-  for (const gedcom::Record& record : project.doc.records) {
-    if (record->tag != "INDI" || !matches_words(*record, words)) continue;
-    rows.push_back(person_row(project, records, *record));
-    keys.push_back(sort_key(rows.back()));
-  }
-  const std::vector<std::uint32_t> surnames = ranks(keys, &SortKey::surname);
-  const std::vector<std::uint32_t> givens = ranks(keys, &SortKey::given);
-  std::vector<SortEntry> order;
-  order.reserve(rows.size());
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const std::int64_t year = keys[i].birth_year ? *keys[i].birth_year : std::numeric_limits<std::int64_t>::min();
-    order.push_back({keys[i].nameless, surnames[i], givens[i], year, static_cast<std::uint32_t>(i)});
-  }
-  std::sort(order.begin(), order.end());
-  std::vector<PersonRow> sorted;
-  sorted.reserve(rows.size());
-  for (const SortEntry& entry : order) sorted.push_back(std::move(rows[entry.row]));
-  return sorted;
+  return PersonList(project, records).rows(query);
 }
 
 }  // namespace virelda::app

@@ -33,6 +33,8 @@ struct PersonRow {
 // Keys xref, given, surname, sex, birth, death, birth_year, photo; the two
 // optional ones are null when absent.
 void to_json(json& j, const PersonRow& row);
+// The same object appended as JSON text, byte for byte as json(row).dump().
+void append_person_row_json(std::string& out, const PersonRow& row);
 // The JSON array of the rows, moving their texts instead of copying them.
 [[nodiscard]] json person_rows_json(std::vector<PersonRow>&& rows);
 

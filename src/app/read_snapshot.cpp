@@ -15,6 +15,11 @@ ReadSnapshot::ReadSnapshot(const store::Project& project) {
   records.complete();
 }
 
+const PersonList& ReadSnapshot::person_list() const {
+  std::call_once(person_list_made_, [this] { person_list_ = std::make_unique<PersonList>(tree, records); });
+  return *person_list_;
+}
+
 std::expected<std::shared_ptr<const ReadSnapshot>, std::string> read_snapshot(AppState& state) {
   // Declared before the lock, so the reading of an older tree is freed after
   // the lock is released.

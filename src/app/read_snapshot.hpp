@@ -15,9 +15,11 @@
 
 #include <expected>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "app/app_state.hpp"
+#include "app/person_list.hpp"
 #include "gedcom/record_index.hpp"
 #include "store/project.hpp"
 
@@ -28,8 +30,16 @@ struct ReadSnapshot {
   ReadSnapshot(const ReadSnapshot&) = delete;
   ReadSnapshot& operator=(const ReadSnapshot&) = delete;
 
+  // The person list's order and search texts, made by the first command that
+  // asks; later ones, on any thread, share them.
+  [[nodiscard]] const PersonList& person_list() const;
+
   store::Project tree;  // without undo and redo
   gedcom::RecordIndex records{tree.doc};
+
+ private:
+  mutable std::once_flag person_list_made_;
+  mutable std::unique_ptr<PersonList> person_list_;
 };
 
 // The reading of the open tree as it is now; "geen bestand geopend" when there

@@ -1,0 +1,85 @@
+#include "app/person_list.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "base/utf8.hpp"
+#include "gedcom/node.hpp"
+#include "view_fixture.hpp"
+
+namespace virelda::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The list as the plain rule makes it: every matching person's row, then a
+// stable sort by namelessness, lower-cased surname and given names, and
+// birth year with none first.
+std::vector<PersonRow> plain_list(const store::Project& project, std::string_view query) {
+  std::vector<PersonRow> rows;
+  for (const gedcom::Record& record : project.doc.records)
+    if (record->tag == "INDI" && person_matches(*record, query)) rows.push_back(person_row(project, *record));
+  const auto key = [](const PersonRow& row) {
+    return std::tuple(row.given.empty() && row.surname.empty(), base::to_lower(row.surname), base::to_lower(row.given),
+                      row.birth_year.has_value(), row.birth_year.value_or(0));
+  };
+  std::stable_sort(rows.begin(), rows.end(), [&](const PersonRow& a, const PersonRow& b) { return key(a) < key(b); });
+  return rows;
+}
+
+void expect_same_lists(const store::Project& project, const std::string& name) {
+  const gedcom::RecordIndex records(project.doc);
+  const PersonList list(project, records);
+  for (const char* query : {"", " ", "a", "MAR jan", "18", "jan 1", "é", "zzzz-none"}) {
+    SCOPED_TRACE(name + " / query \"" + query + "\"");
+    const std::vector<PersonRow> expected = plain_list(project, query);
+    EXPECT_EQ(list.rows(query), expected);
+    EXPECT_EQ(list.rows_json(query), json(expected).dump(-1, ' ', false, json::error_handler_t::replace));
+  }
+}
+
+TEST(PersonList, OrdersAndFindsAsThePlainRuleDoes) {
+  const store::Project project = testing::project_of(R"(
+0 @I1@ INDI
+1 NAME Jan /de Vries/
+1 BIRT
+2 DATE 1901
+2 PLAC Gent
+0 @I2@ INDI
+1 NAME jan /De Vries/
+0 @I3@ INDI
+0 @I4@ INDI
+1 NAME Émile /Zola/
+1 BIRT
+2 DATE 2 APR 1840
+0 @I5@ INDI
+1 NAME Marie "Mia" /Éclair/
+2 NICK Mia
+0 @I6@ INDI
+1 NAME Jan /de Vries/
+1 BIRT
+2 DATE 1850
+0 @I7@ INDI
+1 NAME /Σίσυφος/
+0 @F1@ FAM
+0 @I8@ INDI
+1 NAME Jan
+)");
+  expect_same_lists(project, "small tree");
+}
+
+TEST(PersonList, GivesThePlainRulesListsOnThePublicTrees) {
+  const fs::path corpus = fs::path(VIRELDA_TESTDATA) / "gedcom";
+  if (!fs::is_directory(corpus)) GTEST_SKIP() << "no public test data at " << corpus;
+  for (const char* file : {"d-jeffrey-gedcom-samples/royal92.ged", "d-jeffrey-gedcom-samples/kennedy.ged",
+                           "familysearch-gedcom7/maximal70.ged", "torture-test-55/TGC551.ged"}) {
+    auto project = store::open_document(corpus / file);
+    ASSERT_TRUE(project.has_value()) << file;
+    expect_same_lists(*project, file);
+  }
+}
+
+}  // namespace
+}  // namespace virelda::app
