@@ -139,7 +139,12 @@ void record_to_gedcom7(Node& record, TextSet& extension_tags) {
     media_record_to_gedcom7(record);
   else if (record.tag == "INDI" && !record.children.empty())
     move_primary_photo(record);
-  if (record.tag != "HEAD") node_to_gedcom7(record, "");
+  // The header's SOUR and DATE are no citation and no event date; its texts
+  // hold at-signs in the tree's form like any other.
+  if (record.tag == "HEAD")
+    at_signs_to_gedcom7(record);
+  else
+    node_to_gedcom7(record, "");
   (void)split_cont(record);  // a record is never removed here
   collect_extension_tags(record, extension_tags);
 }

@@ -132,5 +132,33 @@ TEST(FromGedcom7, InnerAtSignsSurviveTheRoundTrip) {
   }
 }
 
+// The header's texts take the same way: saved, opened and saved again, its
+// note reads as it did, whether it came from a 5.5.1 or a GEDCOM 7 file.
+TEST(FromGedcom7, HeaderAtSignsSettleAfterOneSave) {
+  struct Case {
+    const char* version;
+    const char* note;
+    const char* gedcom7;
+  };
+  const Case cases[] = {
+      {"5.5.1", "at <support@@example.com>", "at <support@example.com>"},
+      {"5.5.1", "@@ leading", "@@ leading"},
+      {"7.0", "doubled@@internal", "doubled@@internal"},
+      {"7.0", "@@x@@y", "@@x@@y"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    gedcom::Document doc =
+        document_from("0 HEAD\n1 GEDC\n2 VERS " + std::string(c.version) + "\n1 NOTE " + c.note + "\n0 TRLR\n");
+    if (std::string_view(c.version) == "7.0") doc = from_gedcom7(std::move(doc));
+    for (int save = 1; save <= 3; ++save) {
+      SCOPED_TRACE(save);
+      gedcom::Document written = to_gedcom7(doc);
+      EXPECT_EQ(written.records.front()->child_value("NOTE"), std::string_view(c.gedcom7));
+      doc = from_gedcom7(std::move(written));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace virelda::store

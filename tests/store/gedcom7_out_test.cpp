@@ -145,6 +145,11 @@ TEST_F(ToGedcom7, MediaRecords) {
        "0 @O1@ OBJE\n1 FILE a.gif\n2 FORM image/gif\n1 _RECT 1,2,3,4\n"},
       {"title only on the first file", "0 @O1@ OBJE\n1 TITL T\n1 FILE a.txt\n2 TITL eigen\n1 FILE b.htm\n",
        "0 @O1@ OBJE\n1 FILE a.txt\n2 FORM text/plain\n2 TITL eigen\n1 FILE b.htm\n2 FORM text/html\n"},
+      // Where the record's title goes when the file is read back and saved.
+      {"first file's own title last",
+       "0 @O1@ OBJE\n1 FILE a.jpg\n2 TITL eigen\n2 _DATE d\n1 FILE b.jpg\n2 TITL b\n2 _X\n",
+       "0 @O1@ OBJE\n1 FILE a.jpg\n2 FORM image/jpeg\n2 _DATE d\n2 TITL eigen\n1 FILE b.jpg\n2 FORM image/jpeg\n2 TITL "
+       "b\n2 _X\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
