@@ -160,7 +160,7 @@ void move_primary_photo(Node& person) {
     if (is_link(c)) c.remove_children("_PRIM");
 }
 
-void extract_inline_media(gedcom::Document& doc) {
+std::vector<std::string> extract_inline_media(gedcom::Document& doc) {
   gedcom::XrefAllocator xrefs(doc, "O");
   std::vector<gedcom::Record> made;
   for (gedcom::Record& record : doc.records) {
@@ -180,10 +180,13 @@ void extract_inline_media(gedcom::Document& doc) {
       made.emplace_back(std::move(media));
     }
   }
-  if (made.empty()) return;
+  std::vector<std::string> xrefs_made;
+  if (made.empty()) return xrefs_made;
+  for (const gedcom::Record& record : made) xrefs_made.push_back(record->xref.str());
   auto trailer =
       std::find_if(doc.records.begin(), doc.records.end(), [](const gedcom::Record& r) { return r->tag == "TRLR"; });
   doc.records.insert(trailer, std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
+  return xrefs_made;
 }
 
 }  // namespace virelda::store

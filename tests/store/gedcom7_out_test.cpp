@@ -224,14 +224,36 @@ TEST_F(ToGedcom7, PrimaryPhotoComesFirst) {
   EXPECT_EQ(converted("0 @I1@ INDI\n1 OBJE @O1@\n1 OBJE @O2@\n2 _PRIM Y\n"), "0 @I1@ INDI\n1 OBJE @O2@\n1 OBJE @O1@\n");
 }
 
-TEST_F(ToGedcom7, EmptyRecordsGoAndPointersToThemAreVoided) {
+TEST_F(ToGedcom7, EmptySubmittersGoWithTheLinksToThem) {
   EXPECT_EQ(converted("0 HEAD\n1 SUBM @U1@\n0 @U1@ SUBM\n0 @U2@ SUBM\n1 NAME n\n"
-                      "0 @I1@ INDI\n1 ASSO @U1@\n2 RELA r\n1 SUBM @U1@\n1 SUBM @U2@\n1 NOTE @U1@ \n0 TRLR\n"),
+                      "0 @I1@ INDI\n1 SUBM @U1@\n1 SUBM @U2@\n1 NOTE @U1@ \n0 TRLR\n"),
             "0 HEAD\n1 GEDC\n2 VERS 7.0\n1 SOUR Virelda\n2 VERS 1.0.2\n2 NAME Quillmar Virelda\n2 CORP Quillmar\n"
             "3 WWW https://virelda.example\n1 DEST Virelda\n1 DATE 5 MAY 2024\n1 PLAC\n"
             "2 FORM Place, Region, Country\n1 NOTE Gemaakt met Quillmar Virelda - https://virelda.example\n"
             "0 @U2@ SUBM\n1 NAME n\n"
-            "0 @I1@ INDI\n1 ASSO @VOID@\n2 RELA r\n1 SUBM @U2@\n1 NOTE @U1@ \n0 TRLR\n");
+            "0 @I1@ INDI\n1 SUBM @U2@\n1 NOTE @U1@ \n0 TRLR\n");
+}
+
+// A record without lines goes only when nothing points at it; a person
+// always stays.
+TEST_F(ToGedcom7, EmptyRecordsStayWhenALinePointsAtThem) {
+  struct Case {
+    const char* in;
+    const char* out;  // nullptr: as `in`
+  };
+  const Case cases[] = {
+      {"0 @I9@ INDI\n0 TRLR\n", nullptr},
+      {"0 @F1@ FAM\n1 WIFE @I9@\n0 @I9@ INDI\n0 TRLR\n", nullptr},
+      {"0 @F1@ FAM\n1 WIFE @I9@\n0 @I9@ INDI\n0 @I10@ INDI\n1 FAMC @F1@\n0 TRLR\n", nullptr},
+      {"0 @S1@ SOUR\n0 @I1@ INDI\n1 BIRT\n2 SOUR @S1@\n0 TRLR\n", nullptr},
+      {"0 @U1@ SUBM\n0 @I1@ INDI\n1 SUBM @U1@\n1 ASSO @U1@\n2 RELA r\n0 TRLR\n", nullptr},
+      {"0 @F1@ FAM\n0 @I1@ INDI\n1 SUBM @F1@\n0 TRLR\n", nullptr},
+      {"0 @F1@ FAM\n0 @S1@ SOUR\n0 @I1@ INDI\n1 NAME n\n0 TRLR\n", "0 @I1@ INDI\n1 NAME n\n0 TRLR\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(converted(c.in), c.out != nullptr ? c.out : c.in);
+  }
 }
 
 TEST_F(ToGedcom7, HeaderLanguage) {
