@@ -25,6 +25,9 @@ TEST(FromGedcom7, FileUrisBecomePaths) {
   };
   const Case cases[] = {
       {"file:///C:/Foto's/oma%20en%20opa.jpg", "C:/Foto's/oma en opa.jpg"},
+      {"file:///d:/x.jpg", "d:/x.jpg"},
+      {"file:///path/to/file1", "/path/to/file1"},
+      {"file:///1:/x", "/1:/x"},
       {"file://server/share/a.jpg", "server/share/a.jpg"},
       {"images/a%20b.jpg", "images/a b.jpg"},
       {"FILE:///x%41.jpg", "FILE:///xA.jpg"},  // the prefix test is case-sensitive
@@ -33,7 +36,7 @@ TEST(FromGedcom7, FileUrisBecomePaths) {
       {"a%4", "a%4"},
       {"%C3%A9.jpg", "\u00e9.jpg"},
       {"%c3%a9.jpg", "\u00e9.jpg"},
-      {"file:///%FF.jpg", "%FF.jpg"},  // FF alone is no UTF-8: undecoded, prefix gone
+      {"file:///%FF.jpg", "/%FF.jpg"},  // FF alone is no UTF-8: undecoded, prefix gone
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.uri);
