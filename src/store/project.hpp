@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -27,6 +29,14 @@ struct Snapshot {
   [[nodiscard]] std::size_t line_count() const;
 };
 
+// Something found in the file while it was opened that the user is told: a
+// Dutch template of the message table and the values of its placeholders.
+struct LoadFinding {
+  std::string_view text;
+  std::vector<std::pair<std::string_view, std::string>> values;
+  friend bool operator==(const LoadFinding&, const LoadFinding&) = default;
+};
+
 struct Project {
   gedcom::Document doc;        // GEDCOM 5.5.1 form
   std::vector<Snapshot> undo;  // oldest first
@@ -34,6 +44,7 @@ struct Project {
   std::optional<std::filesystem::path> path;
   std::size_t migrated = 0;  // old values rewritten at load
   std::size_t ages = 0;      // another program's leftovers found at load
+  std::vector<LoadFinding> findings;
   bool dirty = false;
   bool v551 = false;  // read from a 5.5.1 file and not yet saved as GEDCOM 7
 };
@@ -51,6 +62,7 @@ struct Status {
   std::size_t migrated = 0;
   std::size_t ages = 0;
   bool v551 = false;
+  std::vector<std::string> findings;  // in the user's language
 
   friend bool operator==(const Status&, const Status&) = default;
 };
