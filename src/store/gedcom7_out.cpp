@@ -8,6 +8,7 @@
 #include "base/product.hpp"
 #include "base/utf8.hpp"
 #include "store/gedcom551_form.hpp"
+#include "store/gedcom7_xrefs.hpp"
 #include "store/header.hpp"
 
 namespace virelda::store {
@@ -195,6 +196,8 @@ Document to_gedcom7(const Document& doc) {
   // The FILE line this adds is removed again with the rest of 5.5.1's header.
   stamp_head(out, "");
   std::erase_if(out.records, [](const Record& record) { return record->tag == "SUBN"; });
+  // First, so that every rule after it sees the pointers as pointers.
+  give_valid_xrefs(out);
   const std::vector<std::string> made = extract_inline_media(out);
 
   TextSet extension_tags;

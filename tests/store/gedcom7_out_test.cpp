@@ -256,6 +256,32 @@ TEST_F(ToGedcom7, EmptyRecordsStayWhenALinePointsAtThem) {
   }
 }
 
+// The tree may keep an xref with a blank or a control character as it was
+// read; the GEDCOM 7 file gets a valid one, and every pointer follows it.
+TEST_F(ToGedcom7, XrefsWithBlanksOrControlCharactersGetValidOnes) {
+  const Document tree = document_from(
+      "0 HEAD\n1 SUBM @U 1@\n"
+      "0 @I 5@ INDI\n1 NAME a\n1 FAMS @F\t1@\n1 NOTE @N\x01@\n"
+      "0 @I7@ INDI\n1 ASSO @I 5@\n2 RELA r\n"
+      "0 @F\t1@ FAM\n1 HUSB @I 5@\n1 WIFE @I7@\n"
+      "0 @U 1@ SUBM\n1 NAME n\n"
+      "0 @N\x01@ NOTE tekst\n"
+      "0 @R\xC2\xA0x@ REPO\n1 NAME r\n"
+      "0 TRLR\n");
+  Document out = to_gedcom7(tree);
+  EXPECT_EQ(out.records.front()->child_value("SUBM"), "@U1@");
+  out.records.erase(out.records.begin());
+  EXPECT_EQ(text_of(out),
+            "0 @I8@ INDI\n1 NAME a\n1 FAMS @F1@\n1 SNOTE @N1@\n"
+            "0 @I7@ INDI\n1 ASSO @I8@\n2 RELA r\n"
+            "0 @F1@ FAM\n1 HUSB @I8@\n1 WIFE @I7@\n"
+            "0 @U1@ SUBM\n1 NAME n\n"
+            "0 @N1@ SNOTE tekst\n"
+            "0 @R1@ REPO\n1 NAME r\n"
+            "0 TRLR\n");
+  EXPECT_EQ(tree.records[1]->xref, "@I 5@");
+}
+
 TEST_F(ToGedcom7, HeaderLanguage) {
   struct Case {
     const char* lang;
