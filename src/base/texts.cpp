@@ -10,7 +10,7 @@ std::atomic<bool> DUTCH{false};
 
 // The English renderings stay short: labels as words, progress labels as verb
 // phrases that keep the trailing ellipsis.
-const std::array<TextPair, 129> TEXTS = {{
+const std::array<TextPair, 132> TEXTS = {{
     {"Kwartierstaat van {naam}", "Ancestors of {naam}"},  // 0
     {"Parenteel van {naam}", "Descendants of {naam}"},
     {"Kwartierstaat", "Ancestors"},
@@ -145,11 +145,17 @@ const std::array<TextPair, 129> TEXTS = {{
      "media do not fit in a single file; choose a folder or a ZIP"},
     {"geen bestemming gekozen", "no destination chosen"},
     {"een persoon kan niet zijn eigen voorouder worden", "a person cannot become their own ancestor"},
+    {"regel {n}: geen GEDCOM-regel, als tekst bij de regel ervoor gevoegd",
+     "line {n}: not a GEDCOM line, added as text to the line before it"},
+    {"regels {a}-{b}: geen GEDCOM-regels, als tekst bij de regel ervoor gevoegd",
+     "lines {a}-{b}: not GEDCOM lines, added as text to the line before them"},
+    {"{x} staat voor {n} records; een verwijzing ernaar komt bij het eerste uit",
+     "{x} stands for {n} records; a link to it leads to the first"},  // 131
 }};
 
 std::string tr(std::string_view text) {
   if (DUTCH.load(std::memory_order_relaxed)) return std::string(text);
-  // A linear scan: 129 rows, most rejected by their length alone, is cheap
+  // A linear scan: 132 rows, most rejected by their length alone, is cheap
   // enough for every progress step and needs no index.
   for (const TextPair& row : TEXTS)
     if (row.dutch.size() == text.size() && row.dutch == text) return std::string(row.english);

@@ -207,7 +207,9 @@ struct GedcomLine {
 };
 
 // Level (optional "+", digits, 0..255), blank, optional "@...@" and blank,
-// tag of letters, digits and "_", then optionally a blank and the value.
+// tag of letters, digits and "_", then optionally a blank and the value. The
+// blank after "@...@" may be missing or doubled: "0 @I3@INDI" is a record all
+// the same, and read as a text line it would end up inside the person before.
 bool parse_line(std::string_view line, GedcomLine& out) {
   const char* p = line.data();
   const char* const end = p + line.size();
@@ -223,9 +225,13 @@ bool parse_line(std::string_view line, GedcomLine& out) {
   out.xref = {};
   if (p < end && *p == '@') {
     const auto* close = static_cast<const char*>(std::memchr(p + 1, '@', static_cast<std::size_t>(end - p - 1)));
-    if (close == nullptr || close + 1 == end || close[1] != ' ') return false;
+    if (close == nullptr || close + 1 == end) return false;
     out.xref = std::string_view(p, static_cast<std::size_t>(close + 1 - p));
-    p = close + 2;
+    p = close + 1;
+    const char* const blanks = p;
+    while (p < end && *p == ' ') ++p;
+    // "@@" names nothing: with other than one blank after it, it starts a text.
+    if (out.xref.size() == 2 && p - blanks != 1) return false;
   }
   const char* const tag = p;
   while (p < end && kTagChars[static_cast<unsigned char>(*p)]) ++p;
@@ -255,6 +261,7 @@ class TreeBuilder {
     if (!parse_line(text, line)) {
       if (depth_ == 0) return BadFirstLine{number};
       join(text);
+      joined_lines_.push_back(number);
       return std::nullopt;
     }
     if (line.level > depth_) {
@@ -278,6 +285,8 @@ class TreeBuilder {
     close_to(0);
     return std::move(records_);
   }
+
+  [[nodiscard]] std::vector<std::size_t> take_joined_lines() { return std::move(joined_lines_); }
 
  private:
   // A line that is no GEDCOM line belongs to the value of the node read last,
@@ -319,11 +328,17 @@ class TreeBuilder {
   std::string joined_;
   bool joining_ = false;
   std::vector<Record> records_;
+  std::vector<std::size_t> joined_lines_;
 };
 
 }  // namespace
 
 std::expected<Document, ParseError> parse_gedcom(std::string_view bytes) {
+  std::vector<std::size_t> ignored;
+  return parse_gedcom(bytes, ignored);
+}
+
+std::expected<Document, ParseError> parse_gedcom(std::string_view bytes, std::vector<std::size_t>& joined_lines) {
   auto decoded = decode(bytes);
   if (!decoded) return std::unexpected(std::move(decoded.error()));
   std::string_view text = decoded->in_place ? *decoded->in_place : std::string_view(decoded->storage);
@@ -360,6 +375,7 @@ std::expected<Document, ParseError> parse_gedcom(std::string_view bytes) {
     pos = end + (text[end] == '\r' && end + 1 < size && text[end + 1] == '\n' ? 2 : 1);
   }
   document.records = builder.finish();
+  joined_lines = builder.take_joined_lines();
   return document;
 }
 

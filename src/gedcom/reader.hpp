@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "gedcom/document.hpp"
 
@@ -50,5 +51,9 @@ using ParseError = std::variant<LevelJump, BadFirstLine, UnsupportedEncoding, Un
 // Reads a whole GEDCOM file. Pure: safe on any thread. Lines end at CR LF, LF
 // or a lone CR; `lf_only` records the style most lines use.
 [[nodiscard]] std::expected<Document, ParseError> parse_gedcom(std::string_view bytes);
+// The same, and the numbers (1-based) of the lines that are no GEDCOM line and
+// were joined, after a line end, to the value of the line read before them.
+[[nodiscard]] std::expected<Document, ParseError> parse_gedcom(std::string_view bytes,
+                                                               std::vector<std::size_t>& joined_lines);
 
 }  // namespace virelda::gedcom

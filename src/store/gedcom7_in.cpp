@@ -23,9 +23,15 @@ int hex_digit(char c) {
   return -1;
 }
 
+bool starts_with_drive(std::string_view path) {
+  return path.size() >= 2 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
+         path[1] == ':';
+}
+
 // A GEDCOM 7 FILE is a URI; the tree keeps a plain relative or absolute path.
+// "file:///C:/a" is the Windows path "C:/a", "file:///a" the absolute "/a".
 std::string uri_to_path(std::string_view uri) {
-  if (uri.starts_with("file:///"))
+  if (uri.starts_with("file:///") && starts_with_drive(uri.substr(8)))
     uri.remove_prefix(8);
   else if (uri.starts_with("file://"))
     uri.remove_prefix(7);

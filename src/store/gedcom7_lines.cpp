@@ -184,6 +184,11 @@ void drop_cont_children(Node& line) {
   std::erase_if(line.children, [](const Node& c) { return c.tag == "CONT" || c.tag == "CONC"; });
 }
 
+void at_signs_to_gedcom7(Node& line) {
+  unescape_at_signs(line);
+  for (Node& child : line.children) at_signs_to_gedcom7(child);
+}
+
 void node_to_gedcom7(Node& line, std::string_view parent_tag) {
   if (line.value == "") line.value.reset();
   unescape_at_signs(line);

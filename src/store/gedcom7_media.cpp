@@ -59,7 +59,20 @@ Node medi_line(const MediumWord& word) {
   return medi;
 }
 
-void file_to_gedcom7(Node& file, std::string_view record_format, const MediumWord* medium, std::string_view title) {
+// Opening the file again lifts the first file's title onto the record, and the
+// next save puts it back as the FILE's last line; put there now, the next save
+// writes the same lines.
+void put_title_last(Node& file, std::string_view record_title) {
+  auto own = std::find_if(file.children.begin(), file.children.end(),
+                          [](const Node& c) { return c.tag == "TITL" && c.children.empty(); });
+  if (own != file.children.end())
+    std::rotate(own, own + 1, file.children.end());
+  else if (!record_title.empty() && file.child("TITL") == nullptr)
+    file.add_child(Node(0, "TITL", record_title));
+}
+
+// `title` is the record's title, given for the first file only.
+void file_to_gedcom7(Node& file, std::string_view record_format, const MediumWord* medium, const std::string* title) {
   const std::string path(file.value.view());
   file.value = path_to_uri(path);
 
@@ -72,7 +85,7 @@ void file_to_gedcom7(Node& file, std::string_view record_format, const MediumWor
     form->remove_children("MEDI");
     form->children.insert(form->children.begin(), medi_line(*medium));
   }
-  if (!title.empty() && file.child("TITL") == nullptr) file.add_child(Node(0, "TITL", title));
+  if (title != nullptr) put_title_last(file, *title);
   set_levels(file, 1);
 }
 
@@ -128,7 +141,7 @@ void media_record_to_gedcom7(Node& record) {
   bool first_file = true;
   for (Node& child : record.children) {
     if (child.tag != "FILE") continue;
-    file_to_gedcom7(child, format, has_kind ? &medium : nullptr, first_file ? std::string_view(title) : "");
+    file_to_gedcom7(child, format, has_kind ? &medium : nullptr, first_file ? &title : nullptr);
     first_file = false;
   }
   record.remove_children("FORM");
@@ -147,7 +160,7 @@ void move_primary_photo(Node& person) {
     if (is_link(c)) c.remove_children("_PRIM");
 }
 
-void extract_inline_media(gedcom::Document& doc) {
+std::vector<std::string> extract_inline_media(gedcom::Document& doc) {
   gedcom::XrefAllocator xrefs(doc, "O");
   std::vector<gedcom::Record> made;
   for (gedcom::Record& record : doc.records) {
@@ -167,10 +180,13 @@ void extract_inline_media(gedcom::Document& doc) {
       made.emplace_back(std::move(media));
     }
   }
-  if (made.empty()) return;
+  std::vector<std::string> xrefs_made;
+  if (made.empty()) return xrefs_made;
+  for (const gedcom::Record& record : made) xrefs_made.push_back(record->xref.str());
   auto trailer =
       std::find_if(doc.records.begin(), doc.records.end(), [](const gedcom::Record& r) { return r->tag == "TRLR"; });
   doc.records.insert(trailer, std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
+  return xrefs_made;
 }
 
 }  // namespace virelda::store

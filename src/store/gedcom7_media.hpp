@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gedcom/document.hpp"
 
@@ -31,6 +32,7 @@ void move_primary_photo(gedcom::Node& person);
 
 // Turns every OBJE under a FAM, INDI or SOUR record that is no pointer into a
 // new "@O<n>@" media record before the trailer, and points the line at it.
-void extract_inline_media(gedcom::Document& doc);
+// Answers the xrefs of the records it made.
+std::vector<std::string> extract_inline_media(gedcom::Document& doc);
 
 }  // namespace virelda::store

@@ -8,6 +8,7 @@
 #include "base/product.hpp"
 #include "base/utf8.hpp"
 #include "store/gedcom551_form.hpp"
+#include "store/gedcom7_xrefs.hpp"
 #include "store/header.hpp"
 
 namespace virelda::store {
@@ -30,9 +31,10 @@ void convert_record(Record& record, Convert convert) {
   if (!(copy == *record)) record = Record(std::move(copy));
 }
 
+// A person stays, even one without a line: it is someone in the tree.
 bool is_empty_record(const Node& record) {
-  return record.tag != "HEAD" && record.tag != "TRLR" && record.xref.has_value() && !record.value.has_value() &&
-         record.children.empty();
+  return record.tag != "HEAD" && record.tag != "TRLR" && record.tag != "INDI" && record.xref.has_value() &&
+         !record.value.has_value() && record.children.empty();
 }
 
 bool mentions_any(const Node& line, const TextSet& removed) {
@@ -41,16 +43,48 @@ bool mentions_any(const Node& line, const TextSet& removed) {
   });
 }
 
-// Records left without anything are dropped; what pointed at them now points
-// nowhere, except the header's submitter, which simply goes.
-void remove_empty_records(Document& doc) {
+// Records whose links do not keep them when they are empty: an empty
+// submitter says nothing and GEDCOM 7 wants a name in one, and a media record
+// made here from an inline link is named by that link alone.
+struct Expendable {
+  TextSet submitters;
+  TextSet made;
+};
+
+// Takes out of `unnamed` every xref that a line at or below `line` names,
+// other than the links that do not keep an expendable record.
+void drop_named(const Node& line, TextSet& unnamed, const Expendable& expendable) {
+  if (line.value.has_value()) {
+    const std::string_view value = line.value.view();
+    const bool keeps =
+        !expendable.made.contains(value) && !(line.tag == "SUBM" && expendable.submitters.contains(value));
+    if (auto named = unnamed.find(value); keeps && named != unnamed.end()) unnamed.erase(named);
+  }
+  for (const Node& child : line.children) {
+    if (unnamed.empty()) return;
+    drop_named(child, unnamed, expendable);
+  }
+}
+
+// Records left without anything are dropped, unless a line points at them:
+// the link is worth more than a strictly valid file. What pointed at a dropped
+// record now points nowhere, except a submitter link, which simply goes.
+void remove_empty_records(Document& doc, const std::vector<std::string>& made) {
   TextSet removed;
-  std::erase_if(doc.records, [&](const Record& record) {
-    if (!is_empty_record(*record)) return false;
+  Expendable expendable{{}, TextSet(made.begin(), made.end())};
+  for (const Record& record : doc.records) {
+    if (!is_empty_record(*record)) continue;
     removed.emplace(record->xref.view());
-    return true;
-  });
+    if (record->tag == "SUBM") expendable.submitters.emplace(record->xref.view());
+  }
   if (removed.empty()) return;
+  for (const Record& record : doc.records) {
+    if (removed.empty()) return;
+    drop_named(*record, removed, expendable);
+  }
+  std::erase_if(doc.records, [&](const Record& record) {
+    return is_empty_record(*record) && removed.contains(record->xref.view());
+  });
   for (Record& record : doc.records)
     if (mentions_any(*record, removed)) void_removed_pointers(record.edit(), removed);
 }
@@ -139,7 +173,12 @@ void record_to_gedcom7(Node& record, TextSet& extension_tags) {
     media_record_to_gedcom7(record);
   else if (record.tag == "INDI" && !record.children.empty())
     move_primary_photo(record);
-  if (record.tag != "HEAD") node_to_gedcom7(record, "");
+  // The header's SOUR and DATE are no citation and no event date; its texts
+  // hold at-signs in the tree's form like any other.
+  if (record.tag == "HEAD")
+    at_signs_to_gedcom7(record);
+  else
+    node_to_gedcom7(record, "");
   (void)split_cont(record);  // a record is never removed here
   collect_extension_tags(record, extension_tags);
 }
@@ -157,7 +196,9 @@ Document to_gedcom7(const Document& doc) {
   // The FILE line this adds is removed again with the rest of 5.5.1's header.
   stamp_head(out, "");
   std::erase_if(out.records, [](const Record& record) { return record->tag == "SUBN"; });
-  extract_inline_media(out);
+  // First, so that every rule after it sees the pointers as pointers.
+  give_valid_xrefs(out);
+  const std::vector<std::string> made = extract_inline_media(out);
 
   TextSet extension_tags;
   for (Record& record : out.records) {
@@ -167,7 +208,7 @@ Document to_gedcom7(const Document& doc) {
       collect_extension_tags(*record, extension_tags);
   }
 
-  remove_empty_records(out);
+  remove_empty_records(out, made);
 
   auto head = std::find_if(out.records.begin(), out.records.end(), [](const Record& r) { return r->tag == "HEAD"; });
   if (head != out.records.end()) head_to_gedcom7(head->edit(), extension_tags);

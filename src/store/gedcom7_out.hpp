@@ -35,6 +35,10 @@ void record_to_gedcom7(gedcom::Node& record, TextSet& extension_tags);
 // their parent tag. `parent_tag` is empty for a record.
 void node_to_gedcom7(gedcom::Node& line, std::string_view parent_tag);
 
+// The at-signs of `line` and every line below it in GEDCOM 7 form: only a
+// leading "@" doubled. The header gets only this of node_to_gedcom7's rules.
+void at_signs_to_gedcom7(gedcom::Node& line);
+
 // False only when node_to_gedcom7 and split_cont are certain to leave `line`
 // and everything below it as it is; true may still turn out unchanged. Most
 // records of a tree need nothing, and this spares them the copy to find out.

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "base/read_file.hpp"
 #include "base/texts.hpp"
@@ -25,6 +26,37 @@ constexpr std::string_view kNewTreeText =
     "0 @SUBM@ SUBM\r\n"
     "1 NAME \r\n"
     "0 TRLR\r\n";
+
+constexpr std::string_view kJoinedLine = "regel {n}: geen GEDCOM-regel, als tekst bij de regel ervoor gevoegd";
+constexpr std::string_view kJoinedLines = "regels {a}-{b}: geen GEDCOM-regels, als tekst bij de regel ervoor gevoegd";
+constexpr std::string_view kDuplicateXref = "{x} staat voor {n} records; een verwijzing ernaar komt bij het eerste uit";
+
+// One finding for each run of joined lines, so a pasted text of many lines is
+// told once.
+void tell_joined_lines(const std::vector<std::size_t>& lines, std::vector<LoadFinding>& findings) {
+  for (std::size_t i = 0; i < lines.size();) {
+    std::size_t last = i;
+    while (last + 1 < lines.size() && lines[last + 1] == lines[last] + 1) ++last;
+    if (last == i)
+      findings.push_back({kJoinedLine, {{"n", std::to_string(lines[i])}}});
+    else
+      findings.push_back({kJoinedLines, {{"a", std::to_string(lines[i])}, {"b", std::to_string(lines[last])}}});
+    i = last + 1;
+  }
+}
+
+// Records that share an xref: every look-up finds the first of them.
+void tell_duplicate_xrefs(const gedcom::Document& doc, std::vector<LoadFinding>& findings) {
+  std::unordered_map<std::string_view, std::size_t> seen;
+  std::vector<std::string_view> order;  // each shared xref once, as first met again
+  for (const gedcom::Record& record : doc.records) {
+    if (!record->xref.has_value()) continue;
+    const std::size_t count = ++seen[record->xref.view()];
+    if (count == 2) order.push_back(record->xref.view());
+  }
+  for (std::string_view xref : order)
+    findings.push_back({kDuplicateXref, {{"x", std::string(xref)}, {"n", std::to_string(seen[xref])}}});
+}
 
 std::size_t total_lines(const std::vector<Snapshot>& stack) {
   std::size_t total = 0;
@@ -51,10 +83,13 @@ bool declares_gedcom7(const gedcom::Document& doc) {
 }
 
 std::expected<Project, std::string> project_from_bytes(std::string_view bytes) {
-  auto parsed = gedcom::parse_gedcom(bytes);
+  std::vector<std::size_t> joined_lines;
+  auto parsed = gedcom::parse_gedcom(bytes, joined_lines);
   if (!parsed) return std::unexpected(gedcom::parse_error_message(parsed.error()));
 
   Project project;
+  tell_joined_lines(joined_lines, project.findings);
+  tell_duplicate_xrefs(*parsed, project.findings);
   if (declares_gedcom7(*parsed)) {
     project.doc = from_gedcom7(std::move(*parsed));
     project.v551 = false;
@@ -154,6 +189,12 @@ Status build_status(const Project& project) {
   status.migrated = project.migrated;
   status.ages = project.ages;
   status.v551 = project.v551 && project.path.has_value();
+  for (const LoadFinding& finding : project.findings) {
+    std::vector<base::TextArg> args;
+    args.reserve(finding.values.size());
+    for (const auto& [name, value] : finding.values) args.push_back({name, value});
+    status.findings.push_back(base::tr_args(finding.text, args));
+  }
   return status;
 }
 
@@ -171,6 +212,7 @@ nlohmann::ordered_json serialize_status(const Status& s) {
   j["migrated"] = s.migrated;
   j["ages"] = s.ages;
   j["v551"] = s.v551;
+  j["findings"] = s.findings;
   return j;
 }
 

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -31,6 +33,14 @@ struct Snapshot {
 // A number no tree has had yet.
 [[nodiscard]] std::uint64_t next_revision();
 
+// Something found in the file while it was opened that the user is told: a
+// Dutch template of the message table and the values of its placeholders.
+struct LoadFinding {
+  std::string_view text;
+  std::vector<std::pair<std::string_view, std::string>> values;
+  friend bool operator==(const LoadFinding&, const LoadFinding&) = default;
+};
+
 struct Project {
   gedcom::Document doc;        // GEDCOM 5.5.1 form
   std::vector<Snapshot> undo;  // oldest first
@@ -38,6 +48,7 @@ struct Project {
   std::optional<std::filesystem::path> path;
   std::size_t migrated = 0;  // old values rewritten at load
   std::size_t ages = 0;      // another program's leftovers found at load
+  std::vector<LoadFinding> findings;
   bool dirty = false;
   bool v551 = false;  // read from a 5.5.1 file and not yet saved as GEDCOM 7
   // Changes whenever `doc` may have changed (edits, undo, redo, the header a
@@ -62,6 +73,7 @@ struct Status {
   std::size_t migrated = 0;
   std::size_t ages = 0;
   bool v551 = false;
+  std::vector<std::string> findings;  // in the user's language
 
   friend bool operator==(const Status&, const Status&) = default;
 };

@@ -18,7 +18,7 @@ TEST(DocumentCommands, OpenSaveUndoRedo) {
   EXPECT_EQ(opened, "ok:" + json::parse(R"({"path":")" + path.string() +
                                         R"(","file_name":"tree.ged","dirty":false,"can_undo":false,"can_redo":false,)"
                                         R"("individuals":1,"families":0,"media":0,"encoding":"UTF-8","migrated":0,)"
-                                        R"("ages":0,"v551":false})")
+                                        R"("ages":0,"v551":false,"findings":[]})")
                                 .dump());
   const std::string missing = call(state, "open_gedcom", R"({"path":"/nonexistent/x.ged"})");
   EXPECT_EQ(missing, "err:/nonexistent/x.ged: No such file or directory");

@@ -4,7 +4,7 @@
 // close) from a table the test sets. The server starts with start-up hints.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { closeSession, openSession, screenshot } from './harness.mjs';
 
@@ -185,6 +185,33 @@ test('the recent list keeps ten files in local storage, the newest first', async
   await page.waitForFunction((p) => JSON.parse(localStorage.getItem('virelda.recent'))[0].path === p, join(folder, 'other.ged'));
   assert.equal(await recent.inputValue(), '');
   assert.equal((await stored()).length, 10);
+});
+
+test('what the core found while opening shows until dismissed or another file opens', async () => {
+  writeFileSync(join(folder, 'broken.ged'),
+    '0 HEAD\n1 GEDC\n2 VERS 7.0\n0 @I1@ INDI\n1 NOTE eerste\ntweede\n0 @I1@ INDI\n0 TRLR\n');
+  const findings = page.locator('.banner.findings');
+  const openThroughDialog = async (name) => {
+    await answer('shell:open_dialog', join(folder, name));
+    await page.getByRole('button', { name: 'Openen…' }).click();
+    await page.locator('.file-line', { hasText: name }).waitFor();
+  };
+  await openThroughDialog('broken.ged');
+  await findings.getByText('Bij het openen gevonden:').waitFor();
+  assert.deepEqual(await findings.locator('li').allInnerTexts(), [
+    'regel 6: geen GEDCOM-regel, als tekst bij de regel ervoor gevoegd',
+    '@I1@ staat voor 2 records; een verwijzing ernaar komt bij het eerste uit',
+  ]);
+  // Both records that share the xref are in the list, and no one of the tree before.
+  await page.locator('.person-list .count', { hasText: /^2$/ }).waitFor();
+  assert.equal(await page.locator('.person-list .row').count(), 2);
+  await screenshot(page, 'shell-03b-findings');
+  await findings.getByRole('button', { name: 'Begrepen' }).click();
+  await findings.waitFor({ state: 'detached' });
+  await openThroughDialog('broken.ged');
+  await findings.waitFor();
+  await openThroughDialog('other.ged');
+  await findings.waitFor({ state: 'detached' });
 });
 
 test('the toolbar stays on one line at 1280 px with a file open, changed, in Dutch', async () => {

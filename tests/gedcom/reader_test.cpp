@@ -55,7 +55,7 @@ TEST(ParseGedcom, RefusesWithTheErrorText) {
       {"\xFF\xFE", "regel 1: eerste regel is geen geldige GEDCOM-regel"},
       {"\n0 HEAD\n", "regel 1: eerste regel is geen geldige GEDCOM-regel"},
       {"0\tHEAD\n", "regel 1: eerste regel is geen geldige GEDCOM-regel"},
-      {"0 @I1@INDI\n", "regel 1: eerste regel is geen geldige GEDCOM-regel"},
+      {"0 @I1@\n", "regel 1: eerste regel is geen geldige GEDCOM-regel"},
       {"1 HEAD\n", "regel 1: niveau 1 volgt op niveau 0, sprong te groot"},
       {"0 HEAD\n2 DATE x\n", "regel 2: niveau 2 volgt op niveau 0, sprong te groot"},
       {"0 HEAD\n1 A\n2 B\n1 C\n3 D\n", "regel 5: niveau 3 volgt op niveau 1, sprong te groot"},
@@ -179,6 +179,8 @@ TEST(ParseGedcom, SplitsALineIntoLevelXrefTagAndValue) {
       {"1 _kind_2 x", true, 1, nullptr, "_kind_2", "x"},
       {"1 @I 1@ X @Y@", true, 1, "@I 1@", "X", "@Y@"},
       {"1 @@ X", true, 1, "@@", "X", nullptr},
+      {"1 @I1@BIRT", true, 1, "@I1@", "BIRT", nullptr},
+      {"1 @I1@  BIRT  x", true, 1, "@I1@", "BIRT", " x"},
       {"256 BIRT", false},
       {"-1 BIRT", false},
       {"+ BIRT", false},
@@ -190,7 +192,9 @@ TEST(ParseGedcom, SplitsALineIntoLevelXrefTagAndValue) {
       {"1 ", false},
       {"1", false},
       {"", false},
-      {"1 @I1@BIRT", false},
+      {"1 @@X", false},
+      {"1 @@  X", false},
+      {"1 @I1@", false},
       {"1 @I1 BIRT", false},
       {"1 @I1@ ", false},
       {"1 NAMÉ x", false},
@@ -241,6 +245,42 @@ TEST(ParseGedcom, JoinsLinesThatAreNoGedcomLinesToTheLastNode) {
   ASSERT_EQ(head.children.size(), 2u);
   EXPECT_EQ(head.children[0].value, "first\nsecond\n\n  fourth");
   EXPECT_EQ(head.children[1].value, "\nloose");  // an absent value becomes empty first
+}
+
+// A record line that lost its blank before the tag is still the record: it is
+// not glued into the person before it, who keeps one name and no death.
+TEST(ParseGedcom, ARecordLineWithoutItsBlankIsARecord) {
+  const Document document =
+      read("0 HEAD\n0 @I2@ INDI\n1 NAME Jan\n0 @I3@INDI\n1 NAME Piet\n1 DEAT\n2 DATE 1700\n0 TRLR\n");
+  ASSERT_EQ(document.records.size(), 4u);
+  EXPECT_EQ(document.records[1]->children, std::vector<Node>{Node(1, "NAME", "Jan")});
+  const Node& piet = *document.records[2];
+  EXPECT_EQ(piet.xref, "@I3@");
+  EXPECT_EQ(piet.tag, "INDI");
+  EXPECT_EQ(piet.child_value("NAME"), "Piet");
+  EXPECT_EQ(write_gedcom(document),
+            "0 HEAD\n0 @I2@ INDI\n1 NAME Jan\n0 @I3@ INDI\n1 NAME Piet\n1 DEAT\n2 DATE 1700\n0 TRLR\n");
+}
+
+// Every line joined to the one before it is told, by its number.
+TEST(ParseGedcom, TellsWhichLinesItJoined) {
+  struct Case {
+    const char* bytes;
+    std::vector<std::size_t> joined;
+  };
+  const Case cases[] = {
+      {"0 HEAD\n1 NOTE first\nsecond\n\n  fourth\n1 BIRT\nloose\n0 TRLR\n", {3, 4, 5, 7}},
+      {"0 HEAD\r\n1 NOTE a\r\nb\r\n0 TRLR\r\n\r\n", {3, 5}},
+      {"0 HEAD\n0 @I3@INDI\n0 @I4@  INDI x\n0 @@ INDI\n0 TRLR\n", {}},
+      {"0 HEAD\n0 @I3@\n0 @I4@ \n1 @@me\n1 @@  x\n2 @I1@@I2@\n0 TRLR\n", {2, 3, 4, 5, 6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    std::vector<std::size_t> joined{99};
+    auto document = parse_gedcom(c.bytes, joined);
+    ASSERT_TRUE(document.has_value()) << parse_error_message(document.error());
+    EXPECT_EQ(joined, c.joined);
+  }
 }
 
 bool has_line_break_in_a_value(const Node& node) {

@@ -37,7 +37,8 @@ std::string status_json(std::string_view path, bool dirty, bool can_undo, bool c
               {"encoding", "UTF-8"},
               {"migrated", 0},
               {"ages", 0},
-              {"v551", v551}}
+              {"v551", v551},
+              {"findings", json::array()}}
       .dump();
 }
 

@@ -25,6 +25,9 @@ TEST(FromGedcom7, FileUrisBecomePaths) {
   };
   const Case cases[] = {
       {"file:///C:/Foto's/oma%20en%20opa.jpg", "C:/Foto's/oma en opa.jpg"},
+      {"file:///d:/x.jpg", "d:/x.jpg"},
+      {"file:///path/to/file1", "/path/to/file1"},
+      {"file:///1:/x", "/1:/x"},
       {"file://server/share/a.jpg", "server/share/a.jpg"},
       {"images/a%20b.jpg", "images/a b.jpg"},
       {"FILE:///x%41.jpg", "FILE:///xA.jpg"},  // the prefix test is case-sensitive
@@ -33,7 +36,7 @@ TEST(FromGedcom7, FileUrisBecomePaths) {
       {"a%4", "a%4"},
       {"%C3%A9.jpg", "\u00e9.jpg"},
       {"%c3%a9.jpg", "\u00e9.jpg"},
-      {"file:///%FF.jpg", "%FF.jpg"},  // FF alone is no UTF-8: undecoded, prefix gone
+      {"file:///%FF.jpg", "/%FF.jpg"},  // FF alone is no UTF-8: undecoded, prefix gone
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.uri);
@@ -129,6 +132,34 @@ TEST(FromGedcom7, InnerAtSignsSurviveTheRoundTrip) {
     EXPECT_EQ(read.records[0]->value.view(), c.in_memory);
     gedcom::Document written = to_gedcom7(read);
     EXPECT_EQ(find_record(written.records, "@N1@")->get().value.view(), c.gedcom7);
+  }
+}
+
+// The header's texts take the same way: saved, opened and saved again, its
+// note reads as it did, whether it came from a 5.5.1 or a GEDCOM 7 file.
+TEST(FromGedcom7, HeaderAtSignsSettleAfterOneSave) {
+  struct Case {
+    const char* version;
+    const char* note;
+    const char* gedcom7;
+  };
+  const Case cases[] = {
+      {"5.5.1", "at <support@@example.com>", "at <support@example.com>"},
+      {"5.5.1", "@@ leading", "@@ leading"},
+      {"7.0", "doubled@@internal", "doubled@@internal"},
+      {"7.0", "@@x@@y", "@@x@@y"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    gedcom::Document doc =
+        document_from("0 HEAD\n1 GEDC\n2 VERS " + std::string(c.version) + "\n1 NOTE " + c.note + "\n0 TRLR\n");
+    if (std::string_view(c.version) == "7.0") doc = from_gedcom7(std::move(doc));
+    for (int save = 1; save <= 3; ++save) {
+      SCOPED_TRACE(save);
+      gedcom::Document written = to_gedcom7(doc);
+      EXPECT_EQ(written.records.front()->child_value("NOTE"), std::string_view(c.gedcom7));
+      doc = from_gedcom7(std::move(written));
+    }
   }
 }
 

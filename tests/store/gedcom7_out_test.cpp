@@ -145,6 +145,11 @@ TEST_F(ToGedcom7, MediaRecords) {
        "0 @O1@ OBJE\n1 FILE a.gif\n2 FORM image/gif\n1 _RECT 1,2,3,4\n"},
       {"title only on the first file", "0 @O1@ OBJE\n1 TITL T\n1 FILE a.txt\n2 TITL eigen\n1 FILE b.htm\n",
        "0 @O1@ OBJE\n1 FILE a.txt\n2 FORM text/plain\n2 TITL eigen\n1 FILE b.htm\n2 FORM text/html\n"},
+      // Where the record's title goes when the file is read back and saved.
+      {"first file's own title last",
+       "0 @O1@ OBJE\n1 FILE a.jpg\n2 TITL eigen\n2 _DATE d\n1 FILE b.jpg\n2 TITL b\n2 _X\n",
+       "0 @O1@ OBJE\n1 FILE a.jpg\n2 FORM image/jpeg\n2 _DATE d\n2 TITL eigen\n1 FILE b.jpg\n2 FORM image/jpeg\n2 TITL "
+       "b\n2 _X\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -219,14 +224,62 @@ TEST_F(ToGedcom7, PrimaryPhotoComesFirst) {
   EXPECT_EQ(converted("0 @I1@ INDI\n1 OBJE @O1@\n1 OBJE @O2@\n2 _PRIM Y\n"), "0 @I1@ INDI\n1 OBJE @O2@\n1 OBJE @O1@\n");
 }
 
-TEST_F(ToGedcom7, EmptyRecordsGoAndPointersToThemAreVoided) {
+TEST_F(ToGedcom7, EmptySubmittersGoWithTheLinksToThem) {
   EXPECT_EQ(converted("0 HEAD\n1 SUBM @U1@\n0 @U1@ SUBM\n0 @U2@ SUBM\n1 NAME n\n"
-                      "0 @I1@ INDI\n1 ASSO @U1@\n2 RELA r\n1 SUBM @U1@\n1 SUBM @U2@\n1 NOTE @U1@ \n0 TRLR\n"),
+                      "0 @I1@ INDI\n1 SUBM @U1@\n1 SUBM @U2@\n1 NOTE @U1@ \n0 TRLR\n"),
             "0 HEAD\n1 GEDC\n2 VERS 7.0\n1 SOUR Virelda\n2 VERS 1.0.2\n2 NAME Quillmar Virelda\n2 CORP Quillmar\n"
             "3 WWW https://virelda.example\n1 DEST Virelda\n1 DATE 5 MAY 2024\n1 PLAC\n"
             "2 FORM Place, Region, Country\n1 NOTE Gemaakt met Quillmar Virelda - https://virelda.example\n"
             "0 @U2@ SUBM\n1 NAME n\n"
-            "0 @I1@ INDI\n1 ASSO @VOID@\n2 RELA r\n1 SUBM @U2@\n1 NOTE @U1@ \n0 TRLR\n");
+            "0 @I1@ INDI\n1 SUBM @U2@\n1 NOTE @U1@ \n0 TRLR\n");
+}
+
+// A record without lines goes only when nothing points at it; a person
+// always stays.
+TEST_F(ToGedcom7, EmptyRecordsStayWhenALinePointsAtThem) {
+  struct Case {
+    const char* in;
+    const char* out;  // nullptr: as `in`
+  };
+  const Case cases[] = {
+      {"0 @I9@ INDI\n0 TRLR\n", nullptr},
+      {"0 @F1@ FAM\n1 WIFE @I9@\n0 @I9@ INDI\n0 TRLR\n", nullptr},
+      {"0 @F1@ FAM\n1 WIFE @I9@\n0 @I9@ INDI\n0 @I10@ INDI\n1 FAMC @F1@\n0 TRLR\n", nullptr},
+      {"0 @S1@ SOUR\n0 @I1@ INDI\n1 BIRT\n2 SOUR @S1@\n0 TRLR\n", nullptr},
+      {"0 @U1@ SUBM\n0 @I1@ INDI\n1 SUBM @U1@\n1 ASSO @U1@\n2 RELA r\n0 TRLR\n", nullptr},
+      {"0 @F1@ FAM\n0 @I1@ INDI\n1 SUBM @F1@\n0 TRLR\n", nullptr},
+      {"0 @F1@ FAM\n0 @S1@ SOUR\n0 @I1@ INDI\n1 NAME n\n0 TRLR\n", "0 @I1@ INDI\n1 NAME n\n0 TRLR\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(converted(c.in), c.out != nullptr ? c.out : c.in);
+  }
+}
+
+// The tree may keep an xref with a blank or a control character as it was
+// read; the GEDCOM 7 file gets a valid one, and every pointer follows it.
+TEST_F(ToGedcom7, XrefsWithBlanksOrControlCharactersGetValidOnes) {
+  const Document tree = document_from(
+      "0 HEAD\n1 SUBM @U 1@\n"
+      "0 @I 5@ INDI\n1 NAME a\n1 FAMS @F\t1@\n1 NOTE @N\x01@\n"
+      "0 @I7@ INDI\n1 ASSO @I 5@\n2 RELA r\n"
+      "0 @F\t1@ FAM\n1 HUSB @I 5@\n1 WIFE @I7@\n"
+      "0 @U 1@ SUBM\n1 NAME n\n"
+      "0 @N\x01@ NOTE tekst\n"
+      "0 @R\xC2\xA0x@ REPO\n1 NAME r\n"
+      "0 TRLR\n");
+  Document out = to_gedcom7(tree);
+  EXPECT_EQ(out.records.front()->child_value("SUBM"), "@U1@");
+  out.records.erase(out.records.begin());
+  EXPECT_EQ(text_of(out),
+            "0 @I8@ INDI\n1 NAME a\n1 FAMS @F1@\n1 SNOTE @N1@\n"
+            "0 @I7@ INDI\n1 ASSO @I8@\n2 RELA r\n"
+            "0 @F1@ FAM\n1 HUSB @I8@\n1 WIFE @I7@\n"
+            "0 @U1@ SUBM\n1 NAME n\n"
+            "0 @N1@ SNOTE tekst\n"
+            "0 @R1@ REPO\n1 NAME r\n"
+            "0 TRLR\n");
+  EXPECT_EQ(tree.records[1]->xref, "@I 5@");
 }
 
 TEST_F(ToGedcom7, HeaderLanguage) {

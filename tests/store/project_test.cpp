@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/texts.hpp"
 #include "support/temp_dir.hpp"
 
 namespace virelda::store {
@@ -58,6 +59,42 @@ TEST(OpenDocument, CountsRewrittenValuesAndLeftovers) {
   EXPECT_EQ(status.file_name, "tree.ged");
 }
 
+// Nothing the reader puts right or passes over goes untold: lines it joined to
+// the line before them, by number, and xrefs that more than one record has.
+TEST(OpenDocument, TellsWhatItFoundInTheFile) {
+  TempDir dir;
+  const auto path =
+      dir.write("tree.ged",
+                "0 HEAD\n0 @I2@ INDI\n1 NAME Jan\n0 @I3@INDI\n1 NOTE a\nb\nc\n1 NAME x\nd\n"
+                "0 @I5@ INDI\n1 NAME A\n0 @F1@ FAM\n0 @I5@ INDI\n1 NAME B\n0 @I5@ INDI\n0 @F1@ FAM\n0 TRLR\n");
+  auto project = open_document(path);
+  ASSERT_TRUE(project.has_value()) << project.error();
+  const Status status = build_status(*project);
+  EXPECT_EQ(status.individuals, 5u);
+  EXPECT_EQ(status.findings, (std::vector<std::string>{
+                                 "lines 6-7: not GEDCOM lines, added as text to the line before them",
+                                 "line 9: not a GEDCOM line, added as text to the line before it",
+                                 "@I5@ stands for 3 records; a link to it leads to the first",
+                                 "@F1@ stands for 2 records; a link to it leads to the first",
+                             }));
+  const std::string json = serialize_status(status).dump();
+  EXPECT_EQ(json.substr(json.find(R"("v551")")),
+            R"("v551":true,"findings":["lines 6-7: not GEDCOM lines, added as text to the line before them",)"
+            R"("line 9: not a GEDCOM line, added as text to the line before it",)"
+            R"("@I5@ stands for 3 records; a link to it leads to the first",)"
+            R"("@F1@ stands for 2 records; a link to it leads to the first"]})");
+
+  base::DUTCH.store(true);
+  const Status dutch = build_status(*project);
+  base::DUTCH.store(false);
+  EXPECT_EQ(dutch.findings.front(), "regels 6-7: geen GEDCOM-regels, als tekst bij de regel ervoor gevoegd");
+  EXPECT_EQ(dutch.findings.back(), "@F1@ staat voor 2 records; een verwijzing ernaar komt bij het eerste uit");
+
+  auto clean = open_document(dir.write("clean.ged", "0 HEAD\n0 @I1@ INDI\n0 TRLR\n"));
+  ASSERT_TRUE(clean.has_value()) << clean.error();
+  EXPECT_TRUE(build_status(*clean).findings.empty());
+}
+
 TEST(OpenDocument, AnswersReadAndParseErrors) {
   TempDir dir;
   const auto missing = dir / "missing.ged";
@@ -74,7 +111,8 @@ TEST(NewProject, IsAnUnsavedEmptyTree) {
   const Project project = new_project();
   EXPECT_EQ(serialize_status(build_status(project)).dump(),
             R"({"path":null,"file_name":null,"dirty":true,"can_undo":false,"can_redo":false,)"
-            R"("individuals":0,"families":0,"media":0,"encoding":"UTF-8","migrated":0,"ages":0,"v551":false})");
+            R"("individuals":0,"families":0,"media":0,"encoding":"UTF-8","migrated":0,"ages":0,"v551":false,)"
+            R"("findings":[]})");
   EXPECT_FALSE(project.doc.lf_only);
   EXPECT_TRUE(project.doc.final_newline);
   EXPECT_EQ(project.doc.records.size(), 3u);

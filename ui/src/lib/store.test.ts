@@ -17,6 +17,7 @@ function status(path: string | null, migrated = 0): Status {
     migrated,
     ages: 0,
     v551: false,
+    findings: [],
   };
 }
 

@@ -15,6 +15,8 @@ export interface Status {
   migrated: number;
   ages: number;
   v551: boolean;
+  /** What the core found in the file while opening it, in the user's language. */
+  findings: string[];
 }
 
 export interface SaveResult {

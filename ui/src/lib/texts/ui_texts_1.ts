@@ -28,6 +28,7 @@ export const UI_TEXTS_1: readonly (readonly [string, string])[] = [
   ["Sluiten", "Close"],
   ["Over Quillmar Virelda", "About Quillmar Virelda"],
   ["Begrepen", "Got it"],
+  ["Bij het openen gevonden:", "Found while opening:"],
   ["Laten staan", "Leave them"],
   ["van Quillmar", "by Quillmar"],
   ["Open een GEDCOM-bestand of begin een nieuw bestand.", "Open a GEDCOM file or start a new file."],
