@@ -1,5 +1,7 @@
 #include "hosts/http_connection.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -191,6 +193,14 @@ app::Payload payload_from_body(std::string_view body) {
   json value = json::parse(body, nullptr, false);
   if (value.is_discarded()) return {json(), true};
   return {std::move(value), false};
+}
+
+void refuse_busy(int fd) {
+  const std::string_view reason = "too many connections\n";
+  const std::string response =
+      response_head(503, "text/plain; charset=utf-8", reason.size(), {{"Retry-After", "1"}}) + std::string(reason);
+  send_now(fd, response);
+  ::close(fd);
 }
 
 void serve_request(const BridgeContext& context, int fd) {
