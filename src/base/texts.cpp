@@ -10,7 +10,7 @@ std::atomic<bool> DUTCH{false};
 
 // The English renderings stay short: labels as words, progress labels as verb
 // phrases that keep the trailing ellipsis.
-const std::array<TextPair, 129> TEXTS = {{
+const std::array<TextPair, 130> TEXTS = {{
     {"Kwartierstaat van {naam}", "Ancestors of {naam}"},  // 0
     {"Parenteel van {naam}", "Descendants of {naam}"},
     {"Kwartierstaat", "Ancestors"},
@@ -145,11 +145,12 @@ const std::array<TextPair, 129> TEXTS = {{
      "media do not fit in a single file; choose a folder or a ZIP"},
     {"geen bestemming gekozen", "no destination chosen"},
     {"het pad bevat een NUL-teken", "the path contains a NUL character"},  // 128
+    {"geen gewoon bestand", "not a regular file"},
 }};
 
 std::string tr(std::string_view text) {
   if (DUTCH.load(std::memory_order_relaxed)) return std::string(text);
-  // A linear scan: 129 rows, most rejected by their length alone, is cheap
+  // A linear scan: 130 rows, most rejected by their length alone, is cheap
   // enough for every progress step and needs no index.
   for (const TextPair& row : TEXTS)
     if (row.dutch.size() == text.size() && row.dutch == text) return std::string(row.english);

@@ -11,6 +11,7 @@
 
 #include "base/product.hpp"
 #include "base/progress.hpp"
+#include "base/read_file.hpp"
 #include "base/texts.hpp"
 #include "store/atomic_write.hpp"
 #include "store/clock.hpp"
@@ -95,19 +96,27 @@ struct FileSource {
   int fd = -1;
   zip_error_t error{};
 
-  zip_int64_t fail(int zip_code) {
-    const int cause = errno;
-    if (first_error->empty())
-      *first_error = base::io_error_text(file->path, std::error_code(cause, std::system_category()));
-    zip_error_set(&error, zip_code, cause);
+  zip_int64_t fail(int zip_code, std::error_code cause) {
+    if (first_error->empty()) *first_error = base::io_error_text(file->path, cause);
+    zip_error_set(&error, zip_code, cause.category() == std::system_category() ? cause.value() : 0);
     return -1;
+  }
+
+  zip_int64_t open_file() {
+    // The path was checked with its links resolved; O_NOFOLLOW keeps a link
+    // put in its place since then from leading elsewhere, and a pipe put
+    // there is refused instead of waited on.
+    auto opened = base::open_regular_file(file->source, O_NOFOLLOW);
+    if (!opened) return fail(ZIP_ER_OPEN, opened.error());
+    fd = *opened;
+    return 0;
   }
 
   zip_int64_t read_some(void* data, zip_uint64_t length) {
     for (;;) {
       const ssize_t got = ::read(fd, data, std::min<zip_uint64_t>(length, 8192));
       if (got >= 0) return got;
-      if (errno != EINTR) return fail(ZIP_ER_READ);
+      if (errno != EINTR) return fail(ZIP_ER_READ, std::error_code(errno, std::system_category()));
     }
   }
 
@@ -116,10 +125,7 @@ struct FileSource {
     switch (command) {
       case ZIP_SOURCE_OPEN:
         base::report_progress(kMediaLabel, self->index, self->count);
-        // The path was checked with its links resolved; O_NOFOLLOW keeps a
-        // link put in its place since then from leading elsewhere.
-        self->fd = ::open(self->file->source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        return self->fd < 0 ? self->fail(ZIP_ER_OPEN) : 0;
+        return self->open_file();
       case ZIP_SOURCE_READ:
         return self->read_some(data, length);
       case ZIP_SOURCE_CLOSE:

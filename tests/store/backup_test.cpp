@@ -12,6 +12,7 @@
 #include "base/progress.hpp"
 #include "base/texts.hpp"
 #include "store/clock.hpp"
+#include "support/fed_fifo.hpp"
 
 namespace virelda::store {
 namespace {
@@ -282,6 +283,20 @@ TEST_F(Backup, AFileThatVanishesFailsTheBackupAndLeavesNothing) {
   EXPECT_EQ(result.error(), (tree_ / "images" / "b.png").string() + ": No such file or directory (os error 2)");
   EXPECT_EQ(folder_names(), (std::vector<std::string>{"docs", "images", "tree.ged"}));
   EXPECT_EQ(base::running_jobs(), 0u);
+}
+
+// A photo replaced by a pipe after it was collected is refused when it is
+// opened, instead of the backup waiting for a writer for ever. (This pipe
+// has one, so a backup that reads it ends, with the pipe's bytes stored.)
+TEST_F(Backup, APipeInAPhotosPlaceFailsTheBackup) {
+  const auto collected = collect({"images/a.jpg"});
+  ASSERT_TRUE(collected);
+  fs::remove(tree_ / "images" / "a.jpg");
+  const virelda::testing::FedFifo pipe(tree_ / "images" / "a.jpg", "not a photo");
+  const auto result = write_backup(*collected);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), (tree_ / "images" / "a.jpg").string() + ": not a regular file");
+  EXPECT_EQ(folder_names(), (std::vector<std::string>{"docs", "images", "tree.ged"}));
 }
 
 TEST_F(Backup, ReportsProgressPerFile) {
