@@ -24,13 +24,23 @@ Reply::~Reply() {
   if (sink_) (*this)(std::unexpected(no_answer()));
 }
 
-void Reply::operator()(const Result& result) {
+void Reply::operator()(Result result) {
   Sink sink = std::exchange(sink_, nullptr);
-  if (sink) sink(result);
+  if (sink) sink(std::move(result));
 }
 
 std::string internal_error(std::string_view name, std::string_view what) {
   return base::tr_args("interne fout in {command}: {error}", {{"command", name}, {"error", what}});
+}
+
+std::string current_internal_error(std::string_view name) {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    return internal_error(name, e.what());
+  } catch (...) {
+    return internal_error(name, base::tr("onbekende fout"));
+  }
 }
 
 // An exception is a fault of the program, not of the tree: the edit step of the
@@ -39,10 +49,8 @@ std::string internal_error(std::string_view name, std::string_view what) {
 Result run_guarded(const Command& command, AppState& state, const Payload& payload) {
   try {
     return command.run(state, payload);
-  } catch (const std::exception& e) {
-    return std::unexpected(internal_error(command.name, e.what()));
   } catch (...) {
-    return std::unexpected(internal_error(command.name, base::tr("onbekende fout")));
+    return std::unexpected(current_internal_error(command.name));
   }
 }
 

@@ -23,10 +23,11 @@ namespace virelda::app {
 using Result = std::expected<json, std::string>;
 
 // Answers one call exactly once. A Reply dropped without an answer answers an
-// error, so the page never waits for ever; a second answer is ignored.
+// error, so the page never waits for ever; a second answer is ignored. The
+// sink owns the result it gets, so that it can let a large one go early.
 class Reply {
  public:
-  using Sink = std::function<void(const Result&)>;
+  using Sink = std::function<void(Result)>;
   Reply() = default;
   explicit Reply(Sink sink) : sink_(std::move(sink)) {}
   Reply(Reply&& other) noexcept : sink_(std::exchange(other.sink_, nullptr)) {}
@@ -35,7 +36,7 @@ class Reply {
   Reply& operator=(const Reply&) = delete;
   ~Reply();
 
-  void operator()(const Result& result);
+  void operator()(Result result);
 
  private:
   Sink sink_;
@@ -60,6 +61,8 @@ struct Command {
 
 // The text answered when a command ends by an exception.
 [[nodiscard]] std::string internal_error(std::string_view name, std::string_view what);
+// `internal_error` for the exception being handled; only inside a catch block.
+[[nodiscard]] std::string current_internal_error(std::string_view name);
 
 namespace detail {
 

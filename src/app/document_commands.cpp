@@ -25,7 +25,7 @@ Result get_status(AppState& state) {
 
 // The file is read and converted before the lock is taken, so a slow open
 // never blocks the other commands, and a failed one leaves the open tree alone.
-Result open_gedcom(AppState& state, std::string path) {
+Result open_gedcom(AppState& state, std::filesystem::path path) {
   auto project = store::open_document(path);
   if (!project) return std::unexpected(project.error());
   json status = store::serialize_status(store::build_status(*project));
@@ -54,12 +54,10 @@ Result redo(AppState& state) {
   return store::serialize_status(store::build_status(**project));
 }
 
-Result save_gedcom(AppState& state, std::optional<std::string> path) {
+Result save_gedcom(AppState& state, std::optional<std::filesystem::path> path) {
   auto project = lock_project(state);
   if (!project) return std::unexpected(project.error());
-  std::optional<std::filesystem::path> target;
-  if (path) target = *path;
-  auto saved = store::save_document(**project, target);
+  auto saved = store::save_document(**project, path);
   if (!saved) return std::unexpected(saved.error());
   return json(*saved);
 }
@@ -87,9 +85,9 @@ Result backup(AppState& state, std::string date) {
 }
 
 // Paths from the page, used as they are: only their existence is asked.
-Result paths_exist(AppState&, std::vector<std::string> paths) {
+Result paths_exist(AppState&, std::vector<std::filesystem::path> paths) {
   json answer = json::array();
-  for (const std::string& path : paths) {
+  for (const std::filesystem::path& path : paths) {
     std::error_code ignored;
     answer.push_back(std::filesystem::is_regular_file(path, ignored));
   }

@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "base/path_from_text.hpp"
+
 namespace virelda::app {
 
 std::string describe_json(const json& value) {
@@ -86,15 +88,36 @@ std::expected<bool, std::string> read_value(const json& value, bool*) {
   return value.get<bool>();
 }
 
-std::expected<std::vector<std::string>, std::string> read_value(const json& value, std::vector<std::string>*) {
+namespace {
+
+template <class T>
+std::expected<std::vector<T>, std::string> read_list(const json& value) {
   if (!value.is_array()) return std::unexpected(invalid_type(value, "a sequence"));
-  std::vector<std::string> list;
+  std::vector<T> list;
   list.reserve(value.size());
   for (const json& element : value) {
-    if (!element.is_string()) return std::unexpected(invalid_type(element, "a string"));
-    list.push_back(element.get<std::string>());
+    auto item = read_value(element, static_cast<T*>(nullptr));
+    if (!item) return std::unexpected(std::move(item.error()));
+    list.push_back(std::move(*item));
   }
   return list;
+}
+
+}  // namespace
+
+std::expected<std::vector<std::string>, std::string> read_value(const json& value, std::vector<std::string>*) {
+  return read_list<std::string>(value);
+}
+
+std::expected<std::filesystem::path, std::string> read_value(const json& value, std::filesystem::path*) {
+  auto text = read_value(value, static_cast<std::string*>(nullptr));
+  if (!text) return std::unexpected(std::move(text.error()));
+  return base::path_from_text(*text);
+}
+
+std::expected<std::vector<std::filesystem::path>, std::string> read_value(const json& value,
+                                                                          std::vector<std::filesystem::path>*) {
+  return read_list<std::filesystem::path>(value);
 }
 
 bool read_record(const json& value, std::string_view record_name, std::span<const RecordField> fields,

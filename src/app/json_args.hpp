@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <span>
@@ -36,6 +37,10 @@ using json = nlohmann::ordered_json;
 [[nodiscard]] std::expected<bool, std::string> read_value(const json& value, bool*);
 [[nodiscard]] std::expected<std::vector<std::string>, std::string> read_value(const json& value,
                                                                               std::vector<std::string>*);
+// A path is a string without a NUL byte (`base::path_from_text`).
+[[nodiscard]] std::expected<std::filesystem::path, std::string> read_value(const json& value, std::filesystem::path*);
+[[nodiscard]] std::expected<std::vector<std::filesystem::path>, std::string> read_value(
+    const json& value, std::vector<std::filesystem::path>*);
 
 // A record type R provides `bool from_json(const json&, R&, std::string& error)`.
 template <class R>

@@ -7,6 +7,7 @@
 
 #include "app/json_text.hpp"
 #include "app/person_list.hpp"
+#include "app/json_release.hpp"
 #include "base/texts.hpp"
 #include "base/utf8.hpp"
 #include "gedcom/date.hpp"
@@ -97,11 +98,17 @@ void append_person_row_json(std::string& out, const PersonRow& row) {
 
 json person_rows_json(std::vector<PersonRow>&& rows) {
   json list = json::array();
-  list.get_ref<json::array_t&>().reserve(rows.size());
-  for (PersonRow& row : rows) {
-    json item;
-    write_row(item, std::move(row));
-    list.push_back(std::move(item));
+  try {
+    json::array_t& items = list.get_ref<json::array_t&>();
+    items.reserve(rows.size());
+    // Each row is filled in its place in the list, so that a row half
+    // written when memory runs out is let go with the others.
+    for (PersonRow& row : rows) write_row(items.emplace_back(), std::move(row));
+  } catch (...) {
+    // Out of memory with a whole tree half listed: the rows go without
+    // needing any more of it.
+    release_json(list);
+    throw;
   }
   return list;
 }

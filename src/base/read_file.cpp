@@ -6,26 +6,62 @@
 
 #include <cerrno>
 
+#include "base/texts.hpp"
+
 namespace virelda::base {
 
+namespace {
+
+class FileKindCategory final : public std::error_category {
+ public:
+  [[nodiscard]] const char* name() const noexcept override { return "virelda.file_kind"; }
+  [[nodiscard]] std::string message(int) const override { return tr("geen gewoon bestand"); }
+};
+
+std::error_code last_error() { return {errno, std::system_category()}; }
+
+}  // namespace
+
+std::error_code not_a_regular_file() {
+  static const FileKindCategory category;
+  return {1, category};
+}
+
+std::error_code file_kind_error(unsigned mode) {
+  if (S_ISREG(mode)) return {};
+  if (S_ISDIR(mode)) return std::make_error_code(std::errc::is_a_directory);
+  return not_a_regular_file();
+}
+
+std::expected<int, std::error_code> open_regular_file(const std::filesystem::path& path, int flags) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | flags);
+  if (fd < 0) return std::unexpected(last_error());
+  struct stat info {};
+  std::error_code error = ::fstat(fd, &info) != 0 ? last_error() : file_kind_error(info.st_mode);
+  // A file system in user space may pass the flag on; reads of the file are
+  // to wait for their data as usual.
+  if (!error && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) error = last_error();
+  if (error) {
+    ::close(fd);
+    return std::unexpected(error);
+  }
+  return fd;
+}
+
 std::expected<std::string, std::error_code> read_whole_file(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::unexpected(std::error_code(errno, std::system_category()));
+  const auto opened = open_regular_file(path);
+  if (!opened) return std::unexpected(opened.error());
+  const int fd = *opened;
   std::string bytes;
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
-  } else if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    return std::unexpected(std::make_error_code(std::errc::is_a_directory));
-  }
+  if (::fstat(fd, &info) == 0 && info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[1 << 16];
   while (true) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      const std::error_code error(errno, std::system_category());
+      const std::error_code error = last_error();
       ::close(fd);
       return std::unexpected(error);
     }

@@ -10,7 +10,7 @@ std::atomic<bool> DUTCH{false};
 
 // The English renderings stay short: labels as words, progress labels as verb
 // phrases that keep the trailing ellipsis.
-const std::array<TextPair, 132> TEXTS = {{
+constexpr TextPair kRows[] = {
     {"Kwartierstaat van {naam}", "Ancestors of {naam}"},  // 0
     {"Parenteel van {naam}", "Descendants of {naam}"},
     {"Kwartierstaat", "Ancestors"},
@@ -150,12 +150,16 @@ const std::array<TextPair, 132> TEXTS = {{
     {"regels {a}-{b}: geen GEDCOM-regels, als tekst bij de regel ervoor gevoegd",
      "lines {a}-{b}: not GEDCOM lines, added as text to the line before them"},
     {"{x} staat voor {n} records; een verwijzing ernaar komt bij het eerste uit",
-     "{x} stands for {n} records; a link to it leads to the first"},  // 131
-}};
+     "{x} stands for {n} records; a link to it leads to the first"},
+    {"het pad bevat een NUL-teken", "the path contains a NUL character"},
+    {"geen gewoon bestand", "not a regular file"},
+};
+
+const std::span<const TextPair> TEXTS = kRows;
 
 std::string tr(std::string_view text) {
   if (DUTCH.load(std::memory_order_relaxed)) return std::string(text);
-  // A linear scan: 132 rows, most rejected by their length alone, is cheap
+  // A linear scan: some 130 rows, most rejected by their length alone, is cheap
   // enough for every progress step and needs no index.
   for (const TextPair& row : TEXTS)
     if (row.dutch.size() == text.size() && row.dutch == text) return std::string(row.english);

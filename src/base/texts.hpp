@@ -21,7 +21,7 @@ struct TextPair {
 
 // Every Dutch text the core translates. No two rows share a Dutch text; where
 // two rows would match, the first one wins.
-extern const std::array<TextPair, 132> TEXTS;
+extern const std::span<const TextPair> TEXTS;
 
 // True when the user chose Dutch. The process starts in English. Only the
 // language command writes it; readers need the latest value, no ordering, so

@@ -3,12 +3,17 @@
 
 #include <string>
 
+#include "app/command.hpp"
 #include "app/json_args.hpp"
 
 namespace virelda::bridge {
 
-// Compact JSON that never throws: invalid UTF-8 in a text (a file name from
-// another system, say) becomes U+FFFD instead of failing the whole answer.
+// Compact JSON that never fails on its text: invalid UTF-8 in a text (a file
+// name from another system, say) becomes U+FFFD instead of failing the whole
+// answer. Only running out of memory can still throw.
 [[nodiscard]] std::string dump_json(const app::json& value);
+
+// The value of a result, or its error text as a JSON string.
+[[nodiscard]] std::string dump_result(const app::Result& result);
 
 }  // namespace virelda::bridge

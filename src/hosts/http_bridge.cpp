@@ -65,13 +65,18 @@ void HttpBridge::accept_loop() {
     if ((fds[0].revents & POLLIN) == 0) continue;
     const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;  // the client gave up before we took it, or no fd left for now
-    set_io_timeout(fd, kIoTimeout);
     reap_finished();
-    const std::lock_guard lock(connections_mutex_);
+    std::unique_lock lock(connections_mutex_);
     if (stopping_.load()) {
       ::close(fd);
       return;
     }
+    if (connections_.size() >= options_.max_connections) {
+      lock.unlock();
+      refuse_busy(fd);
+      continue;
+    }
+    set_io_timeout(fd, kIoTimeout);
     Connection& connection = connections_.emplace_back();
     connection.fd = fd;
     connection.thread = std::thread([this, &connection] { serve(connection); });

@@ -9,7 +9,10 @@
 //
 // Every request shows the access token (query parameter `token` or
 // "Authorization: Bearer …") and names this server in its Host header. Each
-// connection gets its own thread and carries one request.
+// connection gets its own thread and carries one request. The connections
+// open at once are limited: past the limit a new one is answered 503 at
+// once and closed, so that a local program opening connections by the
+// thousand cannot exhaust the process's threads.
 
 #include <atomic>
 #include <cstdint>
@@ -34,6 +37,9 @@ struct BridgeOptions {
   std::string token;
   std::size_t max_head = std::size_t{64} * 1024;
   std::uint64_t max_body = 64ull * 1024 * 1024;
+  // Far above what the page needs: a browser opens at most six connections
+  // to one server, the event stream among them.
+  std::size_t max_connections = 64;
 };
 
 // What a connection's thread needs to answer its request.

@@ -1,5 +1,7 @@
 #include "hosts/http_connection.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -126,15 +128,14 @@ void answer_command(const BridgeContext& context, int fd, const HttpRequest& req
   std::string name = request.path.substr(kInvokePrefix.size());
   const bool posted =
       context.main_loop.post([&state = context.state, slot, name = std::move(name), body = std::move(body)]() mutable {
-        bridge::invoke_command(state, std::move(name), payload_from_body(body),
+        bridge::invoke_command(state, std::move(name), payload_from_body(body), bridge::dump_result,
                                [slot](bridge::Answer answer) { slot->set(std::move(answer)); });
       });
   if (!posted) return refuse(fd, {503, "stopping"});
   const std::optional<bridge::Answer> answer = slot->wait(context.stopping);
   if (!answer) return;
-  const app::Result& result = answer->result;
-  const int status = !answer->found ? 404 : result ? 200 : 422;
-  (void)respond(fd, status, "application/json", bridge::dump_json(result ? *result : json(result.error())));
+  const int status = !answer->found ? 404 : answer->ok ? 200 : 422;
+  (void)respond(fd, status, "application/json", answer->text);
 }
 
 void stream_events(const BridgeContext& context, int fd) {
@@ -192,6 +193,14 @@ app::Payload payload_from_body(std::string_view body) {
   json value = json::parse(body, nullptr, false);
   if (value.is_discarded()) return {json(), true};
   return {std::move(value), false};
+}
+
+void refuse_busy(int fd) {
+  const std::string_view reason = "too many connections\n";
+  const std::string response =
+      response_head(503, "text/plain; charset=utf-8", reason.size(), {{"Retry-After", "1"}}) + std::string(reason);
+  send_now(fd, response);
+  ::close(fd);
 }
 
 void serve_request(const BridgeContext& context, int fd) {

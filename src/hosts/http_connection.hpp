@@ -14,6 +14,10 @@ namespace virelda::hosts {
 // socket. Returns early, without an answer, when the bridge is stopping.
 void serve_request(const BridgeContext& context, int fd);
 
+// Answers a connection over the limit with 503 and closes it, without
+// reading its request and without waiting for the client at any step.
+void refuse_busy(int fd);
+
 // The arguments of a command from a request body: JSON as sent; no body (or
 // only blanks) as no arguments; anything else as a raw-bytes payload, which
 // every command with arguments refuses with the dispatcher's own text.

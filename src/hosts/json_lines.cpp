@@ -68,13 +68,12 @@ std::expected<RequestLine, LineError> parse_request_line(std::string_view line) 
 }
 
 std::string reply_line(const json& id, const app::Result& result) {
-  json reply = {{"id", id}};
-  if (result) {
-    reply["ok"] = *result;
-  } else {
-    reply["err"] = result.error();
-  }
-  return bridge::dump_json(reply);
+  // The value goes in as text rather than copied into a reply object: an
+  // answer can be large.
+  std::string line = "{\"id\":" + bridge::dump_json(id) + (result ? ",\"ok\":" : ",\"err\":");
+  line += bridge::dump_result(result);
+  line += '}';
+  return line;
 }
 
 std::string event_line(std::string_view name, std::string_view json_payload) {
@@ -94,11 +93,13 @@ void run_json_lines(app::AppState& state, std::istream& in, LineWriter& out) {
       continue;
     }
     outstanding.add();
-    bridge::invoke_command(state, std::move(request->cmd), std::move(request->payload),
-                           [&out, &outstanding, id = std::move(request->id)](bridge::Answer answer) {
-                             out.write_line(reply_line(id, answer.result));
-                             outstanding.remove();
-                           });
+    bridge::invoke_command(
+        state, std::move(request->cmd), std::move(request->payload),
+        [id = std::move(request->id)](const app::Result& result) { return reply_line(id, result); },
+        [&out, &outstanding](bridge::Answer answer) {
+          out.write_line(answer.text);
+          outstanding.remove();
+        });
   }
   outstanding.wait_for_none();
 }

@@ -61,6 +61,15 @@ bool send_all(int fd, std::string_view bytes) {
   return true;
 }
 
+void send_now(int fd, std::string_view bytes) {
+  char sink[4096];
+  // Bounded, so that a client that keeps sending cannot hold the caller.
+  for (int chunk = 0; chunk < 16 && ::recv(fd, sink, sizeof sink, MSG_DONTWAIT) > 0; ++chunk) {
+  }
+  (void)!::send(fd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+  ::shutdown(fd, SHUT_WR);
+}
+
 long receive_some(int fd, std::string& buffer, std::size_t max) {
   const std::size_t old_size = buffer.size();
   buffer.resize(old_size + max);

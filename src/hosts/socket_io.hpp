@@ -26,6 +26,12 @@ void set_io_timeout(int fd, std::chrono::seconds timeout);
 // Writes all of `bytes`; false when the peer has gone or the write timed out.
 [[nodiscard]] bool send_all(int fd, std::string_view bytes);
 
+// Sends what the socket takes at once and ends our side, never waiting: for
+// a short answer to a fresh connection, which always fits. What the client
+// had sent already is read and dropped, so that closing does not reset the
+// connection before the client has read the answer.
+void send_now(int fd, std::string_view bytes);
+
 // Appends what arrives (at most `max` bytes) to `buffer`; the count read, 0
 // at the end of the stream, -1 on an error or a timeout.
 [[nodiscard]] long receive_some(int fd, std::string& buffer, std::size_t max);

@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "base/path_from_text.hpp"
 #include "base/product.hpp"
 #include "shell/dialogs.hpp"
 #include "shell/message_channel.hpp"
@@ -95,7 +96,9 @@ void open_url(Shell&, const app::json& args, ReplyFn reply) {
 }
 
 void open_path(Shell& shell, const app::json& args, ReplyFn reply) {
-  const auto path = allowed_tree_path(bridge::open_tree_folder(*shell.state), text_arg(args, "path"));
+  const auto requested = base::path_from_text(text_arg(args, "path"));
+  if (!requested) return reply(std::unexpected(requested.error()));
+  const auto path = allowed_tree_path(bridge::open_tree_folder(*shell.state), *requested);
   if (!path) return reply(std::unexpected(path.error()));
   gchar* uri = g_filename_to_uri(path->c_str(), nullptr, nullptr);
   if (uri == nullptr) return reply(std::unexpected("cannot open " + path->string()));

@@ -22,7 +22,7 @@ std::expected<PageCall, std::string> read_page_call(std::string_view message_jso
 
 std::string reply_script(std::uint64_t id, const app::Result& result) {
   // JSON is a JavaScript expression, so the value goes in as it is.
-  const std::string value = result ? bridge::dump_json(*result) : bridge::dump_json(result.error());
+  const std::string value = bridge::dump_result(result);
   return "window.__vireldaReply&&window.__vireldaReply(" + std::to_string(id) + "," + (result ? "true," : "false,") +
          value + ")";
 }

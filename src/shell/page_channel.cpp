@@ -62,11 +62,13 @@ void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* messag
   const bool watch_status = shell.smoke_shot && !shell.smoke_started && call->cmd == "get_status";
   // Short commands answer here, on the main thread; tasks answer from a
   // worker thread, so their reply is queued to the main thread.
-  bridge::invoke_command(*shell.state, std::move(call->cmd), app::Payload{std::move(call->args)},
-                         [&shell, id, watch_status](bridge::Answer answer) {
-                           run_in_page_later(shell, reply_script(id, answer.result));
-                           if (watch_status) start_smoke_snapshot_later(shell);
-                         });
+  bridge::invoke_command(
+      *shell.state, std::move(call->cmd), app::Payload{std::move(call->args)},
+      [id](const app::Result& result) { return reply_script(id, result); },
+      [&shell, watch_status](bridge::Answer answer) {
+        run_in_page_later(shell, std::move(answer.text));
+        if (watch_status) start_smoke_snapshot_later(shell);
+      });
 }
 
 }  // namespace

@@ -1,15 +1,18 @@
 #include "store/atomic_write.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <optional>
 
 #include <fmt/format.h>
 
+#include "base/read_file.hpp"
 #include "base/texts.hpp"
 
 namespace virelda::store {
@@ -25,21 +28,59 @@ WriteError failure(WriteError::Step step, const fs::path& path, std::error_code 
   return WriteError{step, code, base::io_error_text(path, code)};
 }
 
-// The temporary file, open for writing. The name carries the process id and a
-// counter, so two saves never share one, in this process or another.
+// As many links as the system itself follows before it gives up.
+constexpr int kMaxLinks = 40;
+
+constexpr std::string_view kTempMark = ".tmp";
+
+// The temporary file, open for writing, and the file it is to replace. The
+// name carries the process id and a counter, so two saves never share one,
+// in this process or another.
 struct TempFile {
   fs::path path;
   int fd = -1;
   mode_t mode = 0;  // the permissions the target is to get
+  fs::path target;  // the file renamed over: the target after its links
 };
 
-std::expected<TempFile, WriteError> create_temp(const fs::path& target) {
+fs::path temp_name(const fs::path& target, unsigned long counter) {
+  fs::path name = target;
+  name += fmt::format("{}{}-{}", kTempMark, ::getpid(), counter);
+  return name;
+}
+
+// The process id of a temporary file name's tail, when the tail is exactly
+// what `temp_name` writes after the mark: "<pid>-<n>".
+std::optional<pid_t> temp_owner(std::string_view tail) {
+  pid_t pid = 0;
+  unsigned long counter = 0;
+  const char* const end = tail.data() + tail.size();
+  const auto [after_pid, pid_error] = std::from_chars(tail.data(), end, pid);
+  if (pid_error != std::errc() || pid <= 0 || after_pid == end || *after_pid != '-') return std::nullopt;
+  if (std::from_chars(after_pid + 1, end, counter).ec != std::errc()) return std::nullopt;
+  // Written back, the numbers must give the same text: no sign, no leading
+  // zero, nothing after.
+  if (fmt::format("{}-{}", pid, counter) != tail) return std::nullopt;
+  return pid;
+}
+
+// Only "no such process" says it is gone; a process of another user answers
+// "not permitted" and still runs.
+bool process_gone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+std::expected<TempFile, WriteError> create_temp(const fs::path& named) {
+  auto target = link_target(named);
+  if (!target) return std::unexpected(failure(WriteError::Step::Write, named, target.error()));
   struct stat existing {};
-  const bool target_exists = ::stat(target.c_str(), &existing) == 0;
+  const bool target_exists = ::stat(target->c_str(), &existing) == 0;
+  // A folder fails at the rename; a pipe or a device would be replaced by a
+  // file, which is never what the user meant.
+  if (target_exists && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode))
+    return std::unexpected(failure(WriteError::Step::Write, *target, base::not_a_regular_file()));
   for (int attempt = 0;; ++attempt) {
     TempFile temp;
-    temp.path = target;
-    temp.path += fmt::format(".tmp{}-{}", ::getpid(), temp_counter.fetch_add(1));
+    temp.target = *target;
+    temp.path = temp_name(*target, temp_counter.fetch_add(1));
     // 0666 so that the umask applies, as for any new file; mkstemp would force 0600.
     temp.fd = ::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (temp.fd < 0) {
@@ -76,13 +117,13 @@ void sync_directory(const fs::path& folder) {
   ::close(fd);
 }
 
-std::expected<void, WriteError> put_in_place(const TempFile& temp, const fs::path& target) {
-  if (::rename(temp.path.c_str(), target.c_str()) != 0) {
+std::expected<void, WriteError> put_in_place(const TempFile& temp) {
+  if (::rename(temp.path.c_str(), temp.target.c_str()) != 0) {
     const std::error_code error = last_error();
     ::unlink(temp.path.c_str());
-    return std::unexpected(failure(WriteError::Step::Rename, target, error));
+    return std::unexpected(failure(WriteError::Step::Rename, temp.target, error));
   }
-  sync_directory(target.parent_path());
+  sync_directory(temp.target.parent_path());
   return {};
 }
 
@@ -92,13 +133,49 @@ std::expected<void, WriteError> abandon(const TempFile& temp, WriteError error) 
 }
 
 // Syncs and closes the filled temporary file and renames it over the target.
-std::expected<void, WriteError> finish(const TempFile& temp, const fs::path& target) {
+std::expected<void, WriteError> finish(const TempFile& temp) {
   if (const std::error_code error = sync_and_close(temp.fd, temp.mode))
     return abandon(temp, failure(WriteError::Step::Write, temp.path, error));
-  return put_in_place(temp, target);
+  return put_in_place(temp);
 }
 
 }  // namespace
+
+std::expected<fs::path, std::error_code> link_target(const fs::path& path) {
+  fs::path current = path;
+  for (int followed = 0; followed <= kMaxLinks; ++followed) {
+    struct stat info {};
+    if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+      // Not there (yet), or no link: a write goes to this name. After links,
+      // its folder is named plainly ("/a/data", not "/a/links/../data").
+      if (followed == 0) return current;
+      std::error_code error;
+      const fs::path folder = fs::weakly_canonical(current.parent_path(), error);
+      return error ? current : folder / current.filename();
+    }
+    std::error_code error;
+    const fs::path next = fs::read_symlink(current, error);
+    if (error) return std::unexpected(error);
+    current = next.is_absolute() ? next : current.parent_path() / next;
+  }
+  return std::unexpected(std::make_error_code(std::errc::too_many_symbolic_link_levels));
+}
+
+void remove_stale_temp_files(const fs::path& target) {
+  const auto resolved = link_target(target);
+  if (!resolved || !resolved->has_filename()) return;
+  const std::string prefix = resolved->filename().string() + std::string(kTempMark);
+  const fs::path folder = resolved->parent_path().empty() ? fs::path(".") : resolved->parent_path();
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with(prefix)) continue;
+    const std::optional<pid_t> owner = temp_owner(std::string_view(name).substr(prefix.size()));
+    std::error_code kind_error;
+    if (!owner || it->symlink_status(kind_error).type() != fs::file_type::regular || !process_gone(*owner)) continue;
+    ::unlink(it->path().c_str());
+  }
+}
 
 std::error_code write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -119,7 +196,7 @@ std::expected<void, WriteError> write_file_atomically(const fs::path& target, st
     ::close(temp->fd);
     return abandon(*temp, failure(WriteError::Step::Write, temp->path, error));
   }
-  return finish(*temp, target);
+  return finish(*temp);
 }
 
 std::expected<void, WriteError> write_file_atomically(const fs::path& target, const DescriptorWriter& write) {
@@ -129,7 +206,7 @@ std::expected<void, WriteError> write_file_atomically(const fs::path& target, co
     ::close(temp->fd);
     return abandon(*temp, WriteError{WriteError::Step::Write, {}, std::move(written.error())});
   }
-  return finish(*temp, target);
+  return finish(*temp);
 }
 
 std::expected<void, WriteError> write_file_atomically_at(const fs::path& target, const PathWriter& write) {
@@ -141,7 +218,7 @@ std::expected<void, WriteError> write_file_atomically_at(const fs::path& target,
   // The writer may have replaced the file, so sync what now stands at the name.
   const int fd = ::open(temp->path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return abandon(*temp, failure(WriteError::Step::Write, temp->path, last_error()));
-  return finish(TempFile{temp->path, fd, temp->mode}, target);
+  return finish(TempFile{temp->path, fd, temp->mode, temp->target});
 }
 
 }  // namespace virelda::store

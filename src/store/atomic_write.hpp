@@ -4,6 +4,10 @@
 // synced to disk, and the file is renamed over the target; then the folder is
 // synced so that the rename itself survives a power cut. The target keeps its
 // permissions; a new file gets the usual ones (0666 less the umask).
+//
+// A target that is a symbolic link stays one: the file it points to is
+// replaced, in that file's folder, as text editors do. A target that is a
+// pipe, a device or a socket is refused rather than replaced.
 
 #include <expected>
 #include <filesystem>
@@ -38,6 +42,18 @@ using DescriptorWriter = std::function<std::expected<void, std::string>(int fd)>
 using PathWriter = std::function<std::expected<void, std::string>(const std::filesystem::path& temp)>;
 [[nodiscard]] std::expected<void, WriteError> write_file_atomically_at(const std::filesystem::path& target,
                                                                        const PathWriter& write);
+
+// The file that a write to `path` replaces: `path` itself, or, when it is a
+// symbolic link, the file at the end of its links (which need not exist yet).
+// Fails only for links that go round in a circle or cannot be read.
+[[nodiscard]] std::expected<std::filesystem::path, std::error_code> link_target(const std::filesystem::path& path);
+
+// A write killed midway (the program ended in the middle of a save) leaves
+// its temporary file, as large as the tree, beside the target. This removes
+// the ones of `target` ("<name>.tmp<process id>-<n>", the name after its
+// links) whose process no longer runs; those of a running process, this one
+// included, stay. Failures are ignored: it only tidies up.
+void remove_stale_temp_files(const std::filesystem::path& target);
 
 // Writes all bytes to `fd`, through short writes and interruptions.
 [[nodiscard]] std::error_code write_all(int fd, std::string_view bytes);

@@ -11,6 +11,7 @@
 
 #include "base/product.hpp"
 #include "base/progress.hpp"
+#include "base/read_file.hpp"
 #include "base/texts.hpp"
 #include "store/atomic_write.hpp"
 #include "store/clock.hpp"
@@ -95,19 +96,27 @@ struct FileSource {
   int fd = -1;
   zip_error_t error{};
 
-  zip_int64_t fail(int zip_code) {
-    const int cause = errno;
-    if (first_error->empty())
-      *first_error = base::io_error_text(file->path, std::error_code(cause, std::system_category()));
-    zip_error_set(&error, zip_code, cause);
+  zip_int64_t fail(int zip_code, std::error_code cause) {
+    if (first_error->empty()) *first_error = base::io_error_text(file->path, cause);
+    zip_error_set(&error, zip_code, cause.category() == std::system_category() ? cause.value() : 0);
     return -1;
+  }
+
+  zip_int64_t open_file() {
+    // The path was checked with its links resolved; O_NOFOLLOW keeps a link
+    // put in its place since then from leading elsewhere, and a pipe put
+    // there is refused instead of waited on.
+    auto opened = base::open_regular_file(file->source, O_NOFOLLOW);
+    if (!opened) return fail(ZIP_ER_OPEN, opened.error());
+    fd = *opened;
+    return 0;
   }
 
   zip_int64_t read_some(void* data, zip_uint64_t length) {
     for (;;) {
       const ssize_t got = ::read(fd, data, std::min<zip_uint64_t>(length, 8192));
       if (got >= 0) return got;
-      if (errno != EINTR) return fail(ZIP_ER_READ);
+      if (errno != EINTR) return fail(ZIP_ER_READ, std::error_code(errno, std::system_category()));
     }
   }
 
@@ -116,10 +125,7 @@ struct FileSource {
     switch (command) {
       case ZIP_SOURCE_OPEN:
         base::report_progress(kMediaLabel, self->index, self->count);
-        // The path was checked with its links resolved; O_NOFOLLOW keeps a
-        // link put in its place since then from leading elsewhere.
-        self->fd = ::open(self->file->source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        return self->fd < 0 ? self->fail(ZIP_ER_OPEN) : 0;
+        return self->open_file();
       case ZIP_SOURCE_READ:
         return self->read_some(data, length);
       case ZIP_SOURCE_CLOSE:
@@ -226,15 +232,21 @@ std::expected<void, std::string> check_backup_date(std::string_view date) {
   return {};
 }
 
-fs::path backup_archive_path(const fs::path& tree_file, std::string_view date) {
+std::expected<fs::path, std::string> take_backup_archive(const fs::path& tree_file, std::string_view date) {
   const std::string stem =
       tree_file.has_filename() ? base::path_text(tree_file.stem()) : std::string(base::product::kName);
   const fs::path folder = tree_file.parent_path();
   fs::path archive = folder / fmt::format("{}_{}.zip", stem, date);
-  std::error_code ec;
-  for (std::uint64_t n = 2; fs::exists(fs::symlink_status(archive, ec)); ++n)
+  for (std::uint64_t n = 2;; ++n) {
+    // Made exclusively, so that two backups at once never take one name.
+    const int fd = ::open(archive.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      return archive;
+    }
+    if (errno != EEXIST) return std::unexpected(base::io_error_text(archive, {errno, std::system_category()}));
     archive = folder / fmt::format("{}_{} ({}).zip", stem, date, n);
-  return archive;
+  }
 }
 
 std::vector<std::string> backup_media_values(const gedcom::Document& doc) {
@@ -255,7 +267,8 @@ std::expected<CollectedBackup, std::string> collect_backup(const std::optional<f
   if (auto valid = check_backup_date(date); !valid) return std::unexpected(valid.error());
   if (!tree_file) return std::unexpected("Sla het bestand eerst op; de back-up komt ernaast.");
   CollectedBackup collected;
-  collected.archive = backup_archive_path(*tree_file, date);
+  collected.tree_file = *tree_file;
+  collected.date = date;
   collected.gedcom7 = std::move(gedcom7);
   const fs::path base = media_base_folder(tree_file);
 
@@ -287,16 +300,21 @@ std::expected<CollectedBackup, std::string> collect_backup(const std::optional<f
 std::expected<BackupResult, std::string> write_backup(const CollectedBackup& collected) {
   const base::ProgressJob job("Back-up maken…");
   const DosTime time = dos_time(utc_time(unix_seconds(now())));
+  auto archive = take_backup_archive(collected.tree_file, collected.date);
+  if (!archive) return std::unexpected(std::move(archive.error()));
   BackupResult result;
-  result.path = base::path_text(collected.archive);
+  result.path = base::path_text(*archive);
   result.bytes = collected.gedcom7.size();
   result.media = static_cast<std::uint64_t>(std::count_if(collected.files.begin(), collected.files.end(),
                                                           [](const BackupFile& f) { return f.entry != kPlacesEntry; }));
   result.skipped = collected.skipped;
   ArchiveWriter writer(collected, time);
-  auto written = write_file_atomically_at(collected.archive,
-                                          [&](const fs::path& temp) { return writer.write(temp, result.bytes); });
-  if (!written) return std::unexpected(std::move(written.error().text));
+  auto written =
+      write_file_atomically_at(*archive, [&](const fs::path& temp) { return writer.write(temp, result.bytes); });
+  if (!written) {
+    ::unlink(archive->c_str());  // the empty file that held the name
+    return std::unexpected(std::move(written.error().text));
+  }
   return result;
 }
 

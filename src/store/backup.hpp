@@ -26,7 +26,8 @@ struct BackupFile {
 };
 
 struct CollectedBackup {
-  std::filesystem::path archive;
+  std::filesystem::path tree_file;  // the archive goes beside it
+  std::string date;
   std::string gedcom7;  // the bytes of the "gedcom.ged" entry
   std::vector<BackupFile> files;
   std::vector<std::string> skipped;  // values left out, as written in the tree
@@ -47,21 +48,25 @@ struct BackupResult {
 // underscores, else "ongeldige datum: " and the argument.
 [[nodiscard]] std::expected<void, std::string> check_backup_date(std::string_view date);
 
-// "{stem}_{date}.zip" next to the tree file, or the first free
-// "{stem}_{date} ({n}).zip" from n = 2 on.
-[[nodiscard]] std::filesystem::path backup_archive_path(const std::filesystem::path& tree_file, std::string_view date);
+// Takes the archive's name next to the tree file by making it as an empty
+// file, exclusively: "{stem}_{date}.zip", or the first free
+// "{stem}_{date} ({n}).zip" from n = 2 on. Two backups at once, in this
+// process or another, each get a name of their own.
+[[nodiscard]] std::expected<std::filesystem::path, std::string> take_backup_archive(
+    const std::filesystem::path& tree_file, std::string_view date);
 
 // The FILE values and then the _ORIG values of every media record, in record
 // order; empty values are passed over.
 [[nodiscard]] std::vector<std::string> backup_media_values(const gedcom::Document& doc);
 
-// Decides the archive path and what goes in. Fails for a tree without a file
+// Decides what goes in. Fails for a tree without a file
 // ("Sla het bestand eerst op; de back-up komt ernaast.") and for a bad date.
 [[nodiscard]] std::expected<CollectedBackup, std::string> collect_backup(
     const std::optional<std::filesystem::path>& tree_file, std::string_view date, std::string gedcom7,
     std::span<const std::string> media_values);
 
-// Writes the archive as one progress job; the archive appears whole or not at all.
+// Takes the archive's name and writes it as one progress job; the archive
+// appears whole or not at all (an empty file holds its name meanwhile).
 [[nodiscard]] std::expected<BackupResult, std::string> write_backup(const CollectedBackup& collected);
 
 void to_json(nlohmann::ordered_json& j, const BackupResult& result);

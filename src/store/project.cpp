@@ -9,6 +9,7 @@
 #include "gedcom/cleanup.hpp"
 #include "gedcom/reader.hpp"
 #include "store/gedcom7_in.hpp"
+#include "store/save.hpp"
 
 namespace virelda::store {
 
@@ -112,6 +113,7 @@ std::expected<Project, std::string> open_document(const std::filesystem::path& p
   auto project = project_from_bytes(*bytes);
   if (!project) return project;
   project->path = path;
+  remove_stale_save_files(path);
   return project;
 }
 

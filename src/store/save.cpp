@@ -1,7 +1,10 @@
 #include "store/save.hpp"
 
+#include <sys/stat.h>
+
 #include <fmt/format.h>
 
+#include "base/read_file.hpp"
 #include "base/texts.hpp"
 #include "gedcom/writer.hpp"
 #include "store/atomic_write.hpp"
@@ -92,7 +95,8 @@ fs::path backup_path(const fs::path& target) {
   return bak.replace_extension(extension + ".bak");
 }
 
-fs::path side_copy_path(const fs::path& path, std::string_view tag) {
+fs::path side_copy_path(const fs::path& named, std::string_view tag) {
+  const fs::path path = link_target(named).value_or(named);
   const fs::path folder = path.parent_path();
   const std::string base = fmt::format("{}-{}-{}", path.has_filename() ? stem_of(path) : "", tag, timestamp_now());
   fs::path candidate = folder / (base + ".ged");
@@ -117,6 +121,12 @@ std::expected<fs::path, std::string> write_side_copy(const Project& project, std
   return destination;
 }
 
+void remove_stale_save_files(const fs::path& tree) {
+  const fs::path file = link_target(tree).value_or(tree);
+  remove_stale_temp_files(file);
+  remove_stale_temp_files(backup_path(file));
+}
+
 std::size_t relocate_media_paths(gedcom::Document& doc, const fs::path& from, const fs::path& to) {
   const fs::path from_folder = absolute_folder(from);
   const fs::path to_folder = absolute_folder(to);
@@ -134,6 +144,19 @@ std::size_t relocate_media_paths(gedcom::Document& doc, const fs::path& from, co
 std::expected<SaveResult, std::string> save_document(Project& project, const std::optional<fs::path>& requested) {
   if (!requested && !project.path) return std::unexpected("geen bestandsnaam");
   const fs::path target = requested ? *requested : *project.path;
+  // Through a link the tree stays where the link points: that file is
+  // written and its safety copies go beside it; the link stays a link.
+  const auto real = link_target(target);
+  if (!real) return std::unexpected(base::io_error_text(target, real.error()));
+  struct stat on_disk {};
+  const bool target_exists = ::stat(real->c_str(), &on_disk) == 0;
+  // Reading a pipe for its safety copy would wait for ever; a folder or a
+  // device is no tree file to replace.
+  if (target_exists) {
+    if (const std::error_code kind = base::file_kind_error(on_disk.st_mode))
+      return std::unexpected(base::io_error_text(target, kind));
+  }
+  remove_stale_save_files(*real);
 
   // The header is stamped on a copy (records are shared, so it is cheap): the
   // open tree takes it over only once the file is written, so a failed "save
@@ -153,20 +176,18 @@ std::expected<SaveResult, std::string> save_document(Project& project, const std
   const std::string bytes = gedcom7_bytes(saved);
 
   SaveResult result;
-  std::error_code ignored;
-  const bool target_exists = fs::exists(target, ignored);
   if (project.v551 && project.path && same_file_name(*project.path, target) && target_exists) {
-    auto copy = copy_side_copy(target, kBeforeGedcom7);
+    auto copy = copy_side_copy(*real, kBeforeGedcom7);
     if (!copy) return std::unexpected(copy.error());
     result.converted = base::path_text(*copy);
   }
   if (target_exists) {
-    const fs::path bak = backup_path(target);
-    auto copied = copy_file_durably(target, bak);
+    const fs::path bak = backup_path(*real);
+    auto copied = copy_file_durably(*real, bak);
     if (!copied) return std::unexpected("backup: " + copied.error().message());
     result.backup = base::path_text(bak);
   }
-  auto written = write_file_atomically(target, bytes);
+  auto written = write_file_atomically(*real, bytes);
   if (!written) {
     const char* step = written.error().step == WriteError::Step::Rename ? "hernoemen: " : "schrijven: ";
     return std::unexpected(step + error_message(written.error()));

@@ -30,6 +30,10 @@ void to_json(nlohmann::ordered_json& j, const SaveResult& result);
 
 // Writes the tree to `target` (or its own path). Only the rename at the end
 // ever replaces the target, so a failure leaves the file on disk as it was.
+// A target that is a symbolic link stays one: the file it points to is
+// replaced and gets the ".bak" and the conversion copy beside it, while the
+// tree keeps the name it was given. A target that is no regular file (a
+// folder, a pipe, a device) is refused before anything is written.
 [[nodiscard]] std::expected<SaveResult, std::string> save_document(
     Project& project, const std::optional<std::filesystem::path>& target = std::nullopt);
 
@@ -39,7 +43,8 @@ void to_json(nlohmann::ordered_json& j, const SaveResult& result);
 // A byte copy of a file on disk next to it, tagged.
 [[nodiscard]] std::expected<std::filesystem::path, std::string> copy_side_copy(const std::filesystem::path& path,
                                                                                std::string_view tag);
-// "<stem>-<tag>-<timestamp>.ged" beside `path`; when a copy of that name exists
+// "<stem>-<tag>-<timestamp>.ged" beside `path`, or beside the file it points
+// to when it is a symbolic link; when a copy of that name exists
 // already (two copies in one second), "-2", "-3", ... go before ".ged" so that
 // no safety copy ever replaces another.
 [[nodiscard]] std::filesystem::path side_copy_path(const std::filesystem::path& path, std::string_view tag);
@@ -49,6 +54,11 @@ void to_json(nlohmann::ordered_json& j, const SaveResult& result);
 
 // The ".bak" name of a target: tree.ged gives tree.ged.bak, "tree" tree.ged.bak.
 [[nodiscard]] std::filesystem::path backup_path(const std::filesystem::path& target);
+
+// Removes what saves of `tree` killed midway left behind: the temporary files
+// of the tree file and of its ".bak" (`remove_stale_temp_files`). Opening and
+// saving a tree call it.
+void remove_stale_save_files(const std::filesystem::path& tree);
 
 // Rewrites the relative FILE and _ORIG values of `doc`, which resolve against
 // `from`, so that they name the same files from `to`. Absolute values stay.

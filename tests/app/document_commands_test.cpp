@@ -31,6 +31,36 @@ TEST(DocumentCommands, OpenSaveUndoRedo) {
             "err:invalid args `path` for command `save_gedcom`: invalid type: integer `3`, expected a string");
 }
 
+// The system ends a path at its first NUL byte: "tree.ged\0.old" would name
+// tree.ged while the answer named the whole text. Every command that takes a
+// path refuses such a text before it touches a file.
+TEST(DocumentCommands, APathWithANulByteIsRefused) {
+  virelda::testing::TempDir dir;
+  AppState state;
+  const std::string text = "0 HEAD\n1 GEDC\n2 VERS 7.0\n0 TRLR\n";
+  const auto tree = dir.write("tree.ged", text);
+  const std::string with_nul = tree.string() + std::string("\0.old", 5);
+  ASSERT_EQ(call(state, "new_gedcom").substr(0, 3), "ok:");
+  struct Case {
+    const char* command;
+    const char* key;
+    json args;
+  };
+  const Case cases[] = {
+      {"open_gedcom", "path", json{{"path", with_nul}}},
+      {"save_gedcom", "path", json{{"path", with_nul}}},
+      {"paths_exist", "paths", json{{"paths", json::array({tree.string(), with_nul})}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    EXPECT_EQ(call(state, c.command, c.args.dump()), std::string("err:invalid args `") + c.key + "` for command `" +
+                                                         c.command + "`: the path contains a NUL character");
+  }
+  EXPECT_NE(call(state, "get_status").find(R"("path":null)"), std::string::npos);
+  EXPECT_EQ(virelda::testing::read_file(tree), text);
+  EXPECT_FALSE(std::filesystem::exists(dir / "tree.ged.bak"));
+}
+
 TEST(DocumentCommands, NewTreeEditUndoRedo) {
   AppState state;
   EXPECT_EQ(call(state, "undo"), "err:geen bestand geopend");

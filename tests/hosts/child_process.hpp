@@ -138,6 +138,7 @@ class ChildProcess {
   }
 
   void send_signal(int signal_number) { ::kill(pid_, signal_number); }
+  [[nodiscard]] pid_t pid() const { return pid_; }
 
   // The exit code, or -1 when the child did not end in time (it is killed) or
   // ended by a signal.

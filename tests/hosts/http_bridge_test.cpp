@@ -308,5 +308,42 @@ TEST(HttpBridge, ConcurrentClientsEachGetTheirOwnAnswer) {
   EXPECT_EQ(server.stop(), 0);
 }
 
+// The threads of a running process.
+std::size_t thread_count(pid_t pid) {
+  const auto tasks = std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task");
+  return static_cast<std::size_t>(std::distance(tasks, std::filesystem::directory_iterator()));
+}
+
+// A local program that opens connections by the hundred and sends nothing
+// must not make the bridge start a thread for each: past the limit a
+// connection is answered 503 at once, and when the idle ones are gone the
+// bridge answers again. The event stream, held open, is one of the allowed.
+TEST(HttpBridge, ConnectionsPastTheLimitAreRefusedAtOnce) {
+  constexpr std::size_t kLimit = 64;  // the bridge's own
+  Server server;
+  EventStream events(server);
+  ASSERT_TRUE(events.head().has_value());
+  const std::size_t threads_before = thread_count(server.pid());
+  std::vector<std::unique_ptr<Connection>> idle;
+  for (int i = 0; i < 300; ++i) idle.push_back(std::make_unique<Connection>(server.port()));
+  const auto refused = server.invoke("get_status");
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_EQ(refused->status, 503);
+  EXPECT_EQ(refused->body, "too many connections\n");
+  expect_safe_headers(*refused);
+  EXPECT_LE(thread_count(server.pid()), threads_before + kLimit);
+
+  idle.clear();
+  std::optional<HttpResponse> answered;
+  // The bridge notices the closed connections as their threads end.
+  for (int attempt = 0; attempt < 200 && (!answered || answered->status == 503); ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(50ms);
+    answered = server.invoke("get_status");
+  }
+  ASSERT_TRUE(answered.has_value());
+  EXPECT_EQ(answered->status, 422);  // no tree open: answered by the command itself
+  EXPECT_EQ(server.stop(), 0);
+}
+
 }  // namespace
 }  // namespace virelda::hosts::testing

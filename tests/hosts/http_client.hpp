@@ -129,6 +129,7 @@ class Server {
   }
 
   [[nodiscard]] std::uint16_t port() const { return port_; }
+  [[nodiscard]] pid_t pid() const { return child_.pid(); }
   [[nodiscard]] const std::string& token() const { return token_; }
   [[nodiscard]] const std::string& url() const { return url_; }
   [[nodiscard]] std::string host() const { return "127.0.0.1:" + std::to_string(port_); }

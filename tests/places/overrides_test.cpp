@@ -12,6 +12,7 @@
 #include "place_calls.hpp"
 #include "place_fixture.hpp"
 #include "store/clock.hpp"
+#include "support/fed_fifo.hpp"
 #include "support/temp_dir.hpp"
 
 namespace virelda::places {
@@ -127,6 +128,18 @@ TEST(PlaceOverrides, AReadOnlyFileIsLeftAsItWas) {
   ::chmod(path.c_str(), 0444);
   EXPECT_EQ(write_place_override(project, "Brugge", 51.2F, 3.2F), std::unexpected(std::string("Permission denied")));
   EXPECT_EQ(read_file(path), text);
+}
+
+// A pipe in the file's place is neither read (it would wait for a writer for
+// ever) nor replaced. This pipe has a writer, so a reader that does not check
+// gets its entry and ends.
+TEST(PlaceOverrides, APipeIsNeitherReadNorReplaced) {
+  TempDir dir;
+  const store::Project project = testing::project_in(dir.path(), "");
+  const virelda::testing::FedFifo pipe(dir / "places.json", R"({"overrides":{"Gent":[51.05,3.72]}})");
+  EXPECT_TRUE(read_overrides(project).empty());
+  EXPECT_EQ(write_place_override(project, "Brugge", 51.2F, 3.2F), std::unexpected(std::string("not a regular file")));
+  EXPECT_TRUE(std::filesystem::is_fifo(dir / "places.json"));
 }
 
 TEST(PlaceOverrides, TheFileLiesBesideTheTreeOrInTheCurrentFolder) {

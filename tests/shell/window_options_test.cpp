@@ -2,6 +2,8 @@
 
 #include "shell/host_calls.hpp"
 #include "shell/shell_main.hpp"
+#include "store/project.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -39,6 +41,24 @@ TEST(HostCalls, VersionAndTitleAnswerWithoutAWindow) {
                                    [&](const auto& result) { title = result; });
   EXPECT_EQ(version, virelda::app::Result(virelda::app::json("1.0.2")));
   EXPECT_EQ(title, virelda::app::Result(virelda::app::json(nullptr)));
+}
+
+// The system ends a path at its first NUL byte, so such a text would open
+// another file than the one it names; it is refused before it is looked at.
+TEST(HostCalls, OpenPathRefusesAPathWithANulByte) {
+  virelda::testing::TempDir dir;
+  virelda::app::AppState state;
+  virelda::store::Project project = virelda::store::new_project();
+  project.path = dir / "tree.ged";
+  virelda::app::replace_project(state, std::move(project));
+  virelda::shell::Shell shell;
+  shell.state = &state;
+  const std::string path = (dir / "missing.pdf").string() + std::string("\0.txt", 5);
+  std::optional<virelda::app::Result> answer;
+  virelda::shell::handle_host_call(shell, "shell:open_path", {{"path", path}},
+                                   [&](const virelda::app::Result& result) { answer = result; });
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(*answer, virelda::app::Result(std::unexpected("the path contains a NUL character")));
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
+
+#include "support/ended_process.hpp"
 
 namespace virelda::store {
 namespace {
@@ -114,6 +117,88 @@ TEST_F(AtomicWrite, NamedWritersGetTheirOwnTemporaryFile) {
   EXPECT_NE(outer_temp, inner_temp);
   EXPECT_EQ(read(target), "outer");
   EXPECT_EQ(names(), std::vector<std::string>{"backup.zip"});
+}
+
+// A link stays a link, as in a text editor: the file it points to is
+// replaced, through a temporary file in that file's own folder.
+TEST_F(AtomicWrite, WritesThroughALinkToTheFileItPointsTo) {
+  fs::create_directories(folder_ / "data");
+  fs::create_directories(folder_ / "links");
+  put(folder_ / "data" / "real.ged", "old");
+  struct Case {
+    const char* what;
+    fs::path link;
+    fs::path points_to;  // as the link holds it
+    fs::path written;
+  };
+  const Case cases[] = {
+      {"beside it", folder_ / "data" / "near.ged", "real.ged", folder_ / "data" / "real.ged"},
+      {"from another folder", folder_ / "links" / "far.ged", "../data/real.ged", folder_ / "data" / "real.ged"},
+      {"absolute", folder_ / "links" / "absolute.ged", folder_ / "data" / "real.ged", folder_ / "data" / "real.ged"},
+      {"through a second link", folder_ / "links" / "twice.ged", "far.ged", folder_ / "data" / "real.ged"},
+      {"to a file yet to come", folder_ / "links" / "new.ged", "../data/new.ged", folder_ / "data" / "new.ged"},
+  };
+  for (const Case& c : cases) fs::create_symlink(c.points_to, c.link);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(write_file_atomically(c.link, std::string_view(c.what)));
+    EXPECT_TRUE(fs::is_symlink(c.link));
+    EXPECT_EQ(fs::read_symlink(c.link), c.points_to);
+    EXPECT_EQ(read(c.written), c.what);
+  }
+  std::vector<std::string> data;
+  for (const auto& entry : fs::directory_iterator(folder_ / "data")) data.push_back(entry.path().filename().string());
+  std::sort(data.begin(), data.end());
+  EXPECT_EQ(data, (std::vector<std::string>{"near.ged", "new.ged", "real.ged"}));
+
+  fs::create_symlink("loop-b.ged", folder_ / "loop-a.ged");
+  fs::create_symlink("loop-a.ged", folder_ / "loop-b.ged");
+  const auto circle = write_file_atomically(folder_ / "loop-a.ged", std::string_view("x"));
+  ASSERT_FALSE(circle);
+  EXPECT_EQ(circle.error().code, std::errc::too_many_symbolic_link_levels);
+  EXPECT_TRUE(fs::is_symlink(folder_ / "loop-a.ged"));
+}
+
+// A pipe or a device in the target's place is refused, not replaced.
+TEST_F(AtomicWrite, RefusesAPipeAsTarget) {
+  const fs::path pipe = folder_ / "pipe.ged";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const auto written = write_file_atomically(pipe, std::string_view("x"));
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error().text, pipe.string() + ": not a regular file");
+  EXPECT_TRUE(fs::is_fifo(pipe));
+  EXPECT_EQ(names(), std::vector<std::string>{"pipe.ged"});
+}
+
+// A save killed midway leaves its temporary file, as large as the tree.
+// Only files of exactly our temporary name for this target, and only those
+// of a process that no longer runs, are removed.
+TEST_F(AtomicWrite, RemovesTheTemporaryFilesOfEndedProcessesOnly) {
+  const std::string dead = std::to_string(testing::ended_process());
+  const std::string alive = std::to_string(::getpid());
+  const std::vector<std::string> removed = {"tree.ged.tmp" + dead + "-0", "tree.ged.tmp" + dead + "-17"};
+  const std::vector<std::string> kept = {
+      "tree.ged",
+      "tree.ged.tmp" + alive + "-3",  // a save of this process, running now
+      "tree.ged.tmp1-3",              // init never ends
+      "tree.ged.tmp" + dead,          // not our name: no counter
+      "tree.ged.tmp" + dead + "-",
+      "tree.ged.tmp" + dead + "-4x",
+      "tree.ged.tmp0" + dead + "-4",
+      "tree.ged.tmp+" + dead + "-4",
+      "tree.ged.tmp-" + dead + "-4",
+      "tree.ged.bak.tmp" + dead + "-5",  // another target's
+      "other.ged.tmp" + dead + "-6",
+      "tree.gedcom.tmp" + dead + "-7",
+  };
+  for (const auto& name : removed) put(folder_ / name, "half a tree");
+  for (const auto& name : kept) put(folder_ / name, "keep");
+  fs::create_directory(folder_ / ("tree.ged.tmp" + dead + "-8"));  // not a file
+  remove_stale_temp_files(folder_ / "tree.ged");
+  std::vector<std::string> expected = kept;
+  expected.push_back("tree.ged.tmp" + dead + "-8");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names(), expected);
 }
 
 }  // namespace

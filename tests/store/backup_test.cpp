@@ -12,6 +12,7 @@
 #include "base/progress.hpp"
 #include "base/texts.hpp"
 #include "store/clock.hpp"
+#include "support/fed_fifo.hpp"
 
 namespace virelda::store {
 namespace {
@@ -150,12 +151,30 @@ TEST(BackupDate, AcceptsOnlyTenDigitsAndUnderscores) {
 }
 
 TEST_F(Backup, TakesTheFirstFreeArchiveName) {
-  EXPECT_EQ(backup_archive_path(tree_ / "tree.ged", "2024_05_01"), tree_ / "tree_2024_05_01.zip");
-  put(tree_ / "tree_2024_05_01.zip", "");
-  fs::create_directory(tree_ / "tree_2024_05_01 (2).zip");  // a folder of that name counts too
-  EXPECT_EQ(backup_archive_path(tree_ / "tree.ged", "2024_05_01"), tree_ / "tree_2024_05_01 (3).zip");
-  EXPECT_EQ(backup_archive_path(tree_ / "my.tree.GED", "2024_05_01"), tree_ / "my.tree_2024_05_01.zip");
-  EXPECT_EQ(backup_archive_path(tree_ / "", "2024_05_01"), tree_ / "Virelda_2024_05_01.zip");
+  EXPECT_EQ(take_backup_archive(tree_ / "tree.ged", "2024_05_01"), tree_ / "tree_2024_05_01.zip");
+  EXPECT_TRUE(fs::is_regular_file(tree_ / "tree_2024_05_01.zip"));  // taken, still empty
+  fs::create_directory(tree_ / "tree_2024_05_01 (2).zip");          // a folder of that name counts too
+  EXPECT_EQ(take_backup_archive(tree_ / "tree.ged", "2024_05_01"), tree_ / "tree_2024_05_01 (3).zip");
+  EXPECT_EQ(take_backup_archive(tree_ / "my.tree.GED", "2024_05_01"), tree_ / "my.tree_2024_05_01.zip");
+  EXPECT_EQ(take_backup_archive(tree_ / "", "2024_05_01"), tree_ / "Virelda_2024_05_01.zip");
+  EXPECT_EQ(take_backup_archive(tree_ / "missing" / "tree.ged", "2024_05_01").error(),
+            (tree_ / "missing" / "tree_2024_05_01.zip").string() + ": No such file or directory (os error 2)");
+}
+
+// Two backups of one day collected before either is written (the page asked
+// twice): each archive keeps its own name, neither replaces the other.
+TEST_F(Backup, TwoBackupsAtOnceKeepBothArchives) {
+  const auto first = collect({"images/a.jpg"});
+  const auto second = collect({"images/b.png"});
+  ASSERT_TRUE(first && second);
+  const auto first_written = write_backup(*first);
+  const auto second_written = write_backup(*second);
+  ASSERT_TRUE(first_written) << first_written.error();
+  ASSERT_TRUE(second_written) << second_written.error();
+  EXPECT_EQ(first_written->path, (tree_ / "tree_2024_05_01.zip").string());
+  EXPECT_EQ(second_written->path, (tree_ / "tree_2024_05_01 (2).zip").string());
+  EXPECT_TRUE(zip_entries(first_written->path).contains("images/a.jpg"));
+  EXPECT_TRUE(zip_entries(second_written->path).contains("images/b.png"));
 }
 
 TEST_F(Backup, RefusesATreeWithoutAFileOrABadDate) {
@@ -194,7 +213,6 @@ TEST_F(Backup, CollectsOnlyFilesInsideTheTreeFolder) {
             (std::vector<std::string>{"C:\\Photos\\a.jpg", "\\\\server\\share\\a.jpg", "/a.jpg", "file:///C:/a.jpg",
                                       "../outside/secret.jpg", "images/../../outside/secret.jpg", "images/escape.jpg",
                                       "images/missing.jpg", "docs", "gedcom.ged"}));
-  EXPECT_EQ(collected->archive, tree_ / "tree_2024_05_01.zip");
 }
 
 TEST_F(Backup, WritesAnArchiveThatZipReadersAccept) {
@@ -265,6 +283,20 @@ TEST_F(Backup, AFileThatVanishesFailsTheBackupAndLeavesNothing) {
   EXPECT_EQ(result.error(), (tree_ / "images" / "b.png").string() + ": No such file or directory (os error 2)");
   EXPECT_EQ(folder_names(), (std::vector<std::string>{"docs", "images", "tree.ged"}));
   EXPECT_EQ(base::running_jobs(), 0u);
+}
+
+// A photo replaced by a pipe after it was collected is refused when it is
+// opened, instead of the backup waiting for a writer for ever. (This pipe
+// has one, so a backup that reads it ends, with the pipe's bytes stored.)
+TEST_F(Backup, APipeInAPhotosPlaceFailsTheBackup) {
+  const auto collected = collect({"images/a.jpg"});
+  ASSERT_TRUE(collected);
+  fs::remove(tree_ / "images" / "a.jpg");
+  const virelda::testing::FedFifo pipe(tree_ / "images" / "a.jpg", "not a photo");
+  const auto result = write_backup(*collected);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), (tree_ / "images" / "a.jpg").string() + ": not a regular file");
+  EXPECT_EQ(folder_names(), (std::vector<std::string>{"docs", "images", "tree.ged"}));
 }
 
 TEST_F(Backup, ReportsProgressPerFile) {

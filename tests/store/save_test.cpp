@@ -13,6 +13,8 @@
 #include "store/atomic_write.hpp"
 #include "store/clock.hpp"
 #include "store/media_paths.hpp"
+#include "support/ended_process.hpp"
+#include "support/fed_fifo.hpp"
 #include "support/temp_dir.hpp"
 
 namespace virelda::store {
@@ -151,6 +153,93 @@ TEST_F(SaveTest, WriteSideCopyTakesUnsavedChangesFromMemory) {
 
   Project unsaved = new_project();
   EXPECT_EQ(write_side_copy(unsaved, kBeforeMerge).error(), "geen bestandsnaam");
+}
+
+// Saving a tree opened through a link, as text editors do: the file the link
+// points to is written, in its own folder, and the safety copies go beside
+// it; the link stays a link and the tree keeps the name it was opened by.
+TEST_F(SaveTest, SavingThroughALinkWritesTheFileItPointsTo) {
+  const std::string original = "0 HEAD\r\n1 GEDC\r\n2 VERS 5.5.1\r\n0 @I1@ INDI\r\n1 NAME Jan /Smit/\r\n0 TRLR\r\n";
+  const fs::path real = dir_.write("data/real.ged", original);
+  fs::create_directories(dir_ / "links");
+  const fs::path link = dir_ / "links" / "link.ged";
+  fs::create_symlink("../data/real.ged", link);
+  auto opened = open_document(link);
+  ASSERT_TRUE(opened.has_value()) << opened.error();
+  Project project = std::move(*opened);
+  push_undo_snapshot(project);
+  gedcom::add_person(project.doc, "Anna", "Smit", "F");
+
+  auto saved = save_document(project);
+  ASSERT_TRUE(saved.has_value()) << saved.error();
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(fs::read_symlink(link), "../data/real.ged");
+  EXPECT_NE(read_file(real).find("Anna /Smit/"), std::string::npos);
+  EXPECT_EQ(saved->path, link.string());
+  EXPECT_EQ(project.path, link);
+  const fs::path data = fs::canonical(dir_ / "data");
+  EXPECT_EQ(saved->backup, (data / "real.ged.bak").string());
+  EXPECT_EQ(saved->converted, (data / "real-voor-gedcom7-20240506-070809.ged").string());
+  EXPECT_EQ(read_file(dir_ / "data" / "real.ged.bak"), original);
+  EXPECT_EQ(folder_listing(dir_ / "links"), std::vector<std::string>{"link.ged"});
+  EXPECT_EQ(folder_listing(dir_ / "data"),
+            (std::vector<std::string>{"real-voor-gedcom7-20240506-070809.ged", "real.ged", "real.ged.bak"}));
+
+  // A side copy for a merge goes there too.
+  auto side = write_side_copy(project, kBeforeMerge);
+  ASSERT_TRUE(side.has_value()) << side.error();
+  EXPECT_EQ(*side, data / "real-voor-samenvoegen-20240506-070809.ged");
+}
+
+// Reading a pipe for the ".bak" copy would wait for ever, and renaming over
+// it would put a file where the user had a pipe: both are refused before
+// anything is written. The pipe here has a writer, so that a save that does
+// read it ends instead of hanging.
+TEST_F(SaveTest, APipeOrAFolderIsNoTarget) {
+  const testing::FedFifo pipe(dir_ / "pipe.ged", "0 HEAD\n0 TRLR\n");
+  fs::create_directory(dir_ / "folder.ged");
+  struct Case {
+    fs::path target;
+    std::string error;
+  };
+  const Case cases[] = {
+      {pipe.path(), pipe.path().string() + ": not a regular file"},
+      {dir_ / "folder.ged", (dir_ / "folder.ged").string() + ": Is a directory (os error 21)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    Project project = new_project();
+    const auto saved = save_document(project, c.target);
+    ASSERT_FALSE(saved.has_value());
+    EXPECT_EQ(saved.error(), c.error);
+    EXPECT_FALSE(project.path.has_value());
+  }
+  EXPECT_TRUE(fs::is_fifo(pipe.path()));
+  EXPECT_EQ(folder_listing(dir_.path()), (std::vector<std::string>{"folder.ged", "pipe.ged"}));
+}
+
+// What a save killed midway left behind (its temporary file of the tree or of
+// the ".bak") goes when the tree is opened or saved again.
+TEST_F(SaveTest, OpeningOrSavingRemovesWhatKilledSavesLeft) {
+  const std::string dead = std::to_string(testing::ended_process());
+  const std::string alive = std::to_string(::getpid());
+  const std::vector<std::string> left = {"tree.ged.tmp" + dead + "-0", "tree.ged.bak.tmp" + dead + "-1"};
+  const std::vector<std::string> others = {"tree.ged.tmp" + alive + "-2", "other.ged.tmp" + dead + "-3"};
+  const fs::path tree = dir_.write("tree.ged", "0 HEAD\n1 GEDC\n2 VERS 7.0\n0 TRLR\n");
+  const std::function<void()> actions[] = {
+      [&] { ASSERT_TRUE(open_document(tree).has_value()); },
+      [&] {
+        Project project = new_project();
+        ASSERT_TRUE(save_document(project, tree).has_value());
+      },
+  };
+  for (const auto& action : actions) {
+    for (const auto& name : left) dir_.write(name, "half a tree");
+    for (const auto& name : others) dir_.write(name, "not ours to remove");
+    action();
+    for (const auto& name : left) EXPECT_FALSE(fs::exists(dir_ / name)) << name;
+    for (const auto& name : others) EXPECT_TRUE(fs::exists(dir_ / name)) << name;
+  }
 }
 
 TEST(SavePaths, BackupAndSideCopyNames) {

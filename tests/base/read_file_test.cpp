@@ -1,0 +1,42 @@
+#include "base/read_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include "base/texts.hpp"
+#include "support/fed_fifo.hpp"
+#include "support/temp_dir.hpp"
+
+namespace virelda::base {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Only a regular file is read. A pipe would make the reader wait for a
+// writer for ever and a device such as /dev/zero never ends; here both have
+// something to give, so a reader that does not check gets it and the test
+// shows that instead of hanging.
+TEST(ReadWholeFile, ReadsOnlyARegularFile) {
+  const testing::TempDir dir;
+  const fs::path tree = dir.write("tree.ged", "0 HEAD\n0 TRLR\n");
+  const testing::FedFifo pipe(dir / "pipe.ged", "0 HEAD\n0 TRLR\n");
+  struct Case {
+    fs::path path;
+    std::string answer;  // the bytes, or the error's message
+  };
+  const Case cases[] = {
+      {tree, "0 HEAD\n0 TRLR\n"},
+      {pipe.path(), "not a regular file"},
+      {"/dev/null", "not a regular file"},
+      {dir.path(), "Is a directory"},
+      {dir / "missing.ged", "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const auto bytes = read_whole_file(c.path);
+    EXPECT_EQ(bytes ? *bytes : bytes.error().message(), c.answer);
+  }
+  EXPECT_EQ(io_error_text("/dev/null", not_a_regular_file()), "/dev/null: not a regular file");
+}
+
+}  // namespace
+}  // namespace virelda::base
