@@ -61,8 +61,9 @@ void BM_LoadGazetteer(benchmark::State& state) {
 BENCHMARK(BM_LoadGazetteer)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Typical keystrokes: an exact name, a beginning, a misspelling (the fuzzy
-// scan), a Dutch name of a French town and a former colonial name.
-const char* const kQueries[] = {"Gent", "Ams", "Amsterdm", "Rijsel", "Batavia", "Sint"};
+// scan), a Dutch name of a French town, a former colonial name, and an
+// English name with the country that binds it.
+const char* const kQueries[] = {"Gent", "Ams", "Amsterdm", "Rijsel", "Batavia", "Sint", "Vienna, Austria"};
 
 void BM_SuggestPlaces(benchmark::State& state) {
   const Gazetteer* gazetteer = shipped();

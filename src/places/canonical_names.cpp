@@ -7,8 +7,9 @@
 
 #include "gedcom/node.hpp"
 #include "gedcom/place_text.hpp"
+#include "places/country_words.hpp"
 #include "places/fold_key.hpp"
-#include "places/place_matching.hpp"
+#include "places/place_reading.hpp"
 
 namespace virelda::places {
 
@@ -76,15 +77,15 @@ std::string compute_place_key(const Gazetteer* gazetteer, std::string_view text)
   const std::string country = country_of_part(parts.country);
   std::string fallback = joined_key(parts.name, country);
   if (fold_key(parts.name).empty()) return fold_key(trimmed);
+  const PlaceReading reading = read_place(gazetteer, trimmed);
+  // A text that names only a country names no town: like a text without a
+  // name, it is its whole text folded.
+  if (reading.country_only) return fold_key(trimmed);
   if (gazetteer == nullptr) return fallback;
 
-  const PlaceQuery query = place_query(parts.name);
-  const std::string query_key = fold_key(query.query);
-  std::optional<std::string> wanted;
-  if (!country.empty())
-    wanted = country;
-  else if (query.country)
-    wanted = std::string(*query.country);
+  const std::string query_key = fold_key(reading.name);
+  std::optional<std::string> wanted = reading.country;
+  if (!wanted && !country.empty()) wanted = country;
   if (query_key.empty()) return fallback;
 
   std::vector<KeyCandidate> candidates{{query_key, wanted}};

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <span>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "base/progress.hpp"
@@ -21,8 +23,6 @@ namespace virelda::places {
 namespace {
 
 constexpr float kRadiansPerDegree = 0.017453292f;
-// A city this close to a postcode row of the same name and country is that town.
-constexpr float kSameTownKm = 15.0f;
 
 // A data file as UTF-8 text; nothing when it cannot be read or is not UTF-8.
 std::optional<std::string> read_utf8_file(const std::filesystem::path& path) {
@@ -172,31 +172,100 @@ std::vector<std::pair<GazetteerPlace, std::string_view>> combine_postcode_towns(
   return towns;
 }
 
-// `names` and `by_name` from the name key of every place, through one sort.
-// The lists lie one after another in `name_positions`, so the index costs no
-// allocation per name.
-void index_names(const std::vector<std::string_view>& keys, Gazetteer& gazetteer) {
-  std::vector<std::uint32_t>& order = gazetteer.name_positions;
-  order.resize(keys.size());
-  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-  sort_by_name_key(
-      order, [&](std::uint32_t i) { return keys[i]; },
-      [&](std::uint32_t a, std::uint32_t b) { return std::pair(keys[a], a) < std::pair(keys[b], b); });
-  std::vector<std::pair<std::size_t, std::size_t>> runs;  // [begin, end) of each name in `order`
-  for (std::size_t begin = 0; begin < order.size();) {
-    std::size_t end = begin + 1;
-    while (end < order.size() && keys[order[end]] == keys[order[begin]]) ++end;
-    runs.emplace_back(begin, end);
-    begin = end;
+// An English name key of one place.
+struct EnglishKey {
+  std::string_view key;
+  std::uint32_t position;
+};
+
+// Gives each English name to the place of its row's own name and country that
+// lies nearest the row's point, closer than one town's width: the city itself,
+// or the postcode town that took its place. `keys` are the places' own name
+// keys; the English keys are kept in `english_keys`.
+std::vector<EnglishKey> english_name_keys(const std::vector<EnglishName>& english, const Gazetteer& gazetteer,
+                                          const std::vector<std::string_view>& keys,
+                                          std::deque<std::string>& english_keys) {
+  std::vector<std::string> own;
+  own.reserve(english.size());
+  for (const EnglishName& row : english) own.push_back(fold_key(row.name));
+  std::unordered_map<std::string_view, std::vector<std::uint32_t>> places_of;
+  for (const std::string& key : own) places_of.try_emplace(key);
+  for (std::uint32_t i = 0; i < keys.size(); ++i)
+    if (const auto found = places_of.find(keys[i]); found != places_of.end()) found->second.push_back(i);
+  std::vector<EnglishKey> out;
+  for (std::size_t i = 0; i < english.size(); ++i) {
+    const EnglishName& row = english[i];
+    std::optional<std::uint32_t> nearest;
+    float nearest_km = kSameTownKm;
+    for (const std::uint32_t position : places_of[own[i]]) {
+      const GazetteerPlace& place = gazetteer.places[position];
+      if (place.parts.country != row.country) continue;
+      const float km = distance_km(row.lat, row.lon, place.lat, place.lon);
+      if (km < nearest_km) {
+        nearest_km = km;
+        nearest = position;
+      }
+    }
+    std::string key = fold_key(row.english);
+    if (!nearest || key.empty() || key == keys[*nearest]) continue;
+    out.push_back({english_keys.emplace_back(std::move(key)), *nearest});
   }
+  return out;
+}
+
+// `names` and `by_name` from the name key of every place and the English
+// keys, through one sort. The lists lie one after another in
+// `name_positions`, so the index costs no allocation per name.
+void index_names(const std::vector<std::string_view>& keys, const std::vector<EnglishKey>& english,
+                 Gazetteer& gazetteer) {
+  // Entry e is place e's own name below keys.size(), else an English key.
+  const auto key_of = [&](std::uint32_t e) { return e < keys.size() ? keys[e] : english[e - keys.size()].key; };
+  const auto position_of = [&](std::uint32_t e) { return e < keys.size() ? e : english[e - keys.size()].position; };
+  std::vector<std::uint32_t>& order = gazetteer.name_positions;
+  order.resize(keys.size() + english.size());
+  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  sort_by_name_key(order, key_of, [&](std::uint32_t a, std::uint32_t b) {
+    return std::pair(key_of(a), position_of(a)) < std::pair(key_of(b), position_of(b));
+  });
+  // The entries become place positions in place, each name's run ascending.
+  std::vector<std::string_view> run_keys;
+  std::vector<std::pair<std::size_t, std::size_t>> runs;  // [begin, end) of each name in `order`
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const std::string_view key = key_of(order[i]);
+    const std::uint32_t position = position_of(order[i]);
+    const bool new_name = run_keys.empty() || key != run_keys.back();
+    if (!new_name && order[kept - 1] == position) continue;  // one name given twice to one place
+    if (new_name) {
+      run_keys.push_back(key);
+      runs.emplace_back(kept, kept);
+    }
+    order[kept++] = position;
+    runs.back().second = kept;
+  }
+  order.resize(kept);
   // Filled whole before the map takes views of its texts.
-  gazetteer.names.reserve(runs.size());
-  for (const auto& [begin, end] : runs) gazetteer.names.emplace_back(keys[order[begin]]);
+  gazetteer.names.reserve(run_keys.size());
+  for (const std::string_view key : run_keys) gazetteer.names.emplace_back(key);
   gazetteer.by_name.reserve(runs.size());
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const auto [begin, end] = runs[i];
     gazetteer.by_name.emplace(gazetteer.names[i], PlacePositions(order).subspan(begin, end - begin));
   }
+}
+
+// The countries of all rows, by name key.
+void index_countries(const RawRows& raw, Gazetteer& gazetteer) {
+  std::unordered_set<std::string_view> seen;
+  std::string_view previous;
+  for (const RawRow& row : raw.rows) {
+    // The files write the rows of one country together.
+    if (row.country == previous) continue;
+    previous = row.country;
+    seen.insert(row.country);
+  }
+  for (const std::string_view country : seen)
+    if (std::string key = fold_key(country); !key.empty()) gazetteer.countries.emplace(std::move(key), country);
 }
 
 // The process-wide gazetteer: filled once, by the first caller.
@@ -227,7 +296,8 @@ float distance_km(float lat1, float lon1, float lat2, float lon2) {
   return std::asin(std::sqrt(a)) * 12742.0f;
 }
 
-Gazetteer build_gazetteer(std::string_view postcodes_text, std::optional<std::string_view> cities_text) {
+Gazetteer build_gazetteer(std::string_view postcodes_text, std::optional<std::string_view> cities_text,
+                          std::optional<std::string_view> english_names_text) {
   RawRows raw;
   const auto lines = [](std::string_view text) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
@@ -261,7 +331,12 @@ Gazetteer build_gazetteer(std::string_view postcodes_text, std::optional<std::st
     const gedcom::PlaceParts& parts = gazetteer.places[i].parts;
     if (parts.postcode) gazetteer.by_postcode[{parts.country, *parts.postcode}].push_back(i);
   }
-  index_names(keys, gazetteer);
+  std::deque<std::string> english_keys;
+  const std::vector<EnglishKey> english =
+      english_names_text ? english_name_keys(read_english_names(*english_names_text), gazetteer, keys, english_keys)
+                         : std::vector<EnglishKey>{};
+  index_names(keys, english, gazetteer);
+  index_countries(raw, gazetteer);
   return gazetteer;
 }
 
@@ -271,10 +346,17 @@ std::optional<Gazetteer> load_gazetteer(const std::optional<std::filesystem::pat
   if (!postcodes_path) return std::nullopt;
   const std::optional<std::string> postcodes = read_utf8_file(*postcodes_path);
   if (!postcodes) return std::nullopt;
-  // Looked for on its own: it may lie in another candidate folder.
-  std::optional<std::string> cities;
-  if (const auto cities_path = find_data_dir(resource_dir, "cities.tsv")) cities = read_utf8_file(*cities_path);
-  return build_gazetteer(*postcodes, cities ? std::optional<std::string_view>(*cities) : std::nullopt);
+  // Each looked for on its own: it may lie in another candidate folder.
+  const auto optional_file = [&](std::string_view name) -> std::optional<std::string> {
+    const auto path = find_data_dir(resource_dir, name);
+    return path ? read_utf8_file(*path) : std::nullopt;
+  };
+  const std::optional<std::string> cities = optional_file("cities.tsv");
+  const std::optional<std::string> english_names = optional_file("names.tsv");
+  const auto view = [](const std::optional<std::string>& text) {
+    return text ? std::optional<std::string_view>(*text) : std::nullopt;
+  };
+  return build_gazetteer(*postcodes, view(cities), view(english_names));
 }
 
 const Gazetteer* geo_data_dir(const std::filesystem::path& resource_dir) {

@@ -1,7 +1,8 @@
 #pragma once
 // The gazetteer: the real places that come with the program ("postcodes.tsv"
 // and "cities.tsv" of the data folder), read once per process, indexed by
-// name key and by postcode, and shared read-only afterwards.
+// name key (their own names and the English names of "names.tsv") and by
+// postcode, and shared read-only afterwards.
 
 #include <cstdint>
 #include <filesystem>
@@ -38,6 +39,9 @@ struct PostcodePoint {
   float lon = 0;
 };
 
+// Places of one name and country closer than this are one town.
+inline constexpr float kSameTownKm = 15.0f;
+
 // The positions in `places` of the places of one name key, ascending.
 using PlacePositions = std::span<const std::uint32_t>;
 
@@ -51,21 +55,28 @@ struct Gazetteer {
   Gazetteer& operator=(const Gazetteer&) = delete;
 
   std::vector<GazetteerPlace> places;
-  std::vector<std::string> names;             // every name key, sorted by bytes, for prefix searches
+  // Every name key, sorted by bytes, for prefix searches: the keys of the
+  // places' own names and of their English names.
+  std::vector<std::string> names;
   std::vector<std::uint32_t> name_positions;  // the lists of `by_name`, one after another
   std::unordered_map<std::string_view, PlacePositions> by_name;
   std::unordered_map<CountryPostcode, std::vector<std::size_t>, CountryPostcodeHash> by_postcode;
   std::unordered_map<CountryPostcode, std::vector<PostcodePoint>, CountryPostcodeHash> postcode_points;
+  // Every country of the places as they write it, by its name key
+  // ("unitedkingdom" -> "UNITED KINGDOM").
+  std::unordered_map<std::string, std::string> countries;
 };
 
-// Reads and indexes both files found through the data folder; nothing when
+// Reads and indexes the files found through the data folder; nothing when
 // "postcodes.tsv" is missing or unreadable. Runs a progress job.
 [[nodiscard]] std::optional<Gazetteer> load_gazetteer(const std::optional<std::filesystem::path>& resource_dir);
 
-// Builds the gazetteer from the texts of "postcodes.tsv" and, when there is
-// one, "cities.tsv": drops the cities that postcode rows already place,
-// combines towns with several postcodes and indexes the rest.
-[[nodiscard]] Gazetteer build_gazetteer(std::string_view postcodes_text, std::optional<std::string_view> cities_text);
+// Builds the gazetteer from the texts of "postcodes.tsv" and, when there are,
+// "cities.tsv" and "names.tsv": drops the cities that postcode rows already
+// place, combines towns with several postcodes, gives each English name to
+// the place it names and indexes the rest.
+[[nodiscard]] Gazetteer build_gazetteer(std::string_view postcodes_text, std::optional<std::string_view> cities_text,
+                                        std::optional<std::string_view> english_names_text = std::nullopt);
 
 // The shared gazetteer, loaded by the first caller of the process (later
 // callers wait for that load); nullptr when it could not be loaded. An empty

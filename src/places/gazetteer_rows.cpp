@@ -120,4 +120,13 @@ void read_city_rows(std::string_view text, RawRows& out) {
   });
 }
 
+std::vector<EnglishName> read_english_names(std::string_view text) {
+  std::vector<EnglishName> out;
+  for_each_row<5>(text, [&](const std::array<std::string_view, 5>& f) {
+    out.push_back({gedcom::trim_unicode(f[0]), gedcom::trim_unicode(f[1]), gedcom::trim_unicode(f[2]),
+                   read_coordinate(f[3]), read_coordinate(f[4])});
+  });
+  return out;
+}
+
 }  // namespace virelda::places

@@ -1,5 +1,5 @@
 #pragma once
-// Reading the rows of the two gazetteer files: lines, tab-separated fields and
+// Reading the rows of the gazetteer files: lines, tab-separated fields and
 // the numbers in them, as the data files write them. Rows point into the file
 // texts, so reading them allocates next to nothing; the gazetteer copies only
 // the places it keeps.
@@ -41,10 +41,22 @@ struct RawRows {
 // 0 when the field is not such a number.
 [[nodiscard]] std::uint32_t read_population(std::string_view field);
 
+// One row of "names.tsv": an English name of a place whose own name differs
+// (Vienna for Wien), with that place's own name, country and position.
+struct EnglishName {
+  std::string_view english;  // trimmed, as are the name and the country
+  std::string_view name;
+  std::string_view country;
+  float lat = 0;
+  float lon = 0;
+};
+
 // One row per usable line after the header of "postcodes.tsv", appended in
 // order. The rows point into `text`, which must outlive them.
 void read_postcode_rows(std::string_view text, RawRows& out);
 // The same for "cities.tsv".
 void read_city_rows(std::string_view text, RawRows& out);
+// One row per usable line after the header of "names.tsv", pointing into `text`.
+[[nodiscard]] std::vector<EnglishName> read_english_names(std::string_view text);
 
 }  // namespace virelda::places

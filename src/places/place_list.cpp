@@ -6,10 +6,10 @@
 #include "base/progress.hpp"
 #include "base/texts.hpp"
 #include "gedcom/place_text.hpp"
-#include "places/countries.hpp"
 #include "places/fold_key.hpp"
 #include "places/overrides.hpp"
 #include "places/place_matching.hpp"
+#include "places/place_reading.hpp"
 #include "places/suggestions.hpp"
 
 namespace virelda::places {
@@ -17,20 +17,17 @@ namespace virelda::places {
 namespace {
 
 constexpr std::size_t kSuggestionLimit = 8;
-// Without a country in the text, a single exact match counts as certain only
-// when it is the one in this country (or the only exact match at all).
-constexpr std::string_view kDefaultCountry = kBelgium;
 
 // A postcode, town, region and country that name a town whose postcodes the
 // gazetteer folded into one entry: that entry, whatever the postcode.
-const GazetteerPlace* combined_town(const Gazetteer& gazetteer, const gedcom::PlaceParts& parts) {
-  const auto found = gazetteer.by_name.find(fold_key(parts.name));
+const GazetteerPlace* combined_town(const Gazetteer& gazetteer, const PlaceReading& reading) {
+  const auto found = gazetteer.by_name.find(fold_key(reading.name));
   if (found == gazetteer.by_name.end()) return nullptr;
-  const std::string country = country_of_part(parts.country);
-  const std::string region = fold_key(parts.region);
+  const std::string region = fold_key(reading.region);
   for (const std::size_t index : found->second) {
     const GazetteerPlace& place = gazetteer.places[index];
-    if (place.combined && place.parts.country == country && fold_key(place.parts.region) == region) return &place;
+    if (place.combined && place.parts.country == reading.country && fold_key(place.parts.region) == region)
+      return &place;
   }
   return nullptr;
 }
@@ -42,40 +39,30 @@ std::vector<PlaceRow> without_canonical(const std::vector<PlaceRow>& rows, const
   return kept;
 }
 
-// The country to prefer: a country word in the text, else the country part of
-// a text that has one, read through the country words as well, so that
-// "Gent, Nederland" looks in the Netherlands and "Gent, België" in Belgium.
-std::optional<std::string> country_hint(const PlaceQuery& query, const gedcom::PlaceParts& parts, bool canonical) {
-  if (query.country) return std::string(*query.country);
-  if (canonical) return country_of_part(parts.country);
-  return std::nullopt;
+// Whether the first suggestion is certain: its name matched exactly, and
+// every other exact match is the same town (a postcode row and a city row of
+// one town, say). The suggestions lie in the country the text names, if it
+// names one; otherwise an exact match in a second country, or a second town
+// of the name, leaves the choice to the user, and so does a near miss.
+bool first_is_certain(const std::vector<PlaceRow>& suggestions) {
+  const PlaceRow& first = suggestions.front();
+  return first.exact && std::all_of(suggestions.begin(), suggestions.end(), [&](const PlaceRow& other) {
+           return !other.exact || (other.country == first.country &&
+                                   distance_km(first.lat, first.lon, other.lat, other.lon) < kSameTownKm);
+         });
 }
 
 // The proposal, alternatives and status from the suggestions for the text.
-void choose_from_suggestions(PlaceListRow& row, const Gazetteer* gazetteer, const gedcom::PlaceParts& parts) {
-  const PlaceQuery query = place_query(row.raw);
-  const std::optional<std::string> hint = country_hint(query, parts, row.canonical);
-  const std::vector<PlaceRow> suggestions =
-      gazetteer != nullptr ? suggest_places(*gazetteer, query.query, hint, kSuggestionLimit) : std::vector<PlaceRow>{};
-  const std::string_view target = hint ? std::string_view(*hint) : kDefaultCountry;
-  const PlaceRow* in_target = nullptr;
-  const PlaceRow* only_exact = nullptr;
-  std::size_t exact = 0;
-  std::size_t exact_in_target = 0;
-  for (const PlaceRow& suggestion : suggestions) {
-    if (!suggestion.exact) continue;
-    if (++exact == 1) only_exact = &suggestion;
-    if (suggestion.country == target && ++exact_in_target == 1) in_target = &suggestion;
-  }
-  const PlaceRow* certain = nullptr;
-  if (exact_in_target == 1) certain = in_target;
-  if (exact_in_target == 0 && !hint && exact == 1) certain = only_exact;
-  if (certain == nullptr && suggestions.empty()) {
+void choose_from_suggestions(PlaceListRow& row, const Gazetteer* gazetteer, const PlaceReading& reading) {
+  const std::vector<PlaceRow> suggestions = gazetteer != nullptr && !reading.country_only
+                                                ? suggest_places(*gazetteer, reading, std::nullopt, kSuggestionLimit)
+                                                : std::vector<PlaceRow>{};
+  if (suggestions.empty()) {
     row.status = "geen";
     return;
   }
-  row.status = certain != nullptr ? "zeker" : "keuze";
-  row.proposal = certain != nullptr ? *certain : suggestions.front();
+  row.status = first_is_certain(suggestions) ? "zeker" : "keuze";
+  row.proposal = suggestions.front();
   row.alternatives = without_canonical(suggestions, row.proposal->canonical);
 }
 
@@ -84,11 +71,12 @@ PlaceListRow place_list_row(const std::string& raw, std::size_t count, const Gaz
   PlaceListRow row;
   row.raw = raw;
   row.count = count;
+  const PlaceReading reading = read_place(gazetteer, raw);
   const gedcom::PlaceParts parts = gedcom::split_place(raw);
   row.canonical = !parts.name.empty() && !parts.country.empty();
   row.has_coords = place_coordinates(gazetteer, overrides, raw).has_value();
-  if (row.canonical && gazetteer != nullptr && parts.postcode) {
-    if (const GazetteerPlace* town = combined_town(*gazetteer, parts)) {
+  if (reading.country && gazetteer != nullptr && reading.postcode) {
+    if (const GazetteerPlace* town = combined_town(*gazetteer, reading)) {
       row.proposal = place_row(*town, true);
       row.status = "zeker";
       return row;
@@ -100,7 +88,7 @@ PlaceListRow place_list_row(const std::string& raw, std::size_t count, const Gaz
     row.status = "ok";
     return row;
   }
-  choose_from_suggestions(row, gazetteer, parts);
+  choose_from_suggestions(row, gazetteer, reading);
   return row;
 }
 

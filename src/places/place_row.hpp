@@ -23,7 +23,7 @@ struct PlaceRow {
   float lon = 0;
   bool exact = false;
   std::optional<float> distance_km;   // only in nearest-place rows
-  std::optional<std::string> former;  // only in the row of a former place name: the query as typed, trimmed
+  std::optional<std::string> former;  // only in the row of a former place name: that name as the text wrote it
   friend bool operator==(const PlaceRow&, const PlaceRow&) = default;
 };
 

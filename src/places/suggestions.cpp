@@ -24,6 +24,7 @@ constexpr std::array<std::string_view, 3> kHomeCountries = {"BELGIUM", "FRANCE",
 struct Candidate {
   bool exact = false;
   std::size_t index = 0;
+  std::size_t edits = 0;  // of a near miss
 };
 
 std::vector<char32_t> code_points(std::string_view text) {
@@ -54,24 +55,37 @@ const PlacePositions* places_named(const Gazetteer& gazetteer, const std::string
   return found == gazetteer.by_name.end() ? nullptr : &found->second;
 }
 
+// The places of the name that the reading admits.
+void add_exact_candidates(const Gazetteer& gazetteer, const std::string& key, const PlaceReading& reading,
+                          std::vector<Candidate>& out) {
+  if (const auto* list = places_named(gazetteer, key))
+    for (const std::size_t index : *list)
+      if (country_fit(reading, gazetteer.places[index]) != CountryFit::outside) out.push_back({true, index});
+}
+
 // Longer names that begin with the key, read from the sorted names.
-void add_prefix_candidates(const Gazetteer& gazetteer, const std::string& key, std::vector<Candidate>& out) {
+void add_prefix_candidates(const Gazetteer& gazetteer, const std::string& key, const PlaceReading& reading,
+                           std::vector<Candidate>& out) {
   auto it = std::lower_bound(gazetteer.names.begin(), gazetteer.names.end(), key);
   for (std::size_t read = 0; read < kPrefixKeys && it != gazetteer.names.end(); ++read, ++it) {
     if (!it->starts_with(key)) break;
     if (*it == key) continue;
     if (const auto* list = places_named(gazetteer, *it))
-      for (const std::size_t index : *list) out.push_back({false, index});
+      for (const std::size_t index : *list)
+        if (country_fit(reading, gazetteer.places[index]) != CountryFit::outside) out.push_back({false, index});
   }
 }
 
-// Names within two edits that share the first letter, in the admitted countries.
-// The names of one first byte lie together in the sorted list, so only those are read.
-void add_fuzzy_candidates(const Gazetteer& gazetteer, const std::string& key, const std::optional<std::string>& hint,
-                          std::vector<Candidate>& out) {
-  const auto admitted = [&](std::string_view country) {
-    if (hint) return country == *hint;
-    return std::find(kHomeCountries.begin(), kHomeCountries.end(), country) != kHomeCountries.end();
+// Names within two edits that share the first letter, in the admitted
+// countries: the one the reading names, else the hinted one, else the home
+// countries. The names of one first byte lie together in the sorted list, so
+// only those are read.
+void add_fuzzy_candidates(const Gazetteer& gazetteer, const std::string& key, const PlaceReading& reading,
+                          const std::optional<std::string>& hint, std::vector<Candidate>& out) {
+  const auto admitted = [&](const GazetteerPlace& place) {
+    if (reading.country) return country_fit(reading, place) != CountryFit::outside;
+    if (hint) return place.parts.country == *hint;
+    return std::find(kHomeCountries.begin(), kHomeCountries.end(), place.parts.country) != kHomeCountries.end();
   };
   const std::vector<char32_t> wanted = code_points(key);
   struct Match {
@@ -89,14 +103,14 @@ void add_fuzzy_candidates(const Gazetteer& gazetteer, const std::string& key, co
     if (distance > kMaxEdits) continue;
     if (const auto* list = places_named(gazetteer, *it))
       for (const std::size_t index : *list)
-        if (admitted(gazetteer.places[index].parts.country)) matches.push_back({distance, index});
+        if (admitted(gazetteer.places[index])) matches.push_back({distance, index});
   }
   std::stable_sort(matches.begin(), matches.end(), [&](const Match& a, const Match& b) {
     if (a.distance != b.distance) return a.distance < b.distance;
     return gazetteer.places[a.index].population > gazetteer.places[b.index].population;
   });
   if (matches.size() > kFuzzyKept) matches.resize(kFuzzyKept);
-  for (const Match& match : matches) out.push_back({false, match.index});
+  for (const Match& match : matches) out.push_back({false, match.index, match.distance});
 }
 
 int country_rank(std::string_view country, const std::optional<std::string>& hint) {
@@ -125,25 +139,38 @@ const GazetteerPlace* former_name_place(const Gazetteer& gazetteer, const NameRo
 
 std::vector<PlaceRow> suggest_places(const Gazetteer& gazetteer, std::string_view query,
                                      const std::optional<std::string>& hint, std::size_t limit) {
-  std::string key = fold_key(query);
+  PlaceReading reading = read_place(&gazetteer, query);
+  if (reading.country_only) {
+    reading = PlaceReading();
+    reading.name = gedcom::trim_unicode(query);
+  }
+  return suggest_places(gazetteer, reading, hint, limit);
+}
+
+std::vector<PlaceRow> suggest_places(const Gazetteer& gazetteer, const PlaceReading& reading,
+                                     const std::optional<std::string>& hint, std::size_t limit) {
+  std::string key = fold_key(reading.name);
   if (key.empty()) return {};
-  std::optional<std::string> wanted = hint;
-  if (const NameRow* exonym = find_name_row(exonyms(), key)) {
+  // The named country binds; a hint only ranks its country first.
+  std::optional<std::string> wanted = reading.country ? reading.country : hint;
+  if (const NameRow* exonym = find_name_row(exonyms(), key);
+      exonym != nullptr && (!reading.country || *reading.country == exonym->country)) {
     key = fold_key(exonym->present);
     if (!wanted) wanted = std::string(exonym->country);
   }
   const NameRow* former = find_name_row(former_names(), key);
+  if (former != nullptr && reading.country && *reading.country != former->country) former = nullptr;
   if (wanted) wanted = base::to_upper(*wanted);
 
   std::vector<Candidate> candidates;
-  if (const auto* list = places_named(gazetteer, key))
-    for (const std::size_t index : *list) candidates.push_back({true, index});
-  add_prefix_candidates(gazetteer, key, candidates);
-  if (candidates.empty() && key.size() >= kShortestFuzzyKey) add_fuzzy_candidates(gazetteer, key, wanted, candidates);
+  add_exact_candidates(gazetteer, key, reading, candidates);
+  add_prefix_candidates(gazetteer, key, reading, candidates);
+  if (candidates.empty() && key.size() >= kShortestFuzzyKey)
+    add_fuzzy_candidates(gazetteer, key, reading, wanted, candidates);
 
   const auto rank = [&](const Candidate& c) {
     const GazetteerPlace& place = gazetteer.places[c.index];
-    return std::tuple(!c.exact, country_rank(place.parts.country, wanted), !place.parts.postcode.has_value(),
+    return std::tuple(!c.exact, c.edits, country_rank(place.parts.country, wanted), !place.parts.postcode.has_value(),
                       -static_cast<std::int64_t>(place.population));
   };
   std::stable_sort(candidates.begin(), candidates.end(),
@@ -154,7 +181,7 @@ std::vector<PlaceRow> suggest_places(const Gazetteer& gazetteer, std::string_vie
   if (former != nullptr) {
     if (const GazetteerPlace* place = former_name_place(gazetteer, *former)) {
       PlaceRow row = place_row(*place, true);
-      row.former = std::string(gedcom::trim_unicode(query));
+      row.former = reading.name;
       seen.insert(row.canonical);
       rows.push_back(std::move(row));
     }

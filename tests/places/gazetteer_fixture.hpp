@@ -3,7 +3,10 @@
 // program: Belgian, Dutch, French and German postcode rows (Antwerpen and
 // Amsterdam with several postcodes, so combined), and cities that the rows
 // place (Gent, Lille, Amsterdam: dropped) or do not (Kortrijk 40 km away,
-// Bergen in Norway, Lille in Belgium, Jakarta, Batavia in the United States).
+// Bergen in Norway, Lille in Belgium, Jakarta, Batavia in the United States),
+// and English names: of Gent (given to its postcode row), Köln and the
+// combined Antwerpen, and two that name no place (too far away, in another
+// country).
 
 #include <filesystem>
 #include <string>
@@ -16,13 +19,14 @@ namespace virelda::places::testing {
 // The folder to pass as the shell's resource folder: it holds "data".
 inline std::filesystem::path fixture_resource_dir() { return std::filesystem::path(VIRELDA_FIXTURES) / "gazetteer"; }
 
+inline std::string fixture_file(std::string_view name) {
+  return virelda::testing::read_file(fixture_resource_dir() / "data" / name);
+}
+inline std::string fixture_postcodes() { return fixture_file("postcodes.tsv"); }
+inline std::string fixture_cities() { return fixture_file("cities.tsv"); }
+
 inline const Gazetteer& fixture_gazetteer() {
-  static const Gazetteer gazetteer = [] {
-    const std::filesystem::path data = fixture_resource_dir() / "data";
-    const std::string postcodes = virelda::testing::read_file(data / "postcodes.tsv");
-    const std::string cities = virelda::testing::read_file(data / "cities.tsv");
-    return build_gazetteer(postcodes, cities);
-  }();
+  static const Gazetteer gazetteer = build_gazetteer(fixture_postcodes(), fixture_cities(), fixture_file("names.tsv"));
   return gazetteer;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <thread>
 
 #include "places/fold_key.hpp"
@@ -86,16 +87,68 @@ TEST(Gazetteer, IndexesPointAtThePlacesTheyName) {
   const Gazetteer& gazetteer = fixture_gazetteer();
   EXPECT_TRUE(std::is_sorted(gazetteer.names.begin(), gazetteer.names.end()));
   EXPECT_EQ(gazetteer.names.size(), gazetteer.by_name.size());
+  // The fixture's English names that find their place.
+  const std::set<std::pair<std::string_view, std::string_view>> english = {
+      {"ghent", "Gent"}, {"cologne", "Köln"}, {"antwerp", "Antwerpen"}};
   for (const std::string& key : gazetteer.names) {
     SCOPED_TRACE(key);
     const PlacePositions list = gazetteer.by_name.at(key);
     EXPECT_TRUE(std::is_sorted(list.begin(), list.end()));
-    for (const std::size_t i : list) EXPECT_EQ(fold_key(gazetteer.places.at(i).parts.name), key);
+    for (const std::size_t i : list) {
+      const std::string& name = gazetteer.places.at(i).parts.name;
+      EXPECT_TRUE(fold_key(name) == key || english.contains({key, name})) << name;
+    }
   }
   EXPECT_EQ(gazetteer.by_name.at("amsterdam").size(), 2u);
   const std::vector<std::size_t>& gent = gazetteer.by_postcode.at({"BELGIUM", "9000"});
   ASSERT_EQ(gent.size(), 1u);
   EXPECT_EQ(gazetteer.places[gent[0]].parts.name, "Gent");
+}
+
+std::vector<std::string> places_named(const Gazetteer& gazetteer, std::string_view key) {
+  std::vector<std::string> out;
+  if (const auto found = gazetteer.by_name.find(key); found != gazetteer.by_name.end())
+    for (const std::size_t i : found->second) out.push_back(gedcom::format_place(gazetteer.places[i].parts));
+  return out;
+}
+
+TEST(Gazetteer, EnglishNamesFindTheNearestPlaceOfTheirNameAndCountry) {
+  const Gazetteer& gazetteer = fixture_gazetteer();
+  struct Case {
+    const char* key;
+    std::vector<std::string> places;
+  };
+  const Case cases[] = {
+      {"ghent", {"9000 Gent, Oost-Vlaanderen, BELGIUM"}},  // the postcode row that took the city's place
+      {"cologne", {"Köln, North Rhine-Westphalia, GERMANY"}},
+      {"antwerp", {"Antwerpen, Antwerpen, BELGIUM"}},     // the town its postcodes were combined into
+      {"lisle", {}},                                      // 97 km from Lille
+      {"batavia", {"Batavia, New York, UNITED STATES"}},  // Jakarta is not in the row's country
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(places_named(gazetteer, c.key), c.places);
+  }
+  EXPECT_EQ(gazetteer.places.size(),
+            build_gazetteer(testing::fixture_postcodes(), testing::fixture_cities()).places.size());
+
+  // A name given twice, or the place's own name again, is indexed once.
+  const Gazetteer twice =
+      build_gazetteer(kPostcodeHeader, std::string(kCityHeader) + "Wien\tx\tAUSTRIA\tW\t48.2\t16.37\t5\n",
+                      "header\n"
+                      "Vienna\tWien\tAUSTRIA\t48.2\t16.37\n"
+                      "Vienna\tWien\tAUSTRIA\t48.21\t16.37\n"
+                      "WIEN\tWien\tAUSTRIA\t48.2\t16.37\n");
+  EXPECT_EQ(twice.names, (std::vector<std::string>{"vienna", "wien"}));
+  EXPECT_EQ(places_named(twice, "vienna"), (std::vector<std::string>{"Wien, W, AUSTRIA"}));
+}
+
+TEST(Gazetteer, CountriesAreIndexedByTheirNameKey) {
+  const Gazetteer& gazetteer = fixture_gazetteer();
+  EXPECT_EQ(gazetteer.countries.size(), 9u);
+  EXPECT_EQ(gazetteer.countries.at("unitedstates"), "UNITED STATES");
+  EXPECT_EQ(gazetteer.countries.at("czechrepublic"), "CZECH REPUBLIC");  // as the cities row was renamed
+  EXPECT_FALSE(gazetteer.countries.contains("czechia"));
 }
 
 TEST(Gazetteer, RowsAreReadAsTheFilesWriteThem) {

@@ -37,15 +37,18 @@ TEST(PlaceList, EachTextGetsAStatusAndAProposal) {
       {"Gent, Nederland", "ok canonical placed"},
       {"Gentt, Nederland", "keuze canonical -> Gent, Zeeland, NETHERLANDS"},
       {"Gentt, België", "keuze canonical -> Gent, Oost-Vlaanderen, BELGIUM"},
-      // A bare name is placed but still checked: one exact match in Belgium.
-      {"Gent", "zeker placed -> Gent, Oost-Vlaanderen, BELGIUM | Gent, Zeeland, NETHERLANDS"},
-      {"Lille", "zeker placed -> Lille, Antwerpen, BELGIUM | Lille, Hauts-de-France, FRANCE"},
-      // A country word in the text wins over Belgium.
-      {"Lille (F)", "zeker -> Lille, Hauts-de-France, FRANCE | Lille, Antwerpen, BELGIUM"},
-      // An exact match outside the hinted country is never certain.
-      {"Lier (F)", "keuze -> Lier, Antwerpen, BELGIUM"},
-      // Complete texts that the gazetteer places somewhere need nothing.
-      {"Lier, France", "ok canonical placed"},
+      // A bare name is placed but still checked: a name in two countries is
+      // the user's choice, Belgium first; a name in one place only is certain.
+      {"Gent", "keuze placed -> Gent, Oost-Vlaanderen, BELGIUM | Gent, Zeeland, NETHERLANDS"},
+      {"Lille", "keuze placed -> Lille, Antwerpen, BELGIUM | Lille, Hauts-de-France, FRANCE"},
+      {"Brugge", "zeker placed -> 8000 Brugge, West-Vlaanderen, BELGIUM"},
+      // A country word in the text admits only that country's places.
+      {"Lille (F)", "zeker placed -> Lille, Hauts-de-France, FRANCE"},
+      {"Gent (NL)", "zeker placed -> Gent, Zeeland, NETHERLANDS"},
+      {"Lier (F)", "geen"},
+      {"Lier, France", "geen canonical"},
+      // A near miss is never certain, even when it is the only one.
+      {"Brugga", "keuze -> 8000 Brugge, West-Vlaanderen, BELGIUM"},
       // Only longer names begin with the text: the user chooses.
       {"Li", "keuze -> Lier, Antwerpen, BELGIUM | Lille, Antwerpen, BELGIUM | Lille, Hauts-de-France, FRANCE"},
       {"Amsterdam", "zeker placed -> 1011 Amsterdam, Noord-Holland, NETHERLANDS"},
@@ -89,7 +92,7 @@ TEST(PlaceList, RowsComeByTextWithTheirCountsAndTheirJson) {
             R"([{"raw":"Brugge, Belgium","count":1,"canonical":true,"has_coords":true,"proposal":null,)"
             R"("alternatives":[],"status":"ok"},)"
             R"({"raw":"Gent","count":1,"canonical":false,"has_coords":true,"proposal":)" +
-                gent_be + R"(,"alternatives":[)" + gent_nl + R"(],"status":"zeker"}])");
+                gent_be + R"(,"alternatives":[)" + gent_nl + R"(],"status":"keuze"}])");
 }
 
 TEST(PlaceList, WithoutDataNothingIsPlacedOrProposed) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "places/country_words.hpp"
 #include "places/gazetteer_fixture.hpp"
+#include "places/place_reading.hpp"
 
 namespace virelda::places {
 namespace {
@@ -56,6 +58,17 @@ TEST(CountryWords, AWordInAnyLanguageNamesItsCountry) {
       {"België", "BELGIUM", "BELGIUM"},
       {" belgium ", "BELGIUM", "BELGIUM"},
       {"Groot-Brittannië", "UNITED KINGDOM", "UNITED KINGDOM"},
+      {"U.S.A.", "UNITED STATES", "UNITED STATES"},
+      {"United States", "UNITED STATES", "UNITED STATES"},
+      {"Wales", "UNITED KINGDOM", "UNITED KINGDOM"},
+      {"Angleterre", "UNITED KINGDOM", "UNITED KINGDOM"},
+      {"Großbritannien", "UNITED KINGDOM", "UNITED KINGDOM"},
+      {"Österreich", "AUSTRIA", "AUSTRIA"},
+      {"Autriche", "AUSTRIA", "AUSTRIA"},
+      {"Dänemark", "DENMARK", "DENMARK"},
+      {"Italië", "ITALY", "ITALY"},
+      {"Russie", "RUSSIA", "RUSSIA"},
+      {"West Germany", "GERMANY", "GERMANY"},
       {".", std::nullopt, "."},
       {"Czechia", std::nullopt, "CZECHIA"},  // not a country word: upper-cased as it stands
       {"Oost-Vlaanderen", std::nullopt, "OOST-VLAANDEREN"},
@@ -66,6 +79,30 @@ TEST(CountryWords, AWordInAnyLanguageNamesItsCountry) {
     EXPECT_EQ(country_for_word(c.text), c.country);
     EXPECT_EQ(country_of_part(c.text), c.part);
   }
+}
+
+TEST(CountryWords, OnlyCodesAndCommonNamesEndATownsName) {
+  struct Case {
+    const char* word;
+    std::optional<std::string_view> country;
+  };
+  const Case cases[] = {
+      {"NL", "NETHERLANDS"},         {"Belgie", "BELGIUM"},
+      {"England", "UNITED KINGDOM"}, {"Wales", std::nullopt},  // "New South Wales"
+      {"Ireland", std::nullopt},     {"Österreich", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    EXPECT_EQ(country_for_trailing_word(c.word), c.country);
+  }
+}
+
+TEST(CountryWords, TheGazetteerNamesItsOwnCountries) {
+  const Gazetteer gazetteer = build_gazetteer("header\n", "header\nTbilisi\tx\tGEORGIA\tT\t41.7\t44.8\t1\n");
+  EXPECT_EQ(named_country(&gazetteer, " georgia "), "GEORGIA");
+  EXPECT_EQ(named_country(&gazetteer, "Oostenrijk"), "AUSTRIA");  // the words count as well
+  EXPECT_EQ(named_country(&gazetteer, "Tbilisi"), std::nullopt);
+  EXPECT_EQ(named_country(nullptr, "Georgia"), std::nullopt);
 }
 
 Coordinates at(const GazetteerPlace& place) { return {place.lat, place.lon}; }
@@ -91,7 +128,7 @@ TEST(PlaceCoordinates, OverridesThenPostcodesThenNames) {
       {"Lille", lille},  // with a postcode before the Belgian one without
       {"Lille, BELGIUM", at(fixture_place("Lille", "BELGIUM"))},
       {"Lille, België", at(fixture_place("Lille", "BELGIUM"))},
-      {"Lille, Nederland", lille},  // no Lille in that country: the first of the name
+      {"Lille, Nederland", std::nullopt},  // no Lille in that country: none of another
       {"Amsterdam", at(fixture_place("Amsterdam", "NETHERLANDS"))},
       {"Nergenshuizen", std::nullopt},
   };

@@ -7,8 +7,11 @@
 #include <filesystem>
 #include <set>
 
+#include "base/read_file.hpp"
+#include "gedcom/reader.hpp"
 #include "places/canonical_names.hpp"
 #include "places/gazetteer.hpp"
+#include "places/named_country_checks.hpp"
 #include "places/place_matching.hpp"
 #include "places/suggestions.hpp"
 
@@ -72,6 +75,96 @@ TEST_F(ShippedData, PostcodesAndForeignCountryWordsArePlaced) {
   EXPECT_EQ(compute_place_key(&*gazetteer_, "Gent, België"), "gent|belgium");
   EXPECT_EQ(compute_place_key(&*gazetteer_, "Rijsel"), "lille|france");
   EXPECT_EQ(compute_place_key(&*gazetteer_, "Den Haag, Nederland"), compute_place_key(&*gazetteer_, "Den Haag"));
+}
+
+// Texts as trees written in English, Dutch, French and German name places
+// abroad: each answer lies in the country named, or there is none.
+TEST_F(ShippedData, ANamedCountryBindsEveryAnswer) {
+  const testing::CountryCase cases[] = {
+      {"Vienna,Austria", "AUSTRIA", true},
+      {"Vienna, Austria", "AUSTRIA", true},
+      {"Wien, Österreich", "AUSTRIA", true},
+      {"Wenen, Oostenrijk", "AUSTRIA", true},
+      {"Vienne, Autriche", "AUSTRIA", false},  // no French names of towns: none, not Vienne in France
+      {"Copenhagen,Denmark", "DENMARK", true},
+      {"Copenhagen,,,Denmark", "DENMARK", true},
+      {"Kopenhagen, Denemarken", "DENMARK", true},
+      {"København, Dänemark", "DENMARK", true},
+      {"Copenhague, Danemark", "DENMARK", false},
+      {"Rome,Italy", "ITALY", true},
+      {"Rome,,Italy", "ITALY", true},
+      {"Rome, Italië", "ITALY", true},
+      {"Roma, Italien", "ITALY", true},
+      {"Milan,Italy", "ITALY", true},
+      {"Milaan, Italië", "ITALY", true},
+      {"Milano, Italie", "ITALY", true},
+      {"Munich,Germany", "GERMANY", true},
+      {"München, Deutschland", "GERMANY", true},
+      {"Cologne,Germany", "GERMANY", true},
+      {"Keulen, Duitsland", "GERMANY", true},
+      {"Köln, Allemagne", "GERMANY", true},
+      {"Hanover,Germany", "GERMANY", false},  // not Hanover in Ontario
+      {"Prague, Czech Republic", "CZECH REPUBLIC", true},
+      {"Warsaw, Poland", "POLAND", true},
+      {"Moscow, Russia", "RUSSIA", true},
+      {"The Hague,Netherlands", "NETHERLANDS", true},
+      {"Den Haag, Nederland", "NETHERLANDS", true},
+      {"Brussels,Belgium", "BELGIUM", true},
+      {"Antwerp,Belgium", "BELGIUM", true},
+      {"Antwerpen, België", "BELGIUM", true},
+      {"Lisbon, Portugal", "PORTUGAL", true},
+      {"Lissabon, Portugal", "PORTUGAL", true},
+      {"Belgrade, Serbia", "SERBIA", true},
+      {"London,England", "UNITED KINGDOM", true},
+      {"Londen, Engeland", "UNITED KINGDOM", true},
+      {"Westminster,Abbey,London,England", "UNITED KINGDOM", true},
+      {"Sandringham,Norfolk,England", "UNITED KINGDOM", false},  // not Sandringham in Australia
+      {"Boston, , Suffolk County, MA, USA", "UNITED STATES", true},
+      {"Washington D.C.,U.S.A.", "UNITED STATES", false},
+      {"Acre,Palestine", "PALESTINE", false},
+      {"Paris, France", "FRANCE", true},
+      {"Parijs, Frankrijk", "FRANCE", true},
+      {"Gent, België", "BELGIUM", true},
+  };
+  for (const testing::CountryCase& c : cases) testing::expect_in_country(*gazetteer_, c);
+}
+
+TEST_F(ShippedData, ACountryAloneIsNoTown) {
+  for (const char* text :
+       {",,,Russia", ",,Brazil", "England", ",,,England", "U.S.A.", ", , , , Ireland", "Canada", "Norway", "Malta"})
+    testing::expect_no_town(*gazetteer_, text);
+}
+
+// The public trees: every text that names a country is placed and proposed
+// in that country, or not at all.
+TEST_F(ShippedData, RealTreesPlaceNoTextOutsideTheCountryItNames) {
+  const std::filesystem::path trees = std::filesystem::path(VIRELDA_TESTDATA) / "gedcom" / "d-jeffrey-gedcom-samples";
+  for (const char* name : {"royal92.ged", "kennedy.ged"}) {
+    SCOPED_TRACE(name);
+    const auto bytes = base::read_whole_file(trees / name);
+    if (!bytes) GTEST_SKIP() << (trees / name) << " is not there";
+    auto document = gedcom::parse_gedcom(*bytes);
+    ASSERT_TRUE(document);
+    const virelda::testing::TempDir dir;
+    store::Project project;
+    project.doc = std::move(*document);
+    project.path = dir.path() / name;
+    std::size_t naming = 0;
+    for (const PlaceListRow& row : build_place_list(project, &*gazetteer_)) {
+      const PlaceReading reading = read_place(&*gazetteer_, row.raw);
+      if (!reading.country) continue;
+      SCOPED_TRACE(row.raw);
+      ++naming;
+      if (const auto at = place_coordinates(&*gazetteer_, {}, row.raw)) {
+        EXPECT_EQ(testing::country_at(*gazetteer_, *at), *reading.country);
+      }
+      if (row.proposal) {
+        EXPECT_EQ(row.proposal->country, *reading.country);
+      }
+      for (const PlaceRow& alternative : row.alternatives) EXPECT_EQ(alternative.country, *reading.country);
+    }
+    EXPECT_GT(naming, 80u);
+  }
 }
 
 TEST_F(ShippedData, EveryCountryOfTheNameTablesIsWrittenAsTheDataWritesIt) {

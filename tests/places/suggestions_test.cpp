@@ -70,6 +70,41 @@ TEST(Suggestions, ExactThenPrefixThenFuzzyWithForeignAndFormerNames) {
   }
 }
 
+TEST(Suggestions, ACountryInTheTextAdmitsOnlyItsPlacesAndAHintOnlyRanks) {
+  const Gazetteer& gazetteer = testing::fixture_gazetteer();
+  struct Case {
+    const char* query;
+    std::optional<std::string> hint;
+    std::vector<Shown> rows;
+  };
+  const Case cases[] = {
+      {"Lille (F)", std::nullopt, {{"59000 Lille, Nord, FRANCE", true, {}}}},
+      {"Lille, België", std::nullopt, {{"Lille, Flanders, BELGIUM", true, {}}}},
+      {"Lille (F)", "belgium", {{"59000 Lille, Nord, FRANCE", true, {}}}},  // the text's country over the hint
+      {"Lille", "belgium", {{"Lille, Flanders, BELGIUM", true, {}}, {"59000 Lille, Nord, FRANCE", true, {}}}},
+      {"Bergen, Noorwegen", std::nullopt, {{"Bergen, Vestland, NORWAY", true, {}}}},
+      {"Amsterdm, USA", std::nullopt, {{"Amsterdam, New York, UNITED STATES", false, {}}}},
+      // A foreign or former name only in the named country.
+      {"Rijsel (B)", std::nullopt, {}},
+      {"Keulen, Frankrijk", std::nullopt, {}},
+      {"Batavia, USA", std::nullopt, {{"Batavia, New York, UNITED STATES", true, {}}}},
+      // English names, in their own country or without one; the place keeps its own name.
+      {"Cologne", std::nullopt, {{"Köln, North Rhine-Westphalia, GERMANY", true, {}}}},
+      {"Ghent, Belgium", std::nullopt, {{"9000 Gent, Oost-Vlaanderen, BELGIUM", true, {}}}},
+      {"Antw", std::nullopt, {{"Antwerpen, Antwerpen, BELGIUM", false, {}}}},
+      // A country word alone is taken as the beginning of a name.
+      {"Be",
+       std::nullopt,
+       {{"1861 Bergen, Noord-Holland, NETHERLANDS", false, {}},
+        {"4611 Bergen op Zoom, Noord-Brabant, NETHERLANDS", false, {}},
+        {"Bergen, Vestland, NORWAY", false, {}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.query);
+    EXPECT_EQ(shown(suggest_places(gazetteer, c.query, c.hint, 12)), c.rows);
+  }
+}
+
 TEST(Suggestions, EachCanonicalTextOnceAndNoMoreThanTheLimit) {
   std::string cities = "header\n";
   for (int i = 0; i < 30; ++i)

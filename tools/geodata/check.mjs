@@ -43,6 +43,13 @@ const PLACES = [
 ['New York City', 'UNITED STATES'], ['Auckland', 'NEW ZEALAND'],
 ];
 
+// English names that trees written in English use, with the place they name.
+const ENGLISH_NAMES = [
+  ['Vienna', 'Wien', 'AUSTRIA'], ['Rome', 'Roma', 'ITALY'], ['Naples', 'Napoli', 'ITALY'],
+  ['Milan', 'Milano', 'ITALY'], ['Lisbon', 'Lisboa', 'PORTUGAL'], ['Copenhagen', 'København', 'DENMARK'],
+  ['Cologne', 'Köln', 'GERMANY'], ['Antwerp', 'Antwerpen', 'BELGIUM'],
+];
+
 // Postcodes that must lead to their town.
 const POSTCODES = [
   ['NETHERLANDS', '1011', 'Amsterdam'], ['NETHERLANDS', '2511', "'s-Gravenhage"], ['BELGIUM', '9000', 'Gent'],
@@ -92,6 +99,19 @@ for (const [country, code, name] of POSTCODES) {
   }
 }
 
+// Every English name belongs to a place of cities.tsv in the same country, at
+// that place's position.
+const englishNames = readTsv('names.tsv', 5, [[3, -90, 90], [4, -180, 180]]);
+const cityAt = new Set(cities.map((r) => `${r[0]}|${r[2]}|${r[4]}|${r[5]}`));
+for (const r of englishNames) {
+  if (!cityAt.has(`${r[1]}|${r[2]}|${r[3]}|${r[4]}`)) fault(`names.tsv: ${r[0]} names no city ${r[1]} (${r[2]})`);
+  if (r.some((f) => f.includes(','))) fault(`names.tsv: comma in ${r.join(' ')}`);
+}
+const english = new Set(englishNames.map((r) => `${r[0]}|${r[1]}|${r[2]}`));
+for (const [name, place, country] of ENGLISH_NAMES) {
+  if (!english.has(`${name}|${place}|${country}`)) fault(`English name ${name} of ${place} (${country}) missing`);
+}
+
 function checkLayer(name) {
   const doc = JSON.parse(fs.readFileSync(path.join(dir, name), 'utf8'));
   if (!Array.isArray(doc.features) || doc.features.length === 0) fault(`${name}: no features`);
@@ -124,7 +144,10 @@ function checkLayer(name) {
 
 const layerCounts = ['countries.geojson', 'admin1.geojson'].map((n) => `${n} ${checkLayer(n)}`);
 const sizes = fs.readdirSync(dir).map((n) => `${n} ${fs.statSync(path.join(dir, n)).size}`);
-console.log(`postcodes.tsv ${postcodes.length} rows, cities.tsv ${cities.length} rows, ${countries.size} countries`);
+console.log(
+  `postcodes.tsv ${postcodes.length} rows, cities.tsv ${cities.length} rows, ${countries.size} countries, ` +
+    `names.tsv ${englishNames.length} rows`,
+);
 console.log(layerCounts.join(', '));
 console.log(sizes.join(', '));
 if (faults.length > 0) {

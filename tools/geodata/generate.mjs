@@ -6,6 +6,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { buildCities } from './lib/cities.mjs';
 import { writeTsv } from './lib/csv.mjs';
+import { buildEnglishNames } from './lib/english_names.mjs';
 import { buildAdmin1, buildCountries } from './lib/layers.mjs';
 import { buildPostcodes } from './lib/postcodes.mjs';
 
@@ -33,6 +34,10 @@ const cityCount = writeTsv(
   cities.rows,
 );
 console.log(`cities.tsv: ${cityCount} rows; unknown country codes ${JSON.stringify([...cities.unknownCountries])}`);
+
+const english = buildEnglishNames(cities.places);
+const nameCount = writeTsv(out('names.tsv'), ['english', 'name', 'country', 'lat', 'lon'], english.rows);
+console.log(`names.tsv: ${nameCount} rows; ${english.unjoined} English names joined to no place`);
 
 console.log(`countries.geojson: ${buildCountries(out('countries.geojson'))} features`);
 console.log(`admin1.geojson: ${await buildAdmin1(out('admin1.geojson'), ADMIN1_KEEP)} features`);

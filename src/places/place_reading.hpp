@@ -1,0 +1,54 @@
+#pragma once
+// Reading a place text: the town it asks for, without the clutter around it
+// (question marks, remarks in brackets, a country word), a postcode, and the
+// country it names. A named country binds every answer about the text: its
+// coordinates, its canonical key, its proposals and its suggestions come from
+// that country or from nowhere.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "places/gazetteer.hpp"
+
+namespace virelda::places {
+
+struct PlaceQuery {
+  std::string query;                        // the bare search text
+  std::optional<std::string_view> country;  // a country word found in the text
+  friend bool operator==(const PlaceQuery&, const PlaceQuery&) = default;
+};
+
+// "Lille (Nord) (F)" -> ("Lille", FRANCE); "Brugge?" -> ("Brugge", none).
+[[nodiscard]] PlaceQuery place_query(std::string_view text);
+
+struct PlaceReading {
+  std::string name;  // the town as written, bare; empty when the text names none
+  std::optional<std::string> postcode;
+  std::string region;                  // the parts between the town and the country
+  std::optional<std::string> country;  // the country the text names, as the gazetteer writes it
+  // The last part of the text as written, when that part named the country.
+  // Some countries share their name with regions elsewhere ("Atlanta,
+  // Georgia", "Arlon, Luxembourg").
+  std::string country_part;
+  bool country_only = false;  // the text names a country and no town
+  friend bool operator==(const PlaceReading&, const PlaceReading&) = default;
+};
+
+// "Vienna, Austria" -> (Vienna, AUSTRIA, part "Austria"); "Lille (F)" ->
+// (Lille, FRANCE); ",,,Russia" and "U.S.A." -> a country only;
+// "Westminster, Palace, London" -> (Westminster, region "Palace", no country).
+// Countries are known through the country words and, with a gazetteer, by
+// the gazetteer's own spelling of each.
+[[nodiscard]] PlaceReading read_place(const Gazetteer* gazetteer, std::string_view text);
+
+// How a gazetteer place stands to the country a reading names. Every place is
+// inside when the reading names none.
+enum class CountryFit : std::uint8_t { outside, region, inside };
+
+// `region` when the place lies elsewhere but its region is written as the
+// named country: such a text may name that region ("Atlanta, Georgia").
+[[nodiscard]] CountryFit country_fit(const PlaceReading& reading, const GazetteerPlace& place);
+
+}  // namespace virelda::places
