@@ -15,12 +15,13 @@
 #include <utility>
 #include <vector>
 
+#include "app/answer.hpp"
 #include "app/app_state.hpp"
 #include "app/json_args.hpp"
 
 namespace virelda::app {
 
-using Result = std::expected<json, std::string>;
+using Result = std::expected<Answer, std::string>;
 
 // Answers one call exactly once. A Reply dropped without an answer answers an
 // error, so the page never waits for ever; a second answer is ignored. The

@@ -7,7 +7,6 @@
 
 #include "app/json_text.hpp"
 #include "app/person_list.hpp"
-#include "app/json_release.hpp"
 #include "base/texts.hpp"
 #include "base/utf8.hpp"
 #include "gedcom/date.hpp"
@@ -94,23 +93,6 @@ void append_person_row_json(std::string& out, const PersonRow& row) {
   out += ",\"photo\":";
   append_json_string_or_null(out, row.photo);
   out += '}';
-}
-
-json person_rows_json(std::vector<PersonRow>&& rows) {
-  json list = json::array();
-  try {
-    json::array_t& items = list.get_ref<json::array_t&>();
-    items.reserve(rows.size());
-    // Each row is filled in its place in the list, so that a row half
-    // written when memory runs out is let go with the others.
-    for (PersonRow& row : rows) write_row(items.emplace_back(), std::move(row));
-  } catch (...) {
-    // Out of memory with a whole tree half listed: the rows go without
-    // needing any more of it.
-    release_json(list);
-    throw;
-  }
-  return list;
 }
 
 PersonRow person_row(const store::Project& project, const gedcom::Node& person) {

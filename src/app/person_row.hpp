@@ -35,8 +35,6 @@ struct PersonRow {
 void to_json(json& j, const PersonRow& row);
 // The same object appended as JSON text, byte for byte as json(row).dump().
 void append_person_row_json(std::string& out, const PersonRow& row);
-// The JSON array of the rows, moving their texts instead of copying them.
-[[nodiscard]] json person_rows_json(std::vector<PersonRow>&& rows);
 
 // The row of one INDI record. Never fails: what the record lacks gives empty
 // texts and nulls. The overload with an index is for callers that build many

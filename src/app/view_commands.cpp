@@ -16,7 +16,9 @@ namespace {
 Result list_persons(AppState& state, std::string query) {
   auto reading = read_snapshot(state);
   if (!reading) return std::unexpected(reading.error());
-  return person_rows_json(list_person_rows((*reading)->tree, (*reading)->records, query));
+  // The whole list of a large tree is tens of megabytes: it is written
+  // straight to text, never built as a json tree.
+  return Answer::json_text((*reading)->person_list().rows_json(query));
 }
 
 Result get_tree(AppState& state, std::string xref, std::uint64_t up, std::uint64_t down) {

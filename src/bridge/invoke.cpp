@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "app/json_release.hpp"
 #include "commands/command_table.hpp"
 #include "commands/dispatch.hpp"
 
@@ -17,7 +16,7 @@ Answer formed(const AnswerForm& form, std::string_view name, bool found, app::Re
     const bool ok = result.has_value();
     return Answer{found, ok, form(result)};
   } catch (...) {
-    if (result) app::release_json(*result);
+    if (result) result->release();
     result = std::unexpected(app::current_internal_error(name));
   }
   return Answer{found, false, form(result)};

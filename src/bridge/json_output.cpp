@@ -7,7 +7,14 @@ std::string dump_json(const app::json& value) {
 }
 
 std::string dump_result(const app::Result& result) {
-  return result ? dump_json(*result) : dump_json(app::json(result.error()));
+  return result ? result->dump() : dump_json(app::json(result.error()));
+}
+
+void append_result(std::string& out, const app::Result& result) {
+  if (result)
+    result->append_dump(out);
+  else
+    out += dump_json(app::json(result.error()));
 }
 
 }  // namespace virelda::bridge

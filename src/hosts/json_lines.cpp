@@ -71,7 +71,7 @@ std::string reply_line(const json& id, const app::Result& result) {
   // The value goes in as text rather than copied into a reply object: an
   // answer can be large.
   std::string line = "{\"id\":" + bridge::dump_json(id) + (result ? ",\"ok\":" : ",\"err\":");
-  line += bridge::dump_result(result);
+  bridge::append_result(line, result);
   line += '}';
   return line;
 }
