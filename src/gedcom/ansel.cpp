@@ -55,7 +55,16 @@ std::string decode_ansel(std::string_view bytes) {
   // the next character. A line end releases them, so a mark never crosses it.
   std::string held;
   bool any_mark = false;
-  for (const char c : bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    // Runs of ASCII, most of any file, are copied whole while no mark waits.
+    if (held.empty()) {
+      std::size_t end = i;
+      while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) < 0x80) ++end;
+      out.append(bytes.substr(i, end - i));
+      if (end == bytes.size()) break;
+      i = end;
+    }
+    const char c = bytes[i];
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x80) {
       out += c;

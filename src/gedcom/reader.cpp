@@ -338,15 +338,15 @@ std::expected<Document, ParseError> parse_gedcom(std::string_view bytes) {
   return parse_gedcom(bytes, ignored);
 }
 
-std::expected<Document, ParseError> parse_gedcom(std::string_view bytes, std::vector<std::size_t>& joined_lines) {
-  auto decoded = decode(bytes);
-  if (!decoded) return std::unexpected(std::move(decoded.error()));
-  std::string_view text = decoded->in_place ? *decoded->in_place : std::string_view(decoded->storage);
+namespace {
+
+std::expected<Document, ParseError> parse_decoded(const Decoded& decoded, std::vector<std::size_t>& joined_lines) {
+  std::string_view text = decoded.in_place ? *decoded.in_place : std::string_view(decoded.storage);
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // a second mark after the first
 
   Document document;
-  document.encoding = decoded->encoding;
-  document.bom = decoded->bom;
+  document.encoding = decoded.encoding;
+  document.bom = decoded.bom;
   const bool has_cr = std::memchr(text.data(), '\r', text.size()) != nullptr;
   document.lf_only = !has_cr || mostly_lf(text);
   document.final_newline = text.ends_with('\n') || text.ends_with('\r');
@@ -377,6 +377,23 @@ std::expected<Document, ParseError> parse_gedcom(std::string_view bytes, std::ve
   document.records = builder.finish();
   joined_lines = builder.take_joined_lines();
   return document;
+}
+
+}  // namespace
+
+std::expected<Document, ParseError> parse_gedcom(std::string_view bytes, std::vector<std::size_t>& joined_lines) {
+  auto decoded = decode(bytes);
+  if (!decoded) return std::unexpected(std::move(decoded.error()));
+  return parse_decoded(*decoded, joined_lines);
+}
+
+std::expected<Document, ParseError> parse_owned_gedcom(std::string&& bytes, std::vector<std::size_t>& joined_lines) {
+  auto decoded = decode(bytes);
+  if (!decoded) return std::unexpected(std::move(decoded.error()));
+  // A file that was not UTF-8 is now a decoded copy: the bytes as read go
+  // before the tree is built, so the two never take memory at once with it.
+  if (!decoded->in_place) std::string().swap(bytes);
+  return parse_decoded(*decoded, joined_lines);
 }
 
 }  // namespace virelda::gedcom

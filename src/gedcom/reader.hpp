@@ -55,5 +55,9 @@ using ParseError = std::variant<LevelJump, BadFirstLine, UnsupportedEncoding, Un
 // were joined, after a line end, to the value of the line read before them.
 [[nodiscard]] std::expected<Document, ParseError> parse_gedcom(std::string_view bytes,
                                                                std::vector<std::size_t>& joined_lines);
+// The same, taking the bytes: when they had to be decoded, they are freed as
+// soon as the decoded text exists.
+[[nodiscard]] std::expected<Document, ParseError> parse_owned_gedcom(std::string&& bytes,
+                                                                     std::vector<std::size_t>& joined_lines);
 
 }  // namespace virelda::gedcom

@@ -8,6 +8,7 @@
 #include "base/texts.hpp"
 #include "gedcom/cleanup.hpp"
 #include "gedcom/reader.hpp"
+#include "gedcom/record_index.hpp"
 #include "store/gedcom7_in.hpp"
 #include "store/save.hpp"
 
@@ -48,15 +49,17 @@ void tell_joined_lines(const std::vector<std::size_t>& lines, std::vector<LoadFi
 
 // Records that share an xref: every look-up finds the first of them.
 void tell_duplicate_xrefs(const gedcom::Document& doc, std::vector<LoadFinding>& findings) {
-  std::unordered_map<std::string_view, std::size_t> seen;
+  // The index holds the first record of each xref; only a later one differs.
+  // Shared xrefs are rare, so only they are counted in a map.
+  const gedcom::RecordIndex index(doc);
+  std::unordered_map<std::string_view, std::size_t> later;
   std::vector<std::string_view> order;  // each shared xref once, as first met again
   for (const gedcom::Record& record : doc.records) {
-    if (!record->xref.has_value()) continue;
-    const std::size_t count = ++seen[record->xref.view()];
-    if (count == 2) order.push_back(record->xref.view());
+    if (!record->xref.has_value() || index.find(record->xref.view()) == &record.get()) continue;
+    if (later[record->xref.view()]++ == 0) order.push_back(record->xref.view());
   }
   for (std::string_view xref : order)
-    findings.push_back({kDuplicateXref, {{"x", std::string(xref)}, {"n", std::to_string(seen[xref])}}});
+    findings.push_back({kDuplicateXref, {{"x", std::string(xref)}, {"n", std::to_string(later[xref] + 1)}}});
 }
 
 std::size_t total_lines(const std::vector<Snapshot>& stack) {
@@ -83,9 +86,10 @@ bool declares_gedcom7(const gedcom::Document& doc) {
   return false;
 }
 
-std::expected<Project, std::string> project_from_bytes(std::string_view bytes) {
-  std::vector<std::size_t> joined_lines;
-  auto parsed = gedcom::parse_gedcom(bytes, joined_lines);
+namespace {
+
+std::expected<Project, std::string> project_from(std::expected<gedcom::Document, gedcom::ParseError> parsed,
+                                                 const std::vector<std::size_t>& joined_lines) {
   if (!parsed) return std::unexpected(gedcom::parse_error_message(parsed.error()));
 
   Project project;
@@ -107,10 +111,20 @@ std::expected<Project, std::string> project_from_bytes(std::string_view bytes) {
   return project;
 }
 
+}  // namespace
+
+std::expected<Project, std::string> project_from_bytes(std::string_view bytes) {
+  std::vector<std::size_t> joined_lines;
+  auto parsed = gedcom::parse_gedcom(bytes, joined_lines);
+  return project_from(std::move(parsed), joined_lines);
+}
+
 std::expected<Project, std::string> open_document(const std::filesystem::path& path) {
   auto bytes = base::read_whole_file(path);
   if (!bytes) return std::unexpected(base::path_text(path) + ": " + bytes.error().message());
-  auto project = project_from_bytes(*bytes);
+  // The bytes go to the reader, which frees them once they are decoded.
+  std::vector<std::size_t> joined_lines;
+  auto project = project_from(gedcom::parse_owned_gedcom(std::move(*bytes), joined_lines), joined_lines);
   if (!project) return project;
   project->path = path;
   remove_stale_save_files(path);
