@@ -13,13 +13,20 @@
 
 namespace virelda::app {
 
+class Answer;
+
+template <class T>
+concept JsonValue = std::constructible_from<json, T&&> && !std::same_as<std::remove_cvref_t<T>, Answer>;
+
 class Answer {
  public:
   // Anything a json value is made of: json, null, numbers, texts, records
-  // with a to_json.
+  // with a to_json. An Answer itself is no json, so copies and moves still
+  // reach the copy and move constructors.
+  // NOLINTBEGIN(bugprone-forwarding-reference-overload)
   template <class T>
-  requires std::constructible_from<json, T&&> &&(!std::same_as<std::remove_cvref_t<T>, Answer>)Answer(T&& value)
-      : value_(json(std::forward<T>(value))) {}  // NOLINT(bugprone-forwarding-reference-overload)
+  requires JsonValue<T> Answer(T&& value) : value_(json(std::forward<T>(value))) {}
+  // NOLINTEND(bugprone-forwarding-reference-overload)
 
   // An answer that is JSON text already; the text is trusted to be valid JSON.
   [[nodiscard]] static Answer json_text(std::string text) {
