@@ -30,11 +30,14 @@ bool starts_with_drive(std::string_view path) {
 
 // A GEDCOM 7 FILE is a URI; the tree keeps a plain relative or absolute path.
 // "file:///C:/a" is the Windows path "C:/a", "file:///a" the absolute "/a".
+// "file://server/share/a" names a share: "//server/share/a", as it was written.
 std::string uri_to_path(std::string_view uri) {
   if (uri.starts_with("file:///") && starts_with_drive(uri.substr(8)))
     uri.remove_prefix(8);
-  else if (uri.starts_with("file://"))
+  else if (uri.starts_with("file:///"))
     uri.remove_prefix(7);
+  else if (uri.starts_with("file://"))
+    uri.remove_prefix(5);
   std::string decoded;
   decoded.reserve(uri.size());
   for (std::size_t i = 0; i < uri.size(); ++i) {

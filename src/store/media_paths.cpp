@@ -94,7 +94,16 @@ fs::path media_base_folder(const std::optional<fs::path>& tree_path) {
 
 fs::path media_base_folder(const Project& project) { return media_base_folder(project.path); }
 
+bool is_url(std::string_view value) {
+  const std::size_t colon = value.find("://");
+  if (colon < 2 || colon == std::string_view::npos || !is_ascii_letter(value[0])) return false;
+  return std::all_of(value.begin(), value.begin() + static_cast<std::ptrdiff_t>(colon), [](char c) {
+    return is_ascii_letter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+  });
+}
+
 bool is_foreign_absolute(std::string_view value) {
+  if (is_url(value)) return true;
   if (value.size() >= 2 && is_ascii_letter(value[0]) && value[1] == ':') return true;
   return value.size() >= 2 && is_separator(value[0]) && is_separator(value[1]);
 }

@@ -24,8 +24,13 @@ struct Project;
 [[nodiscard]] std::filesystem::path media_base_folder(const std::optional<std::filesystem::path>& tree_path);
 [[nodiscard]] std::filesystem::path media_base_folder(const Project& project);
 
-// True for a value that is absolute only on Windows: a drive letter and a
-// colon, or two leading separators (a server share or a device path).
+// True for a web address or another URL: a scheme of two or more letters,
+// digits, "+", "-" or "." and then "://". One letter and a colon is a drive.
+[[nodiscard]] bool is_url(std::string_view value);
+
+// True for a value that is absolute only on Windows, a drive letter and a
+// colon, or two leading separators (a server share or a device path), and for
+// a URL: none of them lies in a folder of this machine.
 [[nodiscard]] bool is_foreign_absolute(std::string_view value);
 
 // A value turned into a path. A Windows-absolute or "/"-rooted value comes back

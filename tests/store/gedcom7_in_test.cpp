@@ -28,7 +28,7 @@ TEST(FromGedcom7, FileUrisBecomePaths) {
       {"file:///d:/x.jpg", "d:/x.jpg"},
       {"file:///path/to/file1", "/path/to/file1"},
       {"file:///1:/x", "/1:/x"},
-      {"file://server/share/a.jpg", "server/share/a.jpg"},
+      {"file://server/share/a.jpg", "//server/share/a.jpg"},
       {"images/a%20b.jpg", "images/a b.jpg"},
       {"FILE:///x%41.jpg", "FILE:///xA.jpg"},  // the prefix test is case-sensitive
       {"100%", "100%"},

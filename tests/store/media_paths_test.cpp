@@ -40,6 +40,9 @@ TEST(ResolveMediaPath, JoinsRelativeValuesAndKeepsAbsoluteOnes) {
       {"\\\\server\\share\\a.jpg", "\\\\server\\share\\a.jpg"},
       {"//server/share/a.jpg", "//server/share/a.jpg"},
       {"/photos/a.jpg", "/photos/a.jpg"},
+      {"https://example.org/a.jpg", "https://example.org/a.jpg"},  // a web address is no file here
+      {"svn+ssh://host/a.jpg", "svn+ssh://host/a.jpg"},
+      {"a://b.jpg", "a://b.jpg"},            // one letter and a colon: a drive, as ever
       {"\\photos\\a.jpg", "/photos/a.jpg"},  // rooted without a drive: the root stays
   };
   for (const Case& c : cases) {

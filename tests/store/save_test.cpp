@@ -254,7 +254,8 @@ TEST_F(SaveTest, SaveAsIntoAnotherFolderKeepsPhotosLinked) {
   const fs::path tree =
       dir_.write("old/tree.ged",
                  "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n0 @O1@ OBJE\n1 FILE images/a.jpg\n1 _ORIG originals/a.jpg\n"
-                 "0 @O2@ OBJE\n1 FILE /abs/b.jpg\n0 @O3@ OBJE\n1 FILE C:\\Photos\\c.jpg\n0 TRLR\n");
+                 "0 @O2@ OBJE\n1 FILE /abs/b.jpg\n0 @O3@ OBJE\n1 FILE C:\\Photos\\c.jpg\n"
+                 "0 @O4@ OBJE\n1 FILE https://example.org/d.jpg\n0 TRLR\n");
   auto project = open_document(tree);
   ASSERT_TRUE(project.has_value());
   push_undo_snapshot(*project);
@@ -266,6 +267,7 @@ TEST_F(SaveTest, SaveAsIntoAnotherFolderKeepsPhotosLinked) {
   EXPECT_NE(written.find("_ORIG old/originals/a.jpg"), std::string::npos) << written;
   EXPECT_EQ(project->doc.records[2]->child_value("FILE"), "/abs/b.jpg");
   EXPECT_EQ(project->doc.records[3]->child_value("FILE"), "C:\\Photos\\c.jpg");
+  EXPECT_EQ(project->doc.records[4]->child_value("FILE"), "https://example.org/d.jpg");
   EXPECT_EQ(resolve_media_path(*project, "old/images/a.jpg").lexically_normal(), old_folder / "images/a.jpg");
   EXPECT_EQ(project->doc.records[1]->child_value("FILE"), "old/images/a.jpg");
   // An undo after the move still names the same photo.
