@@ -16,8 +16,11 @@ export const shots = process.env.VIRELDA_SCREENSHOTS ?? join(here, '../../build/
 // Limits for a slow machine: on two busy cores a first page load, with the
 // gazetteer or the map layers read on the first call, takes many seconds. A
 // limit only ends a test that is stuck; a passing test never waits for one.
-const SERVER_START_MS = 60000;
-const PAGE_WAIT_MS = 30000;
+// Under the sanitizers every call is several times slower: scripts/test
+// stretches the limits there with VIRELDA_E2E_STRETCH.
+const STRETCH = Number(process.env.VIRELDA_E2E_STRETCH ?? 1) || 1;
+const SERVER_START_MS = 60000 * STRETCH;
+const PAGE_WAIT_MS = 30000 * STRETCH;
 
 // Starts the server on `tree` with extra environment (start-up hints) and
 // resolves with the child and the page address it prints first. Started as

@@ -100,7 +100,7 @@ class ChildProcess {
 
   // The next line of standard output, without its line end; nothing at the
   // end of the output or when the deadline passes first.
-  std::optional<std::string> read_line(Clock::duration timeout = 20s) {
+  std::optional<std::string> read_line(Clock::duration timeout = 60s) {
     const auto deadline = Clock::now() + timeout;
     while (true) {
       if (const std::size_t nl = out_buffer_.find('\n'); nl != std::string::npos) {
