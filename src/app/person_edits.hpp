@@ -14,14 +14,13 @@
 #include <string_view>
 #include <vector>
 
+#include "app/not_found.hpp"
 #include "app/patches.hpp"
 #include "gedcom/document.hpp"
 #include "store/project.hpp"
 
 namespace virelda::app {
 
-inline constexpr std::string_view kPersonNotFound = "persoon niet gevonden";
-inline constexpr std::string_view kFamilyNotFound = "gezin niet gevonden";
 inline constexpr std::string_view kSelfLink = "een persoon kan niet aan zichzelf gekoppeld worden";
 inline constexpr std::string_view kOwnAncestor = "een persoon kan niet zijn eigen voorouder worden";
 

@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "app/app_state.hpp"
+#include "app/not_found.hpp"
 
 namespace virelda::app {
-
-inline constexpr std::string_view kPersonNotFound = "persoon niet gevonden";
 
 // Puts the trimmed place and date into the residence of `phase` of the first
 // record with `xref`, whatever its tag; both empty removes that residence.

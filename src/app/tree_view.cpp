@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "app/json_answers.hpp"
+#include "app/not_found.hpp"
 #include "app/person_row.hpp"
 #include "app/read_snapshot.hpp"
 #include "base/texts.hpp"
@@ -18,8 +19,6 @@ namespace virelda::app {
 namespace {
 
 using gedcom::Node;
-
-inline constexpr std::string_view kPersonNotFound = "persoon niet gevonden";
 
 // Generation g holds the numbers 2^g .. 2^(g+1) - 1; the parents of the last
 // generation walked would need 2^32 and more.
