@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "base/parallel_ranges.hpp"
 #include "base/utf8.hpp"
 #include "gedcom/date.hpp"
 #include "gedcom/events.hpp"
@@ -24,12 +25,8 @@ struct SortKey {
   std::optional<std::int32_t> birth_year;
 };
 
-SortKey sort_key_of(const Node& person) {
-  gedcom::NameParts name = gedcom::name_parts_of(person);
-  std::optional<std::int32_t> year;
-  if (auto birth = gedcom::birth_summary(person)) year = gedcom::date_year(birth->date);
-  return {name.given.empty() && name.surname.empty(), base::to_lower(name.surname), base::to_lower(name.given), year};
-}
+// Persons read by one thread at least: fewer are read faster on one.
+constexpr std::size_t kRowsPerPiece = 8192;
 
 // The place of each text among the distinct texts in byte order. A tree
 // repeats its surnames and given names many times over, so sorting the
@@ -74,12 +71,41 @@ bool contains_all(std::string_view text, const std::vector<std::string>& words) 
 PersonList::PersonList(const store::Project& tree, const gedcom::RecordIndex& records)
     : tree_(tree), records_(records) {
   std::vector<const Node*> persons;
-  std::vector<SortKey> keys;
-  for (const gedcom::Record& record : tree.doc.records) {
-    if (record->tag != "INDI") continue;
-    persons.push_back(&record.get());
-    keys.push_back(sort_key_of(*record));
-  }
+  for (const gedcom::Record& record : tree.doc.records)
+    if (record->tag == "INDI") persons.push_back(&record.get());
+
+  // Each piece of the work reads its persons into texts of its own; a person
+  // is then found by where its texts lie.
+  struct Spans {
+    std::size_t search_at = 0;
+    std::size_t search_size = 0;
+    std::size_t head_at = 0;
+    std::size_t head_size = 0;
+    std::uint32_t piece = 0;
+  };
+  std::vector<SortKey> keys(persons.size());
+  std::vector<Spans> spans(persons.size());
+  written_.resize(base::piece_count(persons.size(), kRowsPerPiece));
+  std::vector<std::string> searches(written_.size());
+  base::parallel_ranges(persons.size(), kRowsPerPiece, [&](std::size_t piece, std::size_t begin, std::size_t end) {
+    std::string& search = searches[piece];
+    std::string& heads = written_[piece];
+    for (std::size_t i = begin; i < end; ++i) {
+      PersonFacts facts = person_facts(*persons[i]);
+      const PersonRow& row = facts.row;
+      keys[i] = {row.given.empty() && row.surname.empty(), base::to_lower(row.surname), base::to_lower(row.given),
+                 row.birth_year};
+      Spans& at = spans[i];
+      at.piece = static_cast<std::uint32_t>(piece);
+      at.search_at = search.size();
+      search += facts.search_text;
+      at.search_size = facts.search_text.size();
+      at.head_at = heads.size();
+      append_person_row_json_head(heads, row);
+      at.head_size = heads.size() - at.head_at;
+    }
+  });
+
   const std::vector<std::uint32_t> surnames = ranks(keys, &SortKey::surname);
   const std::vector<std::uint32_t> givens = ranks(keys, &SortKey::given);
   std::vector<SortEntry> order;
@@ -91,43 +117,64 @@ PersonList::PersonList(const store::Project& tree, const gedcom::RecordIndex& re
   keys = {};
   std::sort(order.begin(), order.end());
 
+  std::size_t search_size = 0;
+  for (const std::string& search : searches) search_size += search.size();
+  search_.reserve(search_size);
   persons_.reserve(persons.size());
   search_ends_.reserve(persons.size());
+  row_heads_.reserve(persons.size());
   for (const SortEntry& entry : order) {
+    const Spans& at = spans[entry.row];
     persons_.push_back(persons[entry.row]);
-    search_ += person_search_text(*persons[entry.row]);
-    search_ends_.push_back(static_cast<std::uint32_t>(search_.size()));
+    search_.append(searches[at.piece], at.search_at, at.search_size);
+    search_ends_.push_back(search_.size());
+    row_heads_.push_back(std::string_view(written_[at.piece]).substr(at.head_at, at.head_size));
   }
 }
 
-std::vector<const Node*> PersonList::matching(std::string_view query) const {
+std::string_view PersonList::search_text(std::size_t at) const {
+  const std::size_t start = at == 0 ? 0 : search_ends_[at - 1];
+  return std::string_view(search_).substr(start, search_ends_[at] - start);
+}
+
+std::vector<std::uint32_t> PersonList::matching(std::string_view query) const {
   const std::vector<std::string> words = query_words(query);
-  if (words.empty()) return persons_;
-  std::vector<const Node*> found;
-  const std::string_view all = search_;
-  std::uint32_t start = 0;
-  for (std::size_t i = 0; i < persons_.size(); ++i) {
-    const std::uint32_t end = search_ends_[i];
-    if (contains_all(all.substr(start, end - start), words)) found.push_back(persons_[i]);
-    start = end;
-  }
+  std::vector<std::uint32_t> found;
+  for (std::size_t at = 0; at < persons_.size(); ++at)
+    if (contains_all(search_text(at), words)) found.push_back(static_cast<std::uint32_t>(at));
   return found;
+}
+
+void PersonList::append_row_json(std::string& out, std::size_t at) const {
+  out += row_heads_[at];
+  const Node& person = *persons_[at];
+  // Only a person with media links can have a photo; the look-up is saved
+  // for the many without.
+  const bool links =
+      std::any_of(person.children.begin(), person.children.end(), [](const Node& line) { return line.tag == "OBJE"; });
+  append_person_row_json_photo(out, links ? primary_photo_path(tree_, records_, person) : std::nullopt);
 }
 
 std::vector<PersonRow> PersonList::rows(std::string_view query) const {
   std::vector<PersonRow> rows;
-  for (const Node* person : matching(query)) rows.push_back(person_row(tree_, records_, *person));
+  for (const std::uint32_t at : matching(query)) rows.push_back(person_row(tree_, records_, *persons_[at]));
   return rows;
 }
 
 std::string PersonList::rows_json(std::string_view query) const {
-  const std::vector<const Node*> persons = matching(query);
   std::string out;
-  out.reserve(persons.size() * 128 + 2);
+  const auto append = [&](std::size_t at) {
+    out += out.size() > 1 ? "," : "";
+    append_row_json(out, at);
+  };
   out += '[';
-  for (const Node* person : persons) {
-    if (out.size() > 1) out += ',';
-    append_person_row_json(out, person_row(tree_, records_, *person));
+  if (query_words(query).empty()) {
+    std::size_t size = 2;
+    for (const std::string& text : written_) size += text.size() + persons_.size() * 8;
+    out.reserve(size);
+    for (std::size_t at = 0; at < persons_.size(); ++at) append(at);
+  } else {
+    for (const std::uint32_t at : matching(query)) append(at);
   }
   out += ']';
   return out;

@@ -6,6 +6,10 @@
 //
 // Filtering the sorted list gives what sorting the filtered rows gives: the
 // sort is stable and equal rows keep their file order in both.
+//
+// Each row's JSON is written once too, all but the photo: whether a photo file
+// exists is asked when the row is sent, as the files may change while the tree
+// does not.
 
 #include <cstdint>
 #include <string>
@@ -20,7 +24,8 @@ namespace virelda::app {
 
 class PersonList {
  public:
-  // Reads every INDI record of the tree; the tree and index must outlive it.
+  // Reads every INDI record of the tree, on every processor for a large tree;
+  // the tree and index must outlive it.
   PersonList(const store::Project& tree, const gedcom::RecordIndex& records);
 
   // The rows of the persons that match the query, in list order.
@@ -30,14 +35,18 @@ class PersonList {
   [[nodiscard]] std::string rows_json(std::string_view query) const;
 
  private:
-  // The persons that match, in list order.
-  [[nodiscard]] std::vector<const gedcom::Node*> matching(std::string_view query) const;
+  // The places in the list of the persons that match, in list order.
+  [[nodiscard]] std::vector<std::uint32_t> matching(std::string_view query) const;
+  [[nodiscard]] std::string_view search_text(std::size_t at) const;
+  void append_row_json(std::string& out, std::size_t at) const;
 
   const store::Project& tree_;
   const gedcom::RecordIndex& records_;
   std::vector<const gedcom::Node*> persons_;  // in list order
   std::string search_;                        // the search texts of persons_, one after another
-  std::vector<std::uint32_t> search_ends_;    // where each of them ends in search_
+  std::vector<std::size_t> search_ends_;      // where each of them ends in search_
+  std::vector<std::string> written_;          // rows' JSON up to "photo":, one text per piece of the work
+  std::vector<std::string_view> row_heads_;   // each row's, in list order, in written_
 };
 
 }  // namespace virelda::app

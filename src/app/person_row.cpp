@@ -75,7 +75,7 @@ void write_row(json& j, Row&& row) {
 
 void to_json(json& j, const PersonRow& row) { write_row(j, row); }
 
-void append_person_row_json(std::string& out, const PersonRow& row) {
+void append_person_row_json_head(std::string& out, const PersonRow& row) {
   out += "{\"xref\":";
   append_json_string(out, row.xref);
   out += ",\"given\":";
@@ -91,8 +91,16 @@ void append_person_row_json(std::string& out, const PersonRow& row) {
   out += ",\"birth_year\":";
   append_json_number_or_null(out, row.birth_year);
   out += ",\"photo\":";
-  append_json_string_or_null(out, row.photo);
+}
+
+void append_person_row_json_photo(std::string& out, const std::optional<std::string>& photo) {
+  append_json_string_or_null(out, photo);
   out += '}';
+}
+
+void append_person_row_json(std::string& out, const PersonRow& row) {
+  append_person_row_json_head(out, row);
+  append_person_row_json_photo(out, row.photo);
 }
 
 PersonRow person_row(const store::Project& project, const gedcom::Node& person) {
@@ -100,28 +108,33 @@ PersonRow person_row(const store::Project& project, const gedcom::Node& person) 
   return person_row(project, records, person);
 }
 
-PersonRow person_row(const store::Project& project, const gedcom::RecordIndex& records, const gedcom::Node& person) {
-  PersonRow row;
+PersonFacts person_facts(const gedcom::Node& person) {
+  PersonFacts facts;
+  PersonRow& row = facts.row;
   row.xref = person.xref.str();
   gedcom::NameParts name = gedcom::name_parts_of(person);
+  const std::optional<gedcom::EventSummary> birth = gedcom::birth_summary(person);
+  const Node* name_line = person.child("NAME");
+  const std::string_view nick = name_line != nullptr ? name_line->child_value("NICK") : std::string_view();
+  std::string text = name.surname + ' ' + name.given + ' ' + std::string(nick) + ' ';
+  if (birth) text += birth->date + ' ' + birth->place;
+  facts.search_text = base::to_lower(text);
   row.given = std::move(name.given);
   row.surname = std::move(name.surname);
   row.sex = gedcom::sex_of(person);
-  if (auto birth = gedcom::birth_summary(person)) row.birth = std::move(birth->date);
+  if (birth) row.birth = birth->date;
   if (auto death = gedcom::death_summary(person)) row.death = std::move(death->date);
   row.birth_year = gedcom::date_year(row.birth);
+  return facts;
+}
+
+PersonRow person_row(const store::Project& project, const gedcom::RecordIndex& records, const gedcom::Node& person) {
+  PersonRow row = std::move(person_facts(person).row);
   row.photo = primary_photo_path(project, records, person);
   return row;
 }
 
-std::string person_search_text(const gedcom::Node& person) {
-  const gedcom::NameParts name = gedcom::name_parts_of(person);
-  const Node* name_line = person.child("NAME");
-  const std::string_view nick = name_line != nullptr ? name_line->child_value("NICK") : std::string_view();
-  std::string text = name.surname + ' ' + name.given + ' ' + std::string(nick) + ' ';
-  if (auto birth = gedcom::birth_summary(person)) text += birth->date + ' ' + birth->place;
-  return base::to_lower(text);
-}
+std::string person_search_text(const gedcom::Node& person) { return std::move(person_facts(person).search_text); }
 
 std::vector<std::string> query_words(std::string_view query) {
   std::vector<std::string> words;

@@ -35,6 +35,11 @@ struct PersonRow {
 void to_json(json& j, const PersonRow& row);
 // The same object appended as JSON text, byte for byte as json(row).dump().
 void append_person_row_json(std::string& out, const PersonRow& row);
+// The same in two halves, for a list that writes the rest of each row once and
+// looks for the photo only when the row is sent: every member up to and
+// including `"photo":`, then the photo's value and the closing brace.
+void append_person_row_json_head(std::string& out, const PersonRow& row);
+void append_person_row_json_photo(std::string& out, const std::optional<std::string>& photo);
 
 // The row of one INDI record. Never fails: what the record lacks gives empty
 // texts and nulls. The overload with an index is for callers that build many
@@ -46,6 +51,14 @@ void append_person_row_json(std::string& out, const PersonRow& row);
 // The search text of a person: surname, given names, nickname and birth date
 // and place, lower-cased. Exposed so a list can be searched with many queries.
 [[nodiscard]] std::string person_search_text(const gedcom::Node& person);
+
+// A person's row without its photo (`photo` is empty) and its search text,
+// from one reading of its lines: what a list of the whole tree needs.
+struct PersonFacts {
+  PersonRow row;
+  std::string search_text;
+};
+[[nodiscard]] PersonFacts person_facts(const gedcom::Node& person);
 
 // A query split at Unicode white space into lower-cased words.
 [[nodiscard]] std::vector<std::string> query_words(std::string_view query);

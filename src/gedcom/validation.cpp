@@ -1,11 +1,14 @@
 #include "gedcom/validation.hpp"
 
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 
+#include "base/parallel_ranges.hpp"
 #include "base/utf8.hpp"
 #include "gedcom/cleanup.hpp"
 #include "gedcom/date.hpp"
@@ -28,6 +31,9 @@ constexpr std::string_view kUnusedRecord = "{wat} wordt nergens gebruikt: \"{lab
 constexpr std::string_view kAbsolutePath = "foto met een absoluut pad buiten de map van de wervlaan: {pad}";
 
 constexpr std::size_t kLabelLength = 80;
+
+// Records checked by one thread at least: fewer are checked faster on one.
+constexpr std::size_t kRecordsPerPiece = 8192;
 
 // A longer life than this is more likely a wrong date than a real age.
 constexpr std::int64_t kMaxAge = 110;
@@ -259,25 +265,49 @@ std::vector<Issue> check_document(const Document& document) {
 }
 
 std::vector<Issue> check_document(const Document& document, const RecordIndex& index) {
+  // The checks of one record at a time run on every processor, each piece of
+  // the records into lists of its own, joined in record order afterwards; the
+  // checks across the whole tree run beside them. The findings come out in
+  // the order one pass after another gives.
+  struct Found {
+    std::vector<Issue> pointers;
+    std::vector<Issue> persons;
+    std::vector<Issue> families;
+    std::vector<Issue> media;
+  };
+  index.complete();  // shared by the threads below, which only read it
+  std::vector<std::pair<std::string, std::string>> duplicates;
+  std::vector<std::string> unused;
+  std::vector<Found> pieces(base::piece_count(document.records.size(), kRecordsPerPiece));
+  {
+    std::jthread duplicate_search([&] { duplicates = find_duplicate_families(document); });
+    std::jthread unused_search([&] { unused = find_unused_records(document); });
+    // The index answers the first record of an xref, so any record that
+    // carries it makes a pointer good, as a set of all xrefs would.
+    const auto known = [&](std::string_view xref) { return index.find(xref) != nullptr; };
+    base::parallel_ranges(
+        document.records.size(), kRecordsPerPiece, [&](std::size_t piece, std::size_t begin, std::size_t end) {
+          Found& found = pieces[piece];
+          for (std::size_t i = begin; i < end; ++i) {
+            const Node& record = *document.records[i];
+            const std::string_view record_id = record.xref.has_value() ? record.xref.view() : record.tag.view();
+            for (const Node& line : record.children) check_pointers(line, record_id, known, found.pointers);
+            if (record.tag == "INDI") check_person(record, index, found.persons);
+            if (record.tag == "FAM") check_empty_family(record, found.families);
+            if (record.tag == "OBJE") check_media_paths(record, found.media);
+          }
+        });
+  }
   std::vector<Issue> issues;
-  // The index answers the first record of an xref, so any record that carries
-  // it makes a pointer good, as a set of all xrefs would.
-  const auto known = [&](std::string_view xref) { return index.find(xref) != nullptr; };
-  for (const Record& record : document.records) {
-    const std::string_view record_id = record->xref.has_value() ? record->xref.view() : record->tag.view();
-    for (const Node& line : record->children) check_pointers(line, record_id, known, issues);
-  }
-  for (const Record& record : document.records) {
-    if (record->tag == "INDI") check_person(*record, index, issues);
-  }
-  for (const Record& record : document.records) {
-    if (record->tag == "FAM") check_empty_family(*record, issues);
-  }
-  report_duplicate_families(index, find_duplicate_families(document), issues);
-  report_unused_records(index, find_unused_records(document), issues);
-  for (const Record& record : document.records) {
-    if (record->tag == "OBJE") check_media_paths(*record, issues);
-  }
+  const auto join = [&](std::vector<Issue> Found::*list) {
+    for (Found& piece : pieces) std::move((piece.*list).begin(), (piece.*list).end(), std::back_inserter(issues));
+  };
+  join(&Found::pointers);
+  join(&Found::persons);
+  join(&Found::families);
+  report_duplicate_families(index, duplicates, issues);
+  report_unused_records(index, unused, issues);
+  join(&Found::media);
   return issues;
 }
 

@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <fmt/format.h>
+
 #include "base/utf8.hpp"
 #include "gedcom/node.hpp"
+#include "support/temp_dir.hpp"
 #include "view_fixture.hpp"
 
 namespace virelda::app {
@@ -79,6 +82,22 @@ TEST(PersonList, GivesThePlainRulesListsOnThePublicTrees) {
     ASSERT_TRUE(project.has_value()) << file;
     expect_same_lists(*project, file);
   }
+}
+
+// Large enough that every processor reads a piece of it; some persons show a
+// photo that exists, some one that does not.
+TEST(PersonList, ALargeTreeReadInPiecesGivesThePlainRulesList) {
+  virelda::testing::TempDir dir;
+  const fs::path photo = dir.write("images/opa.jpg", "not decoded here");
+  std::string text = "0 @O1@ OBJE\n1 FILE images/opa.jpg\n0 @O2@ OBJE\n1 FILE images/gone.jpg\n";
+  const char* surnames[] = {"de Vries", "Jansen", "", "Östen", "jansen", "Bakker"};
+  for (int i = 0; i < 40000; ++i) {
+    text += fmt::format("0 @I{}@ INDI\n1 NAME Kind{} /{}/\n", i, i % 97, surnames[i % 6]);
+    if (i % 3 == 0) text += fmt::format("1 BIRT\n2 DATE {}\n2 PLAC Plaats{}\n", 1700 + i % 300, i % 11);
+    if (i % 1000 == 0) text += "1 OBJE @O1@\n";
+    if (i % 1000 == 1) text += "1 OBJE @O2@\n";
+  }
+  expect_same_lists(testing::project_of(text, dir.path()), "generated tree");
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "gedcom/reader.hpp"
 
 namespace virelda::gedcom {
@@ -294,6 +296,36 @@ TEST(Validation, FindingsComeGroupedByRuleAndTheTreeStaysUnchanged) {
                    }));
   EXPECT_EQ(document, before);
   EXPECT_EQ(check_document(document), issues);
+}
+
+// A tree large enough to be checked in pieces on several processors still
+// gives each rule's findings together, in record order.
+TEST(Validation, ALargeTreeCheckedInPiecesKeepsTheOrder) {
+  constexpr int kBlocks = 4000;
+  std::string text = "0 HEAD\n";
+  for (int k = 0; k < kBlocks; ++k) {
+    text += fmt::format(
+        "0 @O{0}@ OBJE\n1 FILE /foto{0}.jpg\n0 @N{0}@ NOTE los{0}\n"
+        "0 @F{0}A@ FAM\n1 HUSB @I{0}@\n1 MARR\n2 DATE 1850\n0 @F{0}B@ FAM\n"
+        "0 @F{0}C@ FAM\n1 HUSB @I{0}@\n1 MARR\n2 DATE 1850\n0 @I{0}@ INDI\n1 OBJE @O{0}@\n1 FAMS @F{0}Z@\n",
+        k);
+  }
+  text += "0 TRLR\n";
+  const std::vector<std::string_view> rules = {
+      "@I{0}@ FAMS verwijst naar onbestaand record @F{0}Z@",
+      "@I{0}@ geslacht ontbreekt",
+      "@F{0}B@ leeg gezin",
+      "@I{0}@ gezin @F{0}C@ is waarschijnlijk hetzelfde huwelijk als @F{0}A@",
+      "@N{0}@ notitie wordt nergens gebruikt: \"los{0}\"",
+      "@O{0}@ foto met een absoluut pad buiten de map van de wervlaan: /foto{0}.jpg"};
+  std::vector<std::string> expected;
+  for (const std::string_view rule : rules)
+    for (int k = 0; k < kBlocks; ++k) expected.push_back(fmt::format(fmt::runtime(rule), k));
+  std::vector<std::string> lines;
+  for (const Issue& issue : check_document(tree(text))) lines.push_back(issue.xref + " " + issue.message);
+  for (std::size_t i = 0; i < std::min(lines.size(), expected.size()); ++i) ASSERT_EQ(lines[i], expected[i]) << i;
+  ASSERT_EQ(lines.size(), expected.size());
+  EXPECT_EQ(lines, expected);
 }
 
 }  // namespace

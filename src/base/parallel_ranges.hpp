@@ -1,0 +1,49 @@
+#pragma once
+// Splits [0, count) into one consecutive piece per processor and runs
+// work(piece, begin, end) on each at once, the last piece on the calling
+// thread; returns when every piece is done. Small counts run in one piece, as
+// starting threads costs more than they save. An exception thrown by a piece
+// is thrown again here, once all pieces ended.
+//
+//   std::vector<Key> keys(n);
+//   base::parallel_ranges(n, 4096, [&](std::size_t, std::size_t begin, std::size_t end) {
+//     for (std::size_t i = begin; i < end; ++i) keys[i] = key_of(i);
+//   });
+
+#include <algorithm>
+#include <cstddef>
+#include <exception>
+#include <thread>
+#include <vector>
+
+namespace virelda::base {
+
+// How many pieces parallel_ranges makes of `count` items of which each piece
+// should hold at least `min_piece`: at most one per processor, at most 8.
+[[nodiscard]] inline std::size_t piece_count(std::size_t count, std::size_t min_piece) {
+  const std::size_t processors = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+  return std::clamp<std::size_t>(count / std::max<std::size_t>(min_piece, 1), 1, processors);
+}
+
+template <class Work>
+void parallel_ranges(std::size_t count, std::size_t min_piece, Work&& work) {
+  const std::size_t pieces = piece_count(count, min_piece);
+  std::vector<std::exception_ptr> failures(pieces);
+  auto run = [&](std::size_t piece) {
+    try {
+      work(piece, count * piece / pieces, count * (piece + 1) / pieces);
+    } catch (...) {
+      failures[piece] = std::current_exception();
+    }
+  };
+  {
+    std::vector<std::jthread> threads;
+    threads.reserve(pieces - 1);
+    for (std::size_t piece = 0; piece + 1 < pieces; ++piece) threads.emplace_back(run, piece);
+    run(pieces - 1);
+  }
+  for (const std::exception_ptr& failure : failures)
+    if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace virelda::base
