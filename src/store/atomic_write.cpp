@@ -221,4 +221,13 @@ std::expected<void, WriteError> write_file_atomically_at(const fs::path& target,
   return finish(TempFile{temp->path, fd, temp->mode, temp->target});
 }
 
+std::expected<void, WriteError> link_file_atomically(const fs::path& source, const fs::path& target) {
+  const auto real = link_target(target);
+  if (!real) return std::unexpected(failure(WriteError::Step::Write, target, real.error()));
+  const fs::path temp = temp_name(*real, temp_counter.fetch_add(1));
+  if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) != 0)
+    return std::unexpected(failure(WriteError::Step::Write, temp, last_error()));
+  return put_in_place(TempFile{temp, -1, 0, *real});
+}
+
 }  // namespace virelda::store

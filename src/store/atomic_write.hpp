@@ -55,6 +55,13 @@ using PathWriter = std::function<std::expected<void, std::string>(const std::fil
 // included, stay. Failures are ignored: it only tidies up.
 void remove_stale_temp_files(const std::filesystem::path& target);
 
+// Makes `target` (after its links) a second name of the existing file
+// `source` (after its links), replacing `target` whole as a rename does. Fails
+// with the system's error where the file system has no hard links or the two
+// lie on different ones.
+[[nodiscard]] std::expected<void, WriteError> link_file_atomically(const std::filesystem::path& source,
+                                                                   const std::filesystem::path& target);
+
 // Writes all bytes to `fd`, through short writes and interruptions.
 [[nodiscard]] std::error_code write_all(int fd, std::string_view bytes);
 

@@ -16,4 +16,17 @@ std::expected<void, std::error_code> copy_file_durably(const std::filesystem::pa
   return {};
 }
 
+std::expected<void, std::error_code> keep_file_as(const std::filesystem::path& from, const std::filesystem::path& to) {
+  auto linked = link_file_atomically(from, to);
+  if (linked) return {};
+  const std::error_code error = linked.error().code;
+  // File systems without hard links, or a kept name on another one.
+  for (const std::errc copy_instead :
+       {std::errc::cross_device_link, std::errc::operation_not_permitted, std::errc::operation_not_supported,
+        std::errc::too_many_links, std::errc::function_not_supported}) {
+    if (error == copy_instead) return copy_file_durably(from, to);
+  }
+  return std::unexpected(error ? error : std::make_error_code(std::errc::io_error));
+}
+
 }  // namespace virelda::store

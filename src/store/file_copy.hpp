@@ -14,4 +14,11 @@ namespace virelda::store {
 [[nodiscard]] std::expected<void, std::error_code> copy_file_durably(const std::filesystem::path& from,
                                                                      const std::filesystem::path& to);
 
+// `to` keeps the file at `from` as it is now, replacing `to` whole or leaving
+// it as it was: as a second name of the same file where the file system allows
+// (no bytes copied; the file is only ever replaced by a rename, never written
+// into, so the kept name goes on holding these bytes), else as a copy.
+[[nodiscard]] std::expected<void, std::error_code> keep_file_as(const std::filesystem::path& from,
+                                                                const std::filesystem::path& to);
+
 }  // namespace virelda::store

@@ -183,8 +183,10 @@ std::expected<SaveResult, std::string> save_document(Project& project, const std
   }
   if (target_exists) {
     const fs::path bak = backup_path(*real);
-    auto copied = copy_file_durably(*real, bak);
-    if (!copied) return std::unexpected("backup: " + copied.error().message());
+    // The old file itself becomes the backup: the new one is put in its place by
+    // a rename, so the backup's bytes are never touched and need no copy.
+    auto kept = keep_file_as(*real, bak);
+    if (!kept) return std::unexpected("backup: " + kept.error().message());
     result.backup = base::path_text(bak);
   }
   auto written = write_file_atomically(*real, bytes);
