@@ -18,12 +18,13 @@
 
 namespace virelda::base {
 
+// At most this many pieces from now on, 0 for one per processor (at most 8).
+// Tests set 1 to compare the work in one piece with the work in many.
+void set_piece_limit(std::size_t limit);
+
 // How many pieces parallel_ranges makes of `count` items of which each piece
-// should hold at least `min_piece`: at most one per processor, at most 8.
-[[nodiscard]] inline std::size_t piece_count(std::size_t count, std::size_t min_piece) {
-  const std::size_t processors = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
-  return std::clamp<std::size_t>(count / std::max<std::size_t>(min_piece, 1), 1, processors);
-}
+// should hold at least `min_piece`.
+[[nodiscard]] std::size_t piece_count(std::size_t count, std::size_t min_piece);
 
 template <class Work>
 void parallel_ranges(std::size_t count, std::size_t min_piece, Work&& work) {

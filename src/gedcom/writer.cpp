@@ -2,12 +2,18 @@
 
 #include <charconv>
 #include <cstring>
+#include <vector>
+
+#include "base/parallel_ranges.hpp"
 
 #include "gedcom/windows1252.hpp"
 
 namespace virelda::gedcom {
 
 namespace {
+
+// Records written by one thread at least: fewer are written faster on one.
+constexpr std::size_t kRecordsPerPiece = 4096;
 
 std::size_t digits(std::uint8_t level) { return level < 10 ? 1 : level < 100 ? 2 : 3; }
 
@@ -62,9 +68,23 @@ std::string write_gedcom(const Document& document) {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   std::string text;
   if (document.bom) text = kByteOrderMark;
-  // Record by record, so that each is sized and written while its lines are
-  // still in the cache; the string grows by doubling.
-  for (const Record& record : document.records) write_node(*record, terminator, text);
+  // Each record's size first, then each is written at its place in a text
+  // allocated once; both passes run on every processor for a large tree.
+  const std::size_t count = document.records.size();
+  std::vector<std::size_t> ends(count);
+  base::parallel_ranges(count, kRecordsPerPiece, [&](std::size_t, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) ends[i] = written_size(*document.records[i], terminator.size());
+  });
+  const std::size_t first = text.size();
+  std::size_t size = first;
+  for (std::size_t& end : ends) end = size += end;
+  text.resize_and_overwrite(size, [&](char* data, std::size_t) {
+    base::parallel_ranges(count, kRecordsPerPiece, [&](std::size_t, std::size_t begin, std::size_t end) {
+      char* out = data + (begin == 0 ? first : ends[begin - 1]);
+      for (std::size_t i = begin; i < end; ++i) out = put_node(out, *document.records[i], terminator);
+    });
+    return size;
+  });
   // Without a final line end the last terminator is cut off again.
   if (!document.final_newline && !document.records.empty()) text.resize(text.size() - terminator.size());
   // UTF-16 documents are written as UTF-8 too: the program writes no UTF-16.

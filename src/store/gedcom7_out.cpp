@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/ascii_case.hpp"
+#include "base/parallel_ranges.hpp"
 #include "base/product.hpp"
 #include "base/utf8.hpp"
 #include "store/gedcom551_form.hpp"
@@ -18,6 +19,9 @@ using gedcom::Node;
 using gedcom::Record;
 
 namespace {
+
+// Records converted by one thread at least: fewer convert faster on one.
+constexpr std::size_t kRecordsPerPiece = 4096;
 
 constexpr std::array<std::string_view, 10> kHeadOrder = {"GEDC", "SCHMA", "SOUR", "DEST", "DATE",
                                                          "SUBM", "COPR",  "LANG", "PLAC", "NOTE"};
@@ -200,13 +204,22 @@ Document to_gedcom7(const Document& doc) {
   give_valid_xrefs(out);
   const std::vector<std::string> made = extract_inline_media(out);
 
+  // Each record converts on its own, so a large tree converts on every
+  // processor; the tags each piece met are joined afterwards.
+  std::vector<TextSet> tags_of_piece(base::piece_count(out.records.size(), kRecordsPerPiece));
+  base::parallel_ranges(out.records.size(), kRecordsPerPiece,
+                        [&](std::size_t piece, std::size_t begin, std::size_t end) {
+                          TextSet& tags = tags_of_piece[piece];
+                          for (std::size_t i = begin; i < end; ++i) {
+                            Record& record = out.records[i];
+                            if (record_may_change(*record))
+                              convert_record(record, [&](Node& node) { record_to_gedcom7(node, tags); });
+                            else
+                              collect_extension_tags(*record, tags);
+                          }
+                        });
   TextSet extension_tags;
-  for (Record& record : out.records) {
-    if (record_may_change(*record))
-      convert_record(record, [&](Node& node) { record_to_gedcom7(node, extension_tags); });
-    else
-      collect_extension_tags(*record, extension_tags);
-  }
+  for (TextSet& tags : tags_of_piece) extension_tags.merge(tags);
 
   remove_empty_records(out, made);
 

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <regex>
 #include <sstream>
 
+#include "base/parallel_ranges.hpp"
+#include "gedcom/writer.hpp"
 #include "store/clock.hpp"
 #include "store/gedcom_text.hpp"
 
@@ -342,6 +346,36 @@ TEST(MediaKind, ReadsTheKindLine) {
     SCOPED_TRACE(c.record);
     EXPECT_EQ(media_kind(record_from(c.record)), c.kind);
   }
+}
+
+// A large tree converts and is written in pieces on several processors; the
+// file is the one the work in one piece gives. Many copies of the fixture tree
+// and of a public one, each copy with xrefs of its own.
+TEST_F(ToGedcom7, ALargeTreeInPiecesGivesTheFileOfOnePiece) {
+  std::string sources = read_fixture("small551.ged");
+  std::ifstream royal(std::string(VIRELDA_TESTDATA) + "/gedcom/d-jeffrey-gedcom-samples/royal92.ged", std::ios::binary);
+  sources += std::string(std::istreambuf_iterator<char>(royal), {});
+  std::string text = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR ANSEL\n";
+  static const std::regex kXref("@([A-Za-z0-9_]+)@");
+  for (int copy = 0; copy < 6; ++copy) {
+    bool in_header = false;
+    for (std::string_view rest = sources; !rest.empty();) {
+      const std::size_t end = std::min(rest.find('\n'), rest.size() - 1) + 1;
+      const std::string line(rest.substr(0, end));
+      rest.remove_prefix(end);
+      if (line.starts_with("0 ")) in_header = line.starts_with("0 HEAD") || line.starts_with("0 TRLR");
+      if (!in_header) text += std::regex_replace(line, kXref, "@C" + std::to_string(copy) + "_$1@");
+    }
+  }
+  text += "0 TRLR\n";
+  const Document doc = document_from(text);
+  base::set_piece_limit(1);
+  const std::string one_piece = gedcom::write_gedcom(to_gedcom7(doc));
+  base::set_piece_limit(0);
+  const std::string pieces = gedcom::write_gedcom(to_gedcom7(doc));
+  EXPECT_GT(doc.records.size(), 20000U);
+  EXPECT_EQ(pieces.size(), one_piece.size());
+  EXPECT_TRUE(pieces == one_piece);
 }
 
 }  // namespace
