@@ -159,6 +159,37 @@ test('picking another person while editing asks: keep editing, discard or apply'
   await listRow('Carl').waitFor();
 });
 
+test('another tab while editing asks first, and keeps or applies the typing', async () => {
+  const dialog = page.getByRole('alertdialog', { name: 'Changes not applied' });
+  const tab = (name) => page.locator('.tabs .tab', { hasText: name });
+  await pick('Mira');
+  await editButton().click();
+  await givenNames().fill('Miranda');
+
+  // Keep editing: still the person tab, the typing still there.
+  await tab('Places').click();
+  await dialog.waitFor();
+  await dialog.getByRole('button', { name: 'Keep editing' }).click();
+  await dialog.waitFor({ state: 'detached' });
+  await page.locator('.tabs .tab.active', { hasText: 'Person' }).waitFor();
+  assert.equal(await givenNames().inputValue(), 'Miranda');
+
+  // Apply: the typing goes into the tree, then the other tab shows.
+  await tab('Tree').click();
+  await dialog.getByRole('button', { name: 'Apply' }).click();
+  await page.locator('.tabs .tab.active', { hasText: 'Tree' }).waitFor();
+  assert.equal((await invoke('get_person', { xref: '@I3@' })).given, 'Miranda');
+
+  // Without typing in the form the tab changes at once.
+  await tab('Person').click();
+  await editButton().click();
+  await tab('Places').click();
+  await page.locator('.tabs .tab.active', { hasText: 'Places' }).waitFor();
+  assert.equal(await dialog.count(), 0);
+  await tab('Person').click();
+  await editButton().waitFor();
+});
+
 test('the free-input button stays in the card, and a whole date typed in the year box stays readable', async () => {
   await pick('Els');
   await editButton().click();

@@ -4,6 +4,7 @@
 //   VIRELDA_TESTDATA     the public test data (its gedcom/ folder)
 //   VIRELDA_CMD, VIRELDA_UI_DIST, VIRELDA_SCREENSHOTS as for views.test.mjs
 import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
 import { copyFileSync, existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -40,4 +41,24 @@ test('the places view lists the places of a large tree', { skip }, async () => {
   await page.locator('.places tbody tr .pill').first().waitFor();
   await page.getByText(/^\d+ plaatsen · \d+ in orde$/).waitFor();
   await screenshot(page, 'places-royal92');
+});
+
+// English names of places abroad, and texts that name only a country.
+test('royal92 places Ghent and Hanover abroad, and a country alone nowhere', { skip }, async () => {
+  const filter = page.getByPlaceholder('Filter…');
+  await page.getByRole('button', { name: /^Alle \d+$/ }).click();
+  const row = (raw) => page.locator('.places tbody tr').filter({ has: page.getByRole('cell', { name: raw, exact: true }) });
+  const expected = [
+    ['Ghent', 'keuze', '9000 Gent, Oost-Vlaanderen, BELGIUM'],
+    ['Hanover', 'keuze', 'Hannover, Niedersachsen, GERMANY'],
+    [',,,Russia', 'geen', '—'],
+    ['England', 'geen', '—'],
+  ];
+  for (const [raw, status, placeholder] of expected) {
+    await filter.fill(raw);
+    await row(raw).waitFor();
+    assert.equal(await row(raw).locator('.pill').textContent(), status, raw);
+    assert.equal(await row(raw).getByRole('combobox').getAttribute('placeholder'), placeholder, raw);
+  }
+  await filter.fill('');
 });

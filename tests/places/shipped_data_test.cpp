@@ -103,7 +103,19 @@ TEST_F(ShippedData, ANamedCountryBindsEveryAnswer) {
       {"Cologne,Germany", "GERMANY", true},
       {"Keulen, Duitsland", "GERMANY", true},
       {"Köln, Allemagne", "GERMANY", true},
-      {"Hanover,Germany", "GERMANY", false},  // not Hanover in Ontario
+      {"Hanover,Germany", "GERMANY", true},  // Hannover, not Hanover in Ontario
+      {"Hannover, Deutschland", "GERMANY", true},
+      {"Hannover, Duitsland", "GERMANY", true},
+      {"Hanovre, Allemagne", "GERMANY", false},
+      {"Ghent,Belgium", "BELGIUM", true},
+      {"Gent, Belgique", "BELGIUM", true},
+      {"Gent, Belgien", "BELGIUM", true},
+      {"Gand, Belgique", "BELGIUM", false},
+      {"Seville, Spain", "SPAIN", true},
+      {"Sevilla, Spanje", "SPAIN", true},
+      {"Sevilla, Espagne", "SPAIN", true},
+      {"Brunswick, Germany", "GERMANY", true},
+      {"Braunschweig, Duitsland", "GERMANY", true},
       {"Prague, Czech Republic", "CZECH REPUBLIC", true},
       {"Warsaw, Poland", "POLAND", true},
       {"Moscow, Russia", "RUSSIA", true},
@@ -127,6 +139,34 @@ TEST_F(ShippedData, ANamedCountryBindsEveryAnswer) {
       {"Gent, België", "BELGIUM", true},
   };
   for (const testing::CountryCase& c : cases) testing::expect_in_country(*gazetteer_, c);
+}
+
+// An English name alone finds the place abroad that it names, as one choice
+// beside its namesakes in English-speaking countries; where it has none, for
+// certain. The place keeps its own name.
+TEST_F(ShippedData, EnglishNamesFindThePlacesTheyName) {
+  struct Case {
+    const char* text;
+    const char* status;
+    const char* proposal;
+  };
+  const Case cases[] = {
+      {"Ghent", "keuze", "9000 Gent, Oost-Vlaanderen, BELGIUM"},  // not Ghent, New York, for certain
+      {"Hanover", "keuze", "Hannover, Niedersachsen, GERMANY"},
+      {"Brunswick", "keuze", "Braunschweig, Niedersachsen, GERMANY"},
+      {"Seville", "keuze", "Sevilla, Andalusia, SPAIN"},
+      {"Vienna", "keuze", "Wien, Vienna, AUSTRIA"},
+      {"Leghorn", "zeker", "Livorno, Tuscany, ITALY"},
+      {"Gent", "zeker", "9000 Gent, Oost-Vlaanderen, BELGIUM"},
+      {"Hannover", "zeker", "Hannover, Niedersachsen, GERMANY"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const PlaceListRow row = testing::list_row(*gazetteer_, c.text);
+    EXPECT_EQ(row.status, c.status);
+    ASSERT_TRUE(row.proposal);
+    EXPECT_EQ(row.proposal->canonical, c.proposal);
+  }
 }
 
 TEST_F(ShippedData, ACountryAloneIsNoTown) {

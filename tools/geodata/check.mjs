@@ -47,7 +47,8 @@ const PLACES = [
 const ENGLISH_NAMES = [
   ['Vienna', 'Wien', 'AUSTRIA'], ['Rome', 'Roma', 'ITALY'], ['Naples', 'Napoli', 'ITALY'],
   ['Milan', 'Milano', 'ITALY'], ['Lisbon', 'Lisboa', 'PORTUGAL'], ['Copenhagen', 'København', 'DENMARK'],
-  ['Cologne', 'Köln', 'GERMANY'], ['Antwerp', 'Antwerpen', 'BELGIUM'],
+  ['Cologne', 'Köln', 'GERMANY'], ['Antwerp', 'Antwerpen', 'BELGIUM'], ['Ghent', 'Gent', 'BELGIUM'],
+  ['Hanover', 'Hannover', 'GERMANY'], ['Brunswick', 'Braunschweig', 'GERMANY'], ['Seville', 'Sevilla', 'SPAIN'],
 ];
 
 // Postcodes that must lead to their town.

@@ -11,8 +11,13 @@
 // alone would join names across the world. Names that the place, or another
 // place as near, already carries are left out, and so is every row of a place
 // renamed to its own name: its GeoNames name comes along instead.
+//
+// Where SimpleMaps writes a place in its own language (Gent, Hannover), the
+// English name comes from the kept list of `english_forms.mjs`, checked
+// against the other names GeoNames gives that place.
 import { createRequire } from 'node:module';
 import { placePart } from './csv.mjs';
+import { ENGLISH_FORMS } from './english_forms.mjs';
 
 const require = createRequire(import.meta.url);
 
@@ -94,5 +99,18 @@ export function buildEnglishNames(places) {
     known.sort((a, b) => b.row[6] - a.row[6]);
     add(city.city, known[0]);
   }
+  for (const [english, name, countryCode] of ENGLISH_FORMS) add(english, keptFormPlace(places, english, name, countryCode));
   return { rows, unjoined };
+}
+
+// The place a row of ENGLISH_FORMS names: the largest of that name and
+// country, which GeoNames must know by the English name too.
+function keptFormPlace(places, english, name, countryCode) {
+  const matching = places.filter((place) => place.countryCode === countryCode && place.row[0] === name);
+  if (matching.length === 0) throw new Error(`english_forms: no place ${name} in ${countryCode}`);
+  matching.sort((a, b) => b.row[6] - a.row[6]);
+  const place = matching[0];
+  if (!place.otherNames.some((other) => foldName(other) === foldName(english)))
+    throw new Error(`english_forms: GeoNames does not know ${name} (${countryCode}) as ${english}`);
+  return place;
 }

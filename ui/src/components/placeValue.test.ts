@@ -8,21 +8,36 @@ import {
   placeQuery,
   suggestionDetail,
   suggestionTitle,
+  townPart,
 } from './placeValue';
 
 describe('placeQuery', () => {
   it.each([
-    ['8200 Sint-Michiels', 'Sint-Michiels'],
+    ['Vienna, Austria', 'Vienna, Austria'], // the country decides which Vienna
+    ['Westminster,Palace,London,England', 'Westminster,Palace,London,England'],
+    ['8200 Sint-Michiels, West-Vlaanderen, BELGIUM', '8200 Sint-Michiels, West-Vlaanderen, BELGIUM'],
+    ['  Gent , België ', 'Gent , België'],
+    ['Gent', 'Gent'],
+    ['123 Straat', '123 Straat'],
+    ['8200', '8200'], // a postcode alone: no blank follows it
+    ['8200 G', null], // the town is one letter
+    ['G, België', null],
+    [', België', null],
+    ['', null],
+  ])('%j asks for %j', (value, query) => {
+    expect(placeQuery(value)).toBe(query);
+  });
+
+  it.each([
     ['8200 Sint-Michiels, West-Vlaanderen, BELGIUM', 'Sint-Michiels'],
     ['1011  Amsterdam', 'Amsterdam'], // any blanks after the postcode
     ['12345 Köln', 'Köln'], // five digits
     ['123 Straat', '123 Straat'], // three digits are no postcode
     ['123456 X', '123456 X'], // nor are six
-    ['8200', '8200'], // a postcode alone is kept: no blank follows it
     ['  Gent , België', 'Gent'],
     [', België', ''],
-  ])('%j asks for %j', (value, query) => {
-    expect(placeQuery(value)).toBe(query);
+  ])('the town of %j is %j', (value, town) => {
+    expect(townPart(value)).toBe(town);
   });
 
   it.each([
@@ -88,14 +103,14 @@ describe('PlaceSuggester', () => {
   });
   afterEach(() => vi.useRealTimers());
 
-  it('asks once, after the typing pauses, for the name without postcode', async () => {
-    for (const typed of ['8', '82', '8200 G', '8200 Ge', '8200 Gen']) {
+  it('asks once, after the typing pauses, for the whole text', async () => {
+    for (const typed of ['8', '82', '8200 G', '8200 Ge', '8200 Gent', '8200 Gent, Belg']) {
       suggester.input(typed, null);
       await vi.advanceTimersByTimeAsync(SUGGEST_DELAY_MS - 1);
     }
     expect(pending).toEqual([]);
     await vi.advanceTimersByTimeAsync(1);
-    expect(pending.map((p) => [p.query, p.hint])).toEqual([['Gen', null]]);
+    expect(pending.map((p) => [p.query, p.hint])).toEqual([['8200 Gent, Belg', null]]);
     pending[0].resolve([row('Gent')]);
     await vi.runAllTimersAsync();
     expect(shown.at(-1)).toEqual([row('Gent')]);

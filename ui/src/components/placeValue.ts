@@ -17,18 +17,25 @@ export const SUGGEST_DELAY_MS = 150;
 /** How long the list stays after the box loses the focus, so a click on a row still lands. */
 export const CLOSE_DELAY_MS = 150;
 
-// What the gazetteer is asked for: the place name alone, without the region
-// and country after the first comma and without a leading postcode.
-export function placeQuery(value: string): string {
+// The town of a place text: the part before the first comma, without a
+// leading postcode.
+export function townPart(value: string): string {
   return value
     .split(',')[0]
     .replace(/^\d{4,5}\s+/, '')
     .trim();
 }
 
-/** Too short a query matches half the gazetteer; it is not sent. */
-export function isQueryLongEnough(query: string): boolean {
-  return Array.from(query).length >= 2;
+/** Too short a town matches half the gazetteer; it is not asked for. */
+export function isQueryLongEnough(town: string): boolean {
+  return Array.from(town).length >= 2;
+}
+
+// What the gazetteer is asked for: the whole text, since a country or region
+// after the town decides which places it may mean ("Vienna, Austria" is not
+// Vienna in Virginia); nothing while the town is too short.
+export function placeQuery(value: string): string | null {
+  return isQueryLongEnough(townPart(value)) ? value.trim() : null;
 }
 
 /** The left side of a suggestion row: postcode and name. */
@@ -67,7 +74,7 @@ export class PlaceSuggester {
     this.cancel();
     const ticket = this.latest;
     const query = placeQuery(value);
-    if (!isQueryLongEnough(query)) {
+    if (query === null) {
       this.show([]);
       return;
     }

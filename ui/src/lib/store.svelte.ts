@@ -65,8 +65,10 @@ export class UiStore {
   /** Counts the trees opened or made new: a view keyed on it starts afresh. */
   treeCount = $state(0);
   private treeReplaced = false;
+  /** Counts the person list's calls, so that an older answer is known as such. */
+  private personsCall = 0;
   openForm: OpenForm | null = null;
-  /** A person picked while a changed form was open, waiting for the user's choice. */
+  /** A person or tab picked while a changed form was open, waiting for the user's choice. */
   pendingPick = $state.raw<PersonPick | null>(null);
   infoTimer: ReturnType<typeof setTimeout> | undefined;
 
@@ -97,11 +99,24 @@ export class UiStore {
     }
   }
 
-  /** A failure reaches the caller. */
+  /**
+   * Lists the persons for the current query. Answers may come back out of
+   * order: only the answer to the newest call shows, and only its failure
+   * reaches the caller.
+   */
   async refreshPersons(): Promise<void> {
     if (!this.loaded) return;
+    const call = ++this.personsCall;
     const query = this.query;
-    this.persons = await this.commands.listPersons(query);
+    let persons: PersonRow[];
+    try {
+      persons = await this.commands.listPersons(query);
+    } catch (error) {
+      if (call === this.personsCall) throw error;
+      return;
+    }
+    if (call !== this.personsCall) return;
+    this.persons = persons;
     this.listedQuery = query;
   }
 
@@ -134,12 +149,22 @@ export class UiStore {
     this.treeReplaced = true;
   }
 
+  /**
+   * Shows a person, and a tab when one is given. Either would close a changed
+   * form, so with one open the user is asked first.
+   */
   select(xref: Xref | null, tab?: TabId): void {
-    if (xref !== this.selected && this.openForm?.changed()) {
+    const leaves = xref !== this.selected || (tab !== undefined && tab !== this.tab);
+    if (leaves && this.openForm?.changed()) {
       this.pendingPick = { xref, tab };
       return;
     }
     this.show({ xref, tab });
+  }
+
+  /** Another tab, for the same person. */
+  showTab(tab: TabId): void {
+    this.select(this.selected, tab);
   }
 
   private show(pick: PersonPick): void {

@@ -143,6 +143,38 @@ describe('UiStore', () => {
     expect([store.selected, store.tab]).toEqual(['@I2@', 'boom']);
   });
 
+  it('the person list shows the answer to the newest query, whatever order the answers come in', async () => {
+    const core = fakeCore();
+    const answers = new Map<string, { resolve: (rows: PersonRow[]) => void; reject: (e: unknown) => void }>();
+    core.listPersons.mockImplementation(
+      (query: string) => new Promise<PersonRow[]>((resolve, reject) => answers.set(query, { resolve, reject })),
+    );
+    const store = new UiStore(core);
+    await store.refreshStatus();
+    const hit = (given: string) => ({ ...row, given }) as PersonRow;
+
+    store.query = 'smi';
+    const older = store.refreshPersons();
+    store.query = 'smit';
+    const newer = store.refreshPersons();
+    answers.get('smit')!.resolve([hit('Jan')]);
+    await newer;
+    answers.get('smi')!.resolve([hit('Jan'), hit('Piet')]);
+    await older;
+    expect([store.persons, store.listedQuery]).toEqual([[hit('Jan')], 'smit']);
+
+    // An older call that fails neither shows nor reports anything; the newest one's failure does.
+    store.query = 'a';
+    const failing = store.refreshPersons();
+    store.query = 'an';
+    const last = store.refreshPersons();
+    answers.get('a')!.reject('persoon niet gevonden');
+    await expect(failing).resolves.toBeUndefined();
+    answers.get('an')!.reject('persoon niet gevonden');
+    await expect(last).rejects.toBe('persoon niet gevonden');
+    expect([store.persons, store.listedQuery]).toEqual([[hit('Jan')], 'smit']);
+  });
+
   it('opening another tree forgets the previous one; the views start afresh with the new version', async () => {
     const core = fakeCore();
     const store = new UiStore(core);
@@ -196,6 +228,34 @@ describe('UiStore with an open form', () => {
     store.select(pick);
     expect(store.pendingPick).toBeNull();
     expect(store.selected).toBe(pick);
+  });
+
+  it.each([
+    // choice, tab afterwards, applied, discarded
+    ['keep', 'persoon', 0, 0],
+    ['apply', 'plaatsen', 1, 0],
+    ['discard', 'plaatsen', 0, 1],
+  ] as const)('another tab with a changed form open asks first; the choice %s', async (choice, tab, applied, discarded) => {
+    const store = new UiStore(fakeCore());
+    store.select('@I1@', 'persoon');
+    const form = openForm(true, true);
+    store.openForm = form;
+    store.showTab('persoon'); // the tab it is on
+    expect(store.pendingPick).toBeNull();
+    store.showTab('plaatsen');
+    expect([store.tab, store.pendingPick]).toEqual(['persoon', { xref: '@I1@', tab: 'plaatsen' }]);
+    await store.resolvePick(choice);
+    expect([store.tab, store.selected]).toEqual([tab, '@I1@']);
+    expect(form.apply).toHaveBeenCalledTimes(applied);
+    expect(form.discard).toHaveBeenCalledTimes(discarded);
+  });
+
+  it('another tab with an unchanged form goes there at once', () => {
+    const store = new UiStore(fakeCore());
+    store.select('@I1@', 'persoon');
+    store.openForm = openForm(false, true);
+    store.showTab('kaart');
+    expect([store.tab, store.pendingPick]).toEqual(['kaart', null]);
   });
 
   it.each([
