@@ -31,7 +31,8 @@ class Host:
     def __init__(self, program):
         self.proc = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         self.next_id = 0
-        self.out = self.proc.stdout
+        self.fd = self.proc.stdout.fileno()
+        self.pending = bytearray()
 
     def call(self, cmd, args=None):
         self.next_id += 1
@@ -40,15 +41,25 @@ class Host:
         self.proc.stdin.write((json.dumps(request) + "\n").encode())
         self.proc.stdin.flush()
         while True:
-            line = self.out.readline()
-            if not line:
-                raise RuntimeError(f"{cmd}: the host ended")
+            line = self.read_line()
+            elapsed = time.perf_counter() - start
             reply = json.loads(line)
             if reply.get("id") == self.next_id:
-                elapsed = time.perf_counter() - start
                 if "err" in reply:
                     raise RuntimeError(f"{cmd}: {reply['err']}")
                 return elapsed, reply["ok"], len(line)
+
+    def read_line(self):
+        """One answer line, read in large pieces: Python's own readline takes
+        seconds over a line of 80 MB, which would be timed as the host's."""
+        while (end := self.pending.find(b"\n")) < 0:
+            piece = os.read(self.fd, 1 << 22)
+            if not piece:
+                raise RuntimeError("the host ended")
+            self.pending += piece
+        line = bytes(self.pending[:end])
+        del self.pending[: end + 1]
+        return line
 
     def peak_mib(self):
         with open(f"/proc/{self.proc.pid}/status") as status:
