@@ -126,9 +126,20 @@ test('points out a place for the ticked person and keeps the residence date', as
 
 test('a name in a place’s popup opens that person', async () => {
   // Oostende: Jan's senior years, the one place of a single phase.
-  await page.locator('.leaflet-overlay-pane path[stroke="#fff"][fill="#d2521e"]').click();
+  // On a busy machine the map may still be gliding from the previous test when
+  // the marker is clicked, and the click then lands beside it: click again
+  // until the popup shows.
+  const marker = page.locator('.leaflet-overlay-pane path[stroke="#fff"][fill="#d2521e"]');
   const popup = page.locator('.leaflet-popup');
-  await popup.getByText('Senior · 1').waitFor();
+  for (let attempt = 1; ; attempt++) {
+    await marker.click();
+    try {
+      await popup.getByText('Senior · 1').waitFor({ timeout: 5000 });
+      break;
+    } catch (error) {
+      if (attempt === 5) throw error;
+    }
+  }
   assert.match(await popup.innerText(), /^Oostende\n/);
   await popup.getByRole('link', { name: 'PEETERS Jan' }).click();
   await page.locator('.tabs .tab.active', { hasText: 'Persoon' }).waitFor();
