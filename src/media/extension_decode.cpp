@@ -1,0 +1,51 @@
+#include "media/extension_decode.hpp"
+
+#include <memory>
+#include <string>
+
+#include "base/utf8.hpp"
+#include "media/media_scan.hpp"
+
+namespace virelda::media {
+
+namespace {
+
+using Loader = vips::VImage (*)(VipsBlob*, vips::VOption*);
+
+Loader loader_for(std::string_view name, std::string_view bytes) {
+  const std::string extension = base::to_lower(name_extension(name));
+  if (extension == "jpg" || extension == "jpeg") return vips::VImage::jpegload_buffer;
+  if (extension == "png") return vips::VImage::pngload_buffer;
+  if (extension == "gif") return vips::VImage::gifload_buffer;
+  if (extension == "tif" || extension == "tiff") return vips::VImage::tiffload_buffer;
+  if (extension == "webp") return vips::VImage::webpload_buffer;
+  // ImageMagick reads any format it knows, so the signature is checked first.
+  if (extension == "bmp" && bytes.starts_with("BM")) return vips::VImage::magickload_buffer;
+  return nullptr;
+}
+
+struct BlobRelease {
+  void operator()(VipsBlob* blob) const { vips_area_unref(VIPS_AREA(blob)); }
+};
+
+}  // namespace
+
+std::optional<DecodedImage> decode_by_extension(std::string_view bytes, std::string_view name) {
+  const Loader load = loader_for(name, bytes);
+  if (load == nullptr || bytes.empty()) return std::nullopt;
+  const std::unique_ptr<VipsBlob, BlobRelease> blob(vips_blob_copy(bytes.data(), bytes.size()));
+  try {
+    DecodedImage image =
+        load(blob.get(),
+             vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL)->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
+    const std::uint64_t pixel_bytes = std::uint64_t{static_cast<std::uint32_t>(image.width())} *
+                                      static_cast<std::uint32_t>(image.height()) *
+                                      static_cast<std::uint32_t>(image.bands()) * vips_format_sizeof(image.format());
+    if (pixel_bytes > kMaxDecodedBytes) return std::nullopt;
+    return image;
+  } catch (const vips::VError&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace virelda::media
