@@ -11,6 +11,10 @@
 
 namespace virelda::app {
 
+// A 32-bit float as the shortest decimal that reads back as the same float
+// ("50.85", "51.0"); null when it is not finite.
+[[nodiscard]] json float_json(float value);
+
 // The value, or null when it is absent.
 template <class T>
 [[nodiscard]] json or_null(const std::optional<T>& value) {

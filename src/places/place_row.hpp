@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/json_answers.hpp"
 #include "app/json_args.hpp"
 #include "places/gazetteer.hpp"
 
@@ -29,9 +30,7 @@ struct PlaceRow {
 
 [[nodiscard]] PlaceRow place_row(const GazetteerPlace& place, bool exact);
 
-// A 32-bit float as the shortest decimal that reads back as the same float
-// ("50.85", "51.0"); null when it is not finite.
-[[nodiscard]] json float_json(float value);
+using app::float_json;
 
 // The ten keys, always, in declaration order; absent values are null.
 [[nodiscard]] json serialize_place_row(const PlaceRow& row);

@@ -1,0 +1,246 @@
+#include "media/image_decode.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "base/read_file.hpp"
+#include "base/texts.hpp"
+#include "media/image_library.hpp"
+
+namespace virelda::media {
+namespace fs = std::filesystem;
+
+ImageFile::ImageFile(ImageFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), info_(other.info_) {}
+
+ImageFile& ImageFile::operator=(ImageFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    path_ = std::move(other.path_);
+    info_ = other.info_;
+  }
+  return *this;
+}
+
+ImageFile::~ImageFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::expected<ImageFile, std::string> ImageFile::open(const fs::path& path) {
+  const auto fd = base::open_regular_file(path);
+  if (!fd) return std::unexpected(base::io_error_text(path, fd.error()));
+  struct stat info {};
+  if (::fstat(*fd, &info) != 0) {
+    const std::error_code error(errno, std::system_category());
+    ::close(*fd);
+    return std::unexpected(base::io_error_text(path, error));
+  }
+  return ImageFile(*fd, path, info);
+}
+
+namespace {
+
+enum class Format { Jpeg, Png, Gif, Webp, Tiff, Bmp };
+
+bool starts_with(std::span<const unsigned char> head, std::string_view signature, std::size_t at = 0) {
+  return head.size() >= at + signature.size() && std::memcmp(head.data() + at, signature.data(), signature.size()) == 0;
+}
+
+// The signatures of the six formats the program reads.
+std::optional<Format> sniff_format(std::span<const unsigned char> head) {
+  if (starts_with(head, "\xFF\xD8\xFF")) return Format::Jpeg;
+  if (starts_with(head, "\x89PNG\r\n\x1A\n")) return Format::Png;
+  if (starts_with(head, "GIF87a") || starts_with(head, "GIF89a")) return Format::Gif;
+  if (starts_with(head, "RIFF") && starts_with(head, "WEBP", 8)) return Format::Webp;
+  if (starts_with(head, std::string_view("II*\0", 4)) || starts_with(head, std::string_view("MM\0*", 4)))
+    return Format::Tiff;
+  if (starts_with(head, "BM")) return Format::Bmp;
+  return std::nullopt;
+}
+
+std::error_code last_error() { return {errno, std::system_category()}; }
+
+// Up to the first 16 bytes, read without moving the file's position.
+std::expected<std::size_t, std::error_code> read_head(int fd, std::array<unsigned char, 16>& head) {
+  std::size_t filled = 0;
+  while (filled < head.size()) {
+    const ssize_t n = ::pread(fd, head.data() + filled, head.size() - filled, static_cast<off_t>(filled));
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(last_error());
+    }
+    filled += static_cast<std::size_t>(n);
+  }
+  return filled;
+}
+
+std::expected<std::string, std::error_code> read_all(int fd) {
+  std::string bytes;
+  std::array<char, 1 << 16> buffer{};
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), at);
+    if (n == 0) return bytes;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(last_error());
+    }
+    bytes.append(buffer.data(), static_cast<std::size_t>(n));
+    at += n;
+  }
+}
+
+vips::VOption* load_options() {
+  // Lazy loaders would read the file only when the pixels are first used, and
+  // would take a cut-off file for a whole one: decode everything now, in one
+  // pass from top to bottom, and fail on a truncated file.
+  return vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL)->set("fail_on", VIPS_FAIL_ON_TRUNCATED);
+}
+
+// The loader of the format, with only the header read so far.
+vips::VImage open_loader(Format format, const vips::VSource& source) {
+  switch (format) {
+    case Format::Jpeg:
+      return vips::VImage::jpegload_source(source, load_options());
+    case Format::Png:
+      return vips::VImage::pngload_source(source, load_options());
+    case Format::Gif:
+      return vips::VImage::gifload_source(source, load_options());
+    case Format::Webp:
+      return vips::VImage::webpload_source(source, load_options());
+    case Format::Tiff:
+      return vips::VImage::tiffload_source(source, load_options());
+    case Format::Bmp:
+      break;
+  }
+  throw vips::VError("no loader");
+}
+
+// False when the decoded pixels would take more than the limit.
+bool within_limit(const vips::VImage& header) {
+  const auto bytes = static_cast<unsigned __int128>(header.width()) * static_cast<unsigned>(header.height()) *
+                     static_cast<unsigned>(header.bands()) * vips_format_sizeof(header.format());
+  return bytes <= kMaxImageBytes;
+}
+
+std::string too_large(const vips::VImage& header) {
+  return base::tr_args("afbeelding te groot: {breedte} × {hoogte} pixels vragen meer dan 512 MiB",
+                       {{"breedte", std::to_string(header.width())}, {"hoogte", std::to_string(header.height())}});
+}
+
+// Orientations 2 to 8 mirror or turn the stored picture; 1, none or a value
+// out of range leave it as stored.
+bool needs_turning(const vips::VImage& image) {
+  if (image.get_typeof(VIPS_META_ORIENTATION) == 0) return false;
+  const int orientation = image.get_int(VIPS_META_ORIENTATION);
+  return orientation >= 2 && orientation <= 8;
+}
+
+std::expected<DecodedImage, std::string> decode_pixels(vips::VImage header) {
+  if (!within_limit(header)) return std::unexpected(too_large(header));
+  const bool turn = needs_turning(header);
+  DecodedImage image = header.copy_memory();
+  if (turn) image = image.autorot().copy_memory();
+  return image;
+}
+
+}  // namespace
+
+std::expected<DecodedImage, std::string> decode_image(const ImageFile& file) {
+  start_image_library();
+  std::array<unsigned char, 16> head{};
+  const auto filled = read_head(file.descriptor(), head);
+  if (!filled) return std::unexpected(filled.error().message());
+  const std::optional<Format> format = sniff_format(std::span(head.data(), *filled));
+  if (!format) {
+    return std::unexpected(
+        base::tr_args("{pad}: onbekend afbeeldingsformaat", {{"pad", base::path_text(file.path())}}));
+  }
+  try {
+    if (*format == Format::Bmp) {
+      // The library reads BMP only from memory.
+      const auto bytes = read_all(file.descriptor());
+      if (!bytes) return std::unexpected(bytes.error().message());
+      VipsBlob* blob = vips_blob_new(nullptr, bytes->data(), bytes->size());
+      std::expected<DecodedImage, std::string> decoded;
+      try {
+        decoded = decode_pixels(vips::VImage::magickload_buffer(blob, load_options()));
+      } catch (...) {
+        vips_area_unref(VIPS_AREA(blob));
+        throw;
+      }
+      vips_area_unref(VIPS_AREA(blob));
+      return decoded;
+    }
+    // The source reads from the descriptor's position, which other reads of
+    // the same open file may have moved.
+    if (::lseek(file.descriptor(), 0, SEEK_SET) != 0) return std::unexpected(last_error().message());
+    const vips::VSource source = vips::VSource::new_from_descriptor(file.descriptor());
+    return decode_pixels(open_loader(*format, source));
+  } catch (const vips::VError& error) {
+    return std::unexpected(image_error_text(error));
+  }
+}
+
+std::expected<DecodedImage, std::string> decode_image(const fs::path& path) {
+  auto file = ImageFile::open(path);
+  if (!file) return std::unexpected(std::move(file.error()));
+  return decode_image(*file);
+}
+
+namespace {
+
+struct Version {
+  std::uint64_t size = 0;
+  std::int64_t seconds = 0;
+  std::int64_t nanoseconds = 0;
+  friend bool operator==(const Version&, const Version&) = default;
+};
+
+Version version_of(const struct stat& info) {
+  return {static_cast<std::uint64_t>(info.st_size), info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
+}
+
+struct CachedImage {
+  fs::path path;
+  Version version;
+  SharedImage image;
+};
+
+// LAST_IMAGE: the last photo decoded through the cache. Filled by the first
+// success, then only replaced; held only to look at or replace the entry.
+std::mutex last_image_mutex;
+std::optional<CachedImage> last_image;
+
+}  // namespace
+
+std::expected<SharedImage, std::string> load_image_cached(const fs::path& path) {
+  auto file = ImageFile::open(path);
+  if (!file) return std::unexpected(std::move(file.error()));
+  const Version version = version_of(file->info());
+  {
+    const std::lock_guard lock(last_image_mutex);
+    if (last_image && last_image->path == path && last_image->version == version) return last_image->image;
+  }
+  auto decoded = decode_image(*file);
+  if (!decoded) return std::unexpected(std::move(decoded.error()));
+  auto image = std::make_shared<const DecodedImage>(std::move(*decoded));
+  const std::lock_guard lock(last_image_mutex);
+  last_image = CachedImage{path, version, image};
+  return image;
+}
+
+}  // namespace virelda::media

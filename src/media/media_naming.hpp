@@ -1,0 +1,72 @@
+#pragma once
+// Names of the files the program copies or cuts into the family tree folder:
+// the person's surname in capitals, the first given name and the birth date,
+// a suffix for the kind of media and a two-digit counter, as in
+// "images/DE VRIES Jan 1890 05 12_01.jpg". Also the FORM word of an extension
+// and whether a person already has a photo of their own, which decides
+// whether a new link becomes the person's primary one.
+
+#include <expected>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "gedcom/document.hpp"
+#include "store/project.hpp"
+
+namespace virelda::media {
+
+inline constexpr std::string_view kPersonNotFound = "persoon niet gevonden";
+inline constexpr std::string_view kPersonWithoutName = "persoon heeft geen naam";
+inline constexpr std::string_view kTooManyFiles = "meer dan 99 bestanden van dezelfde soort";
+
+// The person part of a file name: surname in capitals, first given name, birth
+// (else christening) year, month and day, joined by blanks; characters that
+// file systems refuse or that control a terminal become "-". Fails with
+// "persoon niet gevonden" when `xref` names no INDI, "persoon heeft geen naam"
+// when nothing is left.
+[[nodiscard]] std::expected<std::string, std::string> person_file_stem(const gedcom::Document& document,
+                                                                       std::string_view xref);
+
+// The lower-cased stems (names without their last extension) of the entries of
+// a folder, files and folders alike; empty when it cannot be listed.
+[[nodiscard]] std::set<std::string> folder_stems(const std::filesystem::path& folder);
+
+// The family tree folder's "images" folder, and its "originals" folder where
+// portraits keep their crops.
+[[nodiscard]] std::filesystem::path images_folder(const store::Project& project);
+[[nodiscard]] std::filesystem::path originals_folder(const std::filesystem::path& images);
+
+// "images/<stem><suffix><NN>.<extension>" in the family tree folder, with the
+// first NN from 01 to 99 whose name (ignoring case and extension) is taken
+// neither in "images" nor in "images/originals", so that no file and no kept
+// crop is ever replaced. The suffix is "_GR", "_HD" or "_MC" for GRAVESTONE,
+// HISTORICAL_DOCUMENT and MEMORIAL_CARD, "_" for any other kind. Nothing is
+// created. Fails as person_file_stem does, or with "meer dan 99 bestanden van
+// dezelfde soort".
+[[nodiscard]] std::expected<std::filesystem::path, std::string> new_media_path(const store::Project& project,
+                                                                               std::string_view xref,
+                                                                               std::string_view kind,
+                                                                               std::string_view extension);
+
+// The path to write a new media file at, after the containment check: the
+// file must land inside the family tree folder, whatever links lie on the
+// way; "<path> staat buiten de map van de wervlaan" otherwise.
+[[nodiscard]] std::expected<std::filesystem::path, std::string> writable_media_path(const store::Project& project,
+                                                                                    const std::filesystem::path& path);
+
+// The GEDCOM FORM of an extension: JPEG, PNG, GIF, BMP, TIFF, PDF, or the
+// extension in capitals.
+[[nodiscard]] std::string form_for_extension(std::string_view extension);
+
+// The extension a copied file keeps: the source name's extension lower-cased
+// when it is 1 to 10 letters or digits; otherwise (none, a name like
+// ".profile", anything with other characters) "jpg".
+[[nodiscard]] std::string copy_extension(const std::filesystem::path& source);
+
+// True when the person links any media that is not a family photo, a link to
+// a record that does not exist included; false for no such person.
+[[nodiscard]] bool has_own_photo(const gedcom::Document& document, std::string_view xref);
+
+}  // namespace virelda::media

@@ -1,0 +1,78 @@
+#pragma once
+// The pictures make_image_fixtures.sh made for these tests, and what
+// ImageMagick's identify (not the library under test) says of the pictures
+// the program writes.
+
+#include <openssl/evp.h>
+#include <stdio.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "support/temp_dir.hpp"
+
+namespace virelda::media::testing {
+
+inline std::filesystem::path fixture(std::string_view name) {
+  return std::filesystem::path(VIRELDA_IMAGE_FIXTURES) / name;
+}
+
+// identify -format `format` of the file, e.g. "%w %h" or "%[channels]".
+inline std::string identify(const std::filesystem::path& file, std::string_view format) {
+  const std::string command = "identify -format '" + std::string(format) + "' '" + file.string() + "' 2>/dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return "popen failed";
+  std::string out;
+  std::array<char, 4096> buffer{};
+  while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
+  ::pclose(pipe);
+  return out;
+}
+
+// The bytes of a "data:<mime>;base64,<…>" address; empty when it is none.
+inline std::string data_url_bytes(std::string_view url) {
+  const std::size_t comma = url.find(";base64,");
+  if (!url.starts_with("data:") || comma == std::string_view::npos) return {};
+  const std::string_view text = url.substr(comma + 8);
+  std::string bytes(text.size() / 4 * 3 + 3, '\0');
+  const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
+                                reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+  if (n < 0) return {};
+  std::size_t size = static_cast<std::size_t>(n);
+  // EVP_DecodeBlock counts the padding as zero bytes.
+  if (text.ends_with("=="))
+    size -= 2;
+  else if (text.ends_with("="))
+    size -= 1;
+  bytes.resize(size);
+  return bytes;
+}
+
+// identify of the picture in a data address.
+inline std::string identify_data_url(std::string_view url, std::string_view format) {
+  const virelda::testing::TempDir dir;
+  const std::filesystem::path file = dir.write("picture", data_url_bytes(url));
+  return identify(file, format);
+}
+
+// What every JPEG the program writes must be: "JPEG WxH 1x1,1x1,1x1
+// interlace:None JFIF no-EXIF", a baseline JFIF file without subsampling or
+// EXIF.
+inline std::string jpeg_shape(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string shape = identify(file, "%m %wx%h %[jpeg:sampling-factor] interlace:%[interlace]");
+  shape += bytes.size() > 10 && bytes.substr(6, 4) == "JFIF" ? " JFIF" : " no-JFIF";
+  shape += bytes.find("Exif") == std::string::npos ? " no-EXIF" : " EXIF";
+  return shape;
+}
+
+inline std::string jpeg_shape_of_data_url(std::string_view url) {
+  const virelda::testing::TempDir dir;
+  return jpeg_shape(dir.write("picture.jpg", data_url_bytes(url)));
+}
+
+}  // namespace virelda::media::testing

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/edit_fixture.hpp"
+#include "image_checks.hpp"
+#include "media/media_commands.hpp"
+#include "support/command_calls.hpp"
+#include "support/temp_dir.hpp"
+
+namespace virelda::media {
+namespace {
+
+namespace fs = std::filesystem;
+using app::AppState;
+using app::testing::History;
+using app::testing::history_of;
+using virelda::testing::TempDir;
+
+const virelda::testing::CommandCalls call{media_commands};
+
+constexpr const char* kTree = "0 HEAD\n0 @I1@ INDI\n1 NAME Jan /Jansen/\n0 TRLR\n";
+
+// The tree in `dir`, counted as saved, with an undone edit on its redo stack.
+void open_in(AppState& state, const TempDir& dir) {
+  app::testing::open_tree(state, kTree);
+  state.open_project->path = dir / "tree.ged";
+  state.open_project->redo.push_back(store::Snapshot{state.open_project->doc, std::nullopt});
+}
+
+std::string args(const TempDir& dir, std::string text) {
+  for (std::size_t at = text.find("$FIX"); at != std::string::npos; at = text.find("$FIX"))
+    text.replace(at, 4, VIRELDA_IMAGE_FIXTURES);
+  for (std::size_t at = text.find("$DIR"); at != std::string::npos; at = text.find("$DIR"))
+    text.replace(at, 4, dir.path().string());
+  return text;
+}
+
+TEST(PhotoCommands, ARefusedEditLeavesTheTreeUndoRedoAndTheChangedFlag) {
+  const char* const cases[][3] = {
+      {"save_portrait",
+       R"({"owner":"@I2@","path":"$FIX/photo.jpg","rect":[0,0,9,9],"kind":"","removeBg":false,"from":"@O1@"})",
+       "err:persoon niet gevonden"},
+      {"save_portrait",
+       R"({"owner":"@I1@","path":"$FIX/photo.jpg","rect":[0,0,9,9],"kind":"","removeBg":true,"from":null})",
+       "err:model voor achtergrondverwijdering niet gevonden"},
+      {"save_portrait",
+       R"({"owner":"@I1@","path":"$FIX/truncated.jpg","rect":[0,0,9,9],"kind":"","removeBg":false,"from":null})",
+       nullptr},
+      {"link_existing_image", R"({"owner":"@I1@","source":"$DIR/missing.jpg","kind":"","title":null})",
+       "err:kopiëren: No such file or directory"},
+      {"link_existing_image", R"({"owner":"@I2@","source":"$FIX/photo.jpg","kind":"","title":null})",
+       "err:persoon niet gevonden"},
+  };
+  for (const auto& [command, arguments, answer] : cases) {
+    SCOPED_TRACE(arguments);
+    const TempDir dir;
+    AppState state;
+    open_in(state, dir);
+    const History before = history_of(state);
+    const std::string answered = call(state, command, args(dir, arguments));
+    if (answer != nullptr) {
+      EXPECT_EQ(answered, answer);
+    }
+    EXPECT_TRUE(answered.starts_with("err:")) << answered;
+    EXPECT_EQ(app::testing::tree_of(state), kTree);
+    EXPECT_EQ(history_of(state), before);
+  }
+}
+
+TEST(PhotoCommands, EachSavedPortraitOrLinkIsOneUndoStep) {
+  const TempDir dir;
+  AppState state;
+  open_in(state, dir);
+  EXPECT_EQ(call(state, "save_portrait",
+                 args(dir, R"({"owner":"@I1@","path":"$FIX/photo.jpg","rect":[0,0,9,9],"kind":"","removeBg":false,)"
+                           R"("from":"@O9@"})")),
+            R"(ok:{"obje":"@O1@","file":"images/JANSEN Jan_01.jpg","original":"images/originals/JANSEN Jan_01.jpg"})");
+  EXPECT_EQ(history_of(state), (History{1, 0, true}));
+  EXPECT_EQ(app::testing::record_of(state, "@O1@"),
+            "0 @O1@ OBJE\n1 FILE images/JANSEN Jan_01.jpg\n1 FORM JPEG\n1 TITL JANSEN Jan_01\n1 _KIND PORTRAIT\n"
+            "1 _ORIG images/originals/JANSEN Jan_01.jpg\n1 _FROM @O9@\n");
+  EXPECT_EQ(call(state, "link_existing_image",
+                 args(dir, R"({"owner":"@I1@","source":"$FIX/photo.gif","kind":"PORTRAIT","title":null})")),
+            R"(ok:"@O2@")");
+  EXPECT_EQ(history_of(state), (History{2, 0, true}));
+  EXPECT_EQ(app::testing::record_of(state, "@O2@"),
+            "0 @O2@ OBJE\n1 FILE images/JANSEN Jan_02.gif\n1 FORM GIF\n1 TITL JANSEN Jan_02\n1 _KIND PORTRAIT\n");
+  EXPECT_EQ(app::testing::record_of(state, "@I1@"),
+            "0 @I1@ INDI\n1 NAME Jan /Jansen/\n1 OBJE @O1@\n2 _PRIM Y\n1 OBJE @O2@\n");
+}
+
+TEST(PhotoCommands, FilesAreWrittenOnlyInsideTheFamilyTreeFolder) {
+  const TempDir dir;
+  const TempDir outside;
+  fs::create_directory(dir / "tree");
+  // "images" leads out of the tree folder.
+  fs::create_directory_symlink(outside.path(), dir / "tree" / "images");
+  AppState state;
+  app::testing::open_tree(state, kTree);
+  state.open_project->path = dir / "tree" / "tree.ged";
+  const std::string refused = dir.path().string() + "/tree/images/";
+  EXPECT_EQ(call(state, "save_portrait",
+                 args(dir, R"({"owner":"@I1@","path":"$FIX/photo.jpg","rect":[0,0,9,9],"kind":"","removeBg":false,)"
+                           R"("from":null})")),
+            "err:" + refused + "originals/JANSEN Jan_01.jpg staat buiten de map van de wervlaan");
+  EXPECT_EQ(call(state, "link_existing_image",
+                 args(dir, R"({"owner":"@I1@","source":"$FIX/photo.jpg","kind":"","title":null})")),
+            "err:" + refused + "JANSEN Jan_01.jpg staat buiten de map van de wervlaan");
+  EXPECT_TRUE(fs::is_empty(outside.path()));
+  EXPECT_EQ(history_of(state), (History{0, 0, false}));
+}
+
+TEST(PhotoCommands, TheThumbnailCacheOfAnUnsavedTreeLiesInTheCurrentFolder) {
+  const TempDir dir;
+  const fs::path before = fs::current_path();
+  fs::current_path(dir.path());
+  AppState state;
+  app::testing::open_tree(state, kTree);
+  const std::string answer = call(state, "get_thumbnail", args(dir, R"({"path":"$FIX/photo.png","max":20})"));
+  fs::current_path(before);
+  ASSERT_TRUE(answer.starts_with("ok:\"data:image/jpeg;base64,")) << answer;
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / ".thumbs"), fs::directory_iterator()), 1);
+}
+
+}  // namespace
+}  // namespace virelda::media
