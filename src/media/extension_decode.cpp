@@ -4,6 +4,8 @@
 #include <string>
 
 #include "base/utf8.hpp"
+#include "media/image_decode.hpp"
+#include "media/image_library.hpp"
 #include "media/media_scan.hpp"
 
 namespace virelda::media {
@@ -33,15 +35,13 @@ struct BlobRelease {
 std::optional<DecodedImage> decode_by_extension(std::string_view bytes, std::string_view name) {
   const Loader load = loader_for(name, bytes);
   if (load == nullptr || bytes.empty()) return std::nullopt;
+  start_image_library();
   const std::unique_ptr<VipsBlob, BlobRelease> blob(vips_blob_copy(bytes.data(), bytes.size()));
   try {
     DecodedImage image =
         load(blob.get(),
              vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL)->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
-    const std::uint64_t pixel_bytes = std::uint64_t{static_cast<std::uint32_t>(image.width())} *
-                                      static_cast<std::uint32_t>(image.height()) *
-                                      static_cast<std::uint32_t>(image.bands()) * vips_format_sizeof(image.format());
-    if (pixel_bytes > kMaxDecodedBytes) return std::nullopt;
+    if (!within_limit(image)) return std::nullopt;
     return image;
   } catch (const vips::VError&) {
     return std::nullopt;

@@ -10,13 +10,10 @@
 
 namespace virelda::media {
 
-// Pictures whose pixels would need more memory than this are not decoded.
-inline constexpr std::uint64_t kMaxDecodedBytes = 512ULL << 20;
-
 // The picture in `bytes` (copied, so they need not outlive it), decoded with
 // the decoder of the extension of `name` in any case: jpg, jpeg, png, gif,
 // bmp, tif, tiff or webp. Nothing for another extension, a header that
-// decoder refuses, or a picture over the memory limit. The pixels are read
+// decoder refuses, or a picture over the limit of decoded pixels. The pixels are read
 // when first used, so damage further into the file shows only then, as an
 // error of the image library.
 [[nodiscard]] std::optional<DecodedImage> decode_by_extension(std::string_view bytes, std::string_view name);

@@ -18,6 +18,7 @@
 #include "media/perceptual_hash.hpp"
 #include "media/sha256.hpp"
 #include "media/side_file_json.hpp"
+#include "media/thumbnails.hpp"
 #include "store/atomic_write.hpp"
 #include "store/media_paths.hpp"
 
@@ -107,7 +108,7 @@ bool from_json(const app::json& j, Fingerprint& fingerprint, std::string& error)
 
 MediaFingerprints media_fingerprints(const store::Project& project) {
   const fs::path tree_folder = store::media_base_folder(project);
-  const fs::path thumbs = tree_folder / ".thumbs";
+  const fs::path thumbs = tree_folder / kThumbnailFolder;
   const fs::path index_file = thumbs / kFingerprintFile;
   const Index old_index = read_index(index_file);
 

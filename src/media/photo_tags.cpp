@@ -1,8 +1,11 @@
 #include "media/photo_tags.hpp"
 
+#include "app/person_row.hpp"
 #include "store/crop.hpp"
 
 namespace virelda::media {
+
+bool is_family_photo_record(const gedcom::Node& record) { return record.tag == "OBJE" && app::is_family_photo(record); }
 
 std::vector<TagLink> photo_tags(const gedcom::Document& document, std::string_view photo) {
   std::vector<TagLink> tags;

@@ -13,6 +13,10 @@
 
 namespace virelda::media {
 
+// True for an OBJE record whose first `_KIND` is exactly "FAMILY_PHOTO";
+// later `_KIND` lines do not count.
+[[nodiscard]] bool is_family_photo_record(const gedcom::Node& record);
+
 struct TagLink {
   std::string xref;          // the INDI's; empty for a record without one
   std::optional<Rect> rect;  // none when the link has no readable `_RECT`
