@@ -43,7 +43,7 @@ std::expected<std::string, std::string> copy_in(store::Project& project, const f
   auto writable = writable_media_path(project, *target);
   if (!writable) return std::unexpected(std::move(writable.error()));
   if (auto copied = store::copy_file_durably(source, *writable); !copied) {
-    return std::unexpected(fmt::format(fmt::runtime(kCopyFailed), copied.error().message()));
+    return std::unexpected("kopiëren: " + copied.error().message());
   }
   Node record(0, "OBJE");
   std::string xref = gedcom::new_xref(project.doc, "O");

@@ -18,7 +18,6 @@
 namespace virelda::media {
 
 inline constexpr std::string_view kTooManyFamilyPhotos = "te veel familiefoto's met dezelfde naam";
-inline constexpr std::string_view kCopyFailed = "kopiëren: {}";
 inline constexpr std::string_view kFamilyPhotoNotFound = "familiefoto niet gevonden";
 
 // A free "<stem>_<NN>.<extension>" in "images/family" of the family tree
