@@ -32,15 +32,16 @@ struct BlobRelease {
 
 }  // namespace
 
-std::optional<DecodedImage> decode_by_extension(std::string_view bytes, std::string_view name) {
+std::optional<DecodedImage> decode_by_extension(std::string_view bytes, std::string_view name, int jpeg_shrink) {
   const Loader load = loader_for(name, bytes);
   if (load == nullptr || bytes.empty()) return std::nullopt;
   start_image_library();
   const std::unique_ptr<VipsBlob, BlobRelease> blob(vips_blob_copy(bytes.data(), bytes.size()));
   try {
-    DecodedImage image =
-        load(blob.get(),
-             vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL)->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
+    vips::VOption* options =
+        vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL)->set("fail_on", VIPS_FAIL_ON_TRUNCATED);
+    if (jpeg_shrink > 1 && load == vips::VImage::jpegload_buffer) options->set("shrink", jpeg_shrink);
+    DecodedImage image = load(blob.get(), options);
     if (!within_limit(image)) return std::nullopt;
     return image;
   } catch (const vips::VError&) {

@@ -16,6 +16,9 @@ namespace virelda::media {
 // decoder refuses, or a picture over the limit of decoded pixels. The pixels are read
 // when first used, so damage further into the file shows only then, as an
 // error of the image library.
-[[nodiscard]] std::optional<DecodedImage> decode_by_extension(std::string_view bytes, std::string_view name);
+// `jpeg_shrink` (1, 2, 4 or 8) has a JPEG decoded at that fraction of its
+// size, several times faster; other formats decode whole.
+[[nodiscard]] std::optional<DecodedImage> decode_by_extension(std::string_view bytes, std::string_view name,
+                                                              int jpeg_shrink = 1);
 
 }  // namespace virelda::media

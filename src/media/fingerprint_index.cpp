@@ -13,7 +13,6 @@
 #include "base/read_file.hpp"
 #include "base/texts.hpp"
 #include "base/utf8.hpp"
-#include "media/extension_decode.hpp"
 #include "media/media_scan.hpp"
 #include "media/perceptual_hash.hpp"
 #include "media/sha256.hpp"
@@ -66,12 +65,9 @@ std::optional<Fingerprint> fingerprint_file(const fs::path& file, std::string st
   const auto bytes = base::read_whole_file(file);
   if (!bytes) return std::nullopt;
   Fingerprint fingerprint{std::move(stamp), sha256_hex(*bytes), 0, 0};
-  if (const auto image = decode_by_extension(*bytes, file.filename().string())) {
-    if (const auto hash = perceptual_hash_of(*image)) {
-      fingerprint.phash = *hash;
-      fingerprint.pixels =
-          std::uint64_t{static_cast<std::uint32_t>(image->width())} * static_cast<std::uint32_t>(image->height());
-    }
+  if (const auto picture = fingerprint_picture(*bytes, file.filename().string())) {
+    fingerprint.phash = picture->phash;
+    fingerprint.pixels = picture->pixels;
   }
   return fingerprint;
 }

@@ -14,6 +14,8 @@ namespace {
 
 constexpr int kSide = 32;
 constexpr int kBlock = 8;
+// A reduced decode keeps at least this many pixels on its shorter side.
+constexpr std::uint32_t kMinReducedSide = 4 * kSide;
 using Matrix = std::array<std::array<float, kSide>, kSide>;
 
 // The unnormalised DCT-II of one line, in single precision, the cosine
@@ -60,6 +62,11 @@ std::uint64_t hash_of_grey(const Matrix& grey) {
   return hash;
 }
 
+bool is_jpeg(const DecodedImage& image) {
+  return image.get_typeof(VIPS_META_LOADER) != 0 &&
+         std::string_view(image.get_string(VIPS_META_LOADER)).starts_with("jpegload");
+}
+
 }  // namespace
 
 std::optional<std::uint64_t> perceptual_hash_of(const DecodedImage& image) {
@@ -85,12 +92,26 @@ std::optional<std::uint64_t> perceptual_hash_of(const DecodedImage& image) {
   }
 }
 
+std::optional<PictureFingerprint> fingerprint_picture(std::string_view bytes, std::string_view name) {
+  const auto whole = decode_by_extension(bytes, name);
+  if (!whole) return std::nullopt;
+  const auto width = static_cast<std::uint32_t>(whole->width());
+  const auto height = static_cast<std::uint32_t>(whole->height());
+  int shrink = is_jpeg(*whole) ? 8 : 1;
+  while (shrink > 1 && std::min(width, height) / static_cast<std::uint32_t>(shrink) < kMinReducedSide) shrink /= 2;
+  const auto reduced = shrink > 1 ? decode_by_extension(bytes, name, shrink) : whole;
+  if (!reduced) return std::nullopt;
+  const auto hash = perceptual_hash_of(*reduced);
+  if (!hash) return std::nullopt;
+  return PictureFingerprint{*hash, std::uint64_t{width} * height};
+}
+
 std::optional<std::uint64_t> perceptual_hash(const std::filesystem::path& path) {
   const auto bytes = base::read_whole_file(path);
   if (!bytes) return std::nullopt;
-  const auto image = decode_by_extension(*bytes, path.filename().string());
-  if (!image) return std::nullopt;
-  return perceptual_hash_of(*image);
+  const auto picture = fingerprint_picture(*bytes, path.filename().string());
+  if (!picture) return std::nullopt;
+  return picture->phash;
 }
 
 }  // namespace virelda::media

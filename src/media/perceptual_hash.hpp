@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 #include "media/image.hpp"
 
@@ -18,8 +19,20 @@ namespace virelda::media {
 // set. Nothing when the image library cannot read the pixels.
 [[nodiscard]] std::optional<std::uint64_t> perceptual_hash_of(const DecodedImage& image);
 
-// The hash of the picture in a file, decoded by its extension
-// (`decode_by_extension`); nothing when the file cannot be read or decoded.
+struct PictureFingerprint {
+  std::uint64_t phash = 0;
+  std::uint64_t pixels = 0;  // width x height as stored
+};
+
+// The hash and the size of the picture in `bytes`, decoded as the extension
+// of `name` says (`decode_by_extension`). A large JPEG is decoded at an
+// eighth, a quarter or half of its size, still four times the 32 pixels the
+// hash keeps, which changes a bit at most and spares most of the decoding.
+// Nothing when the picture cannot be decoded.
+[[nodiscard]] std::optional<PictureFingerprint> fingerprint_picture(std::string_view bytes, std::string_view name);
+
+// The hash of the picture in a file; nothing when the file cannot be read or
+// decoded.
 [[nodiscard]] std::optional<std::uint64_t> perceptual_hash(const std::filesystem::path& path);
 
 }  // namespace virelda::media

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "media/extension_decode.hpp"
 #include "media/perceptual_hash.hpp"
 #include "media/sha256.hpp"
 #include "support/temp_dir.hpp"
@@ -69,6 +70,18 @@ TEST(PerceptualHash, ScaledAndReencodedCopiesOfAPictureMatch) {
     EXPECT_LE(std::popcount(hash), 31);
     EXPECT_EQ(hash >> 63, 0U);
   }
+}
+
+TEST(PerceptualHash, ALargeJpegDecodedSmallerHashesAlmostAsWhole) {
+  TempDir dir;
+  testing::save_picture(testing::block_picture(2400, 1800, 3), dir / "scan.jpg");
+  const std::string bytes = virelda::testing::read_file(dir / "scan.jpg");
+  const auto picture = fingerprint_picture(bytes, "scan.jpg");
+  const auto whole = decode_by_extension(bytes, "scan.jpg");
+  ASSERT_TRUE(picture && whole);
+  EXPECT_EQ(picture->pixels, 2400U * 1800U);
+  EXPECT_LE(std::popcount(picture->phash ^ *perceptual_hash_of(*whole)), 2);
+  EXPECT_EQ(perceptual_hash(dir / "scan.jpg"), picture->phash);
 }
 
 TEST(PerceptualHash, TheExtensionChoosesTheDecoder) {
