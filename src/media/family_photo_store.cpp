@@ -99,6 +99,9 @@ void drop_links(Node& node, std::string_view photo) {
 std::expected<fs::path, std::string> family_photo_path(const store::Project& project, std::string_view stem,
                                                        std::string_view extension) {
   const fs::path folder = store::media_base_folder(project) / "images" / "family";
+  // A link on the way could lead out of the tree folder: no folder is made
+  // there either.
+  if (auto inside = writable_media_path(project, folder); !inside) return std::unexpected(std::move(inside.error()));
   std::error_code error;
   fs::create_directories(folder, error);
   if (error) return std::unexpected(base::io_error_text(folder, error));

@@ -171,6 +171,19 @@ TEST(FamilyPhotoPath, FailsWhenTheFolderCannotBeMadeOrEveryNumberIsTaken) {
   EXPECT_EQ(family_photo_path(project, "FAMILY_X", "jpg"), dir / "images/family/FAMILY_X_100.jpg");
 }
 
+TEST(StoreFamilyPhoto, NothingIsMadeOrWrittenOutsideTheTreeFolder) {
+  const TempDir dir;
+  const TempDir outside;
+  const fs::path scan = dir.write("scan.jpg", "picture");
+  fs::create_directory_symlink(outside.path(), dir / "images");
+  store::Project project = project_in(dir);
+  const auto stored = store_family_photo(project, scan, std::nullopt, kThree, "");
+  ASSERT_FALSE(stored.has_value());
+  EXPECT_EQ(stored.error(), (dir / "images/family").string() + " staat buiten de map van de wervlaan");
+  EXPECT_TRUE(fs::is_empty(outside.path()));
+  EXPECT_EQ(tree_text(project.doc), kPersons);
+}
+
 TEST(DeleteFamilyPhoto, TheRecordAndEveryLinkToItGoTheFileStays) {
   const TempDir dir;
   dir.write("images/family/x.jpg", "picture");
