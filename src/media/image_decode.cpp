@@ -1,6 +1,7 @@
 #include "media/image_decode.hpp"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <array>
@@ -142,11 +143,45 @@ bool needs_turning(const vips::VImage& image) {
   return orientation >= 2 && orientation <= 8;
 }
 
-std::expected<DecodedImage, std::string> decode_pixels(vips::VImage header) {
+struct PixelBlock {
+  void* data;
+  std::size_t size;
+};
+
+void release_block(VipsImage*, PixelBlock* block) {
+  ::munmap(block->data, block->size);
+  delete block;
+}
+
+// The image computed whole into memory of its own, as copy_memory() does
+// (the library is lazy: without it the file would be read again at every
+// use). A photo's pixels are tens of megabytes written once into fresh
+// memory, and with small pages every page faults on its first write, which
+// on a virtual machine costs several times the decoding itself; the block is
+// therefore offered huge pages, and given back when its image closes.
+DecodedImage in_memory(const vips::VImage& image) {
+  const std::size_t size = static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()) *
+                           static_cast<std::size_t>(image.bands()) * vips_format_sizeof(image.format());
+  void* data = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (data == MAP_FAILED) return image.copy_memory();
+  (void)::madvise(data, size, MADV_HUGEPAGE);  // only advice: without huge pages it works as well
+  VipsImage* target =
+      vips_image_new_from_memory(data, size, image.width(), image.height(), image.bands(), image.format());
+  if (target == nullptr) {
+    ::munmap(data, size);
+    throw vips::VError();
+  }
+  g_signal_connect_data(target, "postclose", reinterpret_cast<GCallback>(&release_block), new PixelBlock{data, size},
+                        nullptr, G_CONNECT_DEFAULT);
+  DecodedImage out(target);
+  image.write(out);
+  return out;
+}
+
+std::expected<DecodedImage, std::string> decode_pixels(const vips::VImage& header) {
   if (!within_limit(header)) return std::unexpected(too_large(header));
-  const bool turn = needs_turning(header);
-  DecodedImage image = header.copy_memory();
-  if (turn) image = image.autorot().copy_memory();
+  DecodedImage image = in_memory(header);
+  if (needs_turning(image)) image = in_memory(image.autorot());
   return image;
 }
 

@@ -39,7 +39,7 @@ DecodedImage to_rgb8(const DecodedImage& image) {
 }
 
 DecodedImage to_rgba8(const DecodedImage& image) {
-  const vips::VImage out = srgb8(image);
+  vips::VImage out = srgb8(image);
   if (out.bands() == 4) return out;
   if (out.bands() > 4) return out.extract_band(0, vips::VImage::option()->set("n", 4));
   return out.bandjoin_const({255});
