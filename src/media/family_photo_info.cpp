@@ -69,7 +69,10 @@ QualityCache picture_quality(const fs::path& tree_folder, const fs::path& path, 
 // allowed; dates such as "ABT 1930" are none.
 std::optional<std::int32_t> plain_year(std::string_view text) {
   text = gedcom::trim_unicode(text);
-  if (text.starts_with('+')) text.remove_prefix(1);
+  if (text.starts_with('+')) {
+    text.remove_prefix(1);
+    if (text.starts_with('-')) return std::nullopt;
+  }
   std::int32_t year = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), year);
   if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
@@ -122,13 +125,15 @@ std::optional<FamilyPhotoInfo> family_photo_info(const store::Project& project, 
   }
 
   info.estimate = year_estimate(records.document(), xrefs);
-  const auto [from, to] = std::pair{info.estimate.from, info.estimate.to};
-  if (info.estimate.conflict) {
-    info.quality.push_back(
-        fmt::format("onmogelijke combinatie: iemand geboren in {} en iemand overleden in {}", *from, *to));
+  const YearEstimate& period = info.estimate;
+  if (period.conflict) {
+    info.quality.push_back(fmt::format("onmogelijke combinatie: iemand geboren in {} en iemand overleden in {}",
+                                       *period.from, *period.to));
   }
-  if (const auto year = plain_year(info.date); year && from && to && (*year < *from || *year > *to)) {
-    info.quality.push_back(fmt::format("datum {} valt buiten de geschatte periode {}–{}", *year, *from, *to));
+  if (const auto year = plain_year(info.date);
+      year && period.from && period.to && (*year < *period.from || *year > *period.to)) {
+    info.quality.push_back(
+        fmt::format("datum {} valt buiten de geschatte periode {}–{}", *year, *period.from, *period.to));
   }
   info.missing = missing_family_members(project, records, xrefs, info.estimate);
   return info;

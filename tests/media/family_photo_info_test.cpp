@@ -114,6 +114,7 @@ TEST(FamilyPhotoInfo, OnlyAPlainYearIsCheckedAgainstAPeriodWithBothEnds) {
       {"ABT 1930", both, {}},
       {"12 MAR 1930", both, {}},
       {"99999999999", both, {}},
+      {"+-1930", both, {}},
       {"1930", "1 BIRT\n2 DATE 1935\n", {}},
   };
   for (const Case& c : cases) {
