@@ -25,6 +25,10 @@ char32_t next_code_point(std::string_view text, std::size_t& pos);
 // The Unicode White_Space property.
 [[nodiscard]] bool is_unicode_space(char32_t code_point);
 
+// A letter (the Alphabetic property) or a number (decimal, letter-like such
+// as Roman numerals, or other such as superscripts).
+[[nodiscard]] bool is_letter_or_digit(char32_t code_point);
+
 // Full Unicode case mapping (ICU, root locale): "ß" upper-cases to "SS".
 [[nodiscard]] std::string to_upper(std::string_view text);
 [[nodiscard]] std::string to_lower(std::string_view text);

@@ -130,13 +130,6 @@ vips::VImage open_loader(Format format, const vips::VSource& source) {
   throw vips::VError("no loader");
 }
 
-// False when the decoded pixels would take more than the limit.
-bool within_limit(const vips::VImage& header) {
-  const auto bytes = static_cast<unsigned __int128>(header.width()) * static_cast<unsigned>(header.height()) *
-                     static_cast<unsigned>(header.bands()) * vips_format_sizeof(header.format());
-  return bytes <= kMaxImageBytes;
-}
-
 std::string too_large(const vips::VImage& header) {
   return base::tr_args("afbeelding te groot: {breedte} × {hoogte} pixels vragen meer dan 512 MiB",
                        {{"breedte", std::to_string(header.width())}, {"hoogte", std::to_string(header.height())}});
@@ -193,6 +186,12 @@ std::expected<DecodedImage, std::string> decode_pixels(const vips::VImage& heade
 }
 
 }  // namespace
+
+bool within_limit(const vips::VImage& header) {
+  const auto bytes = static_cast<unsigned __int128>(header.width()) * static_cast<unsigned>(header.height()) *
+                     static_cast<unsigned>(header.bands()) * vips_format_sizeof(header.format());
+  return bytes <= kMaxImageBytes;
+}
 
 std::expected<DecodedImage, std::string> decode_image(const ImageFile& file) {
   start_image_library();

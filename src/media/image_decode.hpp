@@ -24,6 +24,10 @@ namespace virelda::media {
 // file's header, before anything is decoded.
 inline constexpr std::uint64_t kMaxImageBytes = std::uint64_t{512} << 20;
 
+// False when the pixels of the image whose header was read would take more
+// than the limit.
+[[nodiscard]] bool within_limit(const vips::VImage& header);
+
 // A photo file open for reading. Only a regular file opens, so a path that
 // names a pipe or a device never holds up a command; what is decoded is what
 // was opened, whatever happens to the path meanwhile.

@@ -1,6 +1,5 @@
 #include "places/fold_key.hpp"
 
-#include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
 #include "base/utf8.hpp"
@@ -18,15 +17,8 @@ constexpr char kLatin1Fold[64] = {
     0,   'n', 'o', 'o', 'o', 'o', 'o', 0,   'o', 'u', 'u', 'u', 'u', 'y', 0,   'y',  // U+00F0
 };
 
-bool is_kept(char32_t c) {
-  if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-  if (u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC)) return true;
-  const auto type = u_charType(static_cast<UChar32>(c));
-  return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
-}
-
 void append_if_kept(std::string& out, char32_t c) {
-  if (is_kept(c)) base::append_utf8(out, c);
+  if (base::is_letter_or_digit(c)) base::append_utf8(out, c);
 }
 
 // The full lower-case mapping of one character (one to three characters).

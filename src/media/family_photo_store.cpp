@@ -1,0 +1,147 @@
+#include "media/family_photo_store.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+#include "app/person_row.hpp"
+#include "base/texts.hpp"
+#include "base/utf8.hpp"
+#include "gedcom/person.hpp"
+#include "gedcom/pointers.hpp"
+#include "gedcom/record_index.hpp"
+#include "gedcom/records.hpp"
+#include "gedcom/xref.hpp"
+#include "media/family_photo_names.hpp"
+#include "media/media_naming.hpp"
+#include "media/photo_tags.hpp"
+#include "store/crop.hpp"
+#include "store/file_copy.hpp"
+#include "store/media_paths.hpp"
+
+namespace virelda::media {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using gedcom::Node;
+using gedcom::Record;
+
+constexpr unsigned kMaxFamilyPhotoNumber = 999;
+
+// Copies the source to a new name made from the tagged persons and adds its
+// record; answers the record's xref.
+std::expected<std::string, std::string> copy_in(store::Project& project, const fs::path& source,
+                                                std::span<const std::string> xrefs) {
+  const std::string extension = copy_extension(source);
+  const std::string stem = family_photo_stem(gedcom::RecordIndex(project.doc), xrefs);
+  auto target = family_photo_path(project, stem, extension);
+  if (!target) return std::unexpected(std::move(target.error()));
+  auto writable = writable_media_path(project, *target);
+  if (!writable) return std::unexpected(std::move(writable.error()));
+  if (auto copied = store::copy_file_durably(source, *writable); !copied) {
+    return std::unexpected("kopiëren: " + copied.error().message());
+  }
+  Node record(0, "OBJE");
+  std::string xref = gedcom::new_xref(project.doc, "O");
+  record.xref = xref;
+  record.add_child(Node(1, "FILE", store::relative_media_path(project, *target)));
+  record.add_child(Node(1, "FORM", form_for_extension(extension)));
+  record.add_child(Node(1, "TITL", base::path_text(target->stem())));
+  record.add_child(Node(1, "_KIND", "FAMILY_PHOTO"));
+  gedcom::insert_record(project.doc, std::move(record));
+  return xref;
+}
+
+// Persons tagged before but not now lose their links to the photo.
+void drop_untagged(gedcom::Document& document, std::string_view photo, std::span<const std::string> xrefs) {
+  const std::set<std::string_view> kept(xrefs.begin(), xrefs.end());
+  for (const TagLink& link : photo_tags(document, photo)) {
+    if (link.xref.empty() || kept.contains(link.xref)) continue;
+    if (Record* person = gedcom::find_record(document.records, link.xref)) {
+      (void)gedcom::remove_pointers(*person, "OBJE", photo);
+    }
+  }
+}
+
+void set_tag(gedcom::Document& document, std::string_view photo, const TagIn& tag) {
+  Record* person = tag.xref.empty() ? nullptr : gedcom::find_person(document, tag.xref);
+  if (person == nullptr) return;
+  const std::string rect = store::format_rect({tag.rect.x, tag.rect.y, tag.rect.w, tag.rect.h});
+  Node& record = person->edit();
+  const auto link = std::ranges::find_if(
+      record.children, [&](const Node& line) { return line.tag == "OBJE" && line.value.view() == photo; });
+  if (link != record.children.end()) {
+    link->set_child_value("_RECT", rect);
+    return;
+  }
+  Node line(1, "OBJE", photo);
+  line.add_child(Node(2, "_RECT", rect));
+  record.add_child(std::move(line));
+}
+
+bool links_to(const Node& node, std::string_view photo) {
+  return std::ranges::any_of(node.children, [&](const Node& line) {
+    return (line.tag == "OBJE" && line.value.view() == photo) || links_to(line, photo);
+  });
+}
+
+void drop_links(Node& node, std::string_view photo) {
+  std::erase_if(node.children, [&](const Node& line) { return line.tag == "OBJE" && line.value.view() == photo; });
+  for (Node& line : node.children) drop_links(line, photo);
+}
+
+}  // namespace
+
+std::expected<fs::path, std::string> family_photo_path(const store::Project& project, std::string_view stem,
+                                                       std::string_view extension) {
+  const fs::path folder = store::media_base_folder(project) / "images" / "family";
+  // A link on the way could lead out of the tree folder: no folder is made
+  // there either.
+  if (auto inside = writable_media_path(project, folder); !inside) return std::unexpected(std::move(inside.error()));
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error) return std::unexpected(base::io_error_text(folder, error));
+  const std::set<std::string> taken = folder_stems(folder);
+  for (unsigned number = 1; number <= kMaxFamilyPhotoNumber; ++number) {
+    const std::string name = fmt::format("{}_{:02}", stem, number);
+    if (!taken.contains(base::to_lower(name))) return folder / fmt::format("{}.{}", name, extension);
+  }
+  return std::unexpected(std::string(kTooManyFamilyPhotos));
+}
+
+std::expected<std::string, std::string> store_family_photo(store::Project& project, const fs::path& source,
+                                                           const std::optional<std::string>& existing,
+                                                           std::span<const TagIn> tags, std::string_view date) {
+  std::vector<std::string> xrefs;
+  for (const TagIn& tag : tags) xrefs.push_back(tag.xref);
+  const Record* edited = existing ? gedcom::find_record(project.doc.records, *existing) : nullptr;
+  std::string photo;
+  if (edited != nullptr && is_family_photo_record(**edited)) {
+    photo = *existing;
+  } else {
+    auto made = copy_in(project, source, xrefs);
+    if (!made) return std::unexpected(std::move(made.error()));
+    photo = std::move(*made);
+  }
+  gedcom::find_record(project.doc.records, photo)->edit().set_child_value("_DATE", date);
+  drop_untagged(project.doc, photo, xrefs);
+  for (const TagIn& tag : tags) set_tag(project.doc, photo, tag);
+  return photo;
+}
+
+std::expected<void, std::string> delete_family_photo(store::Project& project, std::string_view obje) {
+  const Record* record = gedcom::find_record(project.doc.records, obje);
+  if (record == nullptr) return {};
+  if (!is_family_photo_record(**record)) return std::unexpected(std::string(kFamilyPhotoNotFound));
+  (void)gedcom::erase_record(project.doc, obje);
+  for (Record& other : project.doc.records) {
+    if (links_to(*other, obje)) drop_links(other.edit(), obje);
+  }
+  return {};
+}
+
+}  // namespace virelda::media

@@ -1,0 +1,30 @@
+#include "media/grey.hpp"
+
+namespace virelda::media {
+
+namespace {
+
+// Three 8-bit colour channels. An image whose interpretation names no colour
+// space (a bare multiband image) has no route to sRGB; its first three
+// channels, or its first one three times, are taken as they are.
+DecodedImage srgb8(const DecodedImage& image) {
+  try {
+    DecodedImage srgb = image.colourspace(VIPS_INTERPRETATION_sRGB);
+    if (srgb.bands() >= 3 && srgb.format() == VIPS_FORMAT_UCHAR)
+      return srgb.extract_band(0, vips::VImage::option()->set("n", 3));
+  } catch (const vips::VError&) {
+  }
+  if (image.bands() >= 3) return image.extract_band(0, vips::VImage::option()->set("n", 3)).cast(VIPS_FORMAT_UCHAR);
+  const DecodedImage first = image.extract_band(0);
+  return first.bandjoin(first).bandjoin(first).cast(VIPS_FORMAT_UCHAR);
+}
+
+}  // namespace
+
+DecodedImage rec709_luma(const DecodedImage& image) {
+  return srgb8(image).recomb(DecodedImage::new_matrixv(3, 1, 0.2126, 0.7152, 0.0722));
+}
+
+DecodedImage rec709_grey(const DecodedImage& image) { return rec709_luma(image).rint().cast(VIPS_FORMAT_UCHAR); }
+
+}  // namespace virelda::media
