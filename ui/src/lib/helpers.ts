@@ -144,3 +144,11 @@ export function storeChoice(key: string, value: string, to: ChoiceStorage | null
     // The choice holds for this run only.
   }
 }
+
+/** The photos the user may open for cutting and tagging, by extension. */
+export const PHOTO_EXTENSIONS: readonly string[] = ['jpg', 'jpeg', 'png', 'gif', 'bmp', 'tif', 'tiff'];
+
+/** The open dialog's filter for those photos. */
+export function photoFilter(): { name: string; extensions: string[] } {
+  return { name: translate('Afbeeldingen'), extensions: [...PHOTO_EXTENSIONS] };
+}

@@ -206,6 +206,7 @@ export const UI_TEXTS_1: readonly (readonly [string, string])[] = [
   ["‹ Overzicht", "‹ Overview"],
   ["Andere foto…", "Other photo…"],
   ["Familiefoto", "Family photo"],
+  ["Teken een rechthoek, of laat gezichten zoeken. Enter = voorstel bevestigen, Delete = rechthoek weg.", "Draw a rectangle, or let faces be found. Enter = confirm the suggestion, Delete = remove the rectangle."],
   ["Nog niet bewaard. Naam:", "Not saved yet. Name:"],
   ["— de meest voorkomende achternaam en de oudste persoon met die naam.", "— the most common surname and the oldest person with that name."],
   ["Ook portretten uitsnijden voor nieuwe rechthoeken", "Also cut out portraits for new rectangles"],
