@@ -110,6 +110,7 @@ export const UI_TEXTS_1: readonly (readonly [string, string])[] = [
   ["Openen met het programma van Windows", "Open with the system's program"],
   ["hoofdfoto", "main photo"],
   ["Hoofdfoto", "Main photo"],
+  ["Openen", "Open"],
   ["Origineel", "Original"],
   ["+ Historisch document…", "+ Historical document…"],
   ["Familiefoto's", "Family photos"],
