@@ -20,6 +20,7 @@ const READS = new Set([
   'get_status', 'list_persons', 'get_person', 'get_person_row', 'get_tree', 'validate', 'paths_exist',
   'initial_view', 'about', 'scope_persons', 'bg_model_available', 'face_models_available', 'set_language',
   'geo_data_available', 'geo_layer_path', 'list_places', 'place_suggest', 'map_points', 'nearest_places',
+  'get_thumbnail', 'family_photos_of', 'list_family_photos', 'family_hints', 'load_photo', 'crop_preview',
 ]);
 
 let server;
@@ -83,6 +84,12 @@ test('walking through every view without editing sends only reads', async () => 
   await page.keyboard.press('Enter');
   await page.locator('g.box[data-xref="@I5@"]').waitFor();
   await screenshot(page, 'audit-01-tree');
+
+  // Photos view: one person's photos and all of them.
+  await tab('Photos');
+  await page.getByLabel('Show').selectOption('all');
+  await page.getByLabel('Show').selectOption('person');
+  await screenshot(page, 'audit-06-photos');
 
   // Places view: every status filter and a text filter; nothing is applied.
   await tab('Places');

@@ -28,6 +28,34 @@ describe('command wrappers', () => {
       () => api.createPerson('An', 'Smit', 'F', 'child_of', '@F1@'),
       ['create_person', { given: 'An', surname: 'Smit', sex: 'F', relation: 'child_of', target: '@F1@' }],
     ],
+    ['thumbnail with the default size', () => api.thumbnail('/p.jpg'), ['get_thumbnail', { path: '/p.jpg', max: 160 }]],
+    [
+      'cropPreview sends the flag as removeBg',
+      () => api.cropPreview('/p.jpg', { x: 1, y: 2, w: 3, h: 4 }, true),
+      ['crop_preview', { path: '/p.jpg', rect: { x: 1, y: 2, w: 3, h: 4 }, removeBg: true }],
+    ],
+    [
+      'savePortrait without a family photo',
+      () => api.savePortrait('@I1@', '/p.jpg', { x: 0, y: 0, w: 9, h: 9 }, 'PORTRAIT', false),
+      [
+        'save_portrait',
+        { owner: '@I1@', path: '/p.jpg', rect: { x: 0, y: 0, w: 9, h: 9 }, kind: 'PORTRAIT', removeBg: false, from: null },
+      ],
+    ],
+    [
+      'linkExistingImage without a title',
+      () => api.linkExistingImage('@I1@', '/d/Brief.pdf', 'HISTORICAL_DOCUMENT'),
+      ['link_existing_image', { owner: '@I1@', source: '/d/Brief.pdf', kind: 'HISTORICAL_DOCUMENT', title: null }],
+    ],
+    [
+      'saveFamilyPhoto',
+      () => api.saveFamilyPhoto('/p.jpg', null, [{ xref: '@I1@', rect: { x: 1, y: 2, w: 3, h: 4 } }], ''),
+      [
+        'save_family_photo',
+        { source: '/p.jpg', existing: null, tags: [{ xref: '@I1@', rect: { x: 1, y: 2, w: 3, h: 4 } }], date: '' },
+      ],
+    ],
+    ['listFamilyPhotos', () => api.listFamilyPhotos(), ['list_family_photos', {}]],
     ['status', () => api.status(), ['get_status', {}]],
     ['undo', () => api.undo(), ['undo', {}]],
     ['validate', () => api.validate(), ['validate', {}]],

@@ -6,20 +6,27 @@ import { invoke } from './bridge';
 import type {
   AboutInfo,
   BackupResult,
+  CropPreview,
+  FamilyHints,
+  FamilyPhotoInfo,
   FamilyPatch,
   InitialView,
   MapPointsResult,
   IssueRow,
+  LoadedPhoto,
   PersonDetail,
   PersonPatch,
   PersonRow,
   PlaceListRow,
   PlaceRow,
+  Rect,
   Relation,
   RenamePair,
+  SavedPortrait,
   SaveResult,
   ScopeMode,
   Status,
+  TagIn,
   TreeView,
   Xref,
 } from './types';
@@ -63,7 +70,26 @@ export const api = {
   setPrimaryMedia: (owner: Xref, obje: Xref) => invoke<unknown>('set_primary_media', { owner, obje }),
   setMediaPhase: (obje: Xref, phase: string) => invoke<unknown>('set_media_phase', { obje, phase }),
   unlinkMedia: (owner: Xref, obje: Xref) => invoke<unknown>('unlink_media', { owner, obje }),
+  /** Copies the file into the tree folder and links it to the owner; a title of null names it after the copy. */
+  linkExistingImage: (owner: Xref, source: string, kind: string, title: string | null = null) =>
+    invoke<Xref>('link_existing_image', { owner, source, kind, title }),
+  /** A data address of the picture, at most `max` pixels on its longer side. */
+  thumbnail: (path: string, max = 160) => invoke<string>('get_thumbnail', { path, max }),
   bgModelAvailable: () => invoke<boolean>('bg_model_available'),
+  loadPhoto: (path: string) => invoke<LoadedPhoto>('load_photo', { path }),
+  /** The rectangle in photo pixels. */
+  cropPreview: (path: string, rect: Rect, removeBg: boolean) =>
+    invoke<CropPreview>('crop_preview', { path, rect, removeBg }),
+  /** `from`: the family photo the portrait is cut from. */
+  savePortrait: (owner: Xref, path: string, rect: Rect, kind: string, removeBg: boolean, from: Xref | null = null) =>
+    invoke<SavedPortrait>('save_portrait', { owner, path, rect, kind, removeBg, from }),
+  listFamilyPhotos: () => invoke<FamilyPhotoInfo[]>('list_family_photos'),
+  familyPhotosOf: (xref: Xref) => invoke<FamilyPhotoInfo[]>('family_photos_of', { xref }),
+  /** `existing`: the family photo being edited, null for a new one. */
+  saveFamilyPhoto: (source: string, existing: Xref | null, tags: TagIn[], date: string) =>
+    invoke<FamilyPhotoInfo>('save_family_photo', { source, existing, tags, date }),
+  deleteFamilyPhoto: (obje: Xref) => invoke<null>('delete_family_photo', { obje }),
+  familyHints: (xrefs: Xref[]) => invoke<FamilyHints>('family_hints', { xrefs }),
   faceModelsAvailable: () => invoke<boolean>('face_models_available'),
   setResidence: (xref: Xref, phase: string, place: string, date: string) =>
     invoke<unknown>('set_residence', { xref, phase, place, date }),

@@ -1,5 +1,17 @@
 import { beforeEach, describe, expect, it } from 'vitest';
-import { displayName, keyed, kindLabel, lifePhaseLabel, lifeYears } from './helpers';
+import { type Transport, useTransport } from './bridge';
+import {
+  displayName,
+  fileExtension,
+  forgetThumbnails,
+  keyed,
+  kindLabel,
+  lifePhaseLabel,
+  lifeYears,
+  storeChoice,
+  storedChoice,
+  thumbnailCached,
+} from './helpers';
 import { langStore } from './i18n.svelte';
 
 describe('displayName', () => {
@@ -63,5 +75,77 @@ describe('keyed', () => {
     const out = keyed(rows, (r) => r.fam);
     expect(out.map((e) => e.key)).toEqual(expected);
     expect(out.map((e) => e.item)).toEqual(rows);
+  });
+});
+
+describe('thumbnail cache', () => {
+  it('asks once per path and size, keeps a failure as empty, and forgets by path', async () => {
+    const asked: unknown[] = [];
+    let fail = true;
+    useTransport({
+      invoke: async (_cmd: string, args: { path: string; max: number }) => {
+        asked.push([args.path, args.max]);
+        if (fail) throw 'kan foto niet lezen';
+        return `data:${args.path}`;
+      },
+    } as unknown as Transport);
+    expect(await thumbnailCached('/a.jpg')).toBe('');
+    expect(await thumbnailCached('/a.jpg')).toBe('');
+    fail = false;
+    expect(await thumbnailCached('/a.jpg.old')).toBe('data:/a.jpg.old');
+    forgetThumbnails('/a.jpg');
+    expect(await thumbnailCached('/a.jpg')).toBe('data:/a.jpg');
+    expect(await thumbnailCached('/a.jpg.old')).toBe('data:/a.jpg.old');
+    expect(asked).toEqual([
+      ['/a.jpg', 96],
+      ['/a.jpg.old', 96],
+      ['/a.jpg', 96],
+    ]);
+  });
+});
+
+describe('fileExtension', () => {
+  it.each([
+    ['images/Brief.pdf', 'PDF'],
+    ['C:\\docs\\scan.v2.Tiff', 'TIFF'],
+    ['a.dir/notes', ''],
+    ['README', ''],
+  ])('%s', (file, expected) => {
+    expect(fileExtension(file)).toBe(expected);
+  });
+});
+
+describe('stored choices', () => {
+  const storage = (value: string | null, failing = false) => {
+    const written: [string, string][] = [];
+    return {
+      written,
+      getItem: () => {
+        if (failing) throw new Error('denied');
+        return value;
+      },
+      setItem: (key: string, v: string) => {
+        if (failing) throw new Error('denied');
+        written.push([key, v]);
+      },
+    };
+  };
+
+  it.each([
+    ['all', 'all'],
+    ['person', 'person'],
+    ['ALL', 'person'],
+    [null, 'person'],
+  ])('stored %s reads as %s', (value, expected) => {
+    expect(storedChoice('k', ['person', 'all'], 'person', storage(value))).toBe(expected);
+  });
+
+  it('falls back when the storage cannot be read, and ignores a refused write', () => {
+    const broken = storage('all', true);
+    expect(storedChoice('k', ['person', 'all'], 'person', broken)).toBe('person');
+    expect(() => storeChoice('k', 'all', broken)).not.toThrow();
+    const kept = storage(null);
+    storeChoice('virelda.photos.show', 'all', kept);
+    expect(kept.written).toEqual([['virelda.photos.show', 'all']]);
   });
 });

@@ -1,4 +1,5 @@
 // Small helpers that several views share.
+import { api } from './api';
 import { translate } from './i18n.svelte';
 
 export { fileUrl } from './bridge';
@@ -75,4 +76,79 @@ export function keyed<T>(items: readonly T[], keyOf: (item: T) => string): { ite
     used.add(key);
     return { item, key };
   });
+}
+
+// Path and size to the pending data address, for the life of the page. A failed
+// picture stays cached as the empty text until its path is forgotten.
+const thumbnails = new Map<string, Promise<string>>();
+
+export function thumbnailCached(path: string, size = 96): Promise<string> {
+  const key = `${path}|${size}`;
+  let pending = thumbnails.get(key);
+  if (!pending) {
+    pending = api.thumbnail(path, size).catch(() => '');
+    thumbnails.set(key, pending);
+  }
+  return pending;
+}
+
+/** Drops every cached size of the path, so the next request fetches the new picture. */
+export function forgetThumbnails(path: string): void {
+  const prefix = `${path}|`;
+  for (const key of [...thumbnails.keys()]) {
+    if (key.startsWith(prefix)) thumbnails.delete(key);
+  }
+}
+
+/** The part of a file name after its last ".", upper-cased: "PDF" for a letter saved as Brief.pdf. */
+export function fileExtension(file: string): string {
+  const name = file.slice(Math.max(file.lastIndexOf('/'), file.lastIndexOf('\\')) + 1);
+  const dot = name.lastIndexOf('.');
+  return dot < 0 ? '' : name.slice(dot + 1).toUpperCase();
+}
+
+type ChoiceStorage = Pick<Storage, 'getItem' | 'setItem'>;
+
+function localStore(): ChoiceStorage | null {
+  try {
+    return globalThis.localStorage ?? null;
+  } catch {
+    return null;
+  }
+}
+
+/**
+ * A choice the user made in an earlier run, kept in the web view's storage:
+ * one of `allowed`, else (another value, nothing stored, storage that cannot
+ * be read) the fallback.
+ */
+export function storedChoice<T extends string>(
+  key: string,
+  allowed: readonly T[],
+  fallback: T,
+  from: ChoiceStorage | null = localStore(),
+): T {
+  try {
+    const value = from?.getItem(key);
+    return allowed.find((choice) => choice === value) ?? fallback;
+  } catch {
+    return fallback;
+  }
+}
+
+/** Keeps a choice for the next run; a storage that refuses only costs that. */
+export function storeChoice(key: string, value: string, to: ChoiceStorage | null = localStore()): void {
+  try {
+    to?.setItem(key, value);
+  } catch {
+    // The choice holds for this run only.
+  }
+}
+
+/** The photos the user may open for cutting and tagging, by extension. */
+export const PHOTO_EXTENSIONS: readonly string[] = ['jpg', 'jpeg', 'png', 'gif', 'bmp', 'tif', 'tiff'];
+
+/** The open dialog's filter for those photos. */
+export function photoFilter(): { name: string; extensions: string[] } {
+  return { name: translate('Afbeeldingen'), extensions: [...PHOTO_EXTENSIONS] };
 }

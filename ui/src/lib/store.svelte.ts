@@ -61,6 +61,10 @@ export class UiStore {
   issues = $state.raw<IssueRow[] | null>(null);
   issuesVersion = $state(-1);
   progress = $state.raw<Progress | null>(null);
+  /** A family photo the photos view is to open. */
+  familyPhotoToOpen = $state<Xref | null>(null);
+  /** A photo the photos view is to open for cutting a portrait of the person. */
+  photoToOpen = $state.raw<{ path: string; person: Xref } | null>(null);
   migratedShown = $state('');
   /** Counts the trees opened or made new: a view keyed on it starts afresh. */
   treeCount = $state(0);
@@ -185,6 +189,16 @@ export class UiStore {
   /** Applies an open, changed form; false when that failed, so what would follow must wait. */
   async applyOpenForm(): Promise<boolean> {
     return this.openForm?.changed() ? this.openForm.apply() : true;
+  }
+
+  openFamilyPhoto(xref: Xref): void {
+    this.familyPhotoToOpen = xref;
+    this.tab = 'fotos';
+  }
+
+  openPhotoFor(path: string, person: Xref): void {
+    this.photoToOpen = { path, person };
+    this.tab = 'fotos';
   }
 
   notify(text: string, values?: TextValues): void {

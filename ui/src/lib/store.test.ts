@@ -136,11 +136,16 @@ describe('UiStore', () => {
     expect(store.error).toBe(shown);
   });
 
-  it('select changes the tab only when one is given', () => {
+  it('select changes the tab only when one is given; hand-overs switch to the photos', () => {
     const store = new UiStore(fakeCore());
     store.select('@I1@', 'boom');
     store.select('@I2@');
     expect([store.selected, store.tab]).toEqual(['@I2@', 'boom']);
+    store.openPhotoFor('/p.jpg', '@I2@');
+    expect([store.photoToOpen, store.tab]).toEqual([{ path: '/p.jpg', person: '@I2@' }, 'fotos']);
+    store.tab = 'persoon';
+    store.openFamilyPhoto('@O3@');
+    expect([store.familyPhotoToOpen, store.tab]).toEqual(['@O3@', 'fotos']);
   });
 
   it('the person list shows the answer to the newest query, whatever order the answers come in', async () => {

@@ -4,6 +4,7 @@
 export const TABS = [
   { id: 'persoon', label: 'Persoon' },
   { id: 'boom', label: 'Boom' },
+  { id: 'fotos', label: "Foto's" },
   { id: 'plaatsen', label: 'Plaatsen' },
   { id: 'kaart', label: 'Kaart' },
   { id: 'controle', label: 'Controle' },

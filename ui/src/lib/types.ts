@@ -239,3 +239,88 @@ export interface MapPointsResult {
   missing: [string, number][];
   persons: number;
 }
+
+/** A rectangle in pixels of the photo file itself (not of a preview). */
+export interface Rect {
+  x: number;
+  y: number;
+  w: number;
+  h: number;
+}
+
+/** A photo opened in the photos view's editor. */
+export interface LoadedPhoto {
+  path: string;
+  width: number;
+  height: number;
+  /** Preview pixels per photo pixel. */
+  scale: number;
+  /** Data address of the preview. */
+  preview: string;
+}
+
+export interface CropPreview {
+  original: string;
+  /** Without its background; null when that was not asked for. */
+  cutout: string | null;
+}
+
+export interface SavedPortrait {
+  file: string;
+  obje: Xref;
+}
+
+/** When a photo of the tagged persons can have been taken; a missing year is null. */
+export interface YearEstimate {
+  from: number | null;
+  to: number | null;
+  conflict: boolean;
+}
+
+export interface PhotoTag {
+  person: PersonRow;
+  rect: Rect;
+}
+
+/** One family photo: an OBJE record of kind FAMILY_PHOTO with its tagged persons. */
+export interface FamilyPhotoInfo {
+  xref: Xref;
+  file: string;
+  path: string;
+  exists: boolean;
+  title: string;
+  date: string;
+  width: number;
+  height: number;
+  tags: PhotoTag[];
+  estimate: YearEstimate;
+  quality: string[];
+  /** Relatives of the tagged persons who may also be on the photo. */
+  missing: PersonRow[];
+}
+
+/** One tagged person as save_family_photo takes it. */
+export interface TagIn {
+  xref: Xref;
+  rect: Rect;
+}
+
+/** The estimate, and the relatives possibly also on the photo. */
+export type FamilyHints = [YearEstimate, PersonRow[]];
+
+export interface FaceCandidate {
+  xref: Xref;
+  similarity: number;
+}
+
+export interface FoundFace {
+  rect: Rect;
+  /** Highest similarity first. */
+  candidates: FaceCandidate[];
+}
+
+export interface FaceIndexInfo {
+  faces: number;
+  added: number;
+  persons: number;
+}

@@ -1,5 +1,14 @@
 import { describe, expect, it } from 'vitest';
-import { changedResidences, deleteFamilyQuestion, formChanged, type PersonForm } from './personEdits';
+import type { FamilyPhotoInfo, MediaItem } from '../lib/types';
+import {
+  changedResidences,
+  deleteFamilyQuestion,
+  familyTileLine,
+  formChanged,
+  headPhoto,
+  takesPhase,
+  type PersonForm,
+} from './personEdits';
 
 const t = (key: string, params: Record<string, string | number> = {}) => key.replace(/\{(\w+)\}/g, (_, k) => String(params[k]));
 
@@ -70,5 +79,50 @@ describe('formChanged', () => {
     const form = copy();
     change(form);
     expect(formChanged(form, record)).toBe(true);
+  });
+});
+
+describe('photos of the person', () => {
+  const medium = (path: string, extra: Partial<MediaItem> = {}): MediaItem => ({
+    xref: `@${path}@`,
+    file: path,
+    path: `/t/${path}`,
+    exists: true,
+    title: '',
+    kind: 'PORTRAIT',
+    form: 'JPEG',
+    primary: false,
+    original: null,
+    phase: '',
+    image: true,
+    ...extra,
+  });
+
+  it.each([
+    ['the main image', [medium('a.jpg'), medium('b.jpg', { primary: true })], '/t/b.jpg'],
+    ['a document marked main gives way to the first image', [medium('c.pdf', { primary: true, image: false }), medium('a.jpg')], '/t/a.jpg'],
+    ['no image at all', [medium('c.pdf', { image: false })], null],
+  ])('the head shows %s', (_name, media, expected) => {
+    expect(headPhoto(media)).toBe(expected);
+  });
+
+  it.each([
+    [medium('a.jpg'), true],
+    [medium('a.jpg', { kind: '' }), true],
+    [medium('a.jpg', { kind: 'GRAVESTONE' }), false],
+    [medium('a.pdf', { kind: '', image: false }), false],
+  ])('%j takes a life phase: %s', (m, expected) => {
+    expect(takesPhase(m)).toBe(expected);
+  });
+
+  const photo = (date: string, from: number | null, to: number | null, tags: number) =>
+    ({ date, estimate: { from, to, conflict: false }, tags: Array(tags).fill({}) }) as unknown as FamilyPhotoInfo;
+
+  it.each([
+    [photo('1952', 1921, 1990, 3), '1952 · 3 pers.'],
+    [photo('', 1921, null, 2), '± 1921–? · 2 pers.'],
+    [photo('', null, 1990, 1), '1 pers.'],
+  ])('a family-photo tile reads %#', (info, expected) => {
+    expect(familyTileLine(info, t)).toBe(expected);
   });
 });

@@ -1,6 +1,6 @@
 // Decisions of the person editor that do not need a page: which residence
 // drafts to send, what the Details card lists, and how a deletion is asked.
-import type { DetailEvent, EventSummary, Residence } from '../lib/types';
+import type { DetailEvent, EventSummary, FamilyPhotoInfo, MediaItem, Residence } from '../lib/types';
 import type { Translate } from './shellText';
 
 // The phases whose draft differs from the record, with the draft's values
@@ -61,4 +61,23 @@ export function formChanged(form: PersonForm, record: PersonForm): boolean {
   if (form.given !== record.given || form.surname !== record.surname) return true;
   if (form.nick !== record.nick || form.sex !== record.sex) return true;
   return form.events.some((e, i) => e.date !== record.events[i]?.date || e.place !== record.events[i]?.place);
+}
+
+/** The picture that stands for the person at the head: the main image, else the first image. */
+export function headPhoto(media: readonly MediaItem[]): string | null {
+  const images = media.filter((m) => m.image);
+  return (images.find((m) => m.primary) ?? images[0])?.path ?? null;
+}
+
+/** Whether a medium gets the life-phase list: an image that is a portrait or has no kind. */
+export function takesPhase(m: MediaItem): boolean {
+  return m.image && (m.kind === 'PORTRAIT' || !m.kind);
+}
+
+/** "1952 · 3 pers.", or with only an estimate "± 1921–? · 3 pers.". */
+export function familyTileLine(photo: FamilyPhotoInfo, t: Translate): string {
+  const { from, to } = photo.estimate;
+  const when = photo.date || (from !== null ? `± ${from}–${to ?? '?'}` : '');
+  const count = t('{n} pers.', { n: photo.tags.length });
+  return when ? `${when} · ${count}` : count;
 }

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { TreeFamily, TreeNode, TreePerson, TreeView } from '../lib/types';
-import { MIN_ZOOM, focusView, treeLayout, subtreeSlots } from './treeLayout';
+import { MIN_ZOOM, boxPhoto, focusView, treeLayout, subtreeSlots } from './treeLayout';
 
 const person = (xref: string, sex = ''): TreePerson => ({
   xref,
@@ -109,5 +109,22 @@ describe('the opening view', () => {
     expect(got.zoom).toBeCloseTo(z);
     expect(got.left).toBeCloseTo(left);
     expect(got.top).toBeCloseTo(top);
+  });
+});
+
+describe('box photos', () => {
+  const withPhotos = (photo: string | null, phases: Record<string, string>): TreePerson => ({
+    ...person('@P@'),
+    photo,
+    phase_photos: phases,
+  });
+
+  it.each([
+    ['the main photo without a choice', withPhotos('/m.jpg', { Youth: '/y.jpg' }), '', '/m.jpg'],
+    ['the photo of the chosen phase', withPhotos('/m.jpg', { Youth: '/y.jpg' }), 'Youth', '/y.jpg'],
+    ['the main photo when the phase has none', withPhotos('/m.jpg', { Youth: '/y.jpg' }), 'Senior', '/m.jpg'],
+    ['nothing for a person without photos', withPhotos(null, {}), 'Youth', null],
+  ])('%s', (_name, p, choice, expected) => {
+    expect(boxPhoto(p, choice)).toBe(expected);
   });
 });

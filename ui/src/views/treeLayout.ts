@@ -33,6 +33,14 @@ export const MIN_ZOOM = 0.3;
 
 export const EMPTY_LAYOUT: Layout = { boxes: [], lines: [], w: 0, h: 0, hl: new Set(), focus: { x: 0, y: 0, w: 0, h: 0 } };
 
+/** Where the tree view keeps which photo its boxes show: empty for the main photo, else a phase. */
+export const TREE_PHOTO_KEY = 'virelda.tree.photo';
+
+/** The photo a box shows for the choice: the person's photo of that phase when there is one, else the main photo. */
+export function boxPhoto(p: TreePerson, choice: string): string | null {
+  return (choice !== '' && p.phase_photos[choice]) || p.photo;
+}
+
 export function boxFill(sex: string): string {
   if (sex === 'F') return '#fbf1f5';
   if (sex === 'M') return '#eef3fa';

@@ -1,0 +1,193 @@
+// Browser test of the photos view on a copy of tree.ged with a photo beside
+// it: the photo is opened, two rectangles are drawn and linked, a portrait is
+// cut from one and the whole is saved as a family photo (which cuts the other
+// portrait); the person editor and the tree view then show the pictures, and
+// the family photo opens again from the person editor.
+//   VIRELDA_CMD, VIRELDA_UI_DIST, VIRELDA_SCREENSHOTS as for views.test.mjs
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { copyFileSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { crc32, deflateSync } from 'node:zlib';
+import { launchPage, screenshot, startServer } from './harness.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const WIDTH = 640;
+const HEIGHT = 480;
+let server;
+let browser;
+let page;
+let folder;
+const sent = [];
+const pageErrors = [];
+
+// A small RGB PNG with a gradient, so that crops and thumbnails have something to show.
+function writePhoto(path) {
+  const chunk = (type, data) => {
+    const body = Buffer.concat([Buffer.from(type, 'latin1'), data]);
+    const out = Buffer.alloc(body.length + 8);
+    out.writeUInt32BE(data.length, 0);
+    body.copy(out, 4);
+    out.writeUInt32BE(crc32(body), body.length + 4);
+    return out;
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(WIDTH, 0);
+  header.writeUInt32BE(HEIGHT, 4);
+  header.set([8, 2, 0, 0, 0], 8);
+  const rows = Buffer.alloc(HEIGHT * (1 + WIDTH * 3));
+  for (let y = 0; y < HEIGHT; y += 1) {
+    const row = y * (1 + WIDTH * 3);
+    for (let x = 0; x < WIDTH; x += 1) {
+      rows.set([(x * 255) / WIDTH, (y * 255) / HEIGHT, 128], row + 1 + x * 3);
+    }
+  }
+  const signature = Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]);
+  writeFileSync(path, Buffer.concat([signature, chunk('IHDR', header), chunk('IDAT', deflateSync(rows)), chunk('IEND', Buffer.alloc(0))]));
+}
+
+const tab = (name) => page.locator('.tabs .tab', { hasText: name }).click();
+const banner = (text) => page.getByText(text).first().waitFor();
+
+async function pick(name) {
+  await page.getByPlaceholder('Search by name, place, year…').fill(name);
+  await page.locator('.person-list .row', { hasText: name }).first().click();
+}
+
+// Draws a rectangle on the photo between two points given as shares of its shown size.
+async function draw(from, to) {
+  const area = await page.locator('svg.overlay').boundingBox();
+  await page.mouse.move(area.x + area.width * from[0], area.y + area.height * from[1]);
+  await page.mouse.down();
+  await page.mouse.move(area.x + area.width * to[0], area.y + area.height * to[1], { steps: 5 });
+  await page.mouse.up();
+}
+
+before(async () => {
+  folder = mkdtempSync(join(tmpdir(), 'virelda-photos-'));
+  copyFileSync(join(here, 'tree.ged'), join(folder, 'tree.ged'));
+  writePhoto(join(folder, 'scan.png'));
+  const started = await startServer(join(folder, 'tree.ged'));
+  server = started.child;
+  ({ browser, page } = await launchPage());
+  page.on('pageerror', (e) => pageErrors.push(e.message));
+  page.on('request', (r) => {
+    const m = /^\/invoke\/(\w+)$/.exec(new URL(r.url()).pathname);
+    if (m) sent.push(m[1]);
+  });
+  await page.goto(started.url);
+  await page.getByText('tree.ged').first().waitFor();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.kill();
+  if (folder) rmSync(folder, { recursive: true, force: true });
+});
+
+test('opens a photo, links two rectangles, and saves a portrait and the family photo', async () => {
+  await pick('Pieter');
+  await page.getByRole('heading', { name: /VERMEER Pieter/ }).waitFor();
+  await tab('Photos');
+  await page.getByText('No family photos saved yet.').waitFor();
+  page.once('dialog', (d) => d.accept(join(folder, 'scan.png')));
+  await page.getByRole('button', { name: 'Choose a photo…' }).click();
+  await page.getByText(`scan.png · ${WIDTH}×${HEIGHT}`).waitFor();
+  await page.waitForFunction(() => (document.querySelector('svg.overlay')?.getBoundingClientRect().width ?? 0) > 100);
+
+  // The first rectangle takes the person selected in the list, the second one
+  // a person chosen in the picker.
+  await draw([0.1, 0.2], [0.4, 0.8]);
+  await page.getByRole('heading', { name: 'Rectangles (1)' }).waitFor();
+  await page.locator('.box-card').getByRole('button', { name: 'Selected person' }).click();
+  await page.locator('.box-row', { hasText: 'VERMEER Pieter' }).waitFor();
+  await draw([0.55, 0.2], [0.9, 0.8]);
+  await page.getByRole('heading', { name: 'Rectangles (2)' }).waitFor();
+  await page.locator('.box-card').getByRole('button', { name: 'Choose…' }).click();
+  await page.getByRole('dialog').getByPlaceholder('Search…').fill('Rosa');
+  await page.getByRole('dialog').getByRole('button', { name: /CLAEYS Rosa/ }).click();
+  await page.locator('.box-row', { hasText: 'CLAEYS Rosa' }).waitFor();
+  // Their daughter may be on the photo too, and it was taken while both lived.
+  await page.getByText('between 1905 and 1971').waitFor();
+  await page.getByText('Possibly also in the photo (1)').waitFor();
+  await page.locator('.box-card figure img').first().waitFor();
+  await screenshot(page, 'photos-01-linked');
+
+  // A portrait of the first person, from his youth.
+  await page.locator('.box-row', { hasText: 'VERMEER Pieter' }).click();
+  await page.locator('.box-card').getByLabel(/^Life phase/).selectOption('Youth');
+  await page.locator('.box-card').getByRole('button', { name: 'Save portrait' }).click();
+  await banner('Portrait saved for VERMEER Pieter');
+  await page.locator('.box-card').getByText('Portrait saved:').waitFor();
+
+  // The family photo; the second person's portrait is cut with it.
+  const save = page.getByRole('button', { name: 'Save family photo' });
+  assert.equal(await save.isEnabled(), true);
+  await save.click();
+  const saveChanges = page.getByRole('button', { name: 'Save changes' });
+  await saveChanges.waitFor();
+  await page.locator('.box-row', { hasText: 'CLAEYS Rosa' }).locator('.chip', { hasText: 'portrait' }).waitFor();
+  assert.equal(await saveChanges.isDisabled(), true);
+  await screenshot(page, 'photos-02-saved');
+
+  assert.deepEqual(
+    sent.filter((c) => ['save_portrait', 'set_media_phase', 'save_family_photo'].includes(c)),
+    ['save_portrait', 'set_media_phase', 'save_family_photo', 'save_portrait'],
+  );
+  const family = readdirSync(join(folder, 'images', 'family'));
+  assert.equal(family.length, 1);
+  assert.match(family[0], /^FAMILY_.*_01\.png$/);
+  assert.equal(readdirSync(join(folder, 'images', 'originals')).length, 2);
+  assert.ok(existsSync(join(folder, 'scan.png')), 'the opened photo stays where it was');
+});
+
+test('the person editor shows the portrait and the family photo', async () => {
+  await tab('Person');
+  await page.getByRole('heading', { name: /VERMEER Pieter/ }).waitFor();
+  const photos = page.locator('.card', { hasText: 'Photos and documents' });
+  await photos.locator('.media-item .chip', { hasText: 'portrait' }).waitFor();
+  assert.equal(await photos.locator('.media-item select').inputValue(), 'Youth');
+  await photos.locator('.media-item img.avatar').waitFor();
+  await page.locator('.head img.avatar').waitFor();
+  const family = page.locator('.card', { hasText: "Family photos (1)" });
+  await family.locator('.family-tile', { hasText: '2 pers.' }).waitFor();
+  await screenshot(page, 'photos-03-person');
+});
+
+test('the tree view shows the portraits in the boxes, also by life phase', async () => {
+  await tab('Tree');
+  for (const xref of ['@I1@', '@I2@']) await page.locator(`g.box[data-xref="${xref}"] image`).waitFor();
+  assert.equal(await page.locator('g.box[data-xref="@I1@"] text').first().getAttribute('x'), '56');
+  assert.equal(await page.locator('g.box[data-xref="@I3@"] text').first().getAttribute('x'), '8');
+  await page.getByLabel(/^Photo/).selectOption('Youth');
+  await page.locator('g.box[data-xref="@I1@"] image').waitFor();
+  await screenshot(page, 'photos-04-tree');
+  await page.getByLabel(/^Photo/).selectOption('');
+});
+
+test('the family photo opens again from the person editor, with nothing to save', async () => {
+  await tab('Person');
+  await page.locator('.family-tile').first().click();
+  await page.locator('.tabs .tab.active', { hasText: 'Photos' }).waitFor();
+  await page.getByRole('heading', { name: 'Rectangles (2)' }).waitFor();
+  await page.locator('.bar .chip', { hasText: 'family photo' }).waitFor();
+  assert.equal(await page.getByRole('button', { name: 'Save changes' }).isDisabled(), true);
+  await screenshot(page, 'photos-05-reopened');
+  await page.getByRole('button', { name: '‹ Overview' }).click();
+  await page.getByRole('heading', { name: /Family photos \(1\/ 1\)/ }).waitFor();
+
+  await tab('Person');
+  await page.keyboard.press('Control+s');
+  await banner('Saved (');
+  const saved = readFileSync(join(folder, 'tree.ged'), 'utf8');
+  assert.match(saved, /_KIND FAMILY_PHOTO/);
+  assert.equal(saved.match(/^2 _RECT \d+,\d+,\d+,\d+$/gm)?.length, 2);
+  for (const rect of saved.match(/_RECT [\d,]+/g)) {
+    const [x, y, w, h] = rect.slice(6).split(',').map(Number);
+    assert.ok(x + w <= WIDTH && y + h <= HEIGHT && w > 0 && h > 0, rect);
+  }
+  assert.equal(saved.match(/_FROM /g)?.length, 1);
+  assert.deepEqual(pageErrors, []);
+});
