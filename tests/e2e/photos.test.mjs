@@ -183,11 +183,12 @@ test('the family photo opens again from the person editor, with nothing to save'
   await banner('Saved (');
   const saved = readFileSync(join(folder, 'tree.ged'), 'utf8');
   assert.match(saved, /_KIND FAMILY_PHOTO/);
-  assert.equal(saved.match(/^2 _RECT \d+,\d+,\d+,\d+$/gm)?.length, 2);
-  for (const rect of saved.match(/_RECT [\d,]+/g)) {
-    const [x, y, w, h] = rect.slice(6).split(',').map(Number);
-    assert.ok(x + w <= WIDTH && y + h <= HEIGHT && w > 0 && h > 0, rect);
+  // The file is GEDCOM 7: each tag's rectangle is written as a CROP.
+  const crops = [...saved.matchAll(/^2 CROP\n3 TOP (\d+)\n3 LEFT (\d+)\n3 HEIGHT (\d+)\n3 WIDTH (\d+)$/gm)];
+  assert.equal(crops.length, 2);
+  for (const [crop, y, x, h, w] of crops.map((m) => [m[0], ...m.slice(1).map(Number)])) {
+    assert.ok(x + w <= WIDTH && y + h <= HEIGHT && w > 0 && h > 0, crop);
   }
-  assert.equal(saved.match(/_FROM /g)?.length, 1);
+  assert.equal(saved.match(/^1 _FROM @/gm)?.length, 1);
   assert.deepEqual(pageErrors, []);
 });
