@@ -99,10 +99,9 @@ DecodedImage cut_out(const DecodedImage& photo, const MattingPlan& plan, const M
   const DecodedImage small(copied);
   const DecodedImage full = resize_exactly(small, {plan.context.w, plan.context.h});
   const Rect& s = plan.subject;
-  const DecodedImage alpha =
-      resize_exactly(full.extract_area(pixels(s.x - plan.context.x), pixels(s.y - plan.context.y), pixels(s.w),
-                                       pixels(s.h)),
-                     {s.w, s.h});
+  const DecodedImage alpha = resize_exactly(
+      full.extract_area(pixels(s.x - plan.context.x), pixels(s.y - plan.context.y), pixels(s.w), pixels(s.h)),
+      {s.w, s.h});
   return rgb8(crop(photo, s)).bandjoin(alpha).copy_memory();
 }
 
@@ -116,8 +115,8 @@ std::expected<DecodedImage, std::string> remove_background(const DecodedImage& p
 std::expected<DecodedImage, std::string> remove_background(const DecodedImage& photo, Rect rect,
                                                            const std::filesystem::path& model, ModelSlot& slot) {
   try {
-    const auto plan = plan_matting(rect, {static_cast<std::uint32_t>(photo.width()),
-                                          static_cast<std::uint32_t>(photo.height())});
+    const auto plan =
+        plan_matting(rect, {static_cast<std::uint32_t>(photo.width()), static_cast<std::uint32_t>(photo.height())});
     if (!plan) return std::unexpected(base::tr("rechthoek te smal voor achtergrondverwijdering"));
     std::vector<float> input = model_input(photo, *plan);
     auto matte = run_matting(slot, model, input, plan->model);

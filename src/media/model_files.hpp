@@ -35,8 +35,7 @@ struct ModelFolders {
 
 // The first candidate for which the file system has an entry (following
 // links; a folder of that name counts too), or nothing.
-[[nodiscard]] std::optional<std::filesystem::path> find_model_file(const ModelFolders& folders,
-                                                                   std::string_view name);
+[[nodiscard]] std::optional<std::filesystem::path> find_model_file(const ModelFolders& folders, std::string_view name);
 
 // The background-removal model.
 [[nodiscard]] std::optional<std::filesystem::path> modnet_model_path(const std::filesystem::path& resource_dir);

@@ -2,9 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <unistd.h>
+
 #include <system_error>
 #include <utility>
 
+#include "base/read_file.hpp"
 #include "base/texts.hpp"
 
 namespace virelda::media {
@@ -20,8 +23,8 @@ struct Release {
 using SessionOptionsPtr =
     std::unique_ptr<OrtSessionOptions, Release<OrtSessionOptions, &OrtApi::ReleaseSessionOptions>>;
 using MemoryInfoPtr = std::unique_ptr<OrtMemoryInfo, Release<OrtMemoryInfo, &OrtApi::ReleaseMemoryInfo>>;
-using TypeAndShapePtr =
-    std::unique_ptr<OrtTensorTypeAndShapeInfo, Release<OrtTensorTypeAndShapeInfo, &OrtApi::ReleaseTensorTypeAndShapeInfo>>;
+using TypeAndShapePtr = std::unique_ptr<OrtTensorTypeAndShapeInfo,
+                                        Release<OrtTensorTypeAndShapeInfo, &OrtApi::ReleaseTensorTypeAndShapeInfo>>;
 
 // The one environment of the process, made with the runtime's default
 // settings the first time a model is loaded. It is never released: model
@@ -33,8 +36,8 @@ OrtEnv* environment = nullptr;
 
 std::expected<OrtEnv*, std::string> shared_environment() {
   const OrtApi* api = ort_api();
-  if (api == nullptr) return std::unexpected(std::string("ONNX Runtime is older than API version ") +
-                                             std::to_string(ORT_API_VERSION));
+  if (api == nullptr)
+    return std::unexpected(std::string("ONNX Runtime is older than API version ") + std::to_string(ORT_API_VERSION));
   const std::lock_guard lock(environment_mutex);
   if (environment == nullptr) {
     if (OrtStatus* status = api->CreateEnv(ORT_LOGGING_LEVEL_WARNING, "virelda", &environment)) {
@@ -66,8 +69,7 @@ std::expected<SessionOptionsPtr, std::string> shared_options() {
 
 // The names of a session's inputs or outputs, through the functions given.
 template <class Count, class Name>
-std::expected<std::vector<std::string>, std::string> io_names(const OrtSession* session, Count count_of,
-                                                              Name name_of) {
+std::expected<std::vector<std::string>, std::string> io_names(const OrtSession* session, Count count_of, Name name_of) {
   const OrtApi& api = *ort_api();
   OrtAllocator* allocator = nullptr;
   if (OrtStatus* status = api.GetAllocatorWithDefaultOptions(&allocator)) {
@@ -111,7 +113,15 @@ std::expected<ModelInstance, std::string> load_model(const std::filesystem::path
   auto options = shared_options();
   if (!options) return std::unexpected(std::move(options.error()));
   std::error_code error;
-  if (!std::filesystem::exists(model, error) || error) return std::unexpected(fmt::format("File at `{}` does not exist", base::path_text(model)));
+  if (!std::filesystem::exists(model, error) || error) {
+    return std::unexpected(fmt::format("File at `{}` does not exist", base::path_text(model)));
+  }
+  // Only a regular file is handed to the runtime: a folder of the model's
+  // name is refused with a clear text, and a pipe would keep the runtime
+  // waiting for ever, with every later load waiting behind it.
+  const auto opened = base::open_regular_file(model);
+  if (!opened) return std::unexpected(base::io_error_text(model, opened.error()));
+  ::close(*opened);
 
   const OrtApi& api = *ort_api();
   OrtSession* raw = nullptr;
@@ -139,9 +149,9 @@ std::expected<std::vector<OrtValuePtr>, std::string> run_model(const ModelInstan
   }
   const MemoryInfoPtr info(raw_info);
   OrtValue* raw_tensor = nullptr;
-  if (OrtStatus* status = api.CreateTensorWithDataAsOrtValue(info.get(), input.data(), input.size_bytes(),
-                                                             shape.data(), shape.size(),
-                                                             ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT, &raw_tensor)) {
+  if (OrtStatus* status =
+          api.CreateTensorWithDataAsOrtValue(info.get(), input.data(), input.size_bytes(), shape.data(), shape.size(),
+                                             ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT, &raw_tensor)) {
     return std::unexpected(model_error_text(status));
   }
   const OrtValuePtr tensor(raw_tensor);

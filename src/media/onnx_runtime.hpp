@@ -58,8 +58,8 @@ struct ModelInstance {
 // unchanged until the run ends. Errors: the runtime's message, or a text of
 // our own for a model without an input.
 [[nodiscard]] std::expected<std::vector<OrtValuePtr>, std::string> run_model(const ModelInstance& model,
-                                                                            std::span<float> input,
-                                                                            std::span<const std::int64_t> shape);
+                                                                             std::span<float> input,
+                                                                             std::span<const std::int64_t> shape);
 
 // The elements of an output in row-major order, when it is a tensor of 32-bit
 // floats; they live as long as `value`.

@@ -1,6 +1,7 @@
 #include "media/background_removal.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <cstdint>
@@ -115,12 +116,10 @@ TEST_F(BackgroundRemoval, TheCutOutHasTheSizeOfTheClampedRectangle) {
     int w, h;
   };
   const Case cases[] = {
-      {{90, 40, 120, 120}, 120, 120},
-      {{250, 150, 500, 500}, 50, 50},  // reaches beyond the photo
-      {{0, 0, 0, 0}, 1, 1},            // empty: one pixel
-      {{999, 999, 10, 10}, 1, 1},      // outside: the last pixel
-      {{0, 0, 300, 200}, 300, 200},
-      {{0, 100, 300, 20}, 300, 20},
+      {{90, 40, 120, 120}, 120, 120}, {{250, 150, 500, 500}, 50, 50},  // reaches beyond the photo
+      {{0, 0, 0, 0}, 1, 1},                                            // empty: one pixel
+      {{999, 999, 10, 10}, 1, 1},                                      // outside: the last pixel
+      {{0, 0, 300, 200}, 300, 200},   {{0, 100, 300, 20}, 300, 20},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.rect.x) + "," + std::to_string(c.rect.y));
@@ -177,6 +176,20 @@ TEST_F(BackgroundRemoval, EachBrokenModelAnswersItsErrorAndTheNextCallStillWorks
       ASSERT_TRUE(next.has_value()) << next.error();
       EXPECT_EQ(pixel_at(*next, 20, 20), rgba(kPerson, 255));
     }
+  }
+}
+
+TEST_F(BackgroundRemoval, AModelPathThatIsNoFileIsRefusedWithoutWaiting) {
+  testing::TempDir dir;
+  std::filesystem::create_directories(dir / "folder/modnet.onnx");
+  const path pipe = dir / "modnet.onnx";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const DecodedImage photo = painted(3, VIPS_FORMAT_UCHAR);
+  for (const path& model : {dir / "folder/modnet.onnx", pipe}) {
+    SCOPED_TRACE(model.string());
+    const auto cut = remove_background(photo, {90, 40, 120, 120}, model, slot);
+    ASSERT_FALSE(cut.has_value());
+    EXPECT_TRUE(cut.error().starts_with("ONNX-model laden: " + model.string() + ": ")) << cut.error();
   }
 }
 

@@ -48,9 +48,7 @@ TEST(Matte, EnclosedBackgroundBecomesPersonAndTheRestKeepsItsValues) {
       {"95 is background, 96 is not",
        {"......", ".++++.", ".+--+.", ".++++.", "......"},
        {"......", ".++++.", ".+##+.", ".++++.", "......"}},
-      {"a border pixel of the person blocks nothing",
-       {"###", "#.#", "###"},
-       {"###", "###", "###"}},
+      {"a border pixel of the person blocks nothing", {"###", "#.#", "###"}, {"###", "###", "###"}},
       {"one row", {"..#.#.."}, {"..#.#.."}},
   };
   for (const Case& c : cases) {

@@ -41,12 +41,10 @@ TEST(MattingGeometry, LargeContextsShrinkAndTheModelSeesTheShortSideAt512) {
     Size context, working, model;
   };
   const Case cases[] = {
-      {{400, 600}, {400, 600}, {512, 768}},
-      {{2400, 1800}, {1600, 1200}, {672, 512}},
+      {{400, 600}, {400, 600}, {512, 768}},    {{2400, 1800}, {1600, 1200}, {672, 512}},
       {{3000, 500}, {1596, 266}, {3072, 512}},  // targets 1600 x 266, fitted
       {{100, 37}, {100, 37}, {1376, 512}},      // small contexts are not enlarged
-      {{1600, 900}, {1600, 900}, {896, 512}},
-      {{1601, 1601}, {1600, 1600}, {512, 512}},
+      {{1600, 900}, {1600, 900}, {896, 512}},  {{1601, 1601}, {1600, 1600}, {512, 512}},
       {{4000, 1}, {1600, 1}, {819200, 512}},  // a row of one pixel stays one pixel high
   };
   for (const Case& c : cases) {

@@ -53,7 +53,8 @@ TEST(ModelFiles, TheFirstCandidateWithAnEntryWins) {
   const ModelFolders folders{dir / "program", dir / "resources", dir / "sources/resources/models"};
   std::filesystem::create_directories(dir / "sources/resources/models");
   // modnet.onnx lies everywhere; the program folder's `models` wins.
-  for (const char* place : {"program/models/", "program/", "resources/models/", "resources/", "sources/resources/models/"})
+  for (const char* place :
+       {"program/models/", "program/", "resources/models/", "resources/", "sources/resources/models/"})
     dir.write(std::string(place) + "modnet.onnx", "x");
   dir.write("program/yunet.onnx", "x");  // no `models` folder holds it
   dir.write("resources/models/arcface_mbf.onnx", "x");
