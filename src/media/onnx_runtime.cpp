@@ -14,7 +14,15 @@ namespace virelda::media {
 
 namespace {
 
+// Four threads share the operators of one run. Under ThreadSanitizer a run
+// stays on its calling thread: the prebuilt runtime hands work to its own
+// threads in ways the sanitizer cannot see, and it would report the runtime's
+// own allocations as races.
+#if defined(__SANITIZE_THREAD__)
+constexpr int kIntraOpThreads = 1;
+#else
 constexpr int kIntraOpThreads = 4;
+#endif
 
 template <class T, void (*OrtApi::*Free)(T*)>
 struct Release {
