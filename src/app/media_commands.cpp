@@ -1,11 +1,10 @@
 // The commands on a person's or family's photos: a photo's life phase, the
-// primary photo, a link taken away, and whether the models are there.
+// primary photo and a link taken away.
 
 #include <string>
 
 #include "app/command_families.hpp"
 #include "app/media_edits.hpp"
-#include "app/model_files.hpp"
 #include "gedcom/media_links.hpp"
 
 namespace virelda::app {
@@ -34,12 +33,6 @@ Result unlink_media(AppState& state, std::string owner, std::string obje) {
   return nullptr;
 }
 
-// The resource folder is set before the first command and never changes, so
-// reading it takes no lock.
-Result bg_model_available(AppState& state) { return modnet_model_path(state.resource_dir).has_value(); }
-
-Result face_models_available(AppState& state) { return face_model_paths(state.resource_dir).has_value(); }
-
 }  // namespace
 
 std::vector<Command> media_commands() {
@@ -48,8 +41,6 @@ std::vector<Command> media_commands() {
       main_command("set_media_phase", {"obje", "phase"}, set_media_phase),
       main_command("set_primary_media", {"owner", "obje"}, set_primary_media),
       main_command("unlink_media", {"owner", "obje"}, unlink_media),
-      main_command("bg_model_available", {}, bg_model_available),
-      main_command("face_models_available", {}, face_models_available),
   };
   // clang-format on
 }

@@ -35,6 +35,9 @@ std::expected<CmdOptions, std::string> parse_command_line(std::span<const std::s
     } else if (arg == "--ui") {
       if (!has_value) return std::unexpected(std::string("--ui needs a folder"));
       options.ui_dir = std::filesystem::path(args[++i]);
+    } else if (arg == "--resources") {
+      if (!has_value) return std::unexpected(std::string("--resources needs a folder"));
+      options.resource_dir = std::filesystem::path(args[++i]);
     } else {
       return std::unexpected("unknown option " + std::string(arg));
     }

@@ -39,15 +39,17 @@ fs::path executable_dir(const char* argv0) {
 }
 
 // The `models` and `data` folders come with the program: in a `resources`
-// folder next to it, or next to it directly.
-fs::path resource_dir_of(const fs::path& exe_dir) {
+// folder next to it, or next to it directly, unless the command line names
+// another folder.
+fs::path resource_dir_of(const CmdOptions& options, const fs::path& exe_dir) {
+  if (options.resource_dir) return *options.resource_dir;
   std::error_code error;
   const fs::path resources = exe_dir / "resources";
   return fs::is_directory(resources, error) ? resources : exe_dir;
 }
 
-int run_json_lines_host(const fs::path& exe_dir) {
-  process_state = app::start_app_state(resource_dir_of(exe_dir)).release();
+int run_json_lines_host(const CmdOptions& options, const fs::path& exe_dir) {
+  process_state = app::start_app_state(resource_dir_of(options, exe_dir)).release();
   static LineWriter out(std::cout);
   base::set_app_handle(std::make_shared<LineEventSink>(out));
   run_json_lines(*process_state, std::cin, out);
@@ -64,7 +66,7 @@ int run_bridge(const CmdOptions& options, const fs::path& exe_dir) {
   sigaddset(&stop_signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
-  process_state = app::start_app_state(resource_dir_of(exe_dir)).release();
+  process_state = app::start_app_state(resource_dir_of(options, exe_dir)).release();
   auto events = std::make_shared<SseHub>();
   base::set_app_handle(events);
   auto token = make_access_token();
@@ -107,7 +109,7 @@ int run_cmd(int argc, char** argv) {
     return 2;
   }
   const fs::path exe_dir = executable_dir(argc > 0 ? argv[0] : "virelda-cmd");
-  return options->serve ? run_bridge(*options, exe_dir) : run_json_lines_host(exe_dir);
+  return options->serve ? run_bridge(*options, exe_dir) : run_json_lines_host(*options, exe_dir);
 }
 
 }  // namespace virelda::hosts

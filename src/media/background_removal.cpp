@@ -1,13 +1,131 @@
 #include "media/background_removal.hpp"
 
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
 #include "base/texts.hpp"
+#include "media/matte.hpp"
+#include "media/matting_geometry.hpp"
+#include "media/onnx_runtime.hpp"
 
 namespace virelda::media {
 
-// Stands in until the matting model is run; every caller gets the error it
-// shows when no model is found.
-std::expected<DecodedImage, std::string> remove_background(const DecodedImage&, Rect, const std::filesystem::path&) {
-  return std::unexpected(base::tr("model voor achtergrondverwijdering niet gevonden"));
+namespace {
+
+// BACKGROUND_MODEL: the process's background-removal model. Never freed: a
+// run may still be going on a worker thread when the host leaves its loop.
+// Held by a global so that leak checkers see it as reachable.
+ModelSlot* const background_model = new ModelSlot;
+
+int pixels(std::uint32_t side) { return static_cast<int>(side); }
+
+// `image` scaled with the triangle filter to exactly `size`. The scaler
+// rounds its output size, so a side it misses by a pixel is cut or repeated.
+DecodedImage resize_exactly(const DecodedImage& image, Size size) {
+  if (image.width() == pixels(size.w) && image.height() == pixels(size.h)) return image;
+  DecodedImage scaled = image.resize(size.w / static_cast<double>(image.width()),
+                                     DecodedImage::option()
+                                         ->set("vscale", size.h / static_cast<double>(image.height()))
+                                         ->set("kernel", VIPS_KERNEL_LINEAR)
+                                         ->set("gap", 0.0));
+  if (scaled.width() == pixels(size.w) && scaled.height() == pixels(size.h)) return scaled;
+  return scaled.embed(0, 0, pixels(size.w), pixels(size.h), DecodedImage::option()->set("extend", VIPS_EXTEND_COPY));
+}
+
+// Three 8-bit bands, R, G and B, whatever the photo decoded to; alpha is
+// dropped.
+DecodedImage rgb8(const DecodedImage& image) {
+  DecodedImage rgb = image.colourspace(VIPS_INTERPRETATION_sRGB);
+  if (rgb.bands() > 3) rgb = rgb.extract_band(0, DecodedImage::option()->set("n", 3));
+  if (rgb.format() != VIPS_FORMAT_UCHAR) rgb = rgb.cast(VIPS_FORMAT_UCHAR);
+  return rgb.copy_memory();
+}
+
+Rect area(const DecodedImage& photo, Rect rect) {
+  return clamp_rect(rect, static_cast<std::uint32_t>(photo.width()), static_cast<std::uint32_t>(photo.height()));
+}
+
+DecodedImage crop(const DecodedImage& photo, Rect rect) {
+  const Rect r = area(photo, rect);
+  return photo.extract_area(pixels(r.x), pixels(r.y), pixels(r.w), pixels(r.h));
+}
+
+// The model's input: the context at the model's size as planes of R, G and
+// B, each value from -1 to 1.
+std::vector<float> model_input(const DecodedImage& photo, const MattingPlan& plan) {
+  const DecodedImage working = resize_exactly(crop(photo, plan.context), plan.working);
+  const DecodedImage scaled = rgb8(resize_exactly(working, plan.model));
+  const auto* rgb = static_cast<const std::uint8_t*>(scaled.data());
+  const std::size_t plane = std::size_t{plan.model.w} * plan.model.h;
+  std::vector<float> input(3 * plane);
+  for (std::size_t i = 0; i < plane; ++i) {
+    for (std::size_t c = 0; c < 3; ++c) {
+      input[c * plane + i] = (static_cast<float>(rgb[3 * i + c]) / 255.0F - 0.5F) * 2.0F;
+    }
+  }
+  return input;
+}
+
+// Runs the model, loading it first when the slot is empty, and reads its
+// first output as the matte, all under the model's lock.
+std::expected<Matte, std::string> run_matting(ModelSlot& slot, const std::filesystem::path& path,
+                                              std::vector<float>& input, Size size) {
+  auto model = slot.get_or_load(path);
+  if (!model) return std::unexpected("ONNX-model laden: " + model.error());
+  const std::lock_guard lock((*model)->lock);
+  const std::int64_t shape[] = {1, 3, size.h, size.w};
+  auto outputs = run_model((*model)->instance, input, shape);
+  if (!outputs) return std::unexpected(std::move(outputs.error()));
+  auto values = output_floats(*outputs->front());
+  if (!values) return std::unexpected(std::move(values.error()));
+  const std::size_t needed = std::size_t{size.w} * size.h;
+  if (values->size() < needed) {
+    return std::unexpected(base::tr_args("de uitvoer van het model is te kort: {n} waarden voor {m} beeldpunten",
+                                         {{"n", std::to_string(values->size())}, {"m", std::to_string(needed)}}));
+  }
+  return matte_from_output(*values, size);
+}
+
+// The subject's colours with the matte, scaled back to the context's full
+// size and cut under the subject, as alpha.
+DecodedImage cut_out(const DecodedImage& photo, const MattingPlan& plan, const Matte& matte) {
+  // A copy of the matte's pixels: an image over memory it does not own would
+  // outlive that memory in the library's operation cache.
+  VipsImage* copied = vips_image_new_from_memory_copy(matte.alpha.data(), matte.alpha.size(), pixels(matte.size.w),
+                                                      pixels(matte.size.h), 1, VIPS_FORMAT_UCHAR);
+  if (copied == nullptr) throw vips::VError();
+  const DecodedImage small(copied);
+  const DecodedImage full = resize_exactly(small, {plan.context.w, plan.context.h});
+  const Rect& s = plan.subject;
+  const DecodedImage alpha = resize_exactly(
+      full.extract_area(pixels(s.x - plan.context.x), pixels(s.y - plan.context.y), pixels(s.w), pixels(s.h)),
+      {s.w, s.h});
+  return rgb8(crop(photo, s)).bandjoin(alpha).copy_memory();
+}
+
+}  // namespace
+
+std::expected<DecodedImage, std::string> remove_background(const DecodedImage& photo, Rect rect,
+                                                           const std::filesystem::path& model) {
+  return remove_background(photo, rect, model, *background_model);
+}
+
+std::expected<DecodedImage, std::string> remove_background(const DecodedImage& photo, Rect rect,
+                                                           const std::filesystem::path& model, ModelSlot& slot) {
+  try {
+    const auto plan =
+        plan_matting(rect, {static_cast<std::uint32_t>(photo.width()), static_cast<std::uint32_t>(photo.height())});
+    if (!plan) return std::unexpected(base::tr("rechthoek te smal voor achtergrondverwijdering"));
+    std::vector<float> input = model_input(photo, *plan);
+    auto matte = run_matting(slot, model, input, plan->model);
+    if (!matte) return std::unexpected(std::move(matte.error()));
+    fill_enclosed_holes(*matte);
+    return cut_out(photo, *plan, *matte);
+  } catch (const vips::VError& error) {
+    return std::unexpected(std::string(error.what()));
+  }
 }
 
 }  // namespace virelda::media

@@ -13,11 +13,11 @@
 #include <string>
 #include <system_error>
 
-#include "app/model_files.hpp"
 #include "base/texts.hpp"
 #include "gedcom/node.hpp"
 #include "gedcom/records.hpp"
 #include "media/media_naming.hpp"
+#include "media/model_files.hpp"
 #include "media/photo_preview.hpp"
 #include "media/photo_records.hpp"
 #include "media/portraits.hpp"
@@ -40,7 +40,7 @@ Result load_photo(AppState&, fs::path path) {
 }
 
 Result crop_preview(AppState& state, fs::path path, Rect rect, bool remove_bg) {
-  const auto model = app::modnet_model_path(state.resource_dir);
+  const auto model = modnet_model_path(state.resource_dir);
   auto preview = make_crop_preview(path, rect, remove_bg, model);
   if (!preview) return std::unexpected(std::move(preview.error()));
   return json(*preview);
@@ -48,7 +48,7 @@ Result crop_preview(AppState& state, fs::path path, Rect rect, bool remove_bg) {
 
 Result save_portrait(AppState& state, std::string owner, fs::path path, Rect rect, std::string kind, bool remove_bg,
                      std::optional<std::string> from) {
-  const auto model = app::modnet_model_path(state.resource_dir);
+  const auto model = modnet_model_path(state.resource_dir);
   auto project = app::lock_project(state);
   if (!project) return std::unexpected(project.error());
   app::EditStep step(**project);

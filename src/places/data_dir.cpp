@@ -4,18 +4,12 @@
 
 #include <system_error>
 
+#include "base/program_folder.hpp"
 #include "base/texts.hpp"
 
 namespace virelda::places {
 
 namespace {
-
-std::optional<std::filesystem::path> program_folder() {
-  std::error_code error;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error || !program.has_parent_path()) return std::nullopt;
-  return program.parent_path();
-}
 
 bool entry_exists(const std::filesystem::path& path) {
   std::error_code error;
@@ -31,7 +25,7 @@ bool is_plain_file_name(std::string_view name) {
 
 std::vector<std::filesystem::path> data_folders(const std::optional<std::filesystem::path>& resource_dir) {
   std::vector<std::filesystem::path> folders;
-  if (const auto program = program_folder()) folders.push_back(*program / "data");
+  if (const auto program = base::program_folder()) folders.push_back(*program / "data");
   if (resource_dir) folders.push_back(*resource_dir / "data");
 #ifdef VIRELDA_DEV_DATA_ANCHOR
   // A fixed folder of the sources, written without its "..": the page may read

@@ -2,11 +2,9 @@
 
 #include <ostream>
 #include <string>
-#include <vector>
 
 #include "app_test_support.hpp"
 #include "gedcom/writer.hpp"
-#include "support/temp_dir.hpp"
 
 namespace virelda::app {
 namespace {
@@ -104,8 +102,6 @@ TEST(InlineCommands, AnswerAndRecordAnUndoStepOnlyWhenTheTreeChanged) {
       {"merge_duplicate_families", R"({"pairs":[["@F1@","@F2@"],["@F1@","@F3@"]]})", "ok:[1,{status}]", true},
       {"merge_duplicate_families", R"({"pairs":[["@F1@","@F3@"],["@F1@","@F2@"]]})", "ok:[1,{status}]", true},
       {"merge_cancel", "{}", "ok:null", false},
-      {"bg_model_available", "{}", "ok:false", false},
-      {"face_models_available", "{}", "ok:false", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.command) + " " + c.args);
@@ -209,7 +205,6 @@ TEST(InlineCommands, WithoutATree) {
       {"merge_duplicate_family", R"({"keep":"@F1@","gone":"@F2@"})", "err:geen bestand geopend"},
       {"merge_duplicate_families", R"({"pairs":[]})", "err:geen bestand geopend"},
       {"merge_cancel", "{}", "ok:null"},
-      {"bg_model_available", "{}", "ok:false"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
@@ -223,31 +218,6 @@ TEST(InlineCommands, MergeCancelDropsThePreparedMerge) {
   EXPECT_EQ(call(state, "merge_cancel"), "ok:null");
   EXPECT_FALSE(state.pending_merge.has_value());
   EXPECT_EQ(call(state, "merge_cancel"), "ok:null");
-}
-
-TEST(InlineCommands, ModelChecksLookInTheModelsFolder) {
-  struct Case {
-    std::vector<const char*> files;
-    const char* background;
-    const char* faces;
-  };
-  const Case cases[] = {
-      {{}, "ok:false", "ok:false"},
-      {{"models/modnet.onnx"}, "ok:true", "ok:false"},
-      {{"models/yunet.onnx"}, "ok:false", "ok:false"},
-      {{"models/yunet.onnx", "models/arcface_mbf.onnx"}, "ok:false", "ok:true"},
-      {{"modnet.onnx", "yunet.onnx", "arcface_mbf.onnx"}, "ok:false", "ok:false"},  // not in `models`
-      {{"models/modnet.onnx/x"}, "ok:false", "ok:false"},                           // a folder, not a file
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.files.empty() ? "none" : c.files.front());
-    virelda::testing::TempDir resources;
-    for (const char* file : c.files) resources.write(file, "onnx");
-    AppState state;
-    state.resource_dir = resources.path();
-    EXPECT_EQ(call(state, "bg_model_available"), c.background);
-    EXPECT_EQ(call(state, "face_models_available"), c.faces);
-  }
 }
 
 }  // namespace

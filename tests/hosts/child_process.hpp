@@ -193,10 +193,13 @@ struct Transcript {
   std::string out, err;
 };
 
-// Feeds `input` to a fresh virelda-cmd, closes its input and collects
-// everything it writes until it exits.
-inline Transcript run_cmd(std::string_view input, const EnvChanges& env = {{"WERVLAAN_OPEN", std::nullopt}}) {
-  ChildProcess child({VIRELDA_CMD}, env);
+// Feeds `input` to a fresh virelda-cmd, started with `options`, closes its
+// input and collects everything it writes until it exits.
+inline Transcript run_cmd(std::string_view input, const EnvChanges& env = {{"WERVLAAN_OPEN", std::nullopt}},
+                          const std::vector<std::string>& options = {}) {
+  std::vector<std::string> args{VIRELDA_CMD};
+  args.insert(args.end(), options.begin(), options.end());
+  ChildProcess child(args, env);
   // Written from a thread of its own: a child that answers before it has read
   // all input could otherwise fill its output pipe while we still write.
   std::thread writer([&child, input] {

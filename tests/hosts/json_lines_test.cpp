@@ -51,10 +51,11 @@ std::vector<json> replies_of(const std::vector<json>& lines) {
 // Sends every request at once and expects the replies in the same order, as
 // short commands give them. Returns the transcript for further checks.
 Transcript expect_replies(const TempDir& dir, const std::vector<Exchange>& exchanges,
-                          const EnvChanges& env = {{"WERVLAAN_OPEN", std::nullopt}}) {
+                          const EnvChanges& env = {{"WERVLAAN_OPEN", std::nullopt}},
+                          const std::vector<std::string>& options = {}) {
   std::string input;
   for (const Exchange& e : exchanges) input += fill_dir(e.request, dir.path().string()) + "\n";
-  Transcript transcript = run_cmd(input, env);
+  Transcript transcript = run_cmd(input, env, options);
   EXPECT_EQ(transcript.exit_code, 0) << transcript.err;
   const std::vector<json> replies = replies_of(json_lines(transcript.out));
   EXPECT_EQ(replies.size(), exchanges.size()) << transcript.out;
@@ -121,6 +122,25 @@ TEST(JsonLines, BadArgumentsAreAnsweredBeforeTheCommandRuns) {
            R"({"id":9,"ok":)" + status_json(dir.path().string() + "/family.ged", false, false, false, 2, 1, true) +
                "}"},
       });
+}
+
+TEST(JsonLines, TheResourcesOptionNamesTheFolderOfTheModels) {
+  TempDir dir;
+  dir.write("stand-ins/models/modnet.onnx", "x");
+  dir.write("stand-ins/models/yunet.onnx", "x");
+  dir.write("stand-ins/arcface_mbf.onnx", "x");
+  expect_replies(dir,
+                 {
+                     {R"({"id":1,"cmd":"bg_model_available"})", R"({"id":1,"ok":true})"},
+                     {R"({"id":2,"cmd":"face_models_available"})", R"({"id":2,"ok":true})"},
+                 },
+                 {{"WERVLAAN_OPEN", std::nullopt}}, {"--resources", (dir / "stand-ins").string()});
+  // Without it the program looks in the resources beside it, where the
+  // sources keep no models.
+  expect_replies(dir, {
+                          {R"({"id":1,"cmd":"bg_model_available"})", R"({"id":1,"ok":false})"},
+                          {R"({"id":2,"cmd":"face_models_available"})", R"({"id":2,"ok":false})"},
+                      });
 }
 
 TEST(JsonLines, UnknownCommandsAndMalformedLinesGetAnErrorAndTheHostGoesOn) {
