@@ -43,6 +43,9 @@ const givenNames = () => page.getByLabel('Given names');
 async function pick(name, query = name) {
   await search().fill(query);
   await listRow(name).click();
+  // The person's page loads after the click; an Edit pressed before it shows
+  // would open the form of the person shown before.
+  await page.getByRole('heading', { name: new RegExp(`\\b${name}\\b`) }).first().waitFor();
 }
 
 before(async () => {
