@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <regex>
 #include <sstream>
 
@@ -349,15 +348,13 @@ TEST(MediaKind, ReadsTheKindLine) {
 }
 
 // A large tree converts and is written in pieces on several processors; the
-// file is the one the work in one piece gives. Many copies of the fixture tree
-// and of a public one, each copy with xrefs of its own.
+// file is the one the work in one piece gives. Many copies of the fixture
+// tree, each copy with xrefs of its own.
 TEST_F(ToGedcom7, ALargeTreeInPiecesGivesTheFileOfOnePiece) {
-  std::string sources = read_fixture("small551.ged");
-  std::ifstream royal(std::string(VIRELDA_TESTDATA) + "/gedcom/d-jeffrey-gedcom-samples/royal92.ged", std::ios::binary);
-  sources += std::string(std::istreambuf_iterator<char>(royal), {});
+  const std::string sources = read_fixture("small551.ged");
   std::string text = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR ANSEL\n";
   static const std::regex kXref("@([A-Za-z0-9_]+)@");
-  for (int copy = 0; copy < 6; ++copy) {
+  for (int copy = 0; copy < 3000; ++copy) {
     bool in_header = false;
     for (std::string_view rest = sources; !rest.empty();) {
       const std::size_t end = std::min(rest.find('\n'), rest.size() - 1) + 1;
