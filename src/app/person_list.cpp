@@ -147,12 +147,7 @@ std::vector<std::uint32_t> PersonList::matching(std::string_view query) const {
 
 void PersonList::append_row_json(std::string& out, std::size_t at) const {
   out += row_heads_[at];
-  const Node& person = *persons_[at];
-  // Only a person with media links can have a photo; the look-up is saved
-  // for the many without.
-  const bool links =
-      std::any_of(person.children.begin(), person.children.end(), [](const Node& line) { return line.tag == "OBJE"; });
-  append_person_row_json_photo(out, links ? primary_photo_path(tree_, records_, person) : std::nullopt);
+  append_person_row_json_photo(out, primary_photo_path(tree_, records_, *persons_[at]));
 }
 
 std::vector<PersonRow> PersonList::rows(std::string_view query) const {
@@ -162,19 +157,15 @@ std::vector<PersonRow> PersonList::rows(std::string_view query) const {
 }
 
 std::string PersonList::rows_json(std::string_view query) const {
+  const std::vector<std::uint32_t> found = matching(query);
+  std::size_t size = 2;
+  for (const std::uint32_t at : found) size += row_heads_[at].size() + 8;  // a comma and "null}" mostly
   std::string out;
-  const auto append = [&](std::size_t at) {
-    out += out.size() > 1 ? "," : "";
-    append_row_json(out, at);
-  };
+  out.reserve(size);
   out += '[';
-  if (query_words(query).empty()) {
-    std::size_t size = 2;
-    for (const std::string& text : written_) size += text.size() + persons_.size() * 8;
-    out.reserve(size);
-    for (std::size_t at = 0; at < persons_.size(); ++at) append(at);
-  } else {
-    for (const std::uint32_t at : matching(query)) append(at);
+  for (const std::uint32_t at : found) {
+    if (out.size() > 1) out += ',';
+    append_row_json(out, at);
   }
   out += ']';
   return out;

@@ -8,7 +8,9 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <map>
 #include <optional>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -161,19 +163,27 @@ std::expected<fs::path, std::error_code> link_target(const fs::path& path) {
   return std::unexpected(std::make_error_code(std::errc::too_many_symbolic_link_levels));
 }
 
-void remove_stale_temp_files(const fs::path& target) {
-  const auto resolved = link_target(target);
-  if (!resolved || !resolved->has_filename()) return;
-  const std::string prefix = resolved->filename().string() + std::string(kTempMark);
-  const fs::path folder = resolved->parent_path().empty() ? fs::path(".") : resolved->parent_path();
-  std::error_code error;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    if (!name.starts_with(prefix)) continue;
-    const std::optional<pid_t> owner = temp_owner(std::string_view(name).substr(prefix.size()));
-    std::error_code kind_error;
-    if (!owner || it->symlink_status(kind_error).type() != fs::file_type::regular || !process_gone(*owner)) continue;
-    ::unlink(it->path().c_str());
+void remove_stale_temp_files(std::initializer_list<fs::path> targets) {
+  // The name prefixes to look for, by folder.
+  std::map<fs::path, std::vector<std::string>> prefixes;
+  for (const fs::path& target : targets) {
+    const auto resolved = link_target(target);
+    if (!resolved || !resolved->has_filename()) continue;
+    const fs::path folder = resolved->parent_path().empty() ? fs::path(".") : resolved->parent_path();
+    prefixes[folder].push_back(resolved->filename().string() + std::string(kTempMark));
+  }
+  for (const auto& [folder, names] : prefixes) {
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+      const std::string name = it->path().filename().string();
+      for (const std::string& prefix : names) {
+        if (!name.starts_with(prefix)) continue;
+        const std::optional<pid_t> owner = temp_owner(std::string_view(name).substr(prefix.size()));
+        std::error_code kind_error;
+        if (owner && it->symlink_status(kind_error).type() == fs::file_type::regular && process_gone(*owner))
+          ::unlink(it->path().c_str());
+      }
+    }
   }
 }
 

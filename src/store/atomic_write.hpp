@@ -12,6 +12,7 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -52,8 +53,9 @@ using PathWriter = std::function<std::expected<void, std::string>(const std::fil
 // its temporary file, as large as the tree, beside the target. This removes
 // the ones of `target` ("<name>.tmp<process id>-<n>", the name after its
 // links) whose process no longer runs; those of a running process, this one
-// included, stay. Failures are ignored: it only tidies up.
-void remove_stale_temp_files(const std::filesystem::path& target);
+// included, stay. Failures are ignored: it only tidies up. Targets that lie
+// in one folder share one look through it.
+void remove_stale_temp_files(std::initializer_list<std::filesystem::path> targets);
 
 // Makes `target` (after its links) a second name of the existing file
 // `source` (after its links), replacing `target` whole as a rename does. Fails

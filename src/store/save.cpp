@@ -123,8 +123,7 @@ std::expected<fs::path, std::string> write_side_copy(const Project& project, std
 
 void remove_stale_save_files(const fs::path& tree) {
   const fs::path file = link_target(tree).value_or(tree);
-  remove_stale_temp_files(file);
-  remove_stale_temp_files(backup_path(file));
+  remove_stale_temp_files({file, backup_path(file)});
 }
 
 std::size_t relocate_media_paths(gedcom::Document& doc, const fs::path& from, const fs::path& to) {

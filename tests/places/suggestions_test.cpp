@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include "places/gazetteer_fixture.hpp"
 
 namespace virelda::places {
@@ -23,14 +25,23 @@ std::vector<Shown> shown(const std::vector<PlaceRow>& rows) {
   return out;
 }
 
-TEST(Suggestions, ExactThenPrefixThenFuzzyWithForeignAndFormerNames) {
+struct SuggestionCase {
+  const char* query;
+  std::optional<std::string> hint;
+  std::vector<Shown> rows;
+};
+
+// The first twelve suggestions of each query on the fixture gazetteer.
+void expect_suggestions(std::span<const SuggestionCase> cases) {
   const Gazetteer& gazetteer = testing::fixture_gazetteer();
-  struct Case {
-    const char* query;
-    std::optional<std::string> hint;
-    std::vector<Shown> rows;
-  };
-  const Case cases[] = {
+  for (const SuggestionCase& c : cases) {
+    SCOPED_TRACE(c.query);
+    EXPECT_EQ(shown(suggest_places(gazetteer, c.query, c.hint, 12)), c.rows);
+  }
+}
+
+TEST(Suggestions, ExactThenPrefixThenFuzzyWithForeignAndFormerNames) {
+  const SuggestionCase cases[] = {
       {"Gent",
        std::nullopt,
        {{"9000 Gent, Oost-Vlaanderen, BELGIUM", true, {}}, {"9050 Gentbrugge, Oost-Vlaanderen, BELGIUM", false, {}}}},
@@ -64,20 +75,11 @@ TEST(Suggestions, ExactThenPrefixThenFuzzyWithForeignAndFormerNames) {
       {"", std::nullopt, {}},
       {" -.' ", std::nullopt, {}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.query);
-    EXPECT_EQ(shown(suggest_places(gazetteer, c.query, c.hint, 12)), c.rows);
-  }
+  expect_suggestions(cases);
 }
 
 TEST(Suggestions, ACountryInTheTextAdmitsOnlyItsPlacesAndAHintOnlyRanks) {
-  const Gazetteer& gazetteer = testing::fixture_gazetteer();
-  struct Case {
-    const char* query;
-    std::optional<std::string> hint;
-    std::vector<Shown> rows;
-  };
-  const Case cases[] = {
+  const SuggestionCase cases[] = {
       {"Lille (F)", std::nullopt, {{"59000 Lille, Nord, FRANCE", true, {}}}},
       {"Lille, België", std::nullopt, {{"Lille, Flanders, BELGIUM", true, {}}}},
       {"Lille (F)", "belgium", {{"59000 Lille, Nord, FRANCE", true, {}}}},  // the text's country over the hint
@@ -99,10 +101,7 @@ TEST(Suggestions, ACountryInTheTextAdmitsOnlyItsPlacesAndAHintOnlyRanks) {
         {"4611 Bergen op Zoom, Noord-Brabant, NETHERLANDS", false, {}},
         {"Bergen, Vestland, NORWAY", false, {}}}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.query);
-    EXPECT_EQ(shown(suggest_places(gazetteer, c.query, c.hint, 12)), c.rows);
-  }
+  expect_suggestions(cases);
 }
 
 TEST(Suggestions, EachCanonicalTextOnceAndNoMoreThanTheLimit) {
