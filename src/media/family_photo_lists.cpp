@@ -54,11 +54,18 @@ std::vector<FamilyPhotoInfo> family_candidates(const store::Project& project,
                                                const std::set<std::string, std::less<>>& persons) {
   std::vector<FamilyPhotoInfo> photos;
   if (persons.empty()) return photos;
+  // What the persons' INDI records link, gathered in one pass instead of
+  // looking for the tags of each photo over the whole tree.
+  std::set<std::string_view, std::less<>> linked;
+  for (const gedcom::Record& record : project.doc.records) {
+    if (record->tag != "INDI" || !persons.contains(record->xref.view())) continue;
+    for (const gedcom::Node& link : record->children) {
+      if (link.tag == "OBJE") linked.insert(link.value.view());
+    }
+  }
   const gedcom::RecordIndex records(project.doc);
   for (const gedcom::Record& record : project.doc.records) {
-    if (!is_family_photo_record(*record) || !record->xref.has_value()) continue;
-    const std::vector<TagLink> links = photo_tags(project.doc, record->xref.view());
-    if (std::ranges::any_of(links, [&](const TagLink& link) { return persons.contains(link.xref); })) {
+    if (is_family_photo_record(*record) && record->xref.has_value() && linked.contains(record->xref.view())) {
       add_info(photos, project, records, *record);
     }
   }

@@ -1,5 +1,7 @@
 #include "media/grey.hpp"
 
+#include "media/image_encode.hpp"
+
 namespace virelda::media {
 
 namespace {
@@ -9,9 +11,7 @@ namespace {
 // channels, or its first one three times, are taken as they are.
 DecodedImage srgb8(const DecodedImage& image) {
   try {
-    DecodedImage srgb = image.colourspace(VIPS_INTERPRETATION_sRGB);
-    if (srgb.bands() >= 3 && srgb.format() == VIPS_FORMAT_UCHAR)
-      return srgb.extract_band(0, vips::VImage::option()->set("n", 3));
+    return to_rgb8(image);
   } catch (const vips::VError&) {
   }
   if (image.bands() >= 3) return image.extract_band(0, vips::VImage::option()->set("n", 3)).cast(VIPS_FORMAT_UCHAR);

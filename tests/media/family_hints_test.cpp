@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/view_fixture.hpp"
 #include "gedcom/tree_text.hpp"
 
 namespace virelda::media {
@@ -27,8 +28,7 @@ constexpr const char* kFamily =
 
 std::vector<std::string> hinted(const std::string& tree, const std::vector<std::string>& tagged,
                                 const YearEstimate& estimate = {}) {
-  store::Project project = store::new_project();
-  project.doc = gedcom::testing::document_from_text(tree);
+  const store::Project project = app::testing::project_of(tree);
   std::vector<std::string> xrefs;
   for (const app::PersonRow& row : missing_family_members(project, gedcom::RecordIndex(project.doc), tagged, estimate))
     xrefs.push_back(row.xref);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gedcom/tree_text.hpp"
+#include "app/view_fixture.hpp"
 #include "support/temp_dir.hpp"
 #include "test_pictures.hpp"
 
@@ -32,12 +32,9 @@ constexpr const char* kTree =
 
 struct Photo {
   TempDir dir;
-  store::Project project = store::new_project();
+  store::Project project;
 
-  explicit Photo(const std::string& tree = kTree) {
-    project.doc = gedcom::testing::document_from_text(tree);
-    project.path = dir / "tree.ged";
-  }
+  explicit Photo(const std::string& tree = kTree) : project(app::testing::project_of(tree, dir.path())) {}
   FamilyPhotoInfo info() const {
     const gedcom::RecordIndex records(project.doc);
     auto found = family_photo_info(project, records, *records.find("@O1@"));

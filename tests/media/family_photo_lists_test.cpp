@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/view_fixture.hpp"
 #include "base/progress.hpp"
-#include "gedcom/tree_text.hpp"
 
 namespace virelda::media {
 namespace {
@@ -27,12 +27,7 @@ constexpr const char* kTree =
     "0 @O5@ OBJE\n1 FILE berg.jpg\n1 _KIND FAMILY_PHOTO\n"
     "0 OBJE\n1 FILE zonder.jpg\n1 _KIND FAMILY_PHOTO\n";
 
-store::Project project_of(const std::string& tree) {
-  store::Project project = store::new_project();
-  project.doc = gedcom::testing::document_from_text(tree);
-  project.path = "/nonexistent/tree.ged";
-  return project;
-}
+store::Project project_of(const std::string& tree) { return app::testing::project_of(tree, "/nonexistent"); }
 
 std::vector<std::string> files_of(const std::vector<FamilyPhotoInfo>& photos) {
   std::vector<std::string> files;

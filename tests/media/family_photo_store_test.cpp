@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/view_fixture.hpp"
 #include "gedcom/tree_text.hpp"
 #include "image_checks.hpp"
 #include "support/temp_dir.hpp"
@@ -28,10 +29,7 @@ constexpr const char* kPersons =
     "0 TRLR\n";
 
 store::Project project_in(const TempDir& dir, const std::string& tree = kPersons) {
-  store::Project project = store::new_project();
-  project.doc = gedcom::testing::document_from_text(tree);
-  project.path = dir / "tree.ged";
-  return project;
+  return app::testing::project_of(tree, dir.path());
 }
 
 std::string record(const store::Project& project, std::string_view xref) {
