@@ -119,6 +119,7 @@ BENCHMARK(BM_SavePortrait)->Unit(benchmark::kMillisecond)->Iterations(10)->Measu
 
 void BM_ThumbnailMiss(benchmark::State& state) {
   const fs::path tree = work_folder() / "thumbs-miss";
+  fs::create_directories(tree);  // previews are kept only inside an existing tree folder
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove_all(tree / ".thumbs");
@@ -132,6 +133,7 @@ BENCHMARK(BM_ThumbnailMiss)->Unit(benchmark::kMillisecond)->Iterations(6)->Measu
 
 void BM_ThumbnailHit(benchmark::State& state) {
   const fs::path tree = work_folder() / "thumbs-hit";
+  fs::create_directories(tree);  // previews are kept only inside an existing tree folder
   (void)make_thumbnail(tree, photo(0), 160);
   for (auto _ : state) {
     auto thumbnail = make_thumbnail(tree, photo(0), 160);

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "base/texts.hpp"
+#include "media/image_encode.hpp"
+#include "media/image_library.hpp"
+#include "media/image_scale.hpp"
 #include "media/matte.hpp"
 #include "media/matting_geometry.hpp"
 #include "media/onnx_runtime.hpp"
@@ -21,42 +24,11 @@ ModelSlot* const background_model = new ModelSlot;
 
 int pixels(std::uint32_t side) { return static_cast<int>(side); }
 
-// `image` scaled with the triangle filter to exactly `size`. The scaler
-// rounds its output size, so a side it misses by a pixel is cut or repeated.
-DecodedImage resize_exactly(const DecodedImage& image, Size size) {
-  if (image.width() == pixels(size.w) && image.height() == pixels(size.h)) return image;
-  DecodedImage scaled = image.resize(size.w / static_cast<double>(image.width()),
-                                     DecodedImage::option()
-                                         ->set("vscale", size.h / static_cast<double>(image.height()))
-                                         ->set("kernel", VIPS_KERNEL_LINEAR)
-                                         ->set("gap", 0.0));
-  if (scaled.width() == pixels(size.w) && scaled.height() == pixels(size.h)) return scaled;
-  return scaled.embed(0, 0, pixels(size.w), pixels(size.h), DecodedImage::option()->set("extend", VIPS_EXTEND_COPY));
-}
-
-// Three 8-bit bands, R, G and B, whatever the photo decoded to; alpha is
-// dropped.
-DecodedImage rgb8(const DecodedImage& image) {
-  DecodedImage rgb = image.colourspace(VIPS_INTERPRETATION_sRGB);
-  if (rgb.bands() > 3) rgb = rgb.extract_band(0, DecodedImage::option()->set("n", 3));
-  if (rgb.format() != VIPS_FORMAT_UCHAR) rgb = rgb.cast(VIPS_FORMAT_UCHAR);
-  return rgb.copy_memory();
-}
-
-Rect area(const DecodedImage& photo, Rect rect) {
-  return clamp_rect(rect, static_cast<std::uint32_t>(photo.width()), static_cast<std::uint32_t>(photo.height()));
-}
-
-DecodedImage crop(const DecodedImage& photo, Rect rect) {
-  const Rect r = area(photo, rect);
-  return photo.extract_area(pixels(r.x), pixels(r.y), pixels(r.w), pixels(r.h));
-}
-
 // The model's input: the context at the model's size as planes of R, G and
 // B, each value from -1 to 1.
 std::vector<float> model_input(const DecodedImage& photo, const MattingPlan& plan) {
-  const DecodedImage working = resize_exactly(crop(photo, plan.context), plan.working);
-  const DecodedImage scaled = rgb8(resize_exactly(working, plan.model));
+  const DecodedImage working = scale_to(to_rgb8(crop_clamped(photo, plan.context)), plan.working, ScaleFilter::Linear);
+  const DecodedImage scaled = scale_to(working, plan.model, ScaleFilter::Linear).copy_memory();
   const auto* rgb = static_cast<const std::uint8_t*>(scaled.data());
   const std::size_t plane = std::size_t{plan.model.w} * plan.model.h;
   std::vector<float> input(3 * plane);
@@ -97,12 +69,11 @@ DecodedImage cut_out(const DecodedImage& photo, const MattingPlan& plan, const M
                                                       pixels(matte.size.h), 1, VIPS_FORMAT_UCHAR);
   if (copied == nullptr) throw vips::VError();
   const DecodedImage small(copied);
-  const DecodedImage full = resize_exactly(small, {plan.context.w, plan.context.h});
+  const DecodedImage full = scale_to(small, {plan.context.w, plan.context.h}, ScaleFilter::Linear);
   const Rect& s = plan.subject;
-  const DecodedImage alpha = resize_exactly(
-      full.extract_area(pixels(s.x - plan.context.x), pixels(s.y - plan.context.y), pixels(s.w), pixels(s.h)),
-      {s.w, s.h});
-  return rgb8(crop(photo, s)).bandjoin(alpha).copy_memory();
+  const DecodedImage alpha =
+      full.extract_area(pixels(s.x - plan.context.x), pixels(s.y - plan.context.y), pixels(s.w), pixels(s.h));
+  return to_rgb8(crop_clamped(photo, s)).bandjoin(alpha).copy_memory();
 }
 
 }  // namespace
@@ -124,7 +95,7 @@ std::expected<DecodedImage, std::string> remove_background(const DecodedImage& p
     fill_enclosed_holes(*matte);
     return cut_out(photo, *plan, *matte);
   } catch (const vips::VError& error) {
-    return std::unexpected(std::string(error.what()));
+    return std::unexpected(image_error_text(error));
   }
 }
 

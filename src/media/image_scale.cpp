@@ -12,14 +12,21 @@ VipsKernel kernel_of(ScaleFilter filter) {
   switch (filter) {
     case ScaleFilter::Box:
     case ScaleFilter::Linear:
-      // Shrinking first averages whole blocks (a box), then the linear kernel
-      // takes the rest of the way, widened to the reduction; enlarging blends
-      // the two nearest pixels.
+      // Widened to the reduction when shrinking; enlarging blends the two
+      // nearest pixels.
       return VIPS_KERNEL_LINEAR;
     case ScaleFilter::Lanczos3:
       break;
   }
   return VIPS_KERNEL_LANCZOS3;
+}
+
+// The library's options for a resize with the filter. Box and Lanczos3 shrink
+// by whole blocks first (averaging each block) and let the kernel take the
+// rest of the way; Linear lets the kernel do it all.
+vips::VOption* resize_options(ScaleFilter filter, double vscale) {
+  vips::VOption* options = vips::VImage::option()->set("vscale", vscale)->set("kernel", kernel_of(filter));
+  return filter == ScaleFilter::Linear ? options->set("gap", 0.0) : options;
 }
 
 std::uint32_t width_of(const vips::VImage& image) { return static_cast<std::uint32_t>(image.width()); }
@@ -36,7 +43,7 @@ DecodedImage scale_to(const DecodedImage& image, Size size, ScaleFilter filter) 
   const bool alpha = image.has_alpha();
   const double max_alpha = format == VIPS_FORMAT_USHORT ? 65535.0 : 255.0;
   vips::VImage work = alpha ? image.premultiply(vips::VImage::option()->set("max_alpha", max_alpha)) : image;
-  work = work.resize(hscale, vips::VImage::option()->set("vscale", vscale)->set("kernel", kernel_of(filter)));
+  work = work.resize(hscale, resize_options(filter, vscale));
   if (alpha) work = work.unpremultiply(vips::VImage::option()->set("max_alpha", max_alpha)).cast(format);
   // The library rounds each side on its own; a side one pixel off is cut or
   // extended by its edge so that the size is exactly the one asked for.

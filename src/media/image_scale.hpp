@@ -11,7 +11,7 @@ namespace virelda::media {
 
 enum class ScaleFilter {
   Box,       // each output pixel the average of the pixels under it (previews, thumbnails)
-  Linear,    // the triangle filter
+  Linear,    // the triangle filter alone, each output pixel from all the pixels it covers
   Lanczos3,  // sharp, for pictures that are stored
 };
 

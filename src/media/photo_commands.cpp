@@ -94,7 +94,7 @@ Result link_existing_image(AppState& state, std::string owner, fs::path source, 
   auto inside = writable_media_path(**project, *target);
   if (!inside) return std::unexpected(std::move(inside.error()));
   std::error_code error;
-  fs::create_directories(target->parent_path(), error);
+  fs::create_directories(inside->parent_path(), error);
   if (error) return std::unexpected(error.message());
   if (auto copied = store::copy_file_durably(source, *inside); !copied)
     return std::unexpected("kopiëren: " + copied.error().message());

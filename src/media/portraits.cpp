@@ -66,15 +66,14 @@ std::expected<SavedPortrait, std::string> store_portrait(store::Project& project
     auto target = new_media_path(project, owner, media_kind, extension);
     if (!target) return std::unexpected(std::move(target.error()));
     const std::string stem = base::path_text(target->stem());
-    const fs::path originals = originals_folder(target->parent_path());
-    const fs::path kept = originals / (stem + ".jpg");
+    const fs::path kept = originals_folder(target->parent_path()) / (stem + ".jpg");
     auto kept_inside = writable_media_path(project, kept);
     if (!kept_inside) return std::unexpected(std::move(kept_inside.error()));
     auto target_inside = writable_media_path(project, *target);
     if (!target_inside) return std::unexpected(std::move(target_inside.error()));
 
     std::error_code error;
-    fs::create_directories(originals, error);
+    fs::create_directories(kept_inside->parent_path(), error);
     if (error) return std::unexpected(error.message());
     if (auto written = write_whole(*kept_inside, *crop_jpeg); !written) return std::unexpected(written.error());
     if (auto written = write_whole(*target_inside, cutout ? *cutout_png : *crop_jpeg); !written)

@@ -13,6 +13,7 @@
 #include "media/image_scale.hpp"
 #include "media/side_file_key.hpp"
 #include "store/atomic_write.hpp"
+#include "store/media_paths.hpp"
 
 namespace virelda::media {
 namespace fs = std::filesystem;
@@ -73,10 +74,15 @@ std::expected<std::string, std::string> make_thumbnail(const fs::path& tree_fold
   }
   if (!encoded) return std::unexpected(std::move(encoded.error()));
 
-  // A folder that cannot be written keeps no preview; it is made again.
-  std::error_code ignored;
-  fs::create_directories(cache, ignored);
-  (void)store::write_file_atomically(cache / (stem + std::string(type.extension)), *encoded);
+  // A folder that cannot be written, or a ".thumbs" that leads out of the
+  // tree folder, keeps no preview; it is made again.
+  const auto kept = store::contained_path(tree_folder.empty() ? fs::path(".") : tree_folder,
+                                          cache / (stem + std::string(type.extension)));
+  if (kept) {
+    std::error_code ignored;
+    fs::create_directories(kept->parent_path(), ignored);
+    (void)store::write_file_atomically(*kept, *encoded);
+  }
   return data_url(type.mime, *encoded);
 }
 

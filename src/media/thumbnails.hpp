@@ -22,7 +22,8 @@ inline constexpr std::string_view kThumbnailFolder = ".thumbs";
 // max x max box; the path is read as given, not against the tree folder.
 // Fails with "<path>: <system error>" when the file cannot be opened, or with
 // the decoder's or encoder's text. A cache that cannot be written is passed
-// over: the preview is answered and made again next time.
+// over: the preview is answered and made again next time; so is a ".thumbs"
+// that leads out of the tree folder, where nothing is written.
 [[nodiscard]] std::expected<std::string, std::string> make_thumbnail(const std::filesystem::path& tree_folder,
                                                                      const std::filesystem::path& path,
                                                                      std::uint32_t max);

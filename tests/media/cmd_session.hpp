@@ -2,7 +2,7 @@
 // A session of the built virelda-cmd for the photo transcripts: one JSON line
 // in and its answer out, each answer awaited before the next call so a table
 // reads as the order of a session. $DIR in a call stands for the session's
-// folder, $FIX for the pictures make_image_fixtures.sh made.
+// folder, $FIX for the pictures make_image_fixtures.sh made (see `filled`).
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "hosts/child_process.hpp"
 #include "hosts/host_fixtures.hpp"
@@ -25,16 +24,6 @@ using hosts::testing::ChildProcess;
 using hosts::testing::json;
 using hosts::testing::json_matches;
 using virelda::testing::TempDir;
-
-// `text` with $DIR (the session's folder) and $FIX (the fixtures) filled in.
-inline std::string filled(std::string text, const std::filesystem::path& dir) {
-  for (const auto& [mark, value] : {std::pair<std::string, std::string>{"$DIR", dir.string()},
-                                    std::pair<std::string, std::string>{"$FIX", VIRELDA_IMAGE_FIXTURES}}) {
-    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
-      text.replace(at, mark.size(), value);
-  }
-  return text;
-}
 
 class Session {
  public:

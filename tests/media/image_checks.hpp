@@ -1,7 +1,7 @@
 #pragma once
-// The pictures make_image_fixtures.sh made for these tests, and what
-// ImageMagick's identify (not the library under test) says of the pictures
-// the program writes.
+// The pictures make_image_fixtures.sh made for these tests and command
+// arguments that name them, and what ImageMagick's identify (not the library
+// under test) says of the pictures the program writes.
 
 #include <openssl/evp.h>
 #include <stdio.h>
@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "support/temp_dir.hpp"
 
@@ -18,6 +19,16 @@ namespace virelda::media::testing {
 
 inline std::filesystem::path fixture(std::string_view name) {
   return std::filesystem::path(VIRELDA_IMAGE_FIXTURES) / name;
+}
+
+// `text` with $DIR (the folder `dir`) and $FIX (the fixtures) filled in.
+inline std::string filled(std::string text, const std::filesystem::path& dir) {
+  for (const auto& [mark, value] : {std::pair<std::string, std::string>{"$DIR", dir.string()},
+                                    std::pair<std::string, std::string>{"$FIX", VIRELDA_IMAGE_FIXTURES}}) {
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
+      text.replace(at, mark.size(), value);
+  }
+  return text;
 }
 
 // identify -format `format` of the file, e.g. "%w %h" or "%[channels]".

@@ -16,6 +16,7 @@ namespace fs = std::filesystem;
 using app::AppState;
 using app::testing::History;
 using app::testing::history_of;
+using testing::filled;
 using virelda::testing::TempDir;
 
 const virelda::testing::CommandCalls call{media_commands};
@@ -27,14 +28,6 @@ void open_in(AppState& state, const TempDir& dir) {
   app::testing::open_tree(state, kTree);
   state.open_project->path = dir / "tree.ged";
   state.open_project->redo.push_back(store::Snapshot{state.open_project->doc, std::nullopt});
-}
-
-std::string args(const TempDir& dir, std::string text) {
-  for (std::size_t at = text.find("$FIX"); at != std::string::npos; at = text.find("$FIX"))
-    text.replace(at, 4, VIRELDA_IMAGE_FIXTURES);
-  for (std::size_t at = text.find("$DIR"); at != std::string::npos; at = text.find("$DIR"))
-    text.replace(at, 4, dir.path().string());
-  return text;
 }
 
 TEST(PhotoCommands, ARefusedEditLeavesTheTreeUndoRedoAndTheChangedFlag) {
@@ -59,7 +52,7 @@ TEST(PhotoCommands, ARefusedEditLeavesTheTreeUndoRedoAndTheChangedFlag) {
     AppState state;
     open_in(state, dir);
     const History before = history_of(state);
-    const std::string answered = call(state, command, args(dir, arguments));
+    const std::string answered = call(state, command, filled(arguments, dir.path()));
     if (answer != nullptr) {
       EXPECT_EQ(answered, answer);
     }
@@ -74,15 +67,16 @@ TEST(PhotoCommands, EachSavedPortraitOrLinkIsOneUndoStep) {
   AppState state;
   open_in(state, dir);
   EXPECT_EQ(call(state, "save_portrait",
-                 args(dir, R"({"owner":"@I1@","path":"$FIX/photo.jpg","rect":[0,0,9,9],"kind":"","removeBg":false,)"
-                           R"("from":"@O9@"})")),
+                 filled(R"({"owner":"@I1@","path":"$FIX/photo.jpg","rect":[0,0,9,9],"kind":"","removeBg":false,)"
+                        R"("from":"@O9@"})",
+                        dir.path())),
             R"(ok:{"obje":"@O1@","file":"images/JANSEN Jan_01.jpg","original":"images/originals/JANSEN Jan_01.jpg"})");
   EXPECT_EQ(history_of(state), (History{1, 0, true}));
   EXPECT_EQ(app::testing::record_of(state, "@O1@"),
             "0 @O1@ OBJE\n1 FILE images/JANSEN Jan_01.jpg\n1 FORM JPEG\n1 TITL JANSEN Jan_01\n1 _KIND PORTRAIT\n"
             "1 _ORIG images/originals/JANSEN Jan_01.jpg\n1 _FROM @O9@\n");
   EXPECT_EQ(call(state, "link_existing_image",
-                 args(dir, R"({"owner":"@I1@","source":"$FIX/photo.gif","kind":"PORTRAIT","title":null})")),
+                 filled(R"({"owner":"@I1@","source":"$FIX/photo.gif","kind":"PORTRAIT","title":null})", dir.path())),
             R"(ok:"@O2@")");
   EXPECT_EQ(history_of(state), (History{2, 0, true}));
   EXPECT_EQ(app::testing::record_of(state, "@O2@"),
@@ -102,11 +96,12 @@ TEST(PhotoCommands, FilesAreWrittenOnlyInsideTheFamilyTreeFolder) {
   state.open_project->path = dir / "tree" / "tree.ged";
   const std::string refused = dir.path().string() + "/tree/images/";
   EXPECT_EQ(call(state, "save_portrait",
-                 args(dir, R"({"owner":"@I1@","path":"$FIX/photo.jpg","rect":[0,0,9,9],"kind":"","removeBg":false,)"
-                           R"("from":null})")),
+                 filled(R"({"owner":"@I1@","path":"$FIX/photo.jpg","rect":[0,0,9,9],"kind":"","removeBg":false,)"
+                        R"("from":null})",
+                        dir.path())),
             "err:" + refused + "originals/JANSEN Jan_01.jpg staat buiten de map van de wervlaan");
   EXPECT_EQ(call(state, "link_existing_image",
-                 args(dir, R"({"owner":"@I1@","source":"$FIX/photo.jpg","kind":"","title":null})")),
+                 filled(R"({"owner":"@I1@","source":"$FIX/photo.jpg","kind":"","title":null})", dir.path())),
             "err:" + refused + "JANSEN Jan_01.jpg staat buiten de map van de wervlaan");
   EXPECT_TRUE(fs::is_empty(outside.path()));
   EXPECT_EQ(history_of(state), (History{0, 0, false}));
@@ -118,7 +113,7 @@ TEST(PhotoCommands, TheThumbnailCacheOfAnUnsavedTreeLiesInTheCurrentFolder) {
   fs::current_path(dir.path());
   AppState state;
   app::testing::open_tree(state, kTree);
-  const std::string answer = call(state, "get_thumbnail", args(dir, R"({"path":"$FIX/photo.png","max":20})"));
+  const std::string answer = call(state, "get_thumbnail", filled(R"({"path":"$FIX/photo.png","max":20})", dir.path()));
   fs::current_path(before);
   ASSERT_TRUE(answer.starts_with("ok:\"data:image/jpeg;base64,")) << answer;
   EXPECT_EQ(std::distance(fs::directory_iterator(dir / ".thumbs"), fs::directory_iterator()), 1);

@@ -141,6 +141,16 @@ TEST(MakeThumbnail, AFolderThatCannotBeWrittenStillGivesPreviews) {
   EXPECT_EQ(identify_data_url(*url, "%wx%h"), "40x30");
 }
 
+TEST(MakeThumbnail, AThumbsFolderLeadingOutOfTheTreeFolderKeepsNothing) {
+  const TempDir tree;
+  const TempDir outside;
+  fs::create_directory_symlink(outside.path(), tree / ".thumbs");
+  const auto url = make_thumbnail(tree.path(), fixture("photo.png"), 40);
+  ASSERT_TRUE(url) << url.error();
+  EXPECT_EQ(identify_data_url(*url, "%wx%h"), "40x30");
+  EXPECT_TRUE(fs::is_empty(outside.path()));
+}
+
 TEST(MakeThumbnail, FailsWithThePathForWhatIsNoReadablePicture) {
   const TempDir tree;
   const fs::path missing = tree / "missing.jpg";
