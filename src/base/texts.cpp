@@ -153,6 +153,17 @@ constexpr TextPair kRows[] = {
      "{x} stands for {n} records; a link to it leads to the first"},
     {"het pad bevat een NUL-teken", "the path contains a NUL character"},
     {"geen gewoon bestand", "not a regular file"},
+    {"{pad}: onbekend afbeeldingsformaat", "{pad}: unknown image format"},
+    {"afbeelding te groot: {breedte} × {hoogte} pixels vragen meer dan 512 MiB",
+     "image too large: {breedte} × {hoogte} pixels need more than 512 MiB"},
+    {"kopiëren: {fout}", "copying: {fout}"},
+    {"model voor achtergrondverwijdering niet gevonden", "background removal model not found"},
+    {"rechthoek te smal voor achtergrondverwijdering", "rectangle too narrow for background removal"},
+    {"ONNX-model laden: {fout}", "loading the ONNX model: {fout}"},
+    {"de uitvoer van het model is te kort: {n} waarden voor {m} beeldpunten",
+     "the model's output is too short: {n} values for {m} pixels"},
+    {"het model heeft geen invoer", "the model has no input"},
+    {"het model heeft geen uitvoer", "the model has no output"},
 };
 
 const std::span<const TextPair> TEXTS = kRows;

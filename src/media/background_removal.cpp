@@ -45,7 +45,7 @@ std::vector<float> model_input(const DecodedImage& photo, const MattingPlan& pla
 std::expected<Matte, std::string> run_matting(ModelSlot& slot, const std::filesystem::path& path,
                                               std::vector<float>& input, Size size) {
   auto model = slot.get_or_load(path);
-  if (!model) return std::unexpected("ONNX-model laden: " + model.error());
+  if (!model) return std::unexpected(base::tr_args("ONNX-model laden: {fout}", {{"fout", model.error()}}));
   const std::lock_guard lock((*model)->lock);
   const std::int64_t shape[] = {1, 3, size.h, size.w};
   auto outputs = run_model((*model)->instance, input, shape);

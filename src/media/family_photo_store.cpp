@@ -15,6 +15,7 @@
 #include "gedcom/records.hpp"
 #include "gedcom/xref.hpp"
 #include "media/family_photo_names.hpp"
+#include "media/image_decode.hpp"
 #include "media/media_naming.hpp"
 #include "media/photo_tags.hpp"
 #include "store/crop.hpp"
@@ -32,6 +33,16 @@ using gedcom::Record;
 
 constexpr unsigned kMaxFamilyPhotoNumber = 999;
 
+// The size of the picture in `path`: nothing when the file does not open (a
+// copy of it then fails with its own error), the decoder's text when it opens
+// but holds no picture.
+std::expected<std::optional<Size>, std::string> picture_size(const fs::path& path) {
+  if (!ImageFile::open(path)) return std::nullopt;
+  auto image = load_image_cached(path);
+  if (!image) return std::unexpected(std::move(image.error()));
+  return Size{static_cast<std::uint32_t>((*image)->width()), static_cast<std::uint32_t>((*image)->height())};
+}
+
 // Copies the source to a new name made from the tagged persons and adds its
 // record; answers the record's xref.
 std::expected<std::string, std::string> copy_in(store::Project& project, const fs::path& source,
@@ -43,7 +54,7 @@ std::expected<std::string, std::string> copy_in(store::Project& project, const f
   auto writable = writable_media_path(project, *target);
   if (!writable) return std::unexpected(std::move(writable.error()));
   if (auto copied = store::copy_file_durably(source, *writable); !copied) {
-    return std::unexpected("kopiëren: " + copied.error().message());
+    return std::unexpected(store::copy_error_text(copied.error()));
   }
   Node record(0, "OBJE");
   std::string xref = gedcom::new_xref(project.doc, "O");
@@ -83,14 +94,18 @@ void set_tag(gedcom::Document& document, std::string_view photo, const TagIn& ta
   record.add_child(std::move(line));
 }
 
+// A link to the photo, or the `_FROM` of a portrait cut from it.
+bool points_to(const Node& line, std::string_view photo) {
+  return (line.tag == "OBJE" || line.tag == "_FROM") && line.value.view() == photo;
+}
+
 bool links_to(const Node& node, std::string_view photo) {
-  return std::ranges::any_of(node.children, [&](const Node& line) {
-    return (line.tag == "OBJE" && line.value.view() == photo) || links_to(line, photo);
-  });
+  return std::ranges::any_of(node.children,
+                             [&](const Node& line) { return points_to(line, photo) || links_to(line, photo); });
 }
 
 void drop_links(Node& node, std::string_view photo) {
-  std::erase_if(node.children, [&](const Node& line) { return line.tag == "OBJE" && line.value.view() == photo; });
+  std::erase_if(node.children, [&](const Node& line) { return points_to(line, photo); });
   for (Node& line : node.children) drop_links(line, photo);
 }
 
@@ -120,16 +135,24 @@ std::expected<std::string, std::string> store_family_photo(store::Project& proje
   for (const TagIn& tag : tags) xrefs.push_back(tag.xref);
   const Record* edited = existing ? gedcom::find_record(project.doc.records, *existing) : nullptr;
   std::string photo;
+  std::optional<Size> size;
   if (edited != nullptr && is_family_photo_record(**edited)) {
     photo = *existing;
+    const fs::path file = store::resolve_media_path(store::media_base_folder(project), (*edited)->child_value("FILE"));
+    size = picture_size(file).value_or(std::nullopt);
   } else {
+    auto shown = picture_size(source);
+    if (!shown) return std::unexpected(std::move(shown.error()));
+    size = *shown;
     auto made = copy_in(project, source, xrefs);
     if (!made) return std::unexpected(std::move(made.error()));
     photo = std::move(*made);
   }
   gedcom::find_record(project.doc.records, photo)->edit().set_child_value("_DATE", date);
   drop_untagged(project.doc, photo, xrefs);
-  for (const TagIn& tag : tags) set_tag(project.doc, photo, tag);
+  for (const TagIn& tag : tags) {
+    set_tag(project.doc, photo, size ? TagIn{tag.xref, clamp_rect(tag.rect, size->w, size->h)} : tag);
+  }
   return photo;
 }
 

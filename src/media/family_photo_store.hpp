@@ -32,7 +32,9 @@ inline constexpr std::string_view kFamilyPhotoNotFound = "familiefoto niet gevon
 
 // Saves a family photo and returns its xref. `existing`, when it names a
 // family photo, is edited (its file and FILE, FORM and TITL stay); otherwise
-// `source` is copied in whole and a new record made. Then `_DATE` becomes the
+// `source` is copied in whole and a new record made, unless it opens and holds
+// no picture, which is refused with the decoder's text. Rectangles are moved
+// inside the picture when its file decodes. Then `_DATE` becomes the
 // trimmed date (removed when empty), persons no longer among `tags` lose
 // their links to the photo, and each tag naming an INDI sets the `_RECT` of
 // that person's first link to the photo, or gets a new link; tags naming
@@ -45,7 +47,8 @@ inline constexpr std::string_view kFamilyPhotoNotFound = "familiefoto niet gevon
                                                                          std::string_view date);
 
 // Deletes the family photo `obje` and every OBJE line, at any depth of any
-// record, that points to it. The file stays. Nothing happens when no record
+// record, that points to it, and the `_FROM` lines of the portraits cut from
+// it. The file stays. Nothing happens when no record
 // carries `obje`; "familiefoto niet gevonden" when the record is no family
 // photo, which is then left alone.
 [[nodiscard]] std::expected<void, std::string> delete_family_photo(store::Project& project, std::string_view obje);

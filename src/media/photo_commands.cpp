@@ -97,7 +97,7 @@ Result link_existing_image(AppState& state, std::string owner, fs::path source, 
   fs::create_directories(inside->parent_path(), error);
   if (error) return std::unexpected(error.message());
   if (auto copied = store::copy_file_durably(source, *inside); !copied)
-    return std::unexpected("kopiëren: " + copied.error().message());
+    return std::unexpected(store::copy_error_text(copied.error()));
   gedcom::Document& doc = (*project)->doc;
   // A historical document is never the picture that stands for a person.
   const bool primary = !has_own_photo(doc, owner) && kind != "HISTORICAL_DOCUMENT";

@@ -44,7 +44,7 @@ std::expected<SavedPortrait, std::string> store_portrait(store::Project& project
     DecodedImage crop = crop_clamped(image, rect);
     std::optional<DecodedImage> cutout;
     if (remove_bg) {
-      if (!model) return std::unexpected(std::string(kNoBackgroundModel));
+      if (!model) return std::unexpected(base::tr(kNoBackgroundModel));
       auto removed = remove_background(image, rect, *model);
       if (!removed) return std::unexpected(std::move(removed.error()));
       cutout = shrink_to_fit(*removed, limit, ScaleFilter::Lanczos3);

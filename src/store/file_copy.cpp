@@ -1,6 +1,7 @@
 #include "store/file_copy.hpp"
 
 #include "base/read_file.hpp"
+#include "base/texts.hpp"
 #include "store/atomic_write.hpp"
 
 namespace virelda::store {
@@ -27,6 +28,10 @@ std::expected<void, std::error_code> keep_file_as(const std::filesystem::path& f
     if (error == copy_instead) return copy_file_durably(from, to);
   }
   return std::unexpected(error ? error : std::make_error_code(std::errc::io_error));
+}
+
+std::string copy_error_text(const std::error_code& error) {
+  return base::tr_args("kopiëren: {fout}", {{"fout", error.message()}});
 }
 
 }  // namespace virelda::store

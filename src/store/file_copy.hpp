@@ -14,6 +14,9 @@ namespace virelda::store {
 [[nodiscard]] std::expected<void, std::error_code> copy_file_durably(const std::filesystem::path& from,
                                                                      const std::filesystem::path& to);
 
+// What the user reads when copying a picture in failed: "kopiëren: <error>".
+[[nodiscard]] std::string copy_error_text(const std::error_code& error);
+
 // `to` keeps the file at `from` as it is now, replacing `to` whole or leaving
 // it as it was: as a second name of the same file where the file system allows
 // (no bytes copied; the file is only ever replaced by a rename, never written

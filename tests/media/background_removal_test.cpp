@@ -133,13 +133,13 @@ TEST_F(BackgroundRemoval, TheCutOutHasTheSizeOfTheClampedRectangle) {
 TEST_F(BackgroundRemoval, AnAbsurdlyFlatRectangleIsRefused) {
   const auto cut = remove_background(painted(3, VIPS_FORMAT_UCHAR), {0, 0, 300, 1}, stand_in("modnet.onnx"), slot);
   ASSERT_FALSE(cut.has_value());
-  EXPECT_EQ(cut.error(), "rechthoek te smal voor achtergrondverwijdering");
+  EXPECT_EQ(cut.error(), "rectangle too narrow for background removal");
 }
 
 TEST_F(BackgroundRemoval, EachBrokenModelAnswersItsErrorAndTheNextCallStillWorks) {
   const DecodedImage photo = painted(3, VIPS_FORMAT_UCHAR);
   const Rect rect{90, 40, 120, 120};  // the model sees 608 x 512 pixels
-  const std::string not_loaded = "ONNX-model laden: ";
+  const std::string not_loaded = "loading the ONNX model: ";
   struct Case {
     const char* model;
     std::string error;  // the whole text, or its beginning when it ends in ": "
@@ -150,9 +150,9 @@ TEST_F(BackgroundRemoval, EachBrokenModelAnswersItsErrorAndTheNextCallStillWorks
       {"empty.onnx", not_loaded, false},
       {"garbage.onnx", not_loaded, false},
       {"truncated.onnx", not_loaded, false},
-      {"short_output.onnx", "de uitvoer van het model is te kort: 3 waarden voor 311296 beeldpunten", true},
+      {"short_output.onnx", "the model's output is too short: 3 values for 311296 pixels", true},
       {"int_output.onnx", "de uitvoer van het model is geen tensor van 32-bit floats", true},
-      {"no_input.onnx", "het model heeft geen invoer", true},
+      {"no_input.onnx", "the model has no input", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model);
@@ -189,7 +189,7 @@ TEST_F(BackgroundRemoval, AModelPathThatIsNoFileIsRefusedWithoutWaiting) {
     SCOPED_TRACE(model.string());
     const auto cut = remove_background(photo, {90, 40, 120, 120}, model, slot);
     ASSERT_FALSE(cut.has_value());
-    EXPECT_TRUE(cut.error().starts_with("ONNX-model laden: " + model.string() + ": ")) << cut.error();
+    EXPECT_TRUE(cut.error().starts_with("loading the ONNX model: " + model.string() + ": ")) << cut.error();
   }
 }
 

@@ -52,9 +52,9 @@ TEST(FamilyPhotoCommands, ARefusedOrIdleEditLeavesTheTreeUndoRedoAndTheChangedFl
       {"delete_family_photo", R"({"obje":"@I1@"})", "err:familiefoto niet gevonden"},
       {"delete_family_photo", R"({"obje":"@O9@"})", "ok:null"},
       {"save_family_photo", R"({"source":"$DIR/missing.jpg","existing":null,"tags":[],"date":""})",
-       "err:kopiëren: No such file or directory"},
+       "err:copying: No such file or directory"},
       {"save_family_photo", R"({"source":"$DIR/missing.jpg","existing":"@O2@","tags":[],"date":""})",
-       "err:kopiëren: No such file or directory"},
+       "err:copying: No such file or directory"},
       // The same tags and date again change nothing.
       {"save_family_photo",
        R"({"source":"","existing":"@O1@","tags":[{"xref":"@I1@","rect":[0,0,150,150]},["@F1@",[1,1,1,1]]],)"

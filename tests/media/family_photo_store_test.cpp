@@ -49,8 +49,9 @@ TEST(StoreFamilyPhoto, ANewPhotoIsCopiedUnderTheNameOfItsPersonsAndTagged) {
   EXPECT_EQ(record(project, "@O1@"),
             "0 @O1@ OBJE\n1 FILE images/family/FAMILY_PEETERS_Jan_01.jpg\n1 FORM JPEG\n"
             "1 TITL FAMILY_PEETERS_Jan_01\n1 _KIND FAMILY_PHOTO\n1 _DATE 1950\n");
+  // Marie's rectangle reached past the 400 x 300 picture: it ends at its edges.
   EXPECT_EQ(record(project, "@I2@"),
-            "0 @I2@ INDI\n1 NAME Marie /Peeters/\n1 BIRT\n2 DATE 1925\n1 OBJE @O1@\n2 _RECT 10,20,300,400\n");
+            "0 @I2@ INDI\n1 NAME Marie /Peeters/\n1 BIRT\n2 DATE 1925\n1 OBJE @O1@\n2 _RECT 10,20,300,280\n");
   EXPECT_EQ(record(project, "@I3@"), "0 @I3@ INDI\n1 NAME Karel /Janssens/\n1 OBJE @O1@\n2 _RECT 5,6,7,8\n");
   // The record goes before the trailer; a second photo of them gets the next number.
   EXPECT_EQ(project.doc.records[5]->xref, "@O1@");
@@ -79,11 +80,12 @@ TEST(StoreFamilyPhoto, TheNumberIsTheFirstFreeWithoutRegardToCaseOrExtension) {
     SCOPED_TRACE(c.source);
     const TempDir dir;
     for (const std::string& name : c.present) dir.write("images/family/" + name, "x");
-    const fs::path source = dir.write(c.source, "picture");
+    const fs::path source = dir / c.source;
+    fs::copy_file(testing::fixture("photo.jpg"), source);
     store::Project project = project_in(dir);
     ASSERT_EQ(store_family_photo(project, source, std::nullopt, kThree, ""), "@O1@");
     EXPECT_EQ(gedcom::find_record(project.doc.records, "@O1@")->get().child_value("FILE"), "images/family/" + c.file);
-    EXPECT_EQ(read_file(dir / "images/family" / c.file), "picture");
+    EXPECT_EQ(read_file(dir / "images/family" / c.file), read_file(source));
   }
 }
 
@@ -117,7 +119,8 @@ TEST(StoreFamilyPhoto, SavingAgainReplacesTheTagsAndTheDate) {
 
 TEST(StoreFamilyPhoto, OnlyAFamilyPhotoIsEditedAndOnlyPersonsAreTagged) {
   const TempDir dir;
-  const fs::path scan = dir.write("scan.png", "picture");
+  const fs::path scan = dir / "scan.png";
+  fs::copy_file(testing::fixture("photo.png"), scan);
   const std::string tree =
       std::string(kPersons).insert(std::string(kPersons).find("0 TRLR"),
                                    "0 @O1@ OBJE\n1 FILE portrait.jpg\n1 _KIND PORTRAIT\n1 _KIND FAMILY_PHOTO\n");
@@ -143,8 +146,8 @@ TEST(StoreFamilyPhoto, AFailedCopyLeavesTheTreeAsItWas) {
     std::string error;
   };
   for (const Case& c :
-       {Case{dir / "missing.jpg", "kopiëren: No such file or directory"}, Case{pipe, "kopiëren: not a regular file"},
-        Case{dir / "folder.jpg", "kopiëren: Is a directory"}}) {
+       {Case{dir / "missing.jpg", "copying: No such file or directory"}, Case{pipe, "copying: not a regular file"},
+        Case{dir / "folder.jpg", "copying: Is a directory"}}) {
     SCOPED_TRACE(c.source);
     store::Project project = project_in(dir);
     const auto stored = store_family_photo(project, c.source, std::nullopt, kThree, "1950");
@@ -153,6 +156,32 @@ TEST(StoreFamilyPhoto, AFailedCopyLeavesTheTreeAsItWas) {
     EXPECT_EQ(tree_text(project.doc), kPersons);
   }
   EXPECT_TRUE(fs::is_empty(dir / "images/family"));
+}
+
+TEST(StoreFamilyPhoto, ASourceThatHoldsNoPictureIsRefusedBeforeAnythingIsCopied) {
+  const TempDir dir;
+  const fs::path text = dir.write("notes.jpg", "no picture at all");
+  store::Project project = project_in(dir);
+  const auto stored = store_family_photo(project, text, std::nullopt, kThree, "1950");
+  ASSERT_FALSE(stored.has_value());
+  EXPECT_EQ(stored.error(), text.string() + ": unknown image format");
+  EXPECT_EQ(tree_text(project.doc), kPersons);
+  EXPECT_FALSE(fs::exists(dir / "images/family") && !fs::is_empty(dir / "images/family"));
+}
+
+TEST(StoreFamilyPhoto, AnEditedPhotoGetsItsRectanglesInsideThePicture) {
+  const TempDir dir;
+  fs::create_directories(dir / "images/family");
+  fs::copy_file(testing::fixture("photo.jpg"), dir / "images/family/x.jpg");
+  const std::string tree = std::string(kPersons).insert(
+      std::string(kPersons).find("0 TRLR"), "0 @O1@ OBJE\n1 FILE images/family/x.jpg\n1 _KIND FAMILY_PHOTO\n");
+  store::Project project = project_in(dir, tree);
+  const std::vector<TagIn> tags = {{"@I1@", {5000, 5000, 10, 10}}, {"@I2@", {150, 100, 0, 900}}};
+  EXPECT_EQ(store_family_photo(project, "", "@O1@", tags, ""), "@O1@");
+  EXPECT_EQ(record(project, "@I1@"),
+            "0 @I1@ INDI\n1 NAME Jan /Peeters/\n1 BIRT\n2 DATE 1920\n1 OBJE @O1@\n2 _RECT 399,299,1,1\n");
+  EXPECT_EQ(record(project, "@I2@"),
+            "0 @I2@ INDI\n1 NAME Marie /Peeters/\n1 BIRT\n2 DATE 1925\n1 OBJE @O1@\n2 _RECT 150,100,1,200\n");
 }
 
 TEST(FamilyPhotoPath, FailsWhenTheFolderCannotBeMadeOrEveryNumberIsTaken) {
@@ -172,7 +201,8 @@ TEST(FamilyPhotoPath, FailsWhenTheFolderCannotBeMadeOrEveryNumberIsTaken) {
 TEST(StoreFamilyPhoto, NothingIsMadeOrWrittenOutsideTheTreeFolder) {
   const TempDir dir;
   const TempDir outside;
-  const fs::path scan = dir.write("scan.jpg", "picture");
+  const fs::path scan = dir / "scan.jpg";
+  fs::copy_file(testing::fixture("photo.jpg"), scan);
   fs::create_directory_symlink(outside.path(), dir / "images");
   store::Project project = project_in(dir);
   const auto stored = store_family_photo(project, scan, std::nullopt, kThree, "");
@@ -182,14 +212,14 @@ TEST(StoreFamilyPhoto, NothingIsMadeOrWrittenOutsideTheTreeFolder) {
   EXPECT_EQ(tree_text(project.doc), kPersons);
 }
 
-TEST(DeleteFamilyPhoto, TheRecordAndEveryLinkToItGoTheFileStays) {
+TEST(DeleteFamilyPhoto, TheRecordAndEveryLinkAndPortraitSourceToItGoTheFileStays) {
   const TempDir dir;
   dir.write("images/family/x.jpg", "picture");
   const std::string tree =
       "0 @I1@ INDI\n1 OBJE @O1@\n2 _RECT 1,2,3,4\n1 OBJE @O2@\n1 BIRT\n2 OBJE @O1@\n"
       "0 @F1@ FAM\n1 OBJE @O1@\n"
       "0 @O1@ OBJE\n1 FILE images/family/x.jpg\n1 _KIND FAMILY_PHOTO\n"
-      "0 @O2@ OBJE\n1 FILE portrait.jpg\n1 _KIND PORTRAIT\n0 TRLR\n";
+      "0 @O2@ OBJE\n1 FILE portrait.jpg\n1 _KIND PORTRAIT\n1 _FROM @O1@\n0 TRLR\n";
   store::Project project = project_in(dir, tree);
   EXPECT_EQ(delete_family_photo(project, "@O2@"), std::unexpected("familiefoto niet gevonden"));
   EXPECT_EQ(delete_family_photo(project, "@I1@"), std::unexpected("familiefoto niet gevonden"));

@@ -97,11 +97,11 @@ TEST(DecodeImage, RefusesWhatIsNoWholePicture) {
   const Case cases[] = {
       {missing, missing.string() + ": No such file or directory", ""},
       {dir.path(), dir.path().string() + ": Is a directory", ""},
-      {fixture("empty.jpg"), fixture("empty.jpg").string() + ": onbekend afbeeldingsformaat", ""},
-      {fixture("text.jpg"), fixture("text.jpg").string() + ": onbekend afbeeldingsformaat", ""},
+      {fixture("empty.jpg"), fixture("empty.jpg").string() + ": unknown image format", ""},
+      {fixture("text.jpg"), fixture("text.jpg").string() + ": unknown image format", ""},
       {fixture("truncated.jpg"), "", "Premature end"},
       // 12000 x 12000 RGBA needs 576,000,000 bytes: refused from the header.
-      {fixture("huge.png"), "afbeelding te groot: 12000 × 12000 pixels", "512 MiB"},
+      {fixture("huge.png"), "image too large: 12000 × 12000 pixels", "512 MiB"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.string());

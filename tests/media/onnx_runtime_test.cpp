@@ -49,7 +49,7 @@ TEST(OnnxRuntime, OutputsAreReadOnlyAsFloatTensorsOfTheirOwnLength) {
       {"modnet.onnx", kMatte},
       {"short_output.onnx", std::vector<float>{0, 0, 1}},  // the mean of each plane
       {"int_output.onnx", std::unexpected("de uitvoer van het model is geen tensor van 32-bit floats")},
-      {"no_input.onnx", std::unexpected("het model heeft geen invoer")},
+      {"no_input.onnx", std::unexpected("the model has no input")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model);

@@ -162,7 +162,7 @@ TEST(MakeThumbnail, FailsWithThePathForWhatIsNoReadablePicture) {
   EXPECT_TRUE(folder.error().starts_with(tree.path().string() + ": Is a directory")) << folder.error();
   const auto text = make_thumbnail(tree.path(), fixture("text.jpg"), 160);
   ASSERT_FALSE(text);
-  EXPECT_EQ(text.error(), fixture("text.jpg").string() + ": onbekend afbeeldingsformaat");
+  EXPECT_EQ(text.error(), fixture("text.jpg").string() + ": unknown image format");
   EXPECT_TRUE(kept_previews(tree).empty());
 }
 
