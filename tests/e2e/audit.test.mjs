@@ -6,11 +6,10 @@
 //   VIRELDA_CMD, VIRELDA_UI_DIST, VIRELDA_SCREENSHOTS as for views.test.mjs
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { copyFileSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { launchPage, screenshot, startServer } from './harness.mjs';
+import { closeSession, openSession, screenshot, showTree } from './harness.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 
@@ -23,38 +22,22 @@ const READS = new Set([
   'get_thumbnail', 'family_photos_of', 'list_family_photos', 'family_hints', 'load_photo', 'crop_preview',
 ]);
 
-let server;
-let browser;
+let session;
 let page;
-let folder;
-let tree;
-let original;
-const sent = [];
+let sent;
+// The file as it was copied: the walk must leave the copy the same.
+const original = readFileSync(join(here, 'audit.ged'));
 
 const tab = (name) => page.locator('.tabs .tab', { hasText: name }).click();
 const edits = () => sent.filter((c) => !READS.has(c));
 
 before(async () => {
-  folder = mkdtempSync(join(tmpdir(), 'virelda-audit-'));
-  tree = join(folder, 'audit.ged');
-  copyFileSync(join(here, 'audit.ged'), tree);
-  original = readFileSync(tree);
-  const started = await startServer(tree);
-  server = started.child;
-  ({ browser, page } = await launchPage());
-  page.on('request', (r) => {
-    const m = /^\/invoke\/(\w+)$/.exec(new URL(r.url()).pathname);
-    if (m) sent.push(m[1]);
-  });
-  await page.goto(started.url);
-  await page.getByText('audit.ged').first().waitFor();
+  session = await openSession({ tree: join(here, 'audit.ged') });
+  ({ page, sent } = session);
+  await showTree(session);
 });
 
-after(async () => {
-  await browser?.close();
-  server?.kill();
-  if (folder) rmSync(folder, { recursive: true, force: true });
-});
+after(() => closeSession(session));
 
 test('walking through every view without editing sends only reads', async () => {
   // Person view: every person once, and the editor opened and left on a
@@ -125,7 +108,7 @@ test('walking through every view without editing sends only reads', async () => 
 
   assert.ok(sent.includes('validate') && sent.includes('get_tree'), `seen: ${sent.join(' ')}`);
   assert.deepEqual(edits(), []);
-  assert.deepEqual(readFileSync(tree), original);
+  assert.deepEqual(readFileSync(session.tree), original);
   assert.equal(await page.locator('.file-line .chip', { hasText: 'changed' }).count(), 0);
 });
 

@@ -6,32 +6,19 @@
 //   VIRELDA_CMD, VIRELDA_UI_DIST, VIRELDA_SCREENSHOTS as for views.test.mjs
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { copyFileSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { launchPage, screenshot, startServer } from './harness.mjs';
+import { closeSession, invoke as invokeIn, openSession, screenshot, showTree } from './harness.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
-let server;
-let browser;
+let session;
 let page;
-let folder;
-let address;
-const sent = [];
-const pageErrors = [];
+let sent;
+let pageErrors;
 
 // Asks the core directly, beside the page, what the tree holds now.
-async function invoke(cmd, args = {}) {
-  const response = await fetch(new URL(`/invoke/${cmd}`, address), {
-    method: 'POST',
-    headers: { Authorization: `Bearer ${address.searchParams.get('token')}`, 'Content-Type': 'application/json' },
-    body: JSON.stringify(args),
-  });
-  const text = await response.text();
-  assert.equal(response.status, 200, `${cmd}: ${text}`);
-  return JSON.parse(text);
-}
+const invoke = (cmd, args) => invokeIn(session, cmd, args);
 
 const search = () => page.getByPlaceholder('Search by name, place, year…');
 const listRow = (name) => page.locator('.person-list .row', { hasText: name });
@@ -49,26 +36,12 @@ async function pick(name, query = name) {
 }
 
 before(async () => {
-  folder = mkdtempSync(join(tmpdir(), 'virelda-editor-'));
-  copyFileSync(join(here, 'editor.ged'), join(folder, 'editor.ged'));
-  const started = await startServer(join(folder, 'editor.ged'));
-  server = started.child;
-  address = new URL(started.url);
-  ({ browser, page } = await launchPage());
-  page.on('pageerror', (e) => pageErrors.push(e.message));
-  page.on('request', (r) => {
-    const m = /^\/invoke\/(\w+)$/.exec(new URL(r.url()).pathname);
-    if (m) sent.push(m[1]);
-  });
-  await page.goto(started.url);
-  await page.getByText('editor.ged').first().waitFor();
+  session = await openSession({ tree: join(here, 'editor.ged') });
+  ({ page, sent, pageErrors } = session);
+  await showTree(session);
 });
 
-after(async () => {
-  await browser?.close();
-  server?.kill();
-  if (folder) rmSync(folder, { recursive: true, force: true });
-});
+after(() => closeSession(session));
 
 test('links the file repeats show as often as the file has them, and the view follows each pick', async () => {
   await pick('Els');
@@ -123,7 +96,7 @@ test('Ctrl+S with the form open saves what the form shows', async () => {
   await givenNames().fill('Jan Baptist');
   await page.keyboard.press('Control+s');
   await page.getByText('Saved (').waitFor();
-  assert.match(readFileSync(join(folder, 'editor.ged'), 'utf8'), /1 NAME Jan Baptist \/Peeters\//);
+  assert.match(readFileSync(session.tree, 'utf8'), /1 NAME Jan Baptist \/Peeters\//);
   await heading(/PEETERS Jan Baptist/).waitFor();
   await editButton().waitFor();
 });

@@ -1,10 +1,11 @@
 // What every browser test file needs: `virelda-cmd --serve` on a tree and a
 // headless Chromium page that reaches nothing but the bridge on 127.0.0.1.
+import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { createRequire } from 'node:module';
 import { copyFileSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
+import { basename, dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { createInterface } from 'node:readline';
 
@@ -59,15 +60,45 @@ export function screenshot(page, name) {
   return page.screenshot({ path: join(shots, `${name}.png`) });
 }
 
-// A temporary folder with tree.ged and other.ged (copies of tree.ged), the
-// server on tree.ged with `env` added, and a browser page not yet navigated.
-export async function openSession(env = {}) {
+// A temporary folder with a copy of `tree` (tree.ged beside this file unless
+// named) and tree.ged again as other.ged, the server on the copy with `env`
+// added, and a browser page not yet navigated. `sent` gathers the names of the
+// commands the page sends, `pageErrors` the errors the page throws.
+export async function openSession({ tree = join(here, 'tree.ged'), env = {} } = {}) {
   const folder = mkdtempSync(join(tmpdir(), 'virelda-e2e-'));
-  copyFileSync(join(here, 'tree.ged'), join(folder, 'tree.ged'));
+  const copy = join(folder, basename(tree));
+  copyFileSync(tree, copy);
   copyFileSync(join(here, 'tree.ged'), join(folder, 'other.ged'));
-  const { child, url } = await startServer(join(folder, 'tree.ged'), env);
+  const { child, url } = await startServer(copy, env);
   const { browser, page } = await launchPage();
-  return { folder, server: child, browser, page, url };
+  const sent = [];
+  const pageErrors = [];
+  page.on('request', (r) => {
+    const m = /^\/invoke\/(\w+)$/.exec(new URL(r.url()).pathname);
+    if (m) sent.push(m[1]);
+  });
+  page.on('pageerror', (e) => pageErrors.push(e.message));
+  return { folder, tree: copy, server: child, browser, page, url, sent, pageErrors };
+}
+
+// Loads the session's page and waits until it names the open tree.
+export async function showTree(session) {
+  await session.page.goto(session.url);
+  await session.page.getByText(basename(session.tree)).first().waitFor();
+}
+
+// Sends a command straight to the session's server, past the page, and
+// returns its answer; any other status than 200 fails the test.
+export async function invoke(session, cmd, args = {}) {
+  const address = new URL(session.url);
+  const response = await fetch(new URL(`/invoke/${cmd}`, address), {
+    method: 'POST',
+    headers: { Authorization: `Bearer ${address.searchParams.get('token')}`, 'Content-Type': 'application/json' },
+    body: JSON.stringify(args),
+  });
+  const text = await response.text();
+  assert.equal(response.status, 200, `${cmd}: ${text}`);
+  return JSON.parse(text);
 }
 
 export async function closeSession(session) {

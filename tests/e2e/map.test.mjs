@@ -3,56 +3,33 @@
 // coordinates, and pointing out a place for a ticked person.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { copyFileSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { launchPage, screenshot, startServer } from './harness.mjs';
+import { closeSession, invoke as invokeIn, openSession, screenshot } from './harness.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
+let session;
 let folder;
-let server;
-let browser;
 let page;
-let url;
-const sent = [];
+let sent;
 const sentCount = (name) => sent.filter((c) => c === name).length;
 
-// A command sent straight to the server, past the page.
-async function command(name, args) {
-  const address = new URL(url);
-  const response = await fetch(`${address.origin}/invoke/${name}`, {
-    method: 'POST',
-    headers: { Authorization: `Bearer ${address.searchParams.get('token')}`, 'Content-Type': 'application/json' },
-    body: JSON.stringify(args),
-  });
-  assert.equal(response.status, 200, await response.clone().text());
-  return response.json();
-}
+// Asks the core directly, beside the page, what the tree holds now.
+const invoke = (cmd, args) => invokeIn(session, cmd, args);
 
-const youth = async (xref) => (await command('get_person', { xref })).residences.find((r) => r.phase === 'Youth');
+const youth = async (xref) => (await invoke('get_person', { xref })).residences.find((r) => r.phase === 'Youth');
 
 before(async () => {
-  folder = mkdtempSync(join(tmpdir(), 'virelda-map-'));
-  copyFileSync(join(here, 'map.ged'), join(folder, 'map.ged'));
-  ({ child: server, url } = await startServer(join(folder, 'map.ged'), {
-    WERVLAAN_TAB: 'kaart',
-    WERVLAAN_SELECT: '@I3@',
-    WERVLAAN_LANG: 'nl',
-  }));
-  ({ browser, page } = await launchPage());
-  page.on('request', (r) => {
-    const m = /\/invoke\/(\w+)/.exec(r.url());
-    if (m) sent.push(m[1]);
+  session = await openSession({
+    tree: join(here, 'map.ged'),
+    env: { WERVLAAN_TAB: 'kaart', WERVLAAN_SELECT: '@I3@', WERVLAAN_LANG: 'nl' },
   });
-  await page.goto(url);
+  ({ folder, page, sent } = session);
+  await page.goto(session.url);
 });
 
-after(async () => {
-  await browser?.close();
-  server?.kill();
-  if (folder) rmSync(folder, { recursive: true, force: true });
-});
+after(() => closeSession(session));
 
 test('draws the layers, the places of the family and what is missing', async () => {
   // Countries and provinces from the data folder, under the points.
@@ -115,7 +92,7 @@ test('points out a place for the ticked person and keeps the residence date', as
   await card.getByPlaceholder('Eigen plaats (canonieke naam)').fill('  Hof ter Linde ');
   await card.getByRole('button', { name: 'Dit punt' }).click();
   await page.getByText('Volwassen = Hof ter Linde voor 1 personen').waitFor();
-  const adult = (await command('get_person', { xref: '@I3@' })).residences.find((r) => r.phase === 'Adult');
+  const adult = (await invoke('get_person', { xref: '@I3@' })).residences.find((r) => r.phase === 'Adult');
   assert.deepEqual(adult, { phase: 'Adult', date: '', place: 'Hof ter Linde' });
   const overrides = JSON.parse(readFileSync(join(folder, 'places.json'), 'utf8'));
   assert.ok(JSON.stringify(overrides).includes('Hof ter Linde'), JSON.stringify(overrides));
@@ -151,7 +128,6 @@ test('another tree opened leaves nothing of the previous one in the map view', a
   await page.getByRole('button', { name: 'Plaats aanwijzen…' }).click();
   const card = page.locator('.card.assign');
   await card.locator('.candidate', { hasText: 'PEETERS Jan' }).waitFor();
-  copyFileSync(join(here, 'tree.ged'), join(folder, 'other.ged'));
   // First the question about unsaved changes, then the path.
   const answer = (d) => (d.type() === 'prompt' ? d.accept(join(folder, 'other.ged')) : d.accept());
   page.on('dialog', answer);

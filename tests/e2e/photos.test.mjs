@@ -6,22 +6,18 @@
 //   VIRELDA_CMD, VIRELDA_UI_DIST, VIRELDA_SCREENSHOTS as for views.test.mjs
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { copyFileSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { existsSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { crc32, deflateSync } from 'node:zlib';
-import { launchPage, screenshot, startServer } from './harness.mjs';
+import { closeSession, openSession, screenshot, showTree } from './harness.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
 const WIDTH = 640;
 const HEIGHT = 480;
-let server;
-let browser;
+let session;
 let page;
 let folder;
-const sent = [];
-const pageErrors = [];
+let sent;
+let pageErrors;
 
 // A small RGB PNG with a gradient, so that crops and thumbnails have something to show.
 function writePhoto(path) {
@@ -66,26 +62,13 @@ async function draw(from, to) {
 }
 
 before(async () => {
-  folder = mkdtempSync(join(tmpdir(), 'virelda-photos-'));
-  copyFileSync(join(here, 'tree.ged'), join(folder, 'tree.ged'));
+  session = await openSession();
+  ({ page, folder, sent, pageErrors } = session);
   writePhoto(join(folder, 'scan.png'));
-  const started = await startServer(join(folder, 'tree.ged'));
-  server = started.child;
-  ({ browser, page } = await launchPage());
-  page.on('pageerror', (e) => pageErrors.push(e.message));
-  page.on('request', (r) => {
-    const m = /^\/invoke\/(\w+)$/.exec(new URL(r.url()).pathname);
-    if (m) sent.push(m[1]);
-  });
-  await page.goto(started.url);
-  await page.getByText('tree.ged').first().waitFor();
+  await showTree(session);
 });
 
-after(async () => {
-  await browser?.close();
-  server?.kill();
-  if (folder) rmSync(folder, { recursive: true, force: true });
-});
+after(() => closeSession(session));
 
 test('opens a photo, links two rectangles, and saves a portrait and the family photo', async () => {
   await pick('Pieter');

@@ -6,58 +6,31 @@
 //   VIRELDA_CMD, VIRELDA_UI_DIST, VIRELDA_SCREENSHOTS as for views.test.mjs
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { copyFileSync, mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { launchPage, screenshot, startServer } from './harness.mjs';
+import { closeSession, invoke as invokeIn, openSession, screenshot, showTree } from './harness.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const GENT = '9000 Gent, Oost-Vlaanderen, BELGIUM';
 const JAKARTA = 'Jakarta, Jakarta, INDONESIA';
 
-let server;
-let browser;
+let session;
 let page;
-let folder;
-let address;
-const sent = [];
+let sent;
 
 // Asks the core directly, beside the page, what the tree holds now.
-async function invoke(cmd, args = {}) {
-  const response = await fetch(new URL(`/invoke/${cmd}`, address), {
-    method: 'POST',
-    headers: { Authorization: `Bearer ${address.searchParams.get('token')}`, 'Content-Type': 'application/json' },
-    body: JSON.stringify(args),
-  });
-  const text = await response.text();
-  assert.equal(response.status, 200, `${cmd}: ${text}`);
-  return JSON.parse(text);
-}
+const invoke = (cmd, args) => invokeIn(session, cmd, args);
 
 const tab = (name) => page.locator('.tabs .tab', { hasText: name }).click();
 const placeRow = (raw) => page.locator('.places tbody tr').filter({ has: page.getByRole('cell', { name: raw, exact: true }) });
 
 before(async () => {
-  folder = mkdtempSync(join(tmpdir(), 'virelda-places-'));
-  copyFileSync(join(here, 'places.ged'), join(folder, 'places.ged'));
-  const started = await startServer(join(folder, 'places.ged'));
-  server = started.child;
-  address = new URL(started.url);
-  ({ browser, page } = await launchPage());
-  page.on('request', (r) => {
-    const m = /^\/invoke\/(\w+)$/.exec(new URL(r.url()).pathname);
-    if (m) sent.push(m[1]);
-  });
-  await page.goto(started.url);
-  await page.getByText('places.ged').first().waitFor();
+  session = await openSession({ tree: join(here, 'places.ged') });
+  ({ page, sent } = session);
+  await showTree(session);
 });
 
-after(async () => {
-  await browser?.close();
-  server?.kill();
-  if (folder) rmSync(folder, { recursive: true, force: true });
-});
+after(() => closeSession(session));
 
 test('the places view lists each text with its proposal and status', async () => {
   await tab('Places');

@@ -5,35 +5,24 @@
 //   VIRELDA_CMD, VIRELDA_UI_DIST, VIRELDA_SCREENSHOTS as for views.test.mjs
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { copyFileSync, existsSync, mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync } from 'node:fs';
 import { join } from 'node:path';
-import { launchPage, screenshot, startServer } from './harness.mjs';
+import { closeSession, openSession, screenshot, showTree } from './harness.mjs';
 
 const royal = join(process.env.VIRELDA_TESTDATA ?? '', 'gedcom/d-jeffrey-gedcom-samples/royal92.ged');
 const skip = process.env.VIRELDA_TESTDATA && existsSync(royal) ? false : 'no public test data (VIRELDA_TESTDATA)';
 
-let server;
-let browser;
+let session;
 let page;
-let folder;
 
 before(async () => {
   if (skip) return;
-  folder = mkdtempSync(join(tmpdir(), 'virelda-royal-'));
-  copyFileSync(royal, join(folder, 'royal92.ged'));
-  const started = await startServer(join(folder, 'royal92.ged'), { WERVLAAN_LANG: 'nl' });
-  server = started.child;
-  ({ browser, page } = await launchPage());
-  await page.goto(started.url);
-  await page.getByText('royal92.ged').first().waitFor();
+  session = await openSession({ tree: royal, env: { WERVLAAN_LANG: 'nl' } });
+  ({ page } = session);
+  await showTree(session);
 });
 
-after(async () => {
-  await browser?.close();
-  server?.kill();
-  if (folder) rmSync(folder, { recursive: true, force: true });
-});
+after(() => closeSession(session));
 
 test('the places view lists the places of a large tree', { skip }, async () => {
   await page.locator('.tabs .tab', { hasText: 'Plaatsen' }).click();

@@ -6,7 +6,7 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { closeSession, openSession, screenshot } from './harness.mjs';
+import { closeSession, openSession, screenshot, showTree } from './harness.mjs';
 
 let session;
 let page;
@@ -47,15 +47,10 @@ const answer = (cmd, value) => page.evaluate(([c, v]) => (window.__host.answers[
 const clearCalls = () => page.evaluate(() => (window.__host.calls.length = 0));
 
 before(async () => {
-  session = await openSession({
-    WERVLAAN_TAB: 'boom',
-    WERVLAAN_SELECT: '@I3@',
-    WERVLAAN_LANG: 'nl',
-  });
+  session = await openSession({ env: { WERVLAAN_TAB: 'boom', WERVLAAN_SELECT: '@I3@', WERVLAAN_LANG: 'nl' } });
   ({ folder, page } = session);
   await page.addInitScript(fakeHost);
-  await page.goto(session.url);
-  await page.getByText('tree.ged').first().waitFor();
+  await showTree(session);
 });
 
 after(() => closeSession(session));

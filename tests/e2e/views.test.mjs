@@ -8,12 +8,12 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { closeSession, openSession, screenshot } from './harness.mjs';
+import { closeSession, openSession, screenshot, showTree } from './harness.mjs';
 
 let session;
 let page;
 let folder;
-const sent = [];
+let sent;
 
 function shot(name) {
   return screenshot(page, name);
@@ -26,13 +26,8 @@ async function banner(text) {
 
 before(async () => {
   session = await openSession();
-  ({ folder, page } = session);
-  page.on('request', (r) => {
-    const m = /\/invoke\/(\w+)/.exec(r.url());
-    if (m) sent.push(m[1]);
-  });
-  await page.goto(session.url);
-  await page.getByText('tree.ged').first().waitFor();
+  ({ folder, page, sent } = session);
+  await showTree(session);
 });
 
 after(() => closeSession(session));

@@ -11,6 +11,7 @@ import {
   storeChoice,
   storedChoice,
   thumbnailCached,
+  whileCurrent,
 } from './helpers';
 import { langStore } from './i18n.svelte';
 
@@ -147,5 +148,28 @@ describe('stored choices', () => {
     const kept = storage(null);
     storeChoice('virelda.photos.show', 'all', kept);
     expect(kept.written).toEqual([['virelda.photos.show', 'all']]);
+  });
+});
+
+describe('whileCurrent', () => {
+  it.each([
+    // outcome, still current when it arrives, answered, failed
+    ['answer', true, ['rows'], []],
+    ['answer', false, [], []],
+    ['failure', true, [], ['gone']],
+    ['failure', false, [], []],
+  ] as const)('an %s, current at its arrival: %s', async (outcome, current, answered, failed) => {
+    const got = { answered: [] as unknown[], failed: [] as unknown[] };
+    const answer = outcome === 'answer' ? Promise.resolve('rows') : Promise.reject('gone');
+    let newest = true;
+    whileCurrent(
+      answer,
+      () => newest,
+      (value) => got.answered.push(value),
+      (error) => got.failed.push(error),
+    );
+    newest = current;
+    await new Promise((resolve) => setTimeout(resolve));
+    expect(got).toEqual({ answered, failed });
   });
 });

@@ -78,6 +78,26 @@ export function keyed<T>(items: readonly T[], keyOf: (item: T) => string): { ite
   });
 }
 
+/**
+ * Hands a command's answer to `answered`, or its failure to `failed`, only while
+ * `current()` holds: the answer to a request a newer one has replaced (another
+ * person selected in the meantime) is dropped.
+ */
+export function whileCurrent<T>(
+  answer: Promise<T>,
+  current: () => boolean,
+  answered: (value: T) => void,
+  failed: (error: unknown) => void,
+): void {
+  answer
+    .then((value) => {
+      if (current()) answered(value);
+    })
+    .catch((error: unknown) => {
+      if (current()) failed(error);
+    });
+}
+
 // Path and size to the pending data address, for the life of the page. A failed
 // picture stays cached as the empty text until its path is forgotten.
 const thumbnails = new Map<string, Promise<string>>();

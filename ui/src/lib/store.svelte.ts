@@ -32,6 +32,8 @@ export type FormChoice = 'keep' | 'apply' | 'discard';
 interface PersonPick {
   xref: Xref | null;
   tab?: TabId;
+  /** Hands the tab what it is to open, once the pick goes ahead. */
+  handOver?: () => void;
 }
 
 const MIGRATED_NOTICE =
@@ -158,12 +160,7 @@ export class UiStore {
    * form, so with one open the user is asked first.
    */
   select(xref: Xref | null, tab?: TabId): void {
-    const leaves = xref !== this.selected || (tab !== undefined && tab !== this.tab);
-    if (leaves && this.openForm?.changed()) {
-      this.pendingPick = { xref, tab };
-      return;
-    }
-    this.show({ xref, tab });
+    this.pick({ xref, tab });
   }
 
   /** Another tab, for the same person. */
@@ -171,8 +168,18 @@ export class UiStore {
     this.select(this.selected, tab);
   }
 
+  private pick(pick: PersonPick): void {
+    const leaves = pick.xref !== this.selected || (pick.tab !== undefined && pick.tab !== this.tab);
+    if (leaves && this.openForm?.changed()) {
+      this.pendingPick = pick;
+      return;
+    }
+    this.show(pick);
+  }
+
   private show(pick: PersonPick): void {
     this.selected = pick.xref;
+    pick.handOver?.();
     if (pick.tab !== undefined) this.tab = pick.tab;
   }
 
@@ -191,14 +198,14 @@ export class UiStore {
     return this.openForm?.changed() ? this.openForm.apply() : true;
   }
 
+  /** Opens a family photo in the photos view; like another tab, asked first over a changed form. */
   openFamilyPhoto(xref: Xref): void {
-    this.familyPhotoToOpen = xref;
-    this.tab = 'fotos';
+    this.pick({ xref: this.selected, tab: 'fotos', handOver: () => (this.familyPhotoToOpen = xref) });
   }
 
+  /** Opens a photo in the photos view for cutting the person's portrait; asked first over a changed form. */
   openPhotoFor(path: string, person: Xref): void {
-    this.photoToOpen = { path, person };
-    this.tab = 'fotos';
+    this.pick({ xref: this.selected, tab: 'fotos', handOver: () => (this.photoToOpen = { path, person }) });
   }
 
   notify(text: string, values?: TextValues): void {

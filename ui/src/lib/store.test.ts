@@ -255,6 +255,22 @@ describe('UiStore with an open form', () => {
     expect(form.discard).toHaveBeenCalledTimes(discarded);
   });
 
+  it.each([
+    // choice, tab afterwards, handed over, applied
+    ['keep', 'persoon', null, 0],
+    ['apply', 'fotos', '@O3@', 1],
+  ] as const)('a family photo opened over a changed form asks first; the choice %s', async (choice, tab, handed, applied) => {
+    const store = new UiStore(fakeCore());
+    store.select('@I1@', 'persoon');
+    const form = openForm(true, true);
+    store.openForm = form;
+    store.openFamilyPhoto('@O3@');
+    expect([store.tab, store.familyPhotoToOpen, store.pendingPick === null]).toEqual(['persoon', null, false]);
+    await store.resolvePick(choice);
+    expect([store.tab, store.familyPhotoToOpen, store.selected]).toEqual([tab, handed, '@I1@']);
+    expect(form.apply).toHaveBeenCalledTimes(applied);
+  });
+
   it('another tab with an unchanged form goes there at once', () => {
     const store = new UiStore(fakeCore());
     store.select('@I1@', 'persoon');

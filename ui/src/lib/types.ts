@@ -240,7 +240,10 @@ export interface MapPointsResult {
   persons: number;
 }
 
-/** A rectangle in pixels of the photo file itself (not of a preview). */
+/**
+ * A rectangle: its top left corner, width and height. The photo commands take
+ * and give it in pixels of the photo file itself (not of a preview).
+ */
 export interface Rect {
   x: number;
   y: number;

@@ -1,19 +1,13 @@
 // Layout of the tree picture: the selected person with the ancestor pyramid
 // above (Kekule numbering) and the descendants below. Pure functions of the
 // get_tree answer, so they can be tested and recomputed cheaply.
-import type { TreeNode, TreePerson, TreeView } from '../lib/types';
+import type { Rect, TreeNode, TreePerson, TreeView } from '../lib/types';
 
 export interface LayoutBox {
   x: number;
   y: number;
   p: TreePerson;
   label?: string;
-}
-export interface Rect {
-  x: number;
-  y: number;
-  w: number;
-  h: number;
 }
 export interface Layout {
   boxes: LayoutBox[];

@@ -3,6 +3,7 @@
 // over the two face commands.
 import type { FaceCandidate, FaceIndexInfo, FoundFace, PersonRow, Rect } from '../../lib/types';
 import { faceBox, toPhotoRect, type TagBox } from './boxes';
+import type { Translate } from '../shellText';
 
 /** A face that covers more than this share of a box (or the box of it) is that box's. */
 export const OVERLAP_LIMIT = 0.4;
@@ -100,8 +101,6 @@ export interface FaceSearchResult extends FacesAdded {
   /** Unconfirmed boxes with a name proposal. */
   proposed: number;
 }
-
-type Translate = (key: string, values?: Record<string, string | number>) => string;
 
 /**
  * Brings the face index up to date, finds the faces on the photo and adds

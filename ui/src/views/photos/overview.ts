@@ -1,10 +1,9 @@
 // What the photos view shows besides the editor: the stored choice between one
 // person's photos and all of them, the family-photo cards and their lines,
 // the estimate of when a photo was taken, and which dropped file it opens.
-import { PHOTO_EXTENSIONS } from '../../lib/helpers';
+import { PHOTO_EXTENSIONS, fileExtension } from '../../lib/helpers';
 import type { FamilyPhotoInfo, MediaItem, Xref, YearEstimate } from '../../lib/types';
-
-type Translate = (key: string, values?: Record<string, string | number>) => string;
+import type { Translate } from '../shellText';
 
 export const SHOW_KEY = 'virelda.photos.show';
 export type ShowMode = 'person' | 'all';
@@ -12,12 +11,7 @@ export const SHOW_MODES: readonly ShowMode[] = ['person', 'all'];
 
 /** The first dropped path that names a photo the editor opens, by its extension in any case. */
 export function droppedPhoto(paths: readonly string[]): string | null {
-  return (
-    paths.find((path) => {
-      const dot = path.lastIndexOf('.');
-      return dot >= 0 && PHOTO_EXTENSIONS.includes(path.slice(dot + 1).toLowerCase());
-    }) ?? null
-  );
+  return paths.find((path) => PHOTO_EXTENSIONS.includes(fileExtension(path).toLowerCase())) ?? null;
 }
 
 /** The family photos to show: with a person to filter by, those on which that person is tagged. */
