@@ -8,7 +8,8 @@ floor.
 
 For each tree it prints one table: the command, its median time over the runs
 (the time from sending the request to reading its answer), the process's peak
-resident size, and the answer's size for the person list.
+resident size, its resident size once the answer is in, and the answer's size
+for the person list.
 """
 import argparse
 import os
@@ -51,8 +52,12 @@ class Host:
 
     def read_line(self):
         """One answer line, read in large pieces: Python's own readline takes
-        seconds over a line of 80 MB, which would be timed as the host's."""
-        while (end := self.pending.find(b"\n")) < 0:
+        seconds over a line of 80 MB, which would be timed as the host's. A
+        pipe hands over some 64 KB a read, so only the new piece is searched
+        for the end of the line, not all that came before it again."""
+        searched = 0
+        while (end := self.pending.find(b"\n", searched)) < 0:
+            searched = len(self.pending)
             piece = os.read(self.fd, 1 << 22)
             if not piece:
                 raise RuntimeError("the host ended")
@@ -61,12 +66,18 @@ class Host:
         del self.pending[: end + 1]
         return line
 
-    def peak_mib(self):
+    def status_mib(self, field):
         with open(f"/proc/{self.proc.pid}/status") as status:
             for line in status:
-                if line.startswith("VmHWM:"):
+                if line.startswith(field + ":"):
                     return int(line.split()[1]) / 1024
         return 0.0
+
+    def peak_mib(self):
+        return self.status_mib("VmHWM")
+
+    def resident_mib(self):
+        return self.status_mib("VmRSS")
 
     def close(self):
         self.proc.stdin.close()
@@ -90,7 +101,9 @@ def scenarios(tree, workdir):
         return elapsed, size
 
     def list_query(host):
+        # As in the interface, where the whole list shows before anyone types.
         host.call("open_gedcom", {"path": tree})
+        host.call("list_persons", {"query": ""})
         return host.call("list_persons", {"query": "mar"})[0], None
 
     def get_person(host):
@@ -133,22 +146,25 @@ def main():
         size = os.path.getsize(tree)
         subprocess.run(["cat", tree], check=True, stdout=subprocess.DEVNULL)  # into the page cache
         print(f"\n{tree}: {size / 1e6:.0f} MB; wc -l {min(wc_seconds(tree) for _ in range(3)) * 1000:.0f} ms")
-        print(f"{'command':28} {'median':>9} {'peak RSS':>10} {'x file':>7} {'answer':>10}")
+        print(f"{'command':28} {'median':>9} {'peak RSS':>10} {'x file':>7} {'RSS after':>10} {'answer':>10}")
         with tempfile.TemporaryDirectory() as workdir:
             for name, run in scenarios(tree, workdir):
                 if options.only and options.only not in name:
                     continue
-                times, peaks, answer = [], [], None
+                times, peaks, residents, answer = [], [], [], None
                 for _ in range(options.runs):
                     host = Host(program)
                     elapsed, answer = run(host)
                     peaks.append(host.peak_mib())
+                    residents.append(host.resident_mib())
                     host.close()
                     times.append(elapsed)
                 median = statistics.median(times)
                 peak = max(peaks)
+                resident = max(residents)
                 shown = f"{answer / 1e6:.1f} MB" if answer else ""
-                print(f"{name:28} {median * 1000:7.1f} ms {peak:6.0f} MiB {peak * 1048576 / size:6.1f}x {shown:>10}")
+                print(f"{name:28} {median * 1000:7.1f} ms {peak:6.0f} MiB {peak * 1048576 / size:6.1f}x "
+                      f"{resident:6.0f} MiB {shown:>10}")
                 sys.stdout.flush()
 
 

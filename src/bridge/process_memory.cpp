@@ -1,5 +1,6 @@
 #include "bridge/process_memory.hpp"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -10,6 +11,9 @@ namespace virelda::bridge {
 namespace {
 
 constexpr const char* kTunables = "glibc.malloc.hugetlb=1:glibc.malloc.top_pad=67108864";
+
+// Trimming walks every arena: worth it only after an answer of this size.
+constexpr std::size_t kLargeAnswer = std::size_t{16} << 20;
 
 }  // namespace
 
@@ -23,6 +27,12 @@ void use_large_heap_pages(char** argv) {
   if (::setenv("GLIBC_TUNABLES", value.c_str(), 1) != 0) return;
   ::execv("/proc/self/exe", argv);
   // The restart failed: carry on with the ordinary heap.
+}
+
+void release_answer(std::string& text) noexcept {
+  const bool large = text.capacity() >= kLargeAnswer;
+  std::string().swap(text);
+  if (large) (void)::malloc_trim(0);
 }
 
 }  // namespace virelda::bridge

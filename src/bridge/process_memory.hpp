@@ -5,6 +5,8 @@
 // transparent huge pages and grow it in large steps, but only when told so at
 // process start, through GLIBC_TUNABLES.
 
+#include <string>
+
 namespace virelda::bridge {
 
 // Called first thing in main(): when the tunables are not set yet, sets them
@@ -12,5 +14,11 @@ namespace virelda::bridge {
 // environment otherwise). Returns only when nothing needs to change or the
 // restart failed, in which case the program simply goes on as it is.
 void use_large_heap_pages(char** argv);
+
+// Frees the text of an answer once it has been sent and, when it was large,
+// hands the heap's free pages back to the system. The whole person list of a
+// large tree is some 80 MB of text, and more while it was being made; the heap
+// would otherwise keep that memory for the rest of the session.
+void release_answer(std::string& text) noexcept;
 
 }  // namespace virelda::bridge

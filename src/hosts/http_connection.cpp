@@ -14,6 +14,7 @@
 #include "bridge/invoke.hpp"
 #include "bridge/json_output.hpp"
 #include "bridge/local_files.hpp"
+#include "bridge/process_memory.hpp"
 #include "bridge/static_files.hpp"
 #include "hosts/access_token.hpp"
 #include "hosts/http_parse.hpp"
@@ -132,10 +133,11 @@ void answer_command(const BridgeContext& context, int fd, const HttpRequest& req
                                [slot](bridge::Answer answer) { slot->set(std::move(answer)); });
       });
   if (!posted) return refuse(fd, {503, "stopping"});
-  const std::optional<bridge::Answer> answer = slot->wait(context.stopping);
+  std::optional<bridge::Answer> answer = slot->wait(context.stopping);
   if (!answer) return;
   const int status = !answer->found ? 404 : answer->ok ? 200 : 422;
   (void)respond(fd, status, "application/json", answer->text);
+  bridge::release_answer(answer->text);
 }
 
 void stream_events(const BridgeContext& context, int fd) {

@@ -7,6 +7,7 @@
 
 #include "bridge/invoke.hpp"
 #include "bridge/json_output.hpp"
+#include "bridge/process_memory.hpp"
 
 namespace virelda::hosts {
 
@@ -98,6 +99,7 @@ void run_json_lines(app::AppState& state, std::istream& in, LineWriter& out) {
         [id = std::move(request->id)](const app::Result& result) { return reply_line(id, result); },
         [&out, &outstanding](bridge::Answer answer) {
           out.write_line(answer.text);
+          bridge::release_answer(answer.text);
           outstanding.remove();
         });
   }

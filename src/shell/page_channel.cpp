@@ -5,6 +5,7 @@
 
 #include "base/progress.hpp"
 #include "bridge/invoke.hpp"
+#include "bridge/process_memory.hpp"
 #include "shell/host_calls.hpp"
 #include "shell/message_channel.hpp"
 #include "store/media_paths.hpp"
@@ -21,6 +22,7 @@ struct QueuedScript {
 gboolean run_queued_script(gpointer data) {
   std::unique_ptr<QueuedScript> queued(static_cast<QueuedScript*>(data));
   run_in_page(*queued->shell, queued->script);
+  bridge::release_answer(queued->script);
   return G_SOURCE_REMOVE;
 }
 
