@@ -18,6 +18,8 @@ let page;
 let folder;
 let sent;
 let pageErrors;
+// The arguments of each save_family_photo, in order.
+const familySaves = [];
 
 // A small RGB PNG with a gradient, so that crops and thumbnails have something to show.
 function writePhoto(path) {
@@ -52,6 +54,34 @@ async function pick(name) {
   await page.locator('.person-list .row', { hasText: name }).first().click();
 }
 
+// In the page: the x of a person's rectangle on the photo in preview pixels
+// (null without one) or, given `near`, whether it lies within a preview pixel
+// of that (the tree keeps whole photo pixels, 2.5 preview pixels each here).
+function rectX([who, near]) {
+  const box = [...document.querySelectorAll('svg.overlay g.box')].find((g) => g.textContent.includes(who));
+  const x = box ? Number(box.querySelector('rect.area').getAttribute('x')) : null;
+  return near === undefined ? x : x !== null && Math.abs(x - near) < 3;
+}
+const boxX = (name) => page.evaluate(rectX, [name]);
+const boxNear = (name, x) => page.waitForFunction(rectX, [name, x]);
+
+// Ctrl+Z or Ctrl+Y in the shell, waiting for the core to have done it.
+async function treeStep(key) {
+  const done = page.waitForResponse((r) => /^\/invoke\/(undo|redo)$/.test(new URL(r.url()).pathname));
+  await page.keyboard.press(key);
+  await done;
+}
+
+// Answers the next open prompt with `path`; resolves with the prompt's title.
+function answerPrompt(path) {
+  return new Promise((resolve) =>
+    page.once('dialog', (d) => {
+      resolve(d.message());
+      void d.accept(path);
+    }),
+  );
+}
+
 // Draws a rectangle on the photo between two points given as shares of its shown size.
 async function draw(from, to) {
   const area = await page.locator('svg.overlay').boundingBox();
@@ -64,6 +94,9 @@ async function draw(from, to) {
 before(async () => {
   session = await openSession();
   ({ page, folder, sent, pageErrors } = session);
+  page.on('request', (r) => {
+    if (new URL(r.url()).pathname === '/invoke/save_family_photo') familySaves.push(JSON.parse(r.postData()));
+  });
   writePhoto(join(folder, 'scan.png'));
   await showTree(session);
 });
@@ -173,5 +206,107 @@ test('the family photo opens again from the person editor, with nothing to save'
     assert.ok(x + w <= WIDTH && y + h <= HEIGHT && w > 0 && h > 0, crop);
   }
   assert.equal(saved.match(/^1 _FROM @/gm)?.length, 1);
+  assert.deepEqual(pageErrors, []);
+});
+
+test('the editor follows undo and redo of the family photo and its portraits', async () => {
+  await tab('Photos');
+  await page.locator('.photo-card').getByRole('button', { name: 'Edit', exact: true }).click();
+  await page.getByRole('heading', { name: 'Rectangles (2)' }).waitFor();
+  const first = await boxX('CLAEYS Rosa');
+  const area = await page.locator('g.box', { hasText: 'CLAEYS Rosa' }).locator('rect.area').boundingBox();
+  await page.mouse.move(area.x + area.width / 2, area.y + area.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(area.x + area.width / 2 - 40, area.y + area.height / 2, { steps: 5 });
+  await page.mouse.up();
+  const moved = await boxX('CLAEYS Rosa');
+  assert.ok(moved < first);
+  const saveChanges = page.getByRole('button', { name: 'Save changes' });
+  await saveChanges.click();
+  await banner('Family photo saved');
+
+  // Undo puts the rectangle back where the tree now has it, redo moves it again.
+  await treeStep('Control+z');
+  await boxNear('CLAEYS Rosa', first);
+  assert.equal(await saveChanges.isDisabled(), true);
+  await treeStep('Control+y');
+  await boxNear('CLAEYS Rosa', moved);
+  assert.equal(await saveChanges.isDisabled(), true);
+
+  // Undoing the save, the second portrait and the family photo itself leaves
+  // the photo open as one not yet saved; redo makes it the family photo again.
+  await treeStep('Control+z');
+  await boxNear('CLAEYS Rosa', first);
+  await treeStep('Control+z');
+  await treeStep('Control+z');
+  await page.getByText('Not saved yet. Name:').waitFor();
+  assert.equal(await page.locator('.bar .chip', { hasText: 'family photo' }).count(), 0);
+  assert.equal(await boxX('CLAEYS Rosa'), first);
+  await treeStep('Control+y');
+  await page.locator('.bar .chip', { hasText: 'family photo' }).waitFor();
+  assert.equal(await saveChanges.isDisabled(), true);
+  await treeStep('Control+z');
+  await page.getByText('Not saved yet. Name:').waitFor();
+
+  // Saved again it is a new family photo, and both portraits are cut anew.
+  const before = sent.length;
+  await page.getByRole('button', { name: 'Save family photo' }).click();
+  await page.locator('.box-row .chip', { hasText: 'portrait' }).nth(1).waitFor();
+  await saveChanges.waitFor();
+  assert.equal(familySaves.at(-1).existing, null);
+  assert.deepEqual(familySaves.at(-1).tags.map((tag) => tag.xref).sort(), ['@I1@', '@I2@']);
+  assert.deepEqual(
+    sent.slice(before).filter((c) => c.startsWith('save_')),
+    ['save_family_photo', 'save_portrait', 'save_portrait'],
+  );
+
+  // The mark of a portrait follows its record.
+  await treeStep('Control+z');
+  await page.waitForFunction(() => document.querySelectorAll('.box-row .chip').length === 1);
+  await treeStep('Control+y');
+  await page.waitForFunction(() => document.querySelectorAll('.box-row .chip').length === 2);
+  await screenshot(page, 'photos-06-followed');
+});
+
+test('a press on the photo takes the box keys from a focused field', async () => {
+  await page.locator('.side').getByLabel('Year').click();
+  const area = await page.locator('g.box', { hasText: 'VERMEER Pieter' }).locator('rect.area').boundingBox();
+  await page.mouse.click(area.x + area.width / 2, area.y + area.height / 2);
+  await page.keyboard.press('Delete');
+  await page.getByRole('heading', { name: 'Rectangles (1)' }).waitFor();
+  assert.equal(await page.locator('g.box', { hasText: 'VERMEER Pieter' }).count(), 0);
+});
+
+test('a later open clears the error, and the side card keeps its texts inside', async () => {
+  const other = page.getByRole('button', { name: 'Other photo…' });
+  let title = answerPrompt(join(folder, 'missing.png'));
+  await other.click();
+  assert.equal(await title, 'Choose a photo');
+  await page.getByRole('alert').waitFor();
+  title = answerPrompt(join(folder, 'scan.png'));
+  await other.click();
+  await title;
+  await page.getByText('Not saved yet. Name:').waitFor();
+  await page.getByRole('alert').waitFor({ state: 'detached' });
+
+  await page.waitForFunction(() => (document.querySelector('svg.overlay')?.getBoundingClientRect().width ?? 0) > 100);
+  await draw([0.3, 0.2], [0.6, 0.8]);
+  const card = page.locator('.box-card');
+  assert.equal((await card.locator('label.check').innerText()).trim(), 'Remove background (model not found)');
+
+  // A person with a long surname gives the family photo a long file name,
+  // with no blank or hyphen to break at.
+  await card.getByRole('button', { name: 'Choose…' }).click();
+  const picker = page.getByRole('dialog');
+  await picker.getByRole('button', { name: 'New person' }).click();
+  await picker.getByLabel('Given names').fill('Marie');
+  await picker.getByLabel('Surname').fill('Vandenbrouckeuytterhoevenverschaeveghem');
+  await picker.getByRole('button', { name: 'Create' }).click();
+  await page.locator('.box-row', { hasText: 'Marie' }).waitFor();
+  await page.getByRole('button', { name: 'Save family photo' }).click();
+  const file = page.locator('.side .card .muted', { hasText: 'FAMILY_VANDENBROUCKEUYTTERHOEVENVERSCHAEVEGHEM_Marie_01' });
+  await file.waitFor();
+  assert.ok(await file.evaluate((el) => el.scrollWidth <= el.clientWidth), 'the file name stays inside the card');
+  await screenshot(page, 'photos-07-long-name');
   assert.deepEqual(pageErrors, []);
 });

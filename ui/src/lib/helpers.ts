@@ -1,5 +1,6 @@
 // Small helpers that several views share.
 import { api } from './api';
+import type { FileDialogOptions } from './bridge';
 import { translate } from './i18n.svelte';
 
 export { fileUrl } from './bridge';
@@ -168,7 +169,10 @@ export function storeChoice(key: string, value: string, to: ChoiceStorage | null
 /** The photos the user may open for cutting and tagging, by extension. */
 export const PHOTO_EXTENSIONS: readonly string[] = ['jpg', 'jpeg', 'png', 'gif', 'bmp', 'tif', 'tiff'];
 
-/** The open dialog's filter for those photos. */
-export function photoFilter(): { name: string; extensions: string[] } {
-  return { name: translate('Afbeeldingen'), extensions: [...PHOTO_EXTENSIONS] };
+/** The open dialog for one of those photos, titled alike in the window and in a browser's prompt. */
+export function photoDialog(): FileDialogOptions {
+  return {
+    title: translate('Kies een foto'),
+    filters: [{ name: translate('Afbeeldingen'), extensions: [...PHOTO_EXTENSIONS] }],
+  };
 }

@@ -200,6 +200,7 @@ export const UI_TEXTS_1: readonly (readonly [string, string])[] = [
   ["Sleep een foto hierheen", "Drag a photo here"],
   ["of", "or"],
   ["Kies een foto…", "Choose a photo…"],
+  ["Kies een foto", "Choose a photo"],
   ["Trek rechthoeken rond de personen, koppel ze, en bewaar de foto als familiefoto. Portretten worden dan meteen uitgesneden.", "Draw rectangles around the people, link them, and save the photo as a family photo. Portraits are then cut out at once."],
   ["Nog geen familiefoto's bewaard.", "No family photos saved yet."],
   ["Openen om te bewerken", "Open to edit"],

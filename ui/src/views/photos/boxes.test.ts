@@ -4,6 +4,7 @@ import {
   canSave,
   displayFactor,
   dragRect,
+  followRecord,
   linkedTags,
   nextToReview,
   pointerToPreview,
@@ -126,19 +127,20 @@ describe('dragging', () => {
   });
 });
 
-describe('the save test', () => {
-  const scale = 0.5;
-  // Preview boxes for the photo rectangles 100,50,200,300 and 400,60,180,240.
-  const first = () => tagged(1, rect(50, 25, 100, 150), '@I1@', { portrait: false, confirmed: true });
-  const second = () => tagged(2, rect(200, 30, 90, 120), '@I2@', { portrait: false, confirmed: true });
-  const saved = savedPhoto(
-    [
-      ['@I2@', rect(400, 60, 180, 240)],
-      ['@I1@', rect(100, 50, 200, 300)],
-    ],
-    '1952',
-  );
+// A saved family photo at scale 0.5 and the preview boxes of its two tags.
+const scale = 0.5;
+// Preview boxes for the photo rectangles 100,50,200,300 and 400,60,180,240.
+const first = () => tagged(1, rect(50, 25, 100, 150), '@I1@', { portrait: false, confirmed: true });
+const second = () => tagged(2, rect(200, 30, 90, 120), '@I2@', { portrait: false, confirmed: true });
+const saved = savedPhoto(
+  [
+    ['@I2@', rect(400, 60, 180, 240)],
+    ['@I1@', rect(100, 50, 200, 300)],
+  ],
+  '1952',
+);
 
+describe('the save test', () => {
   it.each([
     ['nothing linked', [tagged(1, rect(0, 0, 50, 50), null)], null, '', false],
     ['a new photo with a linked box', [first()], null, '', true],
@@ -156,6 +158,30 @@ describe('the save test', () => {
       { xref: '@I2@', rect: rect(400, 60, 180, 240) },
       { xref: '@I1@', rect: rect(100, 50, 200, 300) },
     ]);
+  });
+});
+
+describe('following the tree after undo or redo', () => {
+  const moved = () => ({ ...second(), x: 210 });
+  // The record after a save of the moved box, as redo brings it back.
+  const movedSaved = savedPhoto(
+    [
+      ['@I1@', rect(100, 50, 200, 300)],
+      ['@I2@', rect(420, 60, 180, 240)],
+    ],
+    '1952',
+  );
+
+  it.each([
+    ['the record is gone', null, saved, [first(), second()], '1952', 'gone'],
+    ['the record is as the editor took it, its box moved since', saved, saved, [first(), moved()], '1952', 'kept'],
+    ['the record is as the editor shows it', movedSaved, saved, [first(), moved()], '1952', 'kept'],
+    ['redo brings back the record of what is shown', saved, null, [first(), second()], '1952', 'kept'],
+    ['undo takes back a moved box', saved, movedSaved, [first(), moved()], '1952', 'reread'],
+    ['undo takes back a date', { ...saved, date: '' }, saved, [first(), second()], '1952', 'reread'],
+    ['redo brings back a record unlike what is shown', movedSaved, null, [first(), second()], '1952', 'reread'],
+  ] as const)('%s', (_name, record, taken, boxes, date, expected) => {
+    expect(followRecord(record, taken, boxes, date, scale)).toBe(expected);
   });
 });
 

@@ -26,8 +26,13 @@ export interface TagBox extends Rect {
   portrait: boolean;
   /** The last crop preview; every change of the rectangle clears it. */
   preview: CropPreview | null;
-  /** The file of the portrait saved from this box. */
+  /** The file of the portrait saved from this box, while the tree holds its record. */
   portraitSaved: string | null;
+  /**
+   * The record of that portrait and the person it went to; kept while undo
+   * takes the record out of the tree, so that redo brings the mark back.
+   */
+  portraitRecord: { obje: Xref; owner: Xref } | null;
   busy: boolean;
   candidates: FaceCandidate[];
   confirmed: boolean;
@@ -74,6 +79,7 @@ function box(id: number, rect: Rect): TagBox {
     portrait: true,
     preview: null,
     portraitSaved: null,
+    portraitRecord: null,
     busy: false,
     candidates: [],
     confirmed: false,
@@ -170,13 +176,17 @@ export function linkedTags(boxes: readonly TagBox[], scale: number): TagIn[] {
   return boxes.flatMap((b) => (b.person ? [{ xref: b.person.xref, rect: toPhotoRect(b, scale) }] : []));
 }
 
-// The tags as one comparable text: sorted "{xref}:{rect as JSON}" entries.
-function tagsKey(tags: readonly TagIn[]): string {
-  return tags
+// A date and tags as one comparable text, the tags as sorted "{xref}:{rect as JSON}" entries.
+function taggingKey(date: string, tags: readonly TagIn[]): string {
+  const entries = tags
     .map(({ xref, rect }) => `${xref}:${JSON.stringify({ x: rect.x, y: rect.y, w: rect.w, h: rect.h })}`)
     .sort()
     .join('|');
+  return JSON.stringify([date, entries]);
 }
+
+const recordKey = (photo: FamilyPhotoInfo) =>
+  taggingKey(photo.date, photo.tags.map((t) => ({ xref: t.person.xref, rect: t.rect })));
 
 /**
  * Whether the family photo has something to save: a linked box, and for a
@@ -190,8 +200,28 @@ export function canSave(
 ): boolean {
   const tags = linkedTags(boxes, scale);
   if (tags.length === 0) return false;
-  if (!saved || date !== saved.date) return true;
-  return tagsKey(tags) !== tagsKey(saved.tags.map((t) => ({ xref: t.person.xref, rect: t.rect })));
+  return !saved || taggingKey(date, tags) !== recordKey(saved);
+}
+
+/**
+ * What the editor makes of its family photo after the tree changed under it
+ * (undo, redo): `record` is the photo as the tree now holds it, null when the
+ * tree no longer has it, and `saved` the record the editor last took. The
+ * boxes stay while the tree holds the date and tags the editor started from
+ * (the change was elsewhere, and the user's unsaved work is kept) or the ones
+ * it shows; otherwise they are read again from the record.
+ */
+export function followRecord(
+  record: FamilyPhotoInfo | null,
+  saved: FamilyPhotoInfo | null,
+  boxes: readonly TagBox[],
+  date: string,
+  scale: number,
+): 'gone' | 'kept' | 'reread' {
+  if (!record) return 'gone';
+  const now = recordKey(record);
+  if (saved && now === recordKey(saved)) return 'kept';
+  return now === taggingKey(date, linkedTags(boxes, scale)) ? 'kept' : 'reread';
 }
 
 /** The box Tab (or Shift+Tab) moves the selection to, round the list. */

@@ -9,6 +9,7 @@ import type { FamilyPhotoInfo, LoadedPhoto, PersonRow, Rect, Xref, YearEstimate 
 import {
   canSave,
   dragRect,
+  followRecord,
   linkedTags,
   linkedXrefs,
   nextToReview,
@@ -53,7 +54,14 @@ export class PhotoEditor {
   displaySize = $state({ w: 1, h: 1 });
   bgModel = $state(false);
   private nextId = 1;
+  /**
+   * The family photo being edited. It outlives savedPhoto while undo has
+   * taken the record out of the tree, so that redo brings it back.
+   */
+  private recordXref: Xref | null = null;
   private opening = 0;
+  /** Counts the follows of the tree, so that the answers of an older one are dropped. */
+  private followed = 0;
   private hintsAsked = 0;
   private drag: Drag | null = null;
 
@@ -101,6 +109,8 @@ export class PhotoEditor {
     }
     if (mine !== this.opening) return false;
     this.reset(photo, photoFor);
+    // An earlier failure no longer applies to what is shown now.
+    ui.error = '';
     return true;
   }
 
@@ -110,17 +120,77 @@ export class PhotoEditor {
       ui.fail(t('Bestand ontbreekt: {pad}', { pad: info.file }));
       return;
     }
-    if (!(await this.open(info.path))) return;
+    if (await this.open(info.path)) this.showRecord(info);
+  }
+
+  // The saved family photo as the record has it: its date, a box per tag, its hints.
+  private showRecord(info: FamilyPhotoInfo): void {
     const scale = this.photo?.scale ?? 1;
+    this.recordXref = info.xref;
     this.savedPhoto = info;
     this.date = info.date;
     this.boxes = savedBoxes(info, scale, this.nextId, this.bgModel);
     this.nextId += this.boxes.length;
+    this.selectedId = null;
+    this.pickerOpen = false;
+    this.drag = null;
     this.hints = { est: info.estimate, missing: info.missing };
+  }
+
+  /**
+   * The tree changed under the editor (undo and redo above all): the family
+   * photo it edits is shown as the tree now holds it, out of `photos`, the
+   * tree's family photos, and the marks of saved portraits follow their
+   * records. When the record is gone the photo stays as one not yet saved,
+   * so that a save makes it anew instead of naming a record that is no more.
+   */
+  async follow(photos: readonly FamilyPhotoInfo[]): Promise<void> {
+    const photo = this.photo;
+    if (!photo) return;
+    const mine = ++this.followed;
+    const xref = this.recordXref;
+    if (xref) {
+      const record = photos.find((p) => p.xref === xref) ?? null;
+      switch (followRecord(record, this.savedPhoto, this.boxes, this.date, photo.scale)) {
+        case 'gone':
+          if (this.savedPhoto) {
+            this.savedPhoto = null;
+            // Saving it anew cuts the portraits as the first save did.
+            for (const b of this.boxes) b.portrait = true;
+          }
+          break;
+        case 'kept':
+          this.savedPhoto = record;
+          break;
+        case 'reread':
+          this.showRecord(record as FamilyPhotoInfo);
+      }
+    }
+    await this.followPortraits(mine, photo);
+  }
+
+  private async followPortraits(mine: number, photo: LoadedPhoto): Promise<void> {
+    const asked = this.boxes.flatMap((b) => (b.portraitRecord ? [{ id: b.id, ...b.portraitRecord }] : []));
+    if (asked.length === 0) return;
+    const owners = [...new Set(asked.map((a) => a.owner))];
+    const media = new Map(
+      await Promise.all(
+        owners.map(async (owner) => [owner, (await api.getPerson(owner).catch(() => null))?.media] as const),
+      ),
+    );
+    if (mine !== this.followed || this.photo !== photo) return;
+    for (const { id, obje, owner } of asked) {
+      const b = this.box(id);
+      const items = media.get(owner);
+      // A box whose portrait was saved again since was asked about another record.
+      if (!b || !items || b.portraitRecord?.obje !== obje) continue;
+      b.portraitSaved = items.find((m) => m.xref === obje)?.file ?? null;
+    }
   }
 
   private reset(photo: LoadedPhoto | null, photoFor: PersonRow | null): void {
     this.photo = photo;
+    this.recordXref = null;
     this.savedPhoto = null;
     this.date = '';
     this.boxes = [];
@@ -307,6 +377,7 @@ export class PhotoEditor {
     try {
       const result = await ui.run(() => api.saveFamilyPhoto(photo.path, existing, tags, date), 'Familiefoto bewaard');
       if (result === undefined || this.photo !== photo) return;
+      this.recordXref = result.xref;
       this.savedPhoto = result;
       this.date = result.date;
       this.hints = { est: result.estimate, missing: result.missing };
@@ -318,6 +389,7 @@ export class PhotoEditor {
           const done = await ui.run(() => api.savePortrait(person.xref, photo.path, rect, b.kind, removeBg, result.xref));
           if (done === undefined) continue;
           b.portraitSaved = done.file;
+          b.portraitRecord = { obje: done.obje, owner: person.xref };
           if (person.photo) forgetThumbnails(person.photo);
         }
       }
@@ -345,7 +417,10 @@ export class PhotoEditor {
       );
       if (done === undefined) return;
       const now = this.box(id);
-      if (now) now.portraitSaved = done.file;
+      if (now) {
+        now.portraitSaved = done.file;
+        now.portraitRecord = { obje: done.obje, owner: person.xref };
+      }
       if (person.photo) forgetThumbnails(person.photo);
       if (kind === 'PORTRAIT' && phase) await ui.run(() => api.setMediaPhase(done.obje, phase));
     } finally {
