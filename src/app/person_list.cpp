@@ -27,6 +27,8 @@ struct SortKey {
 
 // Persons read by one thread at least: fewer are read faster on one.
 constexpr std::size_t kRowsPerPiece = 8192;
+// Search texts scanned by one thread at least.
+constexpr std::size_t kMatchesPerPiece = 32768;
 
 // The place of each text among the distinct texts in byte order. A tree
 // repeats its surnames and given names many times over, so sorting the
@@ -139,9 +141,19 @@ std::string_view PersonList::search_text(std::size_t at) const {
 
 std::vector<std::uint32_t> PersonList::matching(std::string_view query) const {
   const std::vector<std::string> words = query_words(query);
+  // Each piece finds the matches of its stretch of the list; joined in piece
+  // order they stay in list order.
+  std::vector<std::vector<std::uint32_t>> pieces(base::piece_count(persons_.size(), kMatchesPerPiece));
+  base::parallel_ranges(persons_.size(), kMatchesPerPiece, [&](std::size_t piece, std::size_t begin, std::size_t end) {
+    for (std::size_t at = begin; at < end; ++at)
+      if (contains_all(search_text(at), words)) pieces[piece].push_back(static_cast<std::uint32_t>(at));
+  });
+  if (pieces.size() == 1) return std::move(pieces.front());
+  std::size_t count = 0;
+  for (const std::vector<std::uint32_t>& piece : pieces) count += piece.size();
   std::vector<std::uint32_t> found;
-  for (std::size_t at = 0; at < persons_.size(); ++at)
-    if (contains_all(search_text(at), words)) found.push_back(static_cast<std::uint32_t>(at));
+  found.reserve(count);
+  for (const std::vector<std::uint32_t>& piece : pieces) found.insert(found.end(), piece.begin(), piece.end());
   return found;
 }
 
