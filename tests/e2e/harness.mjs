@@ -20,8 +20,9 @@ export const shots = process.env.VIRELDA_SCREENSHOTS ?? join(here, '../../build/
 // Under the sanitizers every call is several times slower: scripts/test
 // stretches the limits there with VIRELDA_E2E_STRETCH.
 const STRETCH = Number(process.env.VIRELDA_E2E_STRETCH ?? 1) || 1;
-const SERVER_START_MS = 60000 * STRETCH;
-const PAGE_WAIT_MS = 30000 * STRETCH;
+export const stretched = (ms) => ms * STRETCH;
+const SERVER_START_MS = stretched(60000);
+const PAGE_WAIT_MS = stretched(30000);
 
 // Starts the server on `tree` with extra environment (start-up hints) and
 // resolves with the child and the page address it prints first. Started as

@@ -1,6 +1,7 @@
 // The state the shell and the views share, and `run`, the one way to send a
 // command that changes the tree so that every view sees the same refreshed
-// status, person list and change counter afterwards.
+// status, person list and change counter afterwards. Work the user waits for
+// goes through `working`, so that the shell can show that it is going on.
 import { api, type Api } from './api';
 import { translate, type TextValues } from './i18n.svelte';
 import { TABS, type TabId } from './tabs';
@@ -52,6 +53,10 @@ export function errorText(error: unknown): string {
 export class UiStore {
   status = $state.raw<Status | null>(null);
   persons = $state.raw<PersonRow[]>([]);
+  /** True once `persons` holds an answer for the open tree, not rows of an earlier one. */
+  personsListed = $state(false);
+  /** True while the newest call for the person list is unanswered. */
+  listing = $state(false);
   query = $state('');
   /** The query the person list answers, which lags behind the typing. */
   listedQuery = $state('');
@@ -71,6 +76,8 @@ export class UiStore {
   /** Counts the trees opened or made new: a view keyed on it starts afresh. */
   treeCount = $state(0);
   private treeReplaced = false;
+  /** How many pieces of work that the user waits for are running. */
+  private running = $state(0);
   /** Counts the person list's calls, so that an older answer is known as such. */
   private personsCall = 0;
   openForm: OpenForm | null = null;
@@ -82,6 +89,20 @@ export class UiStore {
 
   get loaded(): boolean {
     return this.status !== null;
+  }
+
+  get busy(): boolean {
+    return this.running > 0;
+  }
+
+  /** Runs work the user waits for, counted in `busy` until it ends, however it ends. */
+  async working<T>(work: () => Promise<T>): Promise<T> {
+    this.running += 1;
+    try {
+      return await work();
+    } finally {
+      this.running -= 1;
+    }
   }
 
   async refreshStatus(): Promise<void> {
@@ -114,15 +135,19 @@ export class UiStore {
     if (!this.loaded) return;
     const call = ++this.personsCall;
     const query = this.query;
+    this.listing = true;
     let persons: PersonRow[];
     try {
       persons = await this.commands.listPersons(query);
     } catch (error) {
-      if (call === this.personsCall) throw error;
-      return;
+      if (call !== this.personsCall) return;
+      this.listing = false;
+      throw error;
     }
     if (call !== this.personsCall) return;
+    this.listing = false;
     this.persons = persons;
+    this.personsListed = true;
     this.listedQuery = query;
   }
 
@@ -148,6 +173,8 @@ export class UiStore {
    */
   treeOpened(status: Status): void {
     this.status = status;
+    this.persons = [];
+    this.personsListed = false;
     this.selected = null;
     this.issues = null;
     this.openForm = null;
@@ -222,21 +249,23 @@ export class UiStore {
   }
 
   /**
-   * Runs a command (or several) that changes the tree, then refreshes.
-   * Gives back the action's result, or undefined when the action or the
+   * Runs a command (or several) that changes the tree, then refreshes; the
+   * two together count as work the user waits for. Gives back the action's result, or undefined when the action or the
    * refresh failed (the error banner then shows why).
    */
   async run<T>(action: () => Promise<T>, okText?: string): Promise<T | undefined> {
     this.error = '';
-    try {
-      const result = await action();
-      await this.changed();
-      if (okText) this.notify(okText);
-      return result;
-    } catch (error) {
-      this.fail(error);
-      return undefined;
-    }
+    return this.working(async () => {
+      try {
+        const result = await action();
+        await this.changed();
+        if (okText) this.notify(okText);
+        return result;
+      } catch (error) {
+        this.fail(error);
+        return undefined;
+      }
+    });
   }
 }
 

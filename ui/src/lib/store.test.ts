@@ -162,11 +162,13 @@ describe('UiStore', () => {
     const older = store.refreshPersons();
     store.query = 'smit';
     const newer = store.refreshPersons();
+    expect([store.listing, store.personsListed]).toEqual([true, false]);
     answers.get('smit')!.resolve([hit('Jan')]);
     await newer;
+    expect([store.listing, store.personsListed]).toEqual([false, true]);
     answers.get('smi')!.resolve([hit('Jan'), hit('Piet')]);
     await older;
-    expect([store.persons, store.listedQuery]).toEqual([[hit('Jan')], 'smit']);
+    expect([store.persons, store.listedQuery, store.listing]).toEqual([[hit('Jan')], 'smit', false]);
 
     // An older call that fails neither shows nor reports anything; the newest one's failure does.
     store.query = 'a';
@@ -175,9 +177,62 @@ describe('UiStore', () => {
     const last = store.refreshPersons();
     answers.get('a')!.reject('persoon niet gevonden');
     await expect(failing).resolves.toBeUndefined();
+    // Until the newest answer is in, the rows of the previous one stay, marked as being listed.
+    expect([store.persons, store.listing]).toEqual([[hit('Jan')], true]);
     answers.get('an')!.reject('persoon niet gevonden');
     await expect(last).rejects.toBe('persoon niet gevonden');
-    expect([store.persons, store.listedQuery]).toEqual([[hit('Jan')], 'smit']);
+    expect([store.persons, store.listedQuery, store.listing]).toEqual([[hit('Jan')], 'smit', false]);
+  });
+
+  it('another tree shows none of the previous rows, and is not listed until its own answer is in', async () => {
+    const core = fakeCore();
+    const store = new UiStore(core);
+    await store.changed();
+    expect([store.persons, store.personsListed]).toEqual([[row], true]);
+    const list = deferred<PersonRow[]>();
+    core.listPersons.mockImplementation(() => list.promise);
+    store.treeOpened(status('/t/b.ged'));
+    expect([store.persons, store.personsListed]).toEqual([[], false]);
+    const refreshed = store.changed();
+    await vi.waitFor(() => expect(store.listing).toBe(true));
+    const other = { ...row, xref: '@I9@' } as PersonRow;
+    list.resolve([other]);
+    await refreshed;
+    expect([store.persons, store.personsListed, store.listing]).toEqual([[other], true, false]);
+  });
+
+  it('is busy while any piece of work runs, until the last ends, whether it succeeds or fails', async () => {
+    const store = new UiStore(fakeCore());
+    const first = deferred<string>();
+    const second = deferred<string>();
+    const both = [store.working(() => first.promise), store.working(() => second.promise)];
+    expect(store.busy).toBe(true);
+    first.resolve('klaar');
+    await expect(both[0]).resolves.toBe('klaar');
+    expect(store.busy).toBe(true);
+    second.reject('kapot');
+    await expect(both[1]).rejects.toBe('kapot');
+    expect(store.busy).toBe(false);
+  });
+
+  it.each([
+    ['succeeds', false],
+    ['fails', true],
+  ])('run is busy through the command and the refresh after it when the refresh %s', async (_name, fails) => {
+    const core = fakeCore();
+    const list = deferred<PersonRow[]>();
+    core.listPersons.mockImplementation(() => list.promise);
+    const store = new UiStore(core);
+    const command = deferred<string>();
+    const done = store.run(() => command.promise);
+    expect(store.busy).toBe(true);
+    command.resolve('klaar');
+    await vi.waitFor(() => expect(core.listPersons).toHaveBeenCalled());
+    expect(store.busy).toBe(true);
+    if (fails) list.reject('persoon niet gevonden');
+    else list.resolve([row]);
+    expect(await done).toBe(fails ? undefined : 'klaar');
+    expect(store.busy).toBe(false);
   });
 
   it('opening another tree forgets the previous one; the views start afresh with the new version', async () => {
@@ -195,6 +250,16 @@ describe('UiStore', () => {
     expect([store.treeCount, store.version]).toEqual([1, 2]);
   });
 });
+
+function deferred<T>() {
+  let resolve!: (value: T) => void;
+  let reject!: (reason: unknown) => void;
+  const promise = new Promise<T>((res, rej) => {
+    resolve = res;
+    reject = rej;
+  });
+  return { promise, resolve, reject };
+}
 
 // An open form with or without changes whose apply succeeds or fails.
 function openForm(changed: boolean, applies: boolean) {

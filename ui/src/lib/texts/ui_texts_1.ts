@@ -152,6 +152,7 @@ export const UI_TEXTS_1: readonly (readonly [string, string])[] = [
   ["Senior", "Senior"],
   // Person list and person picker
   ["Zoek op naam, plaats, jaar…", "Search by name, place, year…"],
+  ["Personen laden…", "Loading people…"],
   ["Bestaande persoon", "Existing person"],
   ["Nieuwe persoon", "New person"],
   ["Zoek…", "Search…"],
