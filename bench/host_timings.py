@@ -12,6 +12,7 @@ resident size, its resident size once the answer is in, and the answer's size
 for the person list.
 """
 import argparse
+import fcntl
 import os
 import statistics
 import subprocess
@@ -20,6 +21,9 @@ import tempfile
 import time
 import json
 import shutil
+
+
+F_SETPIPE_SZ = getattr(fcntl, "F_SETPIPE_SZ", 1031)  # Linux
 
 
 def wc_seconds(path):
@@ -34,6 +38,11 @@ class Host:
         self.next_id = 0
         self.fd = self.proc.stdout.fileno()
         self.pending = bytearray()
+        # A pipe of 1 MiB instead of 64 KiB: an answer of 80 MB then comes in
+        # 80 reads, not 1,200, and Python's share of the time nearly vanishes.
+        fcntl.fcntl(self.fd, F_SETPIPE_SZ, 1 << 20)
+        self.buffer = bytearray(1 << 20)
+        self.view = memoryview(self.buffer)
 
     def call(self, cmd, args=None):
         self.next_id += 1
@@ -53,15 +62,16 @@ class Host:
     def read_line(self):
         """One answer line, read in large pieces: Python's own readline takes
         seconds over a line of 80 MB, which would be timed as the host's. A
-        pipe hands over some 64 KB a read, so only the new piece is searched
-        for the end of the line, not all that came before it again."""
+        pipe hands over some 64 KB a read: each read goes into one buffer
+        (os.read would allocate its whole size every time), and only the new
+        piece is searched for the end of the line."""
         searched = 0
         while (end := self.pending.find(b"\n", searched)) < 0:
             searched = len(self.pending)
-            piece = os.read(self.fd, 1 << 22)
-            if not piece:
+            count = os.readv(self.fd, [self.buffer])
+            if not count:
                 raise RuntimeError("the host ended")
-            self.pending += piece
+            self.pending += self.view[:count]
         line = bytes(self.pending[:end])
         del self.pending[: end + 1]
         return line
