@@ -5,6 +5,7 @@
 // Either way the page reads the same bytes.
 
 #include <concepts>
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <variant>
@@ -36,6 +37,12 @@ class Answer {
   }
 
   [[nodiscard]] bool is_text() const { return std::holds_alternative<Text>(value_); }
+  // The length of an answer that is JSON text already, else 0: a json value's
+  // length is known only once it is written.
+  [[nodiscard]] std::size_t text_size() const {
+    const Text* text = std::get_if<Text>(&value_);
+    return text != nullptr ? text->text.size() : 0;
+  }
   // The json value; only for an answer that is no text.
   [[nodiscard]] const json& value() const { return std::get<json>(value_); }
   [[nodiscard]] json& value() { return std::get<json>(value_); }

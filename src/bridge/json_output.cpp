@@ -11,9 +11,13 @@ std::string dump_result(const app::Result& result) {
 }
 
 void append_result(std::string& out, const app::Result& result) {
-  if (result)
+  if (result) {
+    // Room for what the host puts around the answer too, so that an answer of
+    // 80 MB is not copied again when the line or script is closed.
+    constexpr std::size_t kClosingRoom = 64;
+    if (const std::size_t size = result->text_size(); size > 0) out.reserve(out.size() + size + kClosingRoom);
     result->append_dump(out);
-  else
+  } else
     out += dump_json(app::json(result.error()));
 }
 

@@ -15,7 +15,8 @@ namespace virelda::bridge {
 
 // The value of a result, or its error text as a JSON string.
 [[nodiscard]] std::string dump_result(const app::Result& result);
-// The same, appended to `out`, so a large answer is copied only once.
+// The same, appended to `out`, so a large answer is copied only once, with
+// room left for a few closing characters.
 void append_result(std::string& out, const app::Result& result);
 
 }  // namespace virelda::bridge

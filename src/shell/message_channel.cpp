@@ -22,9 +22,11 @@ std::expected<PageCall, std::string> read_page_call(std::string_view message_jso
 
 std::string reply_script(std::uint64_t id, const app::Result& result) {
   // JSON is a JavaScript expression, so the value goes in as it is.
-  const std::string value = bridge::dump_result(result);
-  return "window.__vireldaReply&&window.__vireldaReply(" + std::to_string(id) + "," + (result ? "true," : "false,") +
-         value + ")";
+  std::string script =
+      "window.__vireldaReply&&window.__vireldaReply(" + std::to_string(id) + (result ? ",true," : ",false,");
+  bridge::append_result(script, result);
+  script += ')';
+  return script;
 }
 
 std::string event_script(std::string_view name, std::string_view json_payload) {
