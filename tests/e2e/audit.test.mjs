@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { closeSession, openSession, screenshot, showTree } from './harness.mjs';
+import { closeSession, openSession, screenshot, searchPersons, showTree } from './harness.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 
@@ -43,7 +43,7 @@ test('walking through every view without editing sends only reads', async () => 
   // Person view: every person once, and the editor opened and left on a
   // person whose dates the fields cannot split or would write differently.
   for (const name of ['Pieter', 'Rosa', 'Anna', 'Karel', 'Lotte', 'Jan']) {
-    await page.getByPlaceholder('Search by name, place, year…').fill(name);
+    await searchPersons(page, name);
     await page.locator('.person-list .row', { hasText: name }).first().click();
     await page.getByRole('heading', { name: new RegExp(name) }).waitFor();
   }
@@ -52,7 +52,7 @@ test('walking through every view without editing sends only reads', async () => 
   await page.getByRole('button', { name: 'Cancel', exact: true }).click();
 
   // Tree view: recentre, change the generations, zoom, open a person.
-  await page.getByPlaceholder('Search by name, place, year…').fill('');
+  await searchPersons(page, '');
   await page.locator('.person-list .row', { hasText: 'Anna' }).first().click();
   await tab('Tree');
   await page.locator('g.box[data-xref="@I1@"]').click();

@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { closeSession, invoke as invokeIn, openSession, screenshot, showTree } from './harness.mjs';
+import { closeSession, invoke as invokeIn, openSession, screenshot, searchPersons, showTree } from './harness.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 let session;
@@ -28,7 +28,7 @@ const givenNames = () => page.getByLabel('Given names');
 
 // The list draws only the rows in sight: a search brings the person into it.
 async function pick(name, query = name) {
-  await search().fill(query);
+  await searchPersons(page, query);
   await listRow(name).click();
   // The person's page loads after the click; an Edit pressed before it shows
   // would open the form of the person shown before.
@@ -184,7 +184,7 @@ test('the free-input button stays in the card, and a whole date typed in the yea
 });
 
 test('a long name keeps to its row, cut short with an ellipsis', async () => {
-  await search().fill('Oostenrijk');
+  await searchPersons(page, 'Oostenrijk');
   const row = listRow('Maria Theresia');
   await row.waitFor();
   const rowBox = await row.boundingBox();
@@ -199,7 +199,7 @@ test('a long name keeps to its row, cut short with an ellipsis', async () => {
 });
 
 test('a new search shows its hits from the top', async () => {
-  await search().fill('Aerts');
+  await searchPersons(page, 'Aerts');
   await listRow('Adriaan').waitFor();
   const viewport = page.locator('.person-list .viewport');
   await viewport.evaluate((e) => (e.scrollTop = e.scrollHeight));
@@ -207,7 +207,7 @@ test('a new search shows its hits from the top', async () => {
   await heading(/AERTS Zeno/).waitFor();
   assert.ok((await viewport.evaluate((e) => e.scrollTop)) > 0);
   // Every name holds an e: as many hits as before, and the first in sight.
-  await search().fill('e');
+  await searchPersons(page, 'e');
   await page.waitForFunction(() => document.querySelector('.person-list .count').textContent.trim() === '31');
   await page.waitForFunction(() => document.querySelector('.person-list .viewport').scrollTop === 0);
   await listRow('Adriaan').waitFor();

@@ -88,6 +88,18 @@ export async function showTree(session) {
   await session.page.getByText(basename(session.tree)).first().waitFor();
 }
 
+// Types `query` into the person search and waits until the list shows its
+// answer. Until then the rows of the previous search stay on screen, and they
+// move when the answer comes, so a row found or measured earlier may be stale.
+export async function searchPersons(page, query) {
+  const isAnswer = (r) =>
+    new URL(r.url()).pathname === '/invoke/list_persons' && JSON.parse(r.request().postData() ?? '{}').query === query;
+  const answered = page.waitForResponse(isAnswer, { timeout: stretched(30000) });
+  await page.locator('.person-list input[type="search"]').fill(query);
+  await answered;
+  await page.locator('.person-list .viewport[aria-busy="false"]').waitFor();
+}
+
 // Sends a command straight to the session's server, past the page, and
 // returns its answer; any other status than 200 fails the test.
 export async function invoke(session, cmd, args = {}) {

@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import { existsSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { crc32, deflateSync } from 'node:zlib';
-import { closeSession, openSession, screenshot, showTree } from './harness.mjs';
+import { closeSession, openSession, screenshot, searchPersons, showTree } from './harness.mjs';
 
 const WIDTH = 640;
 const HEIGHT = 480;
@@ -50,7 +50,7 @@ const tab = (name) => page.locator('.tabs .tab', { hasText: name }).click();
 const banner = (text) => page.getByText(text).first().waitFor();
 
 async function pick(name) {
-  await page.getByPlaceholder('Search by name, place, year…').fill(name);
+  await searchPersons(page, name);
   await page.locator('.person-list .row', { hasText: name }).first().click();
 }
 
@@ -284,15 +284,18 @@ test('a later open clears the error, and the side card keeps its texts inside', 
   assert.equal(await title, 'Choose a photo');
   await page.getByRole('alert').waitFor();
   title = answerPrompt(join(folder, 'scan.png'));
+  const loaded = page.waitForResponse((r) => new URL(r.url()).pathname === '/invoke/load_photo');
   await other.click();
   await title;
+  await loaded;
   await page.getByText('Not saved yet. Name:').waitFor();
   await page.getByRole('alert').waitFor({ state: 'detached' });
 
   await page.waitForFunction(() => (document.querySelector('svg.overlay')?.getBoundingClientRect().width ?? 0) > 100);
   await draw([0.3, 0.2], [0.6, 0.8]);
   const card = page.locator('.box-card');
-  assert.equal((await card.locator('label.check').innerText()).trim(), 'Remove background (model not found)');
+  // The label learns from the core whether the model is there.
+  await card.locator('label.check', { hasText: /^\s*Remove background \(model not found\)\s*$/ }).waitFor();
 
   // A person with a long surname gives the family photo a long file name,
   // with no blank or hyphen to break at.
@@ -306,7 +309,8 @@ test('a later open clears the error, and the side card keeps its texts inside', 
   await page.getByRole('button', { name: 'Save family photo' }).click();
   const file = page.locator('.side .card .muted', { hasText: 'FAMILY_VANDENBROUCKEUYTTERHOEVENVERSCHAEVEGHEM_Marie_01' });
   await file.waitFor();
-  assert.ok(await file.evaluate((el) => el.scrollWidth <= el.clientWidth), 'the file name stays inside the card');
+  // Once laid out, the file name stays inside the card.
+  await page.waitForFunction((el) => el.scrollWidth <= el.clientWidth, await file.elementHandle());
   await screenshot(page, 'photos-07-long-name');
   assert.deepEqual(pageErrors, []);
 });

@@ -8,7 +8,7 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { closeSession, invoke as invokeIn, openSession, screenshot, showTree } from './harness.mjs';
+import { closeSession, invoke as invokeIn, openSession, screenshot, searchPersons, showTree } from './harness.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const GENT = '9000 Gent, Oost-Vlaanderen, BELGIUM';
@@ -121,7 +121,7 @@ test('the person editor place field suggests while typing and keys pick the cano
   assert.ok(gent >= 0, 'the gazetteer suggests Gent for "Gen"');
 
   await tab('Person');
-  await page.getByPlaceholder('Search by name, place, year…').fill('Piet');
+  await searchPersons(page, 'Piet');
   await page.locator('.person-list .row', { hasText: 'Piet' }).first().click();
   await page.getByRole('button', { name: 'Edit', exact: true }).click();
   const field = page.locator('#p-BIRT');

@@ -8,7 +8,7 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { closeSession, openSession, screenshot, showTree } from './harness.mjs';
+import { closeSession, openSession, screenshot, searchPersons, showTree } from './harness.mjs';
 
 let session;
 let page;
@@ -33,7 +33,7 @@ before(async () => {
 after(() => closeSession(session));
 
 test('finds a person, and looking and leaving sends no edit', async () => {
-  await page.getByPlaceholder('Search by name, place, year…').fill('Anna');
+  await searchPersons(page, 'Anna');
   await page.locator('.person-list .row', { hasText: 'Anna' }).click();
   await page.getByRole('heading', { name: /VERMEER Anna/ }).waitFor();
   await page.getByRole('button', { name: 'Edit', exact: true }).click();
