@@ -138,7 +138,7 @@ std::expected<std::string, std::string> store_family_photo(store::Project& proje
   std::optional<Size> size;
   if (edited != nullptr && is_family_photo_record(**edited)) {
     photo = *existing;
-    const fs::path file = store::resolve_media_path(store::media_base_folder(project), (*edited)->child_value("FILE"));
+    const fs::path file = store::resolve_media_path(project, (*edited)->child_value("FILE"));
     size = picture_size(file).value_or(std::nullopt);
   } else {
     auto shown = picture_size(source);
