@@ -6,7 +6,7 @@
 set(VIRELDA_STAND_IN_MODELS ${CMAKE_BINARY_DIR}/stand-in-models)
 set(stand_in_script ${CMAKE_CURRENT_LIST_DIR}/make_stand_ins.py)
 set(stand_in_files modnet.onnx short_output.onnx int_output.onnx no_input.onnx empty.onnx garbage.onnx
-  truncated.onnx)
+  truncated.onnx yunet_one_face.onnx yunet_short.onnx yunet_squares.onnx arcface_matrix.onnx arcface_empty.onnx)
 list(TRANSFORM stand_in_files PREPEND ${VIRELDA_STAND_IN_MODELS}/)
 # Debian's python3-onnx lives with the system's interpreter, which need not be
 # the first python3 on PATH.
