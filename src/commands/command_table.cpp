@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "app/app_commands.hpp"
+#include "faces/face_commands.hpp"
 #include "media/media_commands.hpp"
 #include "places/place_commands.hpp"
 
@@ -11,7 +12,7 @@ namespace virelda::commands {
 const std::vector<app::Command>& command_table() {
   static const std::vector<app::Command> table = [] {
     std::vector<app::Command> all;
-    for (auto list : {app::app_commands, places::place_commands, media::media_commands}) {
+    for (auto list : {app::app_commands, places::place_commands, media::media_commands, faces::face_commands}) {
       for (app::Command& c : list()) all.push_back(std::move(c));
     }
     return all;

@@ -3,11 +3,12 @@
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { createRequire } from 'node:module';
-import { copyFileSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { copyFileSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { basename, dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { createInterface } from 'node:readline';
+import { crc32, deflateSync } from 'node:zlib';
 
 const here = dirname(fileURLToPath(import.meta.url));
 export const uiDist = process.env.VIRELDA_UI_DIST ?? join(here, '../../ui/dist');
@@ -25,10 +26,11 @@ const SERVER_START_MS = stretched(60000);
 const PAGE_WAIT_MS = stretched(30000);
 
 // Starts the server on `tree` with extra environment (start-up hints) and
-// resolves with the child and the page address it prints first. Started as
-// the README says, without --ui: the program finds the built interface itself.
-export function startServer(tree, env = {}) {
-  const child = spawn(process.env.VIRELDA_CMD, ['--serve'], {
+// arguments, and resolves with the child and the page address it prints
+// first. Started as the README says, without --ui: the program finds the
+// built interface itself.
+export function startServer(tree, env = {}, args = []) {
+  const child = spawn(process.env.VIRELDA_CMD, ['--serve', ...args], {
     env: { ...process.env, WERVLAAN_OPEN: tree, ...env },
     stdio: ['ignore', 'pipe', 'inherit'],
   });
@@ -57,20 +59,44 @@ export async function launchPage() {
   return { browser, page };
 }
 
+// Writes an 8-bit RGB PNG of width x height whose pixel at (x, y) is
+// `colour(x, y)`, an [r, g, b] triple.
+export function writePng(path, width, height, colour) {
+  const chunk = (type, data) => {
+    const body = Buffer.concat([Buffer.from(type, 'latin1'), data]);
+    const out = Buffer.alloc(body.length + 8);
+    out.writeUInt32BE(data.length, 0);
+    body.copy(out, 4);
+    out.writeUInt32BE(crc32(body), body.length + 4);
+    return out;
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 2, 0, 0, 0], 8);
+  const rows = Buffer.alloc(height * (1 + width * 3));
+  for (let y = 0; y < height; y += 1) {
+    const row = y * (1 + width * 3);
+    for (let x = 0; x < width; x += 1) rows.set(colour(x, y), row + 1 + x * 3);
+  }
+  const signature = Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]);
+  writeFileSync(path, Buffer.concat([signature, chunk('IHDR', header), chunk('IDAT', deflateSync(rows)), chunk('IEND', Buffer.alloc(0))]));
+}
+
 export function screenshot(page, name) {
   return page.screenshot({ path: join(shots, `${name}.png`) });
 }
 
 // A temporary folder with a copy of `tree` (tree.ged beside this file unless
 // named) and tree.ged again as other.ged, the server on the copy with `env`
-// added, and a browser page not yet navigated. `sent` gathers the names of the
+// and `args` added, and a browser page not yet navigated. `sent` gathers the names of the
 // commands the page sends, `pageErrors` the errors the page throws.
-export async function openSession({ tree = join(here, 'tree.ged'), env = {} } = {}) {
+export async function openSession({ tree = join(here, 'tree.ged'), env = {}, args = [] } = {}) {
   const folder = mkdtempSync(join(tmpdir(), 'virelda-e2e-'));
   const copy = join(folder, basename(tree));
   copyFileSync(tree, copy);
   copyFileSync(join(here, 'tree.ged'), join(folder, 'other.ged'));
-  const { child, url } = await startServer(copy, env);
+  const { child, url } = await startServer(copy, env, args);
   const { browser, page } = await launchPage();
   const sent = [];
   const pageErrors = [];

@@ -6,10 +6,9 @@
 //   VIRELDA_CMD, VIRELDA_UI_DIST, VIRELDA_SCREENSHOTS as for views.test.mjs
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { crc32, deflateSync } from 'node:zlib';
-import { closeSession, openSession, screenshot, searchPersons, showTree } from './harness.mjs';
+import { closeSession, openSession, screenshot, searchPersons, showTree, writePng } from './harness.mjs';
 
 const WIDTH = 640;
 const HEIGHT = 480;
@@ -22,29 +21,7 @@ let pageErrors;
 const familySaves = [];
 
 // A small RGB PNG with a gradient, so that crops and thumbnails have something to show.
-function writePhoto(path) {
-  const chunk = (type, data) => {
-    const body = Buffer.concat([Buffer.from(type, 'latin1'), data]);
-    const out = Buffer.alloc(body.length + 8);
-    out.writeUInt32BE(data.length, 0);
-    body.copy(out, 4);
-    out.writeUInt32BE(crc32(body), body.length + 4);
-    return out;
-  };
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(WIDTH, 0);
-  header.writeUInt32BE(HEIGHT, 4);
-  header.set([8, 2, 0, 0, 0], 8);
-  const rows = Buffer.alloc(HEIGHT * (1 + WIDTH * 3));
-  for (let y = 0; y < HEIGHT; y += 1) {
-    const row = y * (1 + WIDTH * 3);
-    for (let x = 0; x < WIDTH; x += 1) {
-      rows.set([(x * 255) / WIDTH, (y * 255) / HEIGHT, 128], row + 1 + x * 3);
-    }
-  }
-  const signature = Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]);
-  writeFileSync(path, Buffer.concat([signature, chunk('IHDR', header), chunk('IDAT', deflateSync(rows)), chunk('IEND', Buffer.alloc(0))]));
-}
+const writePhoto = (path) => writePng(path, WIDTH, HEIGHT, (x, y) => [(x * 255) / WIDTH, (y * 255) / HEIGHT, 128]);
 
 const tab = (name) => page.locator('.tabs .tab', { hasText: name }).click();
 const banner = (text) => page.getByText(text).first().waitFor();

@@ -7,9 +7,11 @@ import type {
   AboutInfo,
   BackupResult,
   CropPreview,
+  FaceIndexInfo,
   FamilyHints,
   FamilyPhotoInfo,
   FamilyPatch,
+  FoundFace,
   InitialView,
   MapPointsResult,
   IssueRow,
@@ -91,6 +93,9 @@ export const api = {
   deleteFamilyPhoto: (obje: Xref) => invoke<null>('delete_family_photo', { obje }),
   familyHints: (xrefs: Xref[]) => invoke<FamilyHints>('family_hints', { xrefs }),
   faceModelsAvailable: () => invoke<boolean>('face_models_available'),
+  /** Brings the tree's face index up to date with its portraits and tagged family photos. */
+  buildFaceIndex: () => invoke<FaceIndexInfo>('build_face_index'),
+  detectFaces: (path: string) => invoke<FoundFace[]>('detect_faces', { path }),
   setResidence: (xref: Xref, phase: string, place: string, date: string) =>
     invoke<unknown>('set_residence', { xref, phase, place, date }),
   /** Answers the number of persons changed. */

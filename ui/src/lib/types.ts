@@ -317,7 +317,11 @@ export interface FaceCandidate {
 }
 
 export interface FoundFace {
+  /** The square offered as the portrait's crop. */
   rect: Rect;
+  /** The detector's own box and how sure it is (0.6 to 1). */
+  face: Rect;
+  score: number;
   /** Highest similarity first. */
   candidates: FaceCandidate[];
 }

@@ -228,6 +228,8 @@ export const UI_TEXTS_2: readonly (readonly [string, string])[] = [
   // Error texts and match reasons worded by the core
   ["geen bestand geopend", "no file open"],
   ["persoon niet gevonden", "person not found"],
+  ["gezichtsmodellen niet gevonden (yunet.onnx, arcface_mbf.onnx)", "face models not found (yunet.onnx, arcface_mbf.onnx)"],
+  ["de uitvoer van het model is leeg", "the model's output is empty"],
   ["Sla het bestand eerst op; de back-up komt ernaast.", "Save the file first; the backup goes next to it."],
   ["geen bestemming gekozen", "no destination chosen"],
   ["Er komen meerdere bestanden uit; kies een map of een ZIP.", "Several files come out; choose a folder or a ZIP."],

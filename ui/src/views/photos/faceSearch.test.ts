@@ -14,7 +14,7 @@ import {
 
 const rect = (x: number, y: number, w: number, h: number): Rect => ({ x, y, w, h });
 const candidate = (xref: string, similarity: number): FaceCandidate => ({ xref, similarity });
-const face = (r: Rect, candidates: FaceCandidate[] = []): FoundFace => ({ rect: r, candidates });
+const face = (r: Rect, candidates: FaceCandidate[] = []): FoundFace => ({ rect: r, face: r, score: 0.9, candidates });
 const drawn = (id: number, r: Rect): TagBox => userBox(id, r, false, [], null, false);
 const row = (xref: string) => ({ xref }) as PersonRow;
 
