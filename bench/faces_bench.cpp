@@ -13,12 +13,12 @@
 #include <random>
 #include <string>
 
+#include "bench_records.hpp"
 #include "faces/face_detection.hpp"
 #include "faces/face_embedding.hpp"
 #include "faces/face_index_build.hpp"
 #include "faces/face_index_file.hpp"
 #include "faces/face_recognition.hpp"
-#include "bench_records.hpp"
 #include "media/image_decode.hpp"
 #include "media/image_encode.hpp"
 #include "media/image_library.hpp"
@@ -89,7 +89,8 @@ std::vector<float> unit_vector(std::mt19937& random) {
 void BM_ScoreAgainstIndex(benchmark::State& state) {
   std::mt19937 random(3);
   Index index;
-  for (int i = 0; i < 10'000; ++i) index.entries.push_back({"@I" + std::to_string(i / 3) + "@", "k", unit_vector(random)});
+  for (int i = 0; i < 10'000; ++i)
+    index.entries.push_back({"@I" + std::to_string(i / 3) + "@", "k", unit_vector(random)});
   const std::vector<float> face = unit_vector(random);
   for (auto _ : state) benchmark::DoNotOptimize(rank_candidates(index, face));
 }

@@ -25,8 +25,8 @@ constexpr std::uint32_t kMaxTilesPerAxis = 4;
 
 std::expected<void, std::string> too_short(std::string_view name, std::uint32_t stride, std::size_t have,
                                            std::size_t need) {
-  return std::unexpected(fmt::format("uitvoer {}_{} van het model is te kort: {} waarden, {} nodig", name, stride,
-                                     have, need));
+  return std::unexpected(
+      fmt::format("uitvoer {}_{} van het model is te kort: {} waarden, {} nodig", name, stride, have, need));
 }
 
 // The picture of `tile` as the model takes it: scaled to fit 640 x 640 with
@@ -150,8 +150,9 @@ std::expected<void, std::string> decode_stride(const StrideOutputs& outputs, flo
   for (std::size_t i = 0; i < anchors; ++i) {
     const float score = std::sqrt(std::clamp(outputs.cls[i], 0.0F, 1.0F) * std::clamp(outputs.obj[i], 0.0F, 1.0F));
     if (!(score >= kMinFaceScore)) continue;
+    const std::size_t row_index = i / grid;  // whole rows of the grid
     const auto col = static_cast<float>(i % grid);
-    const auto row = static_cast<float>(i / grid);
+    const auto row = static_cast<float>(row_index);
     const float* box = &outputs.bbox[4 * i];
     const float cx = (box[0] + col) * s;
     const float cy = (box[1] + row) * s;

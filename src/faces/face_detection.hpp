@@ -42,7 +42,7 @@ struct Detection {
 
 inline constexpr std::uint32_t kDetectorSide = 640;  // the model's square input
 inline constexpr float kMinFaceScore = 0.6F;
-inline constexpr float kOverlapLimit = 0.35F;    // intersection over union that makes two boxes one face
+inline constexpr float kOverlapLimit = 0.35F;      // intersection over union that makes two boxes one face
 inline constexpr std::uint32_t kMinFaceSide = 32;  // smaller boxes are dropped after the merge
 
 // The faces on `image`, left to right (equal x in score order); an image

@@ -54,8 +54,8 @@ struct SourceWindow {
 std::optional<SourceWindow> source_window(const media::DecodedImage& image, const Inverse& inverse) {
   constexpr auto last = static_cast<float>(kAlignedSide - 1);
   float min_x = INFINITY, min_y = INFINITY, max_x = -INFINITY, max_y = -INFINITY;
-  for (const Point corner : {inverse.source(0, 0), inverse.source(last, 0), inverse.source(0, last),
-                             inverse.source(last, last)}) {
+  for (const Point corner :
+       {inverse.source(0, 0), inverse.source(last, 0), inverse.source(0, last), inverse.source(last, last)}) {
     if (!std::isfinite(corner.x) || !std::isfinite(corner.y)) return std::nullopt;
     min_x = std::min(min_x, corner.x);
     min_y = std::min(min_y, corner.y);

@@ -8,8 +8,8 @@
 #include <array>
 #include <cstdint>
 #include <expected>
-#include <optional>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,8 +51,8 @@ struct Similarity {
 // model's first output. Errors: the model's load or run, or an output that is
 // no float tensor or holds nothing.
 [[nodiscard]] std::expected<std::vector<float>, std::string> face_embedding(const media::DecodedImage& image,
-                                                                          const Landmarks& landmarks,
-                                                                          const std::filesystem::path& model,
-                                                                          FaceModels& models = face_models());
+                                                                            const Landmarks& landmarks,
+                                                                            const std::filesystem::path& model,
+                                                                            FaceModels& models = face_models());
 
 }  // namespace virelda::faces

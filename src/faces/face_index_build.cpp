@@ -47,9 +47,9 @@ SearchPlan plan_search(const media::SharedImage& photo, const std::optional<medi
     const std::uint32_t w = std::min(width - x, rect->w);
     const std::uint32_t h = std::min(height - y, rect->h);
     if (w == 0 || h == 0) return {*photo, DecodedImage(), x, y};
-    return {*photo, photo->extract_area(static_cast<int>(x), static_cast<int>(y), static_cast<int>(w),
-                                        static_cast<int>(h)),
-            x, y};
+    return {*photo,
+            photo->extract_area(static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)), x,
+            y};
   }
   DecodedImage work = *photo;
   if (std::max(width, height) > kIndexWorkSide)
@@ -75,8 +75,7 @@ std::expected<std::optional<std::vector<float>>, std::string> index_source(const
   auto found = find_faces_in_image(plan.search, models.detector, slots);
   if (!found) return std::unexpected(std::move(found.error()));
   if (found->empty()) return std::nullopt;
-  std::ranges::stable_sort(*found, std::ranges::greater{},
-                           [](const Detection& d) { return std::uint64_t{d.w} * d.h; });
+  std::ranges::stable_sort(*found, std::ranges::greater{}, [](const Detection& d) { return std::uint64_t{d.w} * d.h; });
   Landmarks landmarks = found->front().landmarks;
   for (Point& p : landmarks) {
     p.x += static_cast<float>(plan.dx);
@@ -172,8 +171,7 @@ std::pair<fs::path, std::vector<FaceSource>> collect_face_sources(const store::P
 
 std::expected<FaceIndexCounts, std::string> update_face_index(const fs::path& index_path,
                                                               const std::vector<FaceSource>& sources,
-                                                              const media::FaceModelPaths& models,
-                                                              FaceModels& slots) {
+                                                              const media::FaceModelPaths& models, FaceModels& slots) {
   const std::lock_guard serial(build_lock());
   const base::ProgressJob job("Gezichtsindex bijwerken…");
   Index index = read_face_index(index_path);

@@ -62,8 +62,9 @@ void to_json(app::json& out, const FaceIndexCounts& counts);
 // none or does not decode) and writes the index back. Builds wait for each
 // other, so none throws away another's additions. Errors: detection or
 // embedding failed (nothing is written), or the index could not be written.
-[[nodiscard]] std::expected<FaceIndexCounts, std::string> update_face_index(
-    const std::filesystem::path& index_path, const std::vector<FaceSource>& sources,
-    const media::FaceModelPaths& models, FaceModels& slots = face_models());
+[[nodiscard]] std::expected<FaceIndexCounts, std::string> update_face_index(const std::filesystem::path& index_path,
+                                                                            const std::vector<FaceSource>& sources,
+                                                                            const media::FaceModelPaths& models,
+                                                                            FaceModels& slots = face_models());
 
 }  // namespace virelda::faces

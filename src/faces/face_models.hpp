@@ -33,12 +33,13 @@ struct FaceModels {
 // The slot's instance, loaded from `model` when the slot is empty. A filled
 // slot never looks at the path again. Errors: "model laden ({path}): {fout}".
 [[nodiscard]] std::expected<media::SharedModel*, std::string> face_model_instance(media::ModelSlot& slot,
-                                                                                const std::filesystem::path& model);
+                                                                                  const std::filesystem::path& model);
 
 // The elements of the output called `name` of a finished run, as 32-bit
 // floats; a model without that output, or an output of another element
 // type, gives an error text.
-[[nodiscard]] std::expected<std::span<const float>, std::string> named_output(
-    const media::ModelInstance& model, std::vector<media::OrtValuePtr>& outputs, std::string_view name);
+[[nodiscard]] std::expected<std::span<const float>, std::string> named_output(const media::ModelInstance& model,
+                                                                              std::vector<media::OrtValuePtr>& outputs,
+                                                                              std::string_view name);
 
 }  // namespace virelda::faces

@@ -121,7 +121,9 @@ void to_json(app::json& out, const Candidate& candidate) {
 }
 
 void to_json(app::json& out, const FoundFace& face) {
-  out = app::json{{"rect", face.rect}, {"face", face.face}, {"score", app::float_json(face.score)},
+  out = app::json{{"rect", face.rect},
+                  {"face", face.face},
+                  {"score", app::float_json(face.score)},
                   {"candidates", face.candidates}};
 }
 

@@ -12,9 +12,13 @@ Entry entry(const char* xref, std::vector<float> emb) { return {xref, "k|0", std
 TEST(RankCandidates, EachPersonKeepsTheirBestFaceAndOnlyTheBestFourAtOrAboveAQuarterRemain) {
   Index index;
   index.entries = {
-      entry("@I1@", {0.1F, 0}),  entry("@I1@", {0.9F, 0}), entry("@I1@", {0.3F, 0}),
+      entry("@I1@", {0.1F, 0}),
+      entry("@I1@", {0.9F, 0}),
+      entry("@I1@", {0.3F, 0}),
       entry("@I2@", {0.25F, 0}),  // exactly the limit
-      entry("@I3@", {0.24F, 0}), entry("@I4@", {0.5F, 0}), entry("@I5@", {0.6F, 0}),
+      entry("@I3@", {0.24F, 0}),
+      entry("@I4@", {0.5F, 0}),
+      entry("@I5@", {0.6F, 0}),
       entry("@I6@", {0.7F, 0}),
       // An entry of another model, shorter than the face: compared over its own length.
       entry("@I7@", {0.8F}),
