@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "bridge/process_memory.hpp"
 #include "faces/face_index_file.hpp"
 
 namespace {
@@ -87,6 +88,7 @@ BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
+  virelda::bridge::use_large_heap_pages(argv);  // the heap the programs run with
   const fs::path folder = fs::temp_directory_path() / "virelda-face-index-bench";
   g_file = folder / ".thumbs" / "faces.json";
   benchmark::Initialize(&argc, argv);

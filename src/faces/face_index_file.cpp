@@ -375,11 +375,23 @@ class IndexParser {
   }
 };
 
-void append_float(std::string& out, float value) {
-  if (!std::isfinite(value)) value = 0.0F;
-  char digits[32];
-  const auto written = std::to_chars(digits, digits + sizeof digits, value);
-  out.append(digits, written.ptr);
+// Room for the longest float ("-1.17549435e-38") and the comma before it.
+constexpr std::size_t kFloatRoom = 16;
+
+// The values in their shortest form, written straight into the text.
+void append_floats(std::string& out, const std::vector<float>& values) {
+  const std::size_t start = out.size();
+  const std::size_t needed = start + values.size() * kFloatRoom;
+  if (needed > out.capacity()) out.reserve(std::max(needed, 2 * out.capacity()));
+  out.resize_and_overwrite(needed, [&](char* text, std::size_t room) {
+    char* at = text + start;
+    char* const end = text + room;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (i > 0) *at++ = ',';
+      at = std::to_chars(at, end, std::isfinite(values[i]) ? values[i] : 0.0F).ptr;
+    }
+    return static_cast<std::size_t>(at - text);
+  });
 }
 
 // The modification time in whole seconds since 1970, 0 when it cannot be
@@ -405,8 +417,7 @@ std::string face_index_text(const Index& index) {
   std::size_t values = 0;
   for (const Entry& entry : index.entries) values += entry.emb.size();
   std::string text;
-  // A float takes at most 15 characters and its comma.
-  text.reserve(32 + values * 16 + index.entries.size() * 96 + index.empty.size() * 64);
+  text.reserve(32 + values * kFloatRoom + index.entries.size() * 96 + index.empty.size() * 64);
   text += R"({"entries":[)";
   for (std::size_t i = 0; i < index.entries.size(); ++i) {
     const Entry& entry = index.entries[i];
@@ -416,10 +427,7 @@ std::string face_index_text(const Index& index) {
     text += R"(,"key":)";
     app::append_json_string(text, entry.key);
     text += R"(,"emb":[)";
-    for (std::size_t j = 0; j < entry.emb.size(); ++j) {
-      if (j > 0) text += ',';
-      append_float(text, entry.emb[j]);
-    }
+    append_floats(text, entry.emb);
     text += "]}";
   }
   text += R"(],"empty":[)";
