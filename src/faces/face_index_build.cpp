@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "base/progress.hpp"
+#include "base/read_file.hpp"
 #include "base/texts.hpp"
 #include "faces/area_average.hpp"
 #include "faces/face_detection.hpp"
@@ -174,7 +175,10 @@ std::expected<FaceIndexCounts, std::string> update_face_index(const fs::path& in
                                                               const media::FaceModelPaths& models, FaceModels& slots) {
   const std::lock_guard serial(build_lock());
   const base::ProgressJob job("Gezichtsindex bijwerken…");
-  Index index = read_face_index(index_path);
+  // The file's text is kept: a build that changes nothing writes nothing, so
+  // an unchanged tree costs no write and no disk sync of a large index.
+  const std::string before = base::read_whole_file(index_path).value_or(std::string());
+  Index index = parse_face_index(before).value_or(Index{});
   drop_stale(index, sources);
 
   // What is known is fixed now: a source new to this run is done once, and a
@@ -206,7 +210,9 @@ std::expected<FaceIndexCounts, std::string> update_face_index(const fs::path& in
     ++added;
   }
 
-  if (auto written = write_face_index(index_path, index); !written) return std::unexpected(written.error());
+  if (face_index_text(index) != before) {
+    if (auto written = write_face_index(index_path, index); !written) return std::unexpected(written.error());
+  }
   return counts_of(index, added);
 }
 

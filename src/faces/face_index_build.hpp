@@ -59,7 +59,7 @@ void to_json(app::json& out, const FaceIndexCounts& counts);
 
 // Reads the index, drops what is no longer among `sources`, adds an entry for
 // every new source with a face (its key goes to the empty list when it has
-// none or does not decode) and writes the index back. Builds wait for each
+// none or does not decode) and writes the index back when its text changed. Builds wait for each
 // other, so none throws away another's additions. Errors: detection or
 // embedding failed (nothing is written), or the index could not be written.
 [[nodiscard]] std::expected<FaceIndexCounts, std::string> update_face_index(const std::filesystem::path& index_path,

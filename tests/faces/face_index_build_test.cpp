@@ -127,6 +127,14 @@ TEST_F(FaceIndexBuild, AddsEachNewSourceOnceAndRewritesTheSameFileWhenNothingCha
   EXPECT_GT(dot(emb("@I1@"), emb("@I3@")), 0.99F);  // the red face, whole and cut from the family photo
   EXPECT_LT(dot(emb("@I1@"), emb("@I2@")), 0.25F);  // the green one
 
+  // Nothing changed, so nothing is written; an extra key is dropped by the
+  // next build that writes.
+  const auto written = fs::file_time_type::clock::now() - std::chrono::hours(24);
+  fs::last_write_time(index_file(), written);
+  ASSERT_EQ(build(project), (FaceIndexCounts{4, 4, 0}));
+  EXPECT_EQ(read_text(index_file()), first);
+  EXPECT_EQ(fs::last_write_time(index_file()), written);
+  std::ofstream(index_file()) << R"({"extra":1,)" << first.substr(1);
   ASSERT_EQ(build(project), (FaceIndexCounts{4, 4, 0}));
   EXPECT_EQ(read_text(index_file()), first);
 }
