@@ -224,6 +224,7 @@ export const UI_TEXTS_1: readonly (readonly [string, string])[] = [
   ["Rechthoeken", "Rectangles"],
   ["Dubbelklik: open persoon", "Double-click: open person"],
   ["voorstel:", "suggestion:"],
+  ["Uit de getagde personen:", "From the tagged people:"],
   ["(nog niet gekoppeld)", "(not linked yet)"],
   ["Kies…", "Choose…"],
   ["Geselecteerde persoon", "Selected person"],
