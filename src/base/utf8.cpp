@@ -90,6 +90,13 @@ std::size_t count_code_points(std::string_view text) {
   return count;
 }
 
+std::vector<char32_t> code_points(std::string_view text) {
+  std::vector<char32_t> out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) out.push_back(next_code_point(text, pos));
+  return out;
+}
+
 bool is_unicode_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
@@ -100,6 +107,25 @@ bool is_letter_or_digit(char32_t c) {
   if (u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC)) return true;
   const auto type = u_charType(static_cast<UChar32>(c));
   return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
+}
+
+std::vector<std::string_view> split_unicode_words(std::string_view text) {
+  std::vector<std::string_view> words;
+  constexpr std::size_t kNone = std::string_view::npos;
+  std::size_t word_start = kNone;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t here = pos;
+    const bool space = is_unicode_space(next_code_point(text, pos));
+    if (space && word_start != kNone) {
+      words.push_back(text.substr(word_start, here - word_start));
+      word_start = kNone;
+    } else if (!space && word_start == kNone) {
+      word_start = here;
+    }
+  }
+  if (word_start != kNone) words.push_back(text.substr(word_start));
+  return words;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace virelda::base {
 
@@ -22,8 +23,15 @@ char32_t next_code_point(std::string_view text, std::size_t& pos);
 // Number of Unicode scalar values in well-formed UTF-8 text.
 [[nodiscard]] std::size_t count_code_points(std::string_view text);
 
+// The scalar values of the text, as next_code_point reads them.
+[[nodiscard]] std::vector<char32_t> code_points(std::string_view text);
+
 // The Unicode White_Space property.
 [[nodiscard]] bool is_unicode_space(char32_t code_point);
+
+// The words of the text, split at runs of Unicode white space; none for a
+// blank text. The views point into `text`.
+[[nodiscard]] std::vector<std::string_view> split_unicode_words(std::string_view text);
 
 // A letter (the Alphabetic property) or a number (decimal, letter-like such
 // as Roman numerals, or other such as superscripts).

@@ -164,17 +164,9 @@ void merge_lines(Node& kept, const Node& duplicate) {
 std::string normalize_words(std::string_view text) {
   std::string joined;
   joined.reserve(text.size());
-  bool in_word = false;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::size_t start = pos;
-    if (base::is_unicode_space(base::next_code_point(text, pos))) {
-      in_word = false;
-      continue;
-    }
-    if (!in_word && !joined.empty()) joined += ' ';
-    in_word = true;
-    joined.append(text.substr(start, pos - start));
+  for (std::string_view word : base::split_unicode_words(text)) {
+    if (!joined.empty()) joined += ' ';
+    joined.append(word);
   }
   return base::to_upper(joined);
 }

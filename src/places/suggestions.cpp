@@ -27,13 +27,6 @@ struct Candidate {
   std::size_t edits = 0;  // of a near miss
 };
 
-std::vector<char32_t> code_points(std::string_view text) {
-  std::vector<char32_t> out;
-  out.reserve(text.size());
-  for (std::size_t pos = 0; pos < text.size();) out.push_back(base::next_code_point(text, pos));
-  return out;
-}
-
 // The Levenshtein distance over characters, with two rows.
 std::size_t edit_distance(const std::vector<char32_t>& a, const std::vector<char32_t>& b) {
   std::vector<std::size_t> previous(b.size() + 1);
@@ -87,7 +80,7 @@ void add_fuzzy_candidates(const Gazetteer& gazetteer, const std::string& key, co
     if (hint) return place.parts.country == *hint;
     return std::find(kHomeCountries.begin(), kHomeCountries.end(), place.parts.country) != kHomeCountries.end();
   };
-  const std::vector<char32_t> wanted = code_points(key);
+  const std::vector<char32_t> wanted = base::code_points(key);
   struct Match {
     std::size_t distance;
     std::size_t index;
@@ -99,7 +92,7 @@ void add_fuzzy_candidates(const Gazetteer& gazetteer, const std::string& key, co
     const std::size_t longer = std::max(it->size(), key.size());
     const std::size_t shorter = std::min(it->size(), key.size());
     if (longer - shorter > kLengthSlack) continue;
-    const std::size_t distance = edit_distance(code_points(*it), wanted);
+    const std::size_t distance = edit_distance(base::code_points(*it), wanted);
     if (distance > kMaxEdits) continue;
     if (const auto* list = places_named(gazetteer, *it))
       for (const std::size_t index : *list)

@@ -1,0 +1,15 @@
+#pragma once
+// How alike two names are, for the fuzzy matching of persons: a misspelt or
+// differently spelt surname ("Jansen", "Janssen") still scores high.
+
+#include <string_view>
+
+namespace virelda::merge {
+
+// The Jaro-Winkler similarity over Unicode characters, from 0 to 1: 1 for
+// texts equal byte for byte (two empty texts included), 0 when only one is
+// empty or nothing matches. The prefix bonus (scale 0.1, at most four
+// characters) is added whatever the Jaro value. Never fails.
+[[nodiscard]] float jaro_winkler(std::string_view a, std::string_view b);
+
+}  // namespace virelda::merge
