@@ -89,10 +89,12 @@ std::vector<Node*> note_children(Node& node) {
   return notes;
 }
 
-std::string note_text(const Document& document, const Node& note) {
+std::string note_text(const Document& document, const Node& note) { return note_text(document.records, note); }
+
+std::string note_text(const std::vector<Record>& records, const Node& note) {
   const std::string_view value = note.value.view();
   if (!is_pointer_value(value)) return note.full_text();
-  const Record* record = find_record(document.records, value);
+  const Record* record = find_record(records, value);
   return record != nullptr ? record->get().full_text() : std::string();
 }
 

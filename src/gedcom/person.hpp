@@ -68,5 +68,6 @@ Node& set_name(Node& person, std::string_view given, std::string_view surname);
 // "@") the full text of the record carrying it (empty when none does),
 // otherwise the line's own value with its continuation lines.
 [[nodiscard]] std::string note_text(const Document& document, const Node& note);
+[[nodiscard]] std::string note_text(const std::vector<Record>& records, const Node& note);
 
 }  // namespace virelda::gedcom

@@ -1,0 +1,69 @@
+#include "merge/merge_change.hpp"
+
+#include <utility>
+
+namespace virelda::merge {
+
+std::string_view change_kind_text(ChangeKind kind) {
+  switch (kind) {
+    case ChangeKind::NewRecord:
+      return "new_record";
+    case ChangeKind::Add:
+      return "add";
+    case ChangeKind::Conflict:
+      return "conflict";
+    case ChangeKind::Refine:
+      return "refine";
+    case ChangeKind::Media:
+      return "media";
+    case ChangeKind::MediaBetter:
+      return "media_better";
+    case ChangeKind::Link:
+      return "link";
+    case ChangeKind::Missing:
+      return "missing";
+    case ChangeKind::Source:
+      return "source";
+  }
+  return "add";
+}
+
+bool starts_selected(ChangeKind kind) {
+  return kind != ChangeKind::Conflict && kind != ChangeKind::Refine && kind != ChangeKind::Missing;
+}
+
+MergeChange new_change(std::string id, ChangeKind kind, std::string_view label, std::string_view before,
+                       std::string_view after) {
+  MergeChange change;
+  change.id = std::move(id);
+  change.kind = kind;
+  change.label = label;
+  change.before = before;
+  change.after = after;
+  change.default_on = starts_selected(kind);
+  return change;
+}
+
+MergeChange with_requires(MergeChange change, std::string id) {
+  change.required.push_back(std::move(id));
+  return change;
+}
+
+void to_json(json& j, const MergeChange& change) {
+  j = json{{"id", change.id},
+           {"kind", change_kind_text(change.kind)},
+           {"label", change.label},
+           {"before", change.before},
+           {"after", change.after},
+           {"default_on", change.default_on},
+           {"requires", change.required},
+           {"note", change.note ? json(*change.note) : json(nullptr)}};
+}
+
+void write_changes_field(json& object, std::span<const MergeChange> changes) {
+  json list = json::array();
+  for (const MergeChange& change : changes) list.push_back(change);
+  object["changes"] = std::move(list);
+}
+
+}  // namespace virelda::merge
