@@ -1,0 +1,197 @@
+#include "merge/fuzzy_score.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+
+#include "merge/name_similarity.hpp"
+
+namespace virelda::merge {
+
+namespace {
+
+constexpr float kSurnameAlike = 0.92F;
+constexpr float kGivenAlike = 0.9F;
+
+struct Role {
+  const char* word;
+  std::unordered_map<std::string, std::vector<std::string>> RelativesIndex::*relatives;
+  std::int32_t matched;  // a relative matched with one of the candidate's
+  std::int32_t named;    // a relative with the same name key as one of the candidate's
+  std::int32_t cap;
+};
+
+constexpr Role kRoles[] = {
+    {"ouder", &RelativesIndex::parents_of, 15, 10, 30},
+    {"partner", &RelativesIndex::partners_of, 15, 10, 30},
+    {"kind", &RelativesIndex::children_of, 8, 5, 24},
+};
+
+const std::vector<std::string>& relatives_of(const RelativesIndex& index, const Role& role, const std::string& xref) {
+  static const std::vector<std::string> none;
+  const auto& map = index.*role.relatives;
+  const auto found = map.find(xref);
+  return found == map.end() ? none : found->second;
+}
+
+std::string_view key_of(const std::unordered_map<std::string, std::string>& keys, const std::string& xref) {
+  const auto found = keys.find(xref);
+  return found == keys.end() ? std::string_view() : std::string_view(found->second);
+}
+
+bool is_taken(const TakenMap& taken, const std::string& mine) {
+  return std::ranges::any_of(taken, [&](const auto& entry) { return entry.second == mine; });
+}
+
+std::int32_t given_points(const PersonFacts& a, const PersonFacts& b, std::vector<std::string>& reasons) {
+  if (a.given_keys.empty() || b.given_keys.empty()) return 0;
+  const std::string& x = a.given_keys.front();
+  const std::string& y = b.given_keys.front();
+  std::int32_t points = 0;
+  if (x == y) {
+    points = 25;
+  } else if (jaro_winkler(x, y) >= kGivenAlike || x.starts_with(y) || y.starts_with(x)) {
+    reasons.emplace_back("voornaam lijkt");
+    points = 15;
+  } else {
+    points = -10;
+  }
+  if (a.given_keys == b.given_keys) points += 10;
+  return points;
+}
+
+std::int32_t birth_points(const PersonFacts& a, const PersonFacts& b, std::vector<std::string>& reasons) {
+  if (a.birth_year && b.birth_year) {
+    switch (std::abs(static_cast<std::int64_t>(*a.birth_year) - *b.birth_year)) {
+      case 0:
+        reasons.emplace_back("zelfde geboortejaar");
+        return 25;
+      case 1:
+        return 18;
+      case 2:
+        return 10;
+      case 3:
+        return 4;
+      default:
+        return -25;
+    }
+  }
+  return a.birth_year || b.birth_year ? -5 : 0;
+}
+
+std::int32_t death_points(const PersonFacts& a, const PersonFacts& b) {
+  if (!a.death_year || !b.death_year) return 0;
+  switch (std::abs(static_cast<std::int64_t>(*a.death_year) - *b.death_year)) {
+    case 0:
+      return 12;
+    case 1:
+      return 8;
+    case 2:
+      return 4;
+    default:
+      return -12;
+  }
+}
+
+std::int32_t sex_points(const std::string& a, const std::string& b) {
+  if ((a == "M" && b == "F") || (a == "F" && b == "M")) return -20;
+  return !a.empty() && a == b ? 5 : 0;
+}
+
+std::int32_t place_points(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return 0;
+  if (a == b) return 6;
+  const auto cut = [](std::string_view key) {
+    const std::size_t bar = key.find('|');
+    return std::pair{key.substr(0, bar), bar == std::string_view::npos ? std::string_view() : key.substr(bar + 1)};
+  };
+  const auto [place_a, rest_a] = cut(a);
+  const auto [place_b, rest_b] = cut(b);
+  return place_a == place_b && (rest_a.empty() || rest_b.empty()) ? 6 : 0;
+}
+
+std::int32_t relative_points(const PersonFacts& incoming, const PersonFacts& mine, const MatchContext& context,
+                             const TakenMap& taken, std::vector<std::string>& reasons) {
+  std::int32_t total = 0;
+  for (const Role& role : kRoles) {
+    std::int32_t sum = 0;
+    bool by_name = false;
+    const std::vector<std::string>& mine_relatives = relatives_of(context.my_relatives, role, mine.xref);
+    for (const std::string& relative : relatives_of(context.their_relatives, role, incoming.xref)) {
+      if (const auto matched = taken.find(relative); matched != taken.end()) {
+        if (std::ranges::find(mine_relatives, matched->second) != mine_relatives.end()) sum += role.matched;
+        continue;
+      }
+      const std::string_view key = key_of(context.their_name_keys, relative);
+      if (key.empty()) continue;
+      for (const std::string& candidate_relative : mine_relatives) {
+        if (key_of(context.my_name_keys, candidate_relative) == key) {
+          sum += role.named;
+          by_name = true;
+          break;
+        }
+      }
+    }
+    sum = std::min(sum, role.cap);
+    if (sum > 0) {
+      reasons.push_back(by_name ? std::string("naam van ") + role.word + " komt overeen"
+                                : std::string(role.word) + " komt overeen");
+      total += sum;
+    }
+  }
+  return total;
+}
+
+}  // namespace
+
+RelativesIndex index_relatives(const std::vector<gedcom::Record>& records) {
+  RelativesIndex index;
+  for (const gedcom::Record& record : records) {
+    if (record->tag != "FAM") continue;
+    const gedcom::Node* husband = record->child("HUSB");
+    const gedcom::Node* wife = record->child("WIFE");
+    const std::string husband_xref = husband != nullptr ? husband->value.str() : std::string();
+    const std::string wife_xref = wife != nullptr ? wife->value.str() : std::string();
+    if (husband != nullptr && wife != nullptr) {
+      index.partners_of[husband_xref].push_back(wife_xref);
+      index.partners_of[wife_xref].push_back(husband_xref);
+    }
+    for (const std::string& child : record->child_values("CHIL")) {
+      for (const auto& [present, parent] :
+           {std::pair{husband != nullptr, &husband_xref}, {wife != nullptr, &wife_xref}}) {
+        if (!present) continue;
+        index.parents_of[child].push_back(*parent);
+        index.children_of[*parent].push_back(child);
+      }
+    }
+  }
+  return index;
+}
+
+std::vector<ScoredCandidate> fuzzy_score(const PersonFacts& incoming, const PersonIndex& index,
+                                         const MatchContext& context, const TakenMap& taken) {
+  std::vector<ScoredCandidate> scored;
+  for (const PersonFacts& mine : candidate_persons(index, incoming)) {
+    if (is_taken(taken, mine.xref)) continue;
+    ScoredCandidate candidate{mine.xref, 0, {}};
+    if (incoming.surname_key == mine.surname_key) {
+      candidate.score = 35;
+    } else if (jaro_winkler(incoming.surname_key, mine.surname_key) >= kSurnameAlike) {
+      candidate.reasons.emplace_back("achternaam lijkt sterk");
+      candidate.score = 25;
+    } else {
+      continue;
+    }
+    candidate.score += given_points(incoming, mine, candidate.reasons);
+    candidate.score += birth_points(incoming, mine, candidate.reasons);
+    candidate.score += death_points(incoming, mine);
+    candidate.score += sex_points(incoming.sex, mine.sex);
+    candidate.score += place_points(incoming.birth_place_key, mine.birth_place_key);
+    candidate.score += relative_points(incoming, mine, context, taken, candidate.reasons);
+    scored.push_back(std::move(candidate));
+  }
+  std::ranges::stable_sort(scored, std::ranges::greater{}, &ScoredCandidate::score);
+  return scored;
+}
+
+}  // namespace virelda::merge

@@ -1,0 +1,51 @@
+#pragma once
+// Scoring my persons against one incoming person when neither a _UID nor the
+// same name and birth date decided the match: points for surnames, given
+// names, birth and death years, sex, birth place and relatives, with the
+// Dutch hint texts that say why.
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "gedcom/document.hpp"
+#include "merge/person_facts.hpp"
+#include "merge/person_index.hpp"
+
+namespace virelda::merge {
+
+// The parents, partners and children that one file's FAM records name, by
+// the pointer values as they stand; lists keep their order and repeats.
+struct RelativesIndex {
+  std::unordered_map<std::string, std::vector<std::string>> parents_of;
+  std::unordered_map<std::string, std::vector<std::string>> partners_of;
+  std::unordered_map<std::string, std::vector<std::string>> children_of;
+};
+
+[[nodiscard]] RelativesIndex index_relatives(const std::vector<gedcom::Record>& records);
+
+struct MatchContext {
+  RelativesIndex their_relatives;
+  RelativesIndex my_relatives;
+  std::unordered_map<std::string, std::string> their_name_keys;
+  std::unordered_map<std::string, std::string> my_name_keys;
+};
+
+// Incoming xref -> my xref of every person matched so far.
+using TakenMap = std::unordered_map<std::string, std::string>;
+
+struct ScoredCandidate {
+  std::string xref;
+  std::int32_t score = 0;
+  std::vector<std::string> reasons;
+  friend bool operator==(const ScoredCandidate&, const ScoredCandidate&) = default;
+};
+
+// Every candidate of `incoming` (candidate_persons) that is not taken and
+// whose surname is equal or very like, scored; best first, equal scores in
+// the candidates' order. Scores may be negative.
+[[nodiscard]] std::vector<ScoredCandidate> fuzzy_score(const PersonFacts& incoming, const PersonIndex& index,
+                                                       const MatchContext& context, const TakenMap& taken);
+
+}  // namespace virelda::merge

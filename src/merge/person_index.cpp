@@ -1,0 +1,85 @@
+#include "merge/person_index.hpp"
+
+#include <algorithm>
+
+#include "gedcom/person.hpp"
+#include "merge/value_comparison.hpp"
+#include "places/fold_key.hpp"
+
+namespace virelda::merge {
+
+namespace {
+
+std::string joined(const std::vector<std::string>& words) {
+  std::string out;
+  for (const std::string& word : words) {
+    if (!out.empty()) out += ' ';
+    out += word;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::tuple<std::string, std::string, std::string> name_birth_key(const PersonFacts& facts) {
+  return {facts.surname_key, joined(facts.given_keys), facts.birth_key};
+}
+
+PersonIndex build_person_index(const std::vector<gedcom::Record>& records) {
+  PersonIndex index;
+  for (const gedcom::Record& record : records) {
+    if (record->tag != "INDI") continue;
+    PersonFacts facts = person_facts(*record);
+    for (const std::string& uid : facts.uids) index.by_uid[uid].push_back(facts.xref);
+    index.by_name_birth[name_birth_key(facts)].push_back(facts.xref);
+    if (facts.birth_year) index.by_surname_year[{facts.surname_key, *facts.birth_year}].push_back(facts.xref);
+    index.by_surname[facts.surname_key].push_back(facts.xref);
+    std::string xref = facts.xref;
+    index.facts.insert_or_assign(std::move(xref), std::move(facts));
+  }
+  return index;
+}
+
+std::vector<std::reference_wrapper<const PersonFacts>> candidate_persons(const PersonIndex& index,
+                                                                         const PersonFacts& incoming) {
+  std::vector<std::string_view> xrefs;
+  const auto same_surname = index.by_surname.find(incoming.surname_key);
+  if (incoming.birth_year) {
+    for (std::int32_t d = -3; d <= 3; ++d) {
+      const auto year = index.by_surname_year.find({incoming.surname_key, *incoming.birth_year + d});
+      if (year != index.by_surname_year.end()) xrefs.insert(xrefs.end(), year->second.begin(), year->second.end());
+    }
+    if (same_surname != index.by_surname.end()) {
+      for (const std::string& xref : same_surname->second) {
+        const auto facts = index.facts.find(xref);
+        if (facts != index.facts.end() && !facts->second.birth_year) xrefs.push_back(xref);
+      }
+    }
+  } else if (same_surname != index.by_surname.end()) {
+    xrefs.assign(same_surname->second.begin(), same_surname->second.end());
+  }
+  std::ranges::sort(xrefs);
+  xrefs.erase(std::ranges::unique(xrefs).begin(), xrefs.end());
+  std::vector<std::reference_wrapper<const PersonFacts>> found;
+  for (const std::string_view xref : xrefs) {
+    if (found.size() == kMaxCandidates) break;
+    const auto facts = index.facts.find(std::string(xref));
+    if (facts != index.facts.end()) found.emplace_back(facts->second);
+  }
+  return found;
+}
+
+std::unordered_map<std::string, std::string> name_keys_by_xref(const std::vector<gedcom::Record>& records,
+                                                               std::string_view tag) {
+  std::unordered_map<std::string, std::string> keys;
+  for (const gedcom::Record& record : records) {
+    if (record->tag != tag) continue;
+    const gedcom::NameParts name = gedcom::name_parts_of(*record);
+    const std::string surname = places::fold_key(name.surname);
+    const std::string given = joined(name_tokens(name.given));
+    keys.insert_or_assign(record->xref.str(), surname.empty() && given.empty() ? std::string() : surname + "|" + given);
+  }
+  return keys;
+}
+
+}  // namespace virelda::merge

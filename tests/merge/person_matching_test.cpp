@@ -1,0 +1,191 @@
+#include "merge/person_matching.hpp"
+
+#include <gtest/gtest.h>
+
+#include "gedcom/tree_text.hpp"
+#include "merge/fuzzy_score.hpp"
+
+namespace virelda::merge {
+namespace {
+
+using gedcom::testing::document_from_text;
+
+std::unordered_map<std::string, PersonMatch> match(std::string_view mine_text, std::string_view incoming_text,
+                                                   const MatchChoices& choices = {}) {
+  const gedcom::Document mine = document_from_text(mine_text);
+  const gedcom::Document incoming = document_from_text(incoming_text);
+  return match_persons(mine.records, build_person_index(mine.records), incoming.records, choices);
+}
+
+TEST(CandidatePersons, SameSurnameWithinThreeYearsOrWithoutAYearSortedOnce) {
+  const gedcom::Document mine = document_from_text(
+      "0 @I2@ INDI\n1 NAME A /Smit/\n1 BIRT\n2 DATE 1847\n"
+      "0 @I1@ INDI\n1 NAME B /Smit/\n1 BIRT\n2 DATE 1853\n"
+      "0 @I3@ INDI\n1 NAME C /Smit/\n1 BIRT\n2 DATE 1846\n"
+      "0 @I4@ INDI\n1 NAME D /Smit/\n"
+      "0 @I5@ INDI\n1 NAME E /Smid/\n1 BIRT\n2 DATE 1850\n");
+  const PersonIndex index = build_person_index(mine.records);
+  const auto xrefs = [&](const char* record) {
+    std::vector<std::string> out;
+    for (const PersonFacts& f : candidate_persons(index, person_facts(gedcom::testing::node_from_text(record))))
+      out.push_back(f.xref);
+    return out;
+  };
+  EXPECT_EQ(xrefs("0 @X@ INDI\n1 NAME Y /Smit/\n1 BIRT\n2 DATE 1850"),
+            (std::vector<std::string>{"@I1@", "@I2@", "@I4@"}));
+  EXPECT_EQ(xrefs("0 @X@ INDI\n1 NAME Y /Smit/"), (std::vector<std::string>{"@I1@", "@I2@", "@I3@", "@I4@"}));
+  EXPECT_TRUE(xrefs("0 @X@ INDI\n1 NAME Y /Jansen/").empty());
+}
+
+TEST(CandidatePersons, AtMostTwoHundredInByteOrder) {
+  std::string text;
+  for (int i = 0; i < 250; ++i) text += "0 @I" + std::to_string(i) + "@ INDI\n1 NAME A /Smit/\n";
+  const gedcom::Document mine = document_from_text(text);
+  const PersonIndex index = build_person_index(mine.records);
+  const auto found = candidate_persons(index, person_facts(gedcom::testing::node_from_text("0 INDI\n1 NAME /Smit/")));
+  ASSERT_EQ(found.size(), kMaxCandidates);
+  EXPECT_EQ(found.front().get().xref, "@I0@");
+  EXPECT_EQ(found[1].get().xref, "@I100@");  // byte order: before @I20@
+  std::vector<std::string> all;
+  for (int i = 0; i < 250; ++i) all.push_back("@I" + std::to_string(i) + "@");
+  std::ranges::sort(all);
+  for (std::size_t i = 0; i < found.size(); ++i) EXPECT_EQ(found[i].get().xref, all[i]);
+}
+
+TEST(FuzzyScore, PointsAndReasons) {
+  struct Case {
+    const char* mine;
+    const char* incoming;
+    std::int32_t score;
+    std::vector<std::string> reasons;
+  };
+  const Case cases[] = {
+      {"1 NAME Jan /Smit/\n1 SEX M\n1 BIRT\n2 DATE 1850\n2 PLAC Leiden, Nederland\n1 DEAT\n2 DATE 1900",
+       "1 NAME Jan /Smit/\n1 SEX M\n1 BIRT\n2 DATE 1850\n2 PLAC Leiden, Nederland\n1 DEAT\n2 DATE 1900",
+       118,
+       {"zelfde geboortejaar"}},
+      {"1 NAME Johannes /Smit/", "1 NAME Jo /Smit/", 35 + 15, {"voornaam lijkt"}},
+      {"1 NAME Jan /Smit/", "1 NAME Piet /Smit/", 35 - 10, {}},
+      {"1 NAME /Smit/\n1 BIRT\n2 DATE 1852", "1 NAME /Smit/\n1 BIRT\n2 DATE 1850", 35 + 10, {}},
+      {"1 NAME /Smit/", "1 NAME /Smit/\n1 BIRT\n2 DATE 1850", 35 - 5, {}},
+      {"1 NAME /Smit/\n1 BIRT\n2 DATE 1846", "1 NAME /Smit/\n1 BIRT\n2 DATE 1849", 35 + 4, {}},
+      {"1 NAME /Smit/\n1 SEX F", "1 NAME /Smit/\n1 SEX M", 35 - 20, {}},
+      {"1 NAME /Smit/\n1 SEX m", "1 NAME /Smit/\n1 SEX F", 35, {}},
+  };
+  for (const Case& c : cases) {
+    const gedcom::Document mine = document_from_text("0 @I1@ INDI\n" + std::string(c.mine));
+    const gedcom::Document incoming = document_from_text("0 @X1@ INDI\n" + std::string(c.incoming));
+    const PersonIndex index = build_person_index(mine.records);
+    const MatchContext context{index_relatives(incoming.records), index_relatives(mine.records),
+                               name_keys_by_xref(incoming.records, "INDI"), name_keys_by_xref(mine.records, "INDI")};
+    const auto scored = fuzzy_score(person_facts(*incoming.records[0]), index, context, {});
+    ASSERT_EQ(scored.size(), 1U) << c.incoming;
+    EXPECT_EQ(scored[0].score, c.score) << c.incoming;
+    EXPECT_EQ(scored[0].reasons, c.reasons) << c.incoming;
+    // A person of mine already taken is never scored.
+    EXPECT_TRUE(fuzzy_score(person_facts(*incoming.records[0]), index, context, {{"@X9@", "@I1@"}}).empty());
+  }
+}
+
+TEST(FuzzyScore, RelativesMatchedOrOfTheSameName) {
+  // Both parents of the incoming child are matched to the candidate's parents;
+  // its five children are found by name (5 x 5, capped at 24).
+  std::string mine =
+      "0 @P1@ INDI\n1 NAME Vader /Smit/\n0 @P2@ INDI\n1 NAME Moeder /Berg/\n"
+      "0 @I1@ INDI\n1 NAME Jan /Smit/\n0 @F1@ FAM\n1 HUSB @P1@\n1 WIFE @P2@\n1 CHIL @I1@\n"
+      "0 @F2@ FAM\n1 HUSB @I1@\n";
+  std::string incoming =
+      "0 @Q1@ INDI\n1 NAME Vader /Smit/\n0 @Q2@ INDI\n1 NAME Moeder /Berg/\n"
+      "0 @X1@ INDI\n1 NAME Jan /Smit/\n0 @G1@ FAM\n1 HUSB @Q1@\n1 WIFE @Q2@\n1 CHIL @X1@\n"
+      "0 @G2@ FAM\n1 HUSB @X1@\n";
+  for (int i = 0; i < 5; ++i) {
+    const std::string n = std::to_string(i);
+    mine += "0 @C" + n + "@ INDI\n1 NAME Kind" + n + " /Smit/\n";
+    incoming += "0 @D" + n + "@ INDI\n1 NAME Kind" + n + " /Smit/\n";
+  }
+  mine += "0 @F3@ FAM\n1 HUSB @I1@\n1 CHIL @C0@\n1 CHIL @C1@\n1 CHIL @C2@\n1 CHIL @C3@\n1 CHIL @C4@\n";
+  incoming += "0 @G3@ FAM\n1 HUSB @X1@\n1 CHIL @D0@\n1 CHIL @D1@\n1 CHIL @D2@\n1 CHIL @D3@\n1 CHIL @D4@\n";
+  const gedcom::Document my_doc = document_from_text(mine);
+  const gedcom::Document their_doc = document_from_text(incoming);
+  const PersonIndex index = build_person_index(my_doc.records);
+  const MatchContext context{index_relatives(their_doc.records), index_relatives(my_doc.records),
+                             name_keys_by_xref(their_doc.records, "INDI"), name_keys_by_xref(my_doc.records, "INDI")};
+  const PersonFacts jan = person_facts(*their_doc.records[2]);
+  const auto scored = fuzzy_score(jan, index, context, {{"@Q1@", "@P1@"}, {"@Q2@", "@P2@"}});
+  ASSERT_FALSE(scored.empty());
+  EXPECT_EQ(scored[0].xref, "@I1@");
+  EXPECT_EQ(scored[0].score, 35 + 25 + 10 + 30 + 24);
+  EXPECT_EQ(scored[0].reasons, (std::vector<std::string>{"ouder komt overeen", "naam van kind komt overeen"}));
+  // One parent matched and the other found by name.
+  const auto mixed = fuzzy_score(jan, index, context, {{"@Q1@", "@P1@"}});
+  EXPECT_EQ(mixed[0].reasons.front(), "naam van ouder komt overeen");
+}
+
+TEST(MatchPersons, TheStagesDecideInTheirOrder) {
+  const char* mine =
+      "0 @I1@ INDI\n1 NAME Jan /Smit/\n1 _UID 0123456789ABCDEF\n1 BIRT\n2 DATE 3 MAY 1850\n"
+      "0 @I2@ INDI\n1 NAME Piet /Smit/\n1 BIRT\n2 DATE 7 JUN 1852\n"
+      "0 @I3@ INDI\n1 NAME Kees /Berg/\n1 SEX M\n1 BIRT\n2 DATE 1860\n2 PLAC Gent\n1 DEAT\n2 DATE 1920\n"
+      "0 @I4@ INDI\n1 NAME Anna /Vos/\n1 BIRT\n2 DATE 1870\n"
+      "0 @I5@ INDI\n1 NAME Anna /Vos/\n1 BIRT\n2 DATE 1871\n";
+  const char* incoming =
+      "0 @X1@ INDI\n1 NAME Johannes /Smid/\n1 _UID 01234567-89ab-cdef\n"  // the same _UID
+      "0 @X2@ INDI\n1 NAME Piet /Smit/\n1 BIRT\n2 DATE 7 JUN 1852\n"      // name and full birth date
+      "0 @X3@ INDI\n1 NAME Kees /Berg/\n1 SEX M\n1 BIRT\n2 DATE 1860\n2 PLAC Gent\n1 DEAT\n2 DATE 1920\n"  // fuzzy
+      "0 @X4@ INDI\n1 NAME Anna /Vos/\n1 BIRT\n2 DATE 1870\n"  // two near candidates: ambiguous
+      "0 @X5@ INDI\n1 NAME Nieuw /Mens/\n";
+  const auto found = match(mine, incoming);
+  EXPECT_EQ(found.at("@X1@").kind, MatchKind::uid);
+  EXPECT_EQ(found.at("@X1@").mine, "@I1@");
+  EXPECT_EQ(found.at("@X2@").kind, MatchKind::exact);
+  EXPECT_FLOAT_EQ(found.at("@X2@").score, 0.95F);
+  EXPECT_EQ(found.at("@X3@").kind, MatchKind::fuzzy);
+  EXPECT_EQ(found.at("@X3@").mine, "@I3@");
+  EXPECT_FLOAT_EQ(found.at("@X3@").score, 118.0F / 150.0F);  // 35 + 25 + 10 + 25 + 12 + 5 + 6
+  const PersonMatch& anna = found.at("@X4@");
+  EXPECT_EQ(anna.kind, MatchKind::ambiguous);
+  EXPECT_EQ(anna.reasons, (std::vector<std::string>{"meerdere mogelijkheden"}));
+  ASSERT_EQ(anna.candidates.size(), 2U);
+  EXPECT_EQ(anna.candidates[0].xref, "@I4@");
+  EXPECT_EQ(anna.candidates[0].label, "VOS Anna (1870-)");
+  EXPECT_EQ(found.at("@X5@").kind, MatchKind::new_person);
+
+  // The user's choice comes first: a new person although its _UID matches.
+  const auto chosen = match(mine, incoming, {{"@X1@", ""}, {"@X4@", "@I5@"}});
+  EXPECT_EQ(chosen.at("@X1@").kind, MatchKind::new_person);
+  EXPECT_EQ(chosen.at("@X1@").reasons, (std::vector<std::string>{"zelf gekozen: nieuwe persoon"}));
+  EXPECT_EQ(chosen.at("@X4@").mine, "@I5@");
+  EXPECT_EQ(chosen.at("@X4@").reasons, (std::vector<std::string>{"zelf gekozen"}));
+}
+
+TEST(MatchPersons, AYearAloneNeverMatchesExactlyAndFewFactsAreOfferedOnce) {
+  // The same name and birth year: not exact, as the month is unknown, but a
+  // fuzzy match of 35 + 25 + 10 + 25 = 95 ...
+  const auto found = match("0 @I1@ INDI\n1 NAME Jan /Smit/\n1 BIRT\n2 DATE 1850\n",
+                           "0 @X1@ INDI\n1 NAME Jan /Smit/\n1 BIRT\n2 DATE 1850\n");
+  EXPECT_EQ(found.at("@X1@").kind, MatchKind::fuzzy);
+  EXPECT_FLOAT_EQ(found.at("@X1@").score, 95.0F / 150.0F);
+  // ... and a person with only a surname agrees on everything known with one
+  // person of mine: offered as the one candidate.
+  const auto few = match("0 @I1@ INDI\n1 NAME /Smit/\n", "0 @X1@ INDI\n1 NAME /Smit/\n");
+  const PersonMatch& smit = few.at("@X1@");
+  EXPECT_EQ(smit.kind, MatchKind::ambiguous);
+  EXPECT_FLOAT_EQ(smit.score, 70.0F / 150.0F);
+  EXPECT_EQ(smit.reasons, (std::vector<std::string>{"weinig gegevens om op te steunen"}));
+  ASSERT_EQ(smit.candidates.size(), 1U);
+  EXPECT_EQ(smit.candidates[0].reasons, (std::vector<std::string>{"alles wat bekend is, is gelijk"}));
+}
+
+TEST(MatchPersons, AUidUnderTwoOfMyPersonsIsAmbiguous) {
+  const auto found = match("0 @I1@ INDI\n1 _UID ABCDEFGH12\n0 @I2@ INDI\n1 _UID ABCDEFGH12\n",
+                           "0 @X1@ INDI\n1 _UID abcdefgh12\n0 @X2@ INDI\n1 _UID ABCDEFGH12\n");
+  for (const char* x : {"@X1@", "@X2@"}) {
+    const PersonMatch& m = found.at(x);
+    EXPECT_EQ(m.kind, MatchKind::ambiguous);
+    EXPECT_EQ(m.reasons, (std::vector<std::string>{"hetzelfde kenmerk staat bij meerdere personen"}));
+    EXPECT_EQ(m.candidates.size(), 2U);
+  }
+}
+
+}  // namespace
+}  // namespace virelda::merge
