@@ -39,10 +39,6 @@ std::string_view key_of(const std::unordered_map<std::string, std::string>& keys
   return found == keys.end() ? std::string_view() : std::string_view(found->second);
 }
 
-bool is_taken(const TakenMap& taken, const std::string& mine) {
-  return std::ranges::any_of(taken, [&](const auto& entry) { return entry.second == mine; });
-}
-
 std::int32_t given_points(const PersonFacts& a, const PersonFacts& b, std::vector<std::string>& reasons) {
   if (a.given_keys.empty() || b.given_keys.empty()) return 0;
   const std::string& x = a.given_keys.front();
@@ -143,6 +139,10 @@ std::int32_t relative_points(const PersonFacts& incoming, const PersonFacts& min
 }
 
 }  // namespace
+
+bool is_taken(const TakenMap& taken, const std::string& mine) {
+  return std::ranges::any_of(taken, [&](const auto& entry) { return entry.second == mine; });
+}
 
 RelativesIndex index_relatives(const std::vector<gedcom::Record>& records) {
   RelativesIndex index;

@@ -35,6 +35,9 @@ struct MatchContext {
 // Incoming xref -> my xref of every person matched so far.
 using TakenMap = std::unordered_map<std::string, std::string>;
 
+// Whether `mine` is matched to some incoming person already.
+[[nodiscard]] bool is_taken(const TakenMap& taken, const std::string& mine);
+
 struct ScoredCandidate {
   std::string xref;
   std::int32_t score = 0;

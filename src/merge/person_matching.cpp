@@ -24,10 +24,6 @@ bool accepted(const std::vector<ScoredCandidate>& list) {
   return (best >= 95 && (alone || best - second >= 20)) || (best >= 85 && (alone || second < 70));
 }
 
-bool is_taken(const TakenMap& taken, const std::string& mine) {
-  return std::ranges::any_of(taken, [&](const auto& entry) { return entry.second == mine; });
-}
-
 bool agrees_on_everything(const PersonFacts& a, const PersonFacts& b) {
   return a.surname_key == b.surname_key && a.given_keys == b.given_keys && a.sex == b.sex &&
          a.birth_key == b.birth_key && a.death_year == b.death_year && a.birth_place_key == b.birth_place_key;
