@@ -59,6 +59,7 @@ TEST(CanonicalDate, TextThatIsNoDateStaysAsWrittenButTrimmed) {
       {"mei", "mei"},  // no year
       {"3 mei", "3 mei"},
       {"3 mei 99999999999", "3 mei 99999999999"},
+      {"mei 3000000000", "mei 3000000000"},  // more than a date's year can hold
   });
 }
 
