@@ -28,7 +28,9 @@ struct DateRules {
 
 // The change for one field, or nothing to propose. The id is "{prefix}|{path}";
 // `rule` ("DATE", "PLAC", "NAME" or another tag) picks the comparison rules.
-// Counts the change it returns in additions, conflicts or refinements.
+// Counts the change it returns in additions, conflicts or refinements. The id
+// is made, not claimed: the merge claims it in its UniqueIds when it keeps the
+// change, like every other change id.
 [[nodiscard]] std::optional<MergeChange> compare_value(std::string_view prefix, std::string_view path,
                                                        std::string_view rule, std::string_view label,
                                                        std::string_view mine, std::string_view incoming,
