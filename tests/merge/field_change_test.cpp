@@ -28,6 +28,9 @@ TEST(ApplyFieldChange, WritesTheFieldOfThePath) {
       {"1 SEX M", "BIRT.PLAC", " Leiden ", std::nullopt, true, "1 SEX M\n1 BIRT\n2 PLAC Leiden"},
       {"1 DEAT\n2 DATE 1900\n2 PLAC Gouda", "DEAT.PLAC", "Delft", std::nullopt, true,
        "1 DEAT\n2 DATE 1900\n2 PLAC Delft"},
+      // A date kept only as a phrase stays as it was when the place is written.
+      {"1 BURI\n2 DATE\n3 PHRASE na de oorlog", "BURI.PLAC", "Ede", std::nullopt, true,
+       "1 BURI\n2 DATE\n3 PHRASE na de oorlog\n2 PLAC Ede"},
       {"1 RESI\n2 TYPE adult\n2 DATE 1900\n2 PLAC Gouda", "RESI.Adult", "Utrecht", std::nullopt, true,
        "1 RESI\n2 TYPE adult\n2 DATE 1900\n2 PLAC Utrecht"},
       {"1 SEX M\n1 NOTE x", "RESI.Youth", "Ede", std::nullopt, true,
