@@ -40,8 +40,9 @@ constexpr std::array<EventRow, 4> kEventRows = {{
 // In the order of gedcom::kResidencePhases.
 constexpr std::array<std::string_view, 3> kResidenceLabels = {"Woonplaats jeugd", "Woonplaats volwassen",
                                                               "Woonplaats senior"};
+static_assert(kResidenceLabels.size() == gedcom::kResidencePhases.size());
 
-// Compares one field and appends the change it gives, if any.
+// The changes of one person in the order they are made, counted in the run.
 class PersonChanges {
  public:
   PersonChanges(std::string_view person_id, ComparisonRun& run) : person_id_(person_id), run_(run) {}
