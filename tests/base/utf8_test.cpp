@@ -24,5 +24,12 @@ TEST(CodePoints, DecodesEachScalarValueAndEachMalformedByte) {
   EXPECT_EQ(code_points(""), Points{});
 }
 
+TEST(FirstCodePoints, CutsAfterWholeCharactersOnly) {
+  EXPECT_EQ(first_code_points("H\u00e9l\u00e8ne", 2), "H\u00e9");
+  EXPECT_EQ(first_code_points("\u20ac\u20ac", 5), "\u20ac\u20ac");
+  EXPECT_EQ(first_code_points("abc", 0), "");
+  EXPECT_EQ(first_code_points("\xc3\x61", 1), "\xc3");  // a malformed byte, then "a"
+}
+
 }  // namespace
 }  // namespace virelda::base
