@@ -23,6 +23,10 @@ char32_t next_code_point(std::string_view text, std::size_t& pos);
 // Number of Unicode scalar values in well-formed UTF-8 text.
 [[nodiscard]] std::size_t count_code_points(std::string_view text);
 
+// The first `count` scalar values of the text (all of it when shorter), cut
+// without a mark; the view points into `text`.
+[[nodiscard]] std::string_view first_code_points(std::string_view text, std::size_t count);
+
 // The scalar values of the text, as next_code_point reads them.
 [[nodiscard]] std::vector<char32_t> code_points(std::string_view text);
 

@@ -172,18 +172,12 @@ void report_duplicate_families(const RecordIndex& index, const std::vector<std::
   }
 }
 
-std::string_view first_characters(std::string_view text, std::size_t count) {
-  std::size_t end = 0;
-  for (std::size_t n = 0; n < count && end < text.size(); ++n) base::next_code_point(text, end);
-  return text.substr(0, end);
-}
-
 // What the user recognises an unused record by: its title, abbreviation or
 // name, else the first line of its text that is not blank.
 std::string unused_record_label(const Node& record) {
   for (const std::string_view tag : {"TITL", "ABBR", "NAME"}) {
     const std::string_view label = trim_unicode(record.child_value(tag));
-    if (!label.empty()) return std::string(first_characters(label, kLabelLength));
+    if (!label.empty()) return std::string(base::first_code_points(label, kLabelLength));
   }
   const std::string text = record.full_text();
   std::string_view rest = text;
@@ -191,7 +185,7 @@ std::string unused_record_label(const Node& record) {
     const std::size_t end = rest.find('\n');
     // Trimming also drops the CR of a CR LF line end.
     const std::string_view line = trim_unicode(rest.substr(0, end));
-    if (!line.empty()) return std::string(first_characters(line, kLabelLength));
+    if (!line.empty()) return std::string(base::first_code_points(line, kLabelLength));
     if (end == std::string_view::npos) break;
     rest.remove_prefix(end + 1);
   }

@@ -130,13 +130,6 @@ void append_region_names(std::string& out, const GeoLayers& layers, const MapVie
   }
 }
 
-// The first `count` characters of UTF-8 text, cut without a mark.
-[[nodiscard]] std::string_view first_chars(std::string_view text, std::size_t count) {
-  std::size_t pos = 0;
-  for (std::size_t n = 0; n < count && pos < text.size(); ++n) (void)base::next_code_point(text, pos);
-  return text.substr(0, pos);
-}
-
 [[nodiscard]] std::vector<std::string_view> words_of(std::string_view text) {
   std::vector<std::string_view> words;
   std::size_t pos = 0;
@@ -216,7 +209,7 @@ void append_missing_rows(std::string& out, const MapPointsResult& result, double
     const auto& [place, count] = result.missing[i];
     y += 3.6;
     open_legend_text(out, y, R"(font-size="2.3" fill="#555")");
-    out += xml_escape(first_chars(place, LEGEND_CHARS));
+    out += xml_escape(base::first_code_points(place, LEGEND_CHARS));
     out += " <tspan fill=\"#999\">×";
     out += std::to_string(count);
     out += "</tspan></text>";

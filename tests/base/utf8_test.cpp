@@ -24,5 +24,13 @@ TEST(CodePoints, DecodesEachScalarValueAndEachMalformedByte) {
   EXPECT_EQ(code_points(""), Points{});
 }
 
+// A cut never splits a character: "é" and "€" are two and three bytes.
+TEST(FirstCodePoints, CutsAfterWholeCharacters) {
+  EXPECT_EQ(first_code_points("h\u00e9\u20acl", 3), "h\u00e9\u20ac");
+  EXPECT_EQ(first_code_points("h\u00e9", 5), "h\u00e9");
+  EXPECT_EQ(first_code_points("abc", 0), "");
+  EXPECT_EQ(first_code_points("", 4), "");
+}
+
 }  // namespace
 }  // namespace virelda::base
