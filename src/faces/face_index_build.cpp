@@ -210,8 +210,8 @@ std::expected<FaceIndexCounts, std::string> update_face_index(const fs::path& in
     ++added;
   }
 
-  if (face_index_text(index) != before) {
-    if (auto written = write_face_index(index_path, index); !written) return std::unexpected(written.error());
+  if (const std::string after = face_index_text(index); after != before) {
+    if (auto written = write_face_index_text(index_path, after); !written) return std::unexpected(written.error());
   }
   return counts_of(index, added);
 }

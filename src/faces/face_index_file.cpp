@@ -440,9 +440,13 @@ std::string face_index_text(const Index& index) {
 }
 
 std::expected<void, std::string> write_face_index(const fs::path& file, const Index& index) {
+  return write_face_index_text(file, face_index_text(index));
+}
+
+std::expected<void, std::string> write_face_index_text(const fs::path& file, std::string_view text) {
   std::error_code ignored;  // a folder that cannot be made fails the write below
   fs::create_directories(file.parent_path(), ignored);
-  const auto written = store::write_file_atomically(file, face_index_text(index));
+  const auto written = store::write_file_atomically(file, text);
   if (!written) return std::unexpected(written.error().text);
   return {};
 }

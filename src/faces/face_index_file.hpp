@@ -54,6 +54,10 @@ struct Index {
 // whole, so a reader meets the old index or the new one, never part of one.
 // The error is "<path>: <system message>".
 [[nodiscard]] std::expected<void, std::string> write_face_index(const std::filesystem::path& file, const Index& index);
+// The same for a text face_index_text made already, so that a caller that
+// compares the text with the file's does not make it twice.
+[[nodiscard]] std::expected<void, std::string> write_face_index_text(const std::filesystem::path& file,
+                                                                     std::string_view text);
 
 // Where a face came from: the photo's FILE form lower-cased (full Unicode
 // lower-casing, so paths that differ only in case agree), "|", the photo's
