@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/merge_session.hpp"
+#include "app/prepared_merge.hpp"
 #include "store/project.hpp"
 
 namespace virelda::app {
@@ -31,7 +31,9 @@ struct AppState {
   // tree changes; guarded by open_project_mutex.
   std::shared_ptr<const ReadSnapshot> read_cache;
   std::mutex pending_merge_mutex;
-  std::optional<MergeSession> pending_merge;
+  // Shared, so a command can read a prepared merge after letting go of the
+  // lock, and can tell whether the slot still holds the one it started from.
+  std::shared_ptr<const PreparedMerge> pending_merge;
   // The folder that holds the program's `models` and `data` folders.
   std::filesystem::path resource_dir;
 };

@@ -95,7 +95,7 @@ Result paths_exist(AppState&, std::vector<std::filesystem::path> paths) {
 }
 
 Result merge_cancel(AppState& state) {
-  std::optional<MergeSession> dropped;
+  std::shared_ptr<const PreparedMerge> dropped;
   {
     std::lock_guard lock(state.pending_merge_mutex);
     dropped.swap(state.pending_merge);

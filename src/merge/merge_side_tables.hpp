@@ -2,13 +2,20 @@
 // What a change needs at apply time beyond its own fields, kept beside the
 // changes and looked up by change id (or, for sources, by incoming xref).
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "gedcom/node.hpp"
 
 namespace virelda::merge {
+
+// Text -> text, ordered so that everything made from it comes out the same
+// on every run.
+using TextMap = std::map<std::string, std::string, std::less<>>;
 
 // A source citation to take over: the tag of the fact it hangs under (empty
 // for the person itself) and a copy of the incoming SOUR line with its
@@ -20,6 +27,23 @@ struct TakenCitation {
   friend bool operator==(const TakenCitation&, const TakenCitation&) = default;
 };
 
+// A photo of the other file proposed for copying into the tree.
+struct PendingMedia {
+  std::string owner;              // the id of the person item holding the change
+  std::filesystem::path source;   // the file as found on disk
+  std::string kind;               // PORTRAIT, FAMILY_PHOTO, ... or an upper-cased _KIND
+  std::string title;              // the media record's first TITL, as stored
+  // For each kept link with a rectangle, in link order: the incoming person's
+  // xref and the rectangle as "x,y,w,h".
+  std::vector<std::pair<std::string, std::string>> tags;
+  std::string date;               // the media record's _DATE, as stored
+  // Only for a better version: the fingerprint-index path of my photo it
+  // improves on (relative to the tree folder, "/" separators).
+  std::optional<std::string> existing;
+
+  friend bool operator==(const PendingMedia&, const PendingMedia&) = default;
+};
+
 struct MergeSideTables {
   // Note change id ("{person id}|NOTE:{n}") -> the full text of that note.
   std::map<std::string, std::string, std::less<>> notes;
@@ -27,6 +51,8 @@ struct MergeSideTables {
   std::map<std::string, std::string, std::less<>> family_links;
   // Citation change id -> the citation to take over.
   std::map<std::string, TakenCitation, std::less<>> citations;
+  // Photo change id -> the photo to copy.
+  std::map<std::string, PendingMedia, std::less<>> media;
   // Incoming SOUR xref -> my SOUR xref with the same source key, or none.
   std::map<std::string, std::optional<std::string>, std::less<>> sources;
 

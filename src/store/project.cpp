@@ -150,6 +150,7 @@ void push_undo_snapshot(Project& project) { push_undo_snapshot(project, project.
 
 void push_undo_snapshot(Project& project, gedcom::Document before) {
   touch(project);
+  ++project.edits;
   project.undo.push_back(Snapshot{std::move(before), std::nullopt});
   while (true) {
     if (project.undo.size() > kMaxUndoSnapshots) {
@@ -175,6 +176,7 @@ void step(Project& project, std::vector<Snapshot>& from, std::vector<Snapshot>& 
   to.push_back(Snapshot{std::move(project.doc), std::nullopt});
   project.doc = std::move(taken.doc);
   touch(project);
+  ++project.edits;
   project.dirty = true;
 }
 

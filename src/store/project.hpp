@@ -55,6 +55,12 @@ struct Project {
   // save stamps) and is never shared by two trees, so that a reading of the
   // tree kept for later commands is never taken for a newer or another one.
   std::uint64_t revision = next_revision();
+  // Who this tree is and how often it was changed: a new number at every
+  // open and new, and one more for every committed edit, undo and redo. A
+  // reading that must not outlive the tree it was made from (a prepared
+  // merge) keeps both; saving changes neither.
+  std::uint64_t identity = next_revision();
+  std::uint64_t edits = 0;
 };
 
 // Marks the tree as changed for those who keep readings of it.

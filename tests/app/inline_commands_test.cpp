@@ -214,9 +214,9 @@ TEST(InlineCommands, WithoutATree) {
 
 TEST(InlineCommands, MergeCancelDropsThePreparedMerge) {
   AppState state;
-  state.pending_merge.emplace();
+  state.pending_merge = std::make_shared<PreparedMerge>(store::Project{});
   EXPECT_EQ(call(state, "merge_cancel"), "ok:null");
-  EXPECT_FALSE(state.pending_merge.has_value());
+  EXPECT_EQ(state.pending_merge, nullptr);
   EXPECT_EQ(call(state, "merge_cancel"), "ok:null");
 }
 

@@ -172,7 +172,7 @@ TEST(StartAppState, TheFirstStatusAlreadyShowsTheTreeFromTheEnvironment) {
     auto state = start_app_state(dir.path(), errors);
     EXPECT_EQ(errors.str(), "");
     EXPECT_EQ(state->resource_dir, dir.path());
-    EXPECT_FALSE(state->pending_merge.has_value());
+    EXPECT_EQ(state->pending_merge, nullptr);
     const std::string status = call(*state, "get_status");
     EXPECT_NE(status.find(R"("individuals":1)"), std::string::npos) << status;
   }

@@ -1,0 +1,51 @@
+#pragma once
+// The families of the other file against mine: which of my families each one
+// is, through the person matches, and what taking it over would add (the
+// family itself, partners, children, marriage and divorce, citations).
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gedcom/document.hpp"
+#include "merge/merge_change.hpp"
+#include "merge/merge_ids.hpp"
+#include "merge/merge_side_tables.hpp"
+#include "merge/merge_stats.hpp"
+
+namespace virelda::merge {
+
+struct MergeFamily {
+  std::string id;
+  std::string label;
+  std::optional<std::string> mine;  // my family's xref; none for a family that will be added
+  std::vector<MergeChange> changes;
+
+  friend bool operator==(const MergeFamily&, const MergeFamily&) = default;
+};
+
+// Keys id, label, mine (null when absent), changes.
+void to_json(json& j, const MergeFamily& family);
+
+// What the family comparison reads of the person comparison that ran before.
+struct FamilyInputs {
+  // Incoming person xref -> my xref, or "NEW:" and the person id; an
+  // undecided person has no entry.
+  const TextMap& targets;
+  // Person id of a person that will be added -> its "__NEW_INDI" change id.
+  const TextMap& new_person_changes;
+  const TextMap& my_labels;   // my xref -> person label
+  const TextMap& new_labels;  // person id of a person that will be added -> label
+};
+
+// One item per incoming FAM record, in file order, for the families that
+// would change mine; families without a change are left out. Counts
+// families_changed and families_new (and, through the value and citation
+// comparisons, additions, conflicts and refinements), and fills
+// `side.family_links` and `side.citations`. Change ids are claimed in `ids`.
+[[nodiscard]] std::vector<MergeFamily> compare_families(const std::vector<gedcom::Record>& my_records,
+                                                        const std::vector<gedcom::Record>& incoming_records,
+                                                        const FamilyInputs& inputs, MergeStats& stats,
+                                                        MergeSideTables& side, UniqueIds& ids);
+
+}  // namespace virelda::merge

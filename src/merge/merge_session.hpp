@@ -1,0 +1,73 @@
+#pragma once
+// A prepared merge: the other file, what comparing it with the open tree
+// found, and what the apply needs to carry out the changes the user ticks.
+// The preview and the comparison report are made from `findings` alone.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/prepared_merge.hpp"
+#include "gedcom/document.hpp"
+#include "merge/family_comparison.hpp"
+#include "merge/merge_change.hpp"
+#include "merge/merge_side_tables.hpp"
+#include "merge/merge_stats.hpp"
+#include "merge/person_matching.hpp"
+
+namespace virelda::merge {
+
+struct MergePerson {
+  std::string id;        // the person id, the same on every run over the same files
+  std::string incoming;  // the incoming xref, with its @ signs; empty without one
+  std::string label;
+  std::optional<std::string> mine;  // my xref the person is matched to
+  std::string mine_label;           // empty without a match, or when `mine` names no person of mine
+  MatchKind kind = MatchKind::new_person;
+  float score = 0;
+  std::vector<std::string> reasons;
+  std::vector<MatchCandidate> candidates;
+  std::vector<MergeChange> changes;
+
+  friend bool operator==(const MergePerson&, const MergePerson&) = default;
+};
+
+// Top-level records of one tag that the merge does not take over.
+struct DroppedTag {
+  std::string tag;
+  std::uint64_t count = 0;
+  std::string label;  // Dutch
+
+  friend bool operator==(const DroppedTag&, const DroppedTag&) = default;
+};
+
+struct MergeFindings {
+  std::string source;  // the other file's path as text
+  std::string program;
+  std::string encoding;
+  std::string ged_version;
+  MergeStats stats;
+  std::vector<MergePerson> persons;  // sorted by label
+  std::vector<MergeFamily> families;
+  std::vector<DroppedTag> dropped;
+  std::vector<std::string> new_places;  // sorted
+  std::vector<std::string> warnings;
+
+  friend bool operator==(const MergeFindings&, const MergeFindings&) = default;
+};
+
+struct MergeSession : app::PreparedMerge {
+  explicit MergeSession(const store::Project& tree) : app::PreparedMerge(tree) {}
+
+  std::filesystem::path path;  // as the command received it
+  gedcom::Document incoming;   // in the in-memory 5.5.1 form
+  MergeFindings findings;
+  MatchChoices choices;
+  TextMap person_ids;  // person id -> incoming xref
+  // Incoming person xref -> my xref, or "NEW:{person id}"; none while undecided.
+  TextMap targets;
+  MergeSideTables side;
+};
+
+}  // namespace virelda::merge
