@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/prepared_merge.hpp"
@@ -17,6 +19,11 @@
 #include "merge/person_matching.hpp"
 
 namespace virelda::merge {
+
+// The answer of the commands that would carry out or report a merge prepared
+// against another tree, or against this one before it was changed.
+inline constexpr std::string_view kMergeOutdated =
+    "de stamboom is veranderd sinds de samenvoeging werd voorbereid; vergelijk opnieuw";
 
 struct MergePerson {
   std::string id;        // the person id, the same on every run over the same files
@@ -69,5 +76,11 @@ struct MergeSession : app::PreparedMerge {
   TextMap targets;
   MergeSideTables side;
 };
+
+// The merge in the slot of the application state, or null when it holds none.
+[[nodiscard]] inline std::shared_ptr<const MergeSession> as_merge_session(
+    const std::shared_ptr<const app::PreparedMerge>& prepared) {
+  return std::dynamic_pointer_cast<const MergeSession>(prepared);
+}
 
 }  // namespace virelda::merge
