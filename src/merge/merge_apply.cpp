@@ -1,0 +1,387 @@
+#include "merge/merge_apply.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "app/app_state.hpp"
+#include "base/progress.hpp"
+#include "base/texts.hpp"
+#include "gedcom/notes.hpp"
+#include "gedcom/person.hpp"
+#include "gedcom/records.hpp"
+#include "gedcom/xref.hpp"
+#include "merge/canonical_dates.hpp"
+#include "merge/field_change.hpp"
+#include "merge/merge_ids.hpp"
+#include "merge/merge_report.hpp"
+#include "merge/person_facts.hpp"
+#include "merge/photo_copying.hpp"
+#include "merge/record_takeover.hpp"
+#include "store/save.hpp"
+
+namespace virelda::merge {
+
+namespace {
+
+constexpr std::string_view kNewTarget = "NEW:";
+constexpr std::array<std::string_view, 2> kPartnerRoles = {"HUSB", "WIFE"};
+
+enum class Action { NewPerson, NewFamily, Partner, Child, Source, Photo, Field };
+
+Action action_of(std::string_view piece) {
+  if (piece == "__NEW_INDI") return Action::NewPerson;
+  if (piece == "__NEW_FAM") return Action::NewFamily;
+  if (piece == "HUSB" || piece == "WIFE") return Action::Partner;
+  if (piece.starts_with("CHIL:")) return Action::Child;
+  if (piece.starts_with("SOUR:")) return Action::Source;
+  if (piece.starts_with("OBJE:") || piece.starts_with("MISS:")) return Action::Photo;
+  return Action::Field;
+}
+
+std::string new_family_change_id(std::string_view family_id) { return field_change_id(family_id, "__NEW_FAM"); }
+
+// Every change of the merge by id: those of the persons, then of the families.
+using ChangeIndex = std::unordered_map<std::string_view, const MergeChange*>;
+
+ChangeIndex index_changes(const MergeSession& session) {
+  ChangeIndex index;
+  for (const MergePerson& person : session.findings.persons)
+    for (const MergeChange& change : person.changes) index.emplace(change.id, &change);
+  for (const MergeFamily& family : session.findings.families)
+    for (const MergeChange& change : family.changes) index.emplace(change.id, &change);
+  return index;
+}
+
+// Drops, pass by pass, every id whose change requires one that is not kept,
+// until a pass drops nothing: what required a dropped change goes next.
+void drop_unmet_requirements(const ChangeIndex& index, ChangeIds& chosen) {
+  for (;;) {
+    std::vector<std::string> unmet;
+    for (const std::string& id : chosen) {
+      const MergeChange& change = *index.at(id);
+      if (std::ranges::any_of(change.required, [&chosen](const std::string& need) { return !chosen.contains(need); }))
+        unmet.push_back(id);
+    }
+    if (unmet.empty()) return;
+    for (const std::string& id : unmet) chosen.erase(id);
+  }
+}
+
+// The partners and linked children a new family would get from the kept
+// changes: a partner of mine, or one created by a kept change, counts.
+std::size_t family_members(const MergeSession& session, const MergeFamily& family, const ChangeIds& chosen) {
+  std::size_t members = 0;
+  for (const std::string_view role : kPartnerRoles) {
+    const auto link = session.side.family_links.find(fmt::format("{}|@{}", family.id, role));
+    if (link == session.side.family_links.end()) continue;
+    const std::string_view target = link->second;
+    if (!target.starts_with(kNewTarget) ||
+        chosen.contains(new_person_change_id(target.substr(kNewTarget.size()))))
+      ++members;
+  }
+  const std::string key = new_family_change_id(family.id);
+  for (const MergeChange& change : family.changes)
+    if (change.id != key && change.kind == ChangeKind::Link && chosen.contains(change.id)) ++members;
+  return members;
+}
+
+// My xref a person target stands for: the target itself, or the person this
+// apply created for a "NEW:" target; none when that person was not created.
+std::optional<std::string> resolve_target(const TextMap& person_xrefs, std::string_view target) {
+  if (!target.starts_with(kNewTarget)) return std::string(target);
+  const auto created = person_xrefs.find(target);
+  if (created == person_xrefs.end()) return std::nullopt;
+  return created->second;
+}
+
+std::optional<std::string> linked_person(const MergeSession& session, const TextMap& person_xrefs,
+                                         std::string_view key) {
+  const auto link = session.side.family_links.find(key);
+  if (link == session.side.family_links.end()) return std::nullopt;
+  return resolve_target(person_xrefs, link->second);
+}
+
+TakeoverLog takeover_log(MergeWork& work) { return {work.copied_sources, work.result.lines}; }
+
+void count_applied(MergeWork& work, const MergeChange& change) {
+  ++work.result.applied;
+  work.taken.insert(change.id);
+}
+
+// A chosen citation attached to my record `target`, logged under the label of
+// the item that holds it.
+void apply_citation(gedcom::Document& doc, const MergeSession& session, MergeWork& work, std::string_view target,
+                    std::string_view item_label, const MergeChange& change) {
+  if (!apply_source_change(doc, session, target, change.id, takeover_log(work))) return;
+  count_applied(work, change);
+  work.result.lines.push_back(fmt::format("~ {} — {}: {}", item_label, change.label, change.after));
+}
+
+struct CreatedPerson {
+  std::string incoming;  // the xref in the other file
+  std::string xref;      // the xref in my tree
+};
+
+// Each person of the other file whose creation was chosen, copied into my tree
+// under a new xref, in the byte order of the incoming xrefs; matched persons
+// go into `person_xrefs` as they are.
+std::vector<CreatedPerson> create_persons(gedcom::Document& doc, const MergeSession& session, MergeWork& work) {
+  gedcom::XrefAllocator allocator(doc, "I");
+  std::vector<CreatedPerson> created;
+  for (const auto& [incoming, target] : session.targets) {
+    if (!target.starts_with(kNewTarget)) {
+      work.person_xrefs.insert_or_assign(incoming, target);
+      continue;
+    }
+    const std::string change_id = new_person_change_id(std::string_view(target).substr(kNewTarget.size()));
+    if (!work.chosen.contains(change_id)) continue;
+    const gedcom::Record* record = gedcom::find_record(session.incoming.records, incoming);
+    if (record == nullptr || (*record)->tag != "INDI") continue;
+    gedcom::Node copy = **record;
+    std::string xref = allocator.next();
+    copy.xref = xref;
+    std::erase_if(copy.children, [](const gedcom::Node& line) { return !tag_taken_over(line.tag.view()); });
+    canonicalize_dates(copy);
+    remap_incoming_pointers(copy, doc, session, takeover_log(work));
+    gedcom::insert_record(doc, std::move(copy));
+    work.person_xrefs.insert_or_assign(incoming, xref);
+    work.person_xrefs.insert_or_assign(target, xref);
+    ++work.result.applied;
+    ++work.result.new_persons;
+    work.taken.insert(change_id);
+    work.result.lines.push_back(fmt::format("+ nieuwe persoon {} -> {}", person_label(**record), xref));
+    created.push_back({incoming, std::move(xref)});
+  }
+  return created;
+}
+
+// The notes of each created person, shared or inline in the other file,
+// become shared notes of mine; blank notes and pointers to nothing are left.
+void add_notes(gedcom::Document& doc, const MergeSession& session, std::span<const CreatedPerson> created) {
+  for (const CreatedPerson& person : created) {
+    const gedcom::Record* record = gedcom::find_record(session.incoming.records, person.incoming);
+    if (record == nullptr) continue;
+    std::size_t index = 0;
+    for (const gedcom::Node* note : gedcom::note_children(**record)) {
+      const std::string text = gedcom::note_text(session.incoming.records, *note);
+      const std::string_view trimmed = gedcom::trim_unicode(text);
+      if (trimmed.empty()) continue;
+      gedcom::edit_note(doc, person.xref, index++, trimmed);
+    }
+  }
+}
+
+void apply_family_change(gedcom::Document& doc, const MergeSession& session, MergeWork& work,
+                         const MergeFamily& family, std::string_view xref, const MergeChange& change) {
+  const std::string_view piece = action_piece(family.id, change.id);
+  switch (action_of(piece)) {
+    case Action::NewPerson:
+    case Action::NewFamily:
+    case Action::Photo:
+      return;
+    case Action::Partner:
+    case Action::Child: {
+      const std::optional<std::string> person = linked_person(session, work.person_xrefs, change.id);
+      if (!person) return;
+      if (action_of(piece) == Action::Partner)
+        gedcom::set_spouse(doc, xref, piece, *person);
+      else
+        gedcom::add_child_to_family(doc, xref, *person);
+      count_applied(work, change);
+      return;
+    }
+    case Action::Source:
+      apply_citation(doc, session, work, xref, family.label, change);
+      return;
+    case Action::Field: {
+      gedcom::Record* record = gedcom::find_record(doc.records, xref);
+      if (record != nullptr && apply_field_change(record->edit(), piece, change.after, std::nullopt))
+        count_applied(work, change);
+      return;
+    }
+  }
+}
+
+// The families: new ones made, then each kept change of a new or matched
+// family applied; a new family then gets its partners.
+void apply_families(gedcom::Document& doc, const MergeSession& session, MergeWork& work) {
+  for (const MergeFamily& family : session.findings.families) {
+    const std::string new_key = new_family_change_id(family.id);
+    const bool is_new = work.chosen.contains(new_key);
+    std::string xref;
+    if (family.mine) {
+      xref = *family.mine;
+    } else if (is_new) {
+      xref = gedcom::add_family(doc);
+      ++work.result.new_families;
+      ++work.result.applied;
+      work.taken.insert(new_key);
+      work.result.lines.push_back(fmt::format("+ nieuw gezin {} -> {}", family.label, xref));
+    } else {
+      continue;
+    }
+    for (const MergeChange& change : family.changes)
+      if (work.chosen.contains(change.id)) apply_family_change(doc, session, work, family, xref, change);
+    if (!is_new) continue;
+    for (const std::string_view role : kPartnerRoles) {
+      const std::optional<std::string> person =
+          linked_person(session, work.person_xrefs, fmt::format("{}|@{}", family.id, role));
+      if (person) gedcom::set_spouse(doc, xref, role, *person);
+    }
+  }
+}
+
+void apply_person_changes(gedcom::Document& doc, const MergeSession& session, MergeWork& work) {
+  if (work.chosen.empty()) return;
+  for (const MergePerson& person : session.findings.persons) {
+    if (!person.mine) continue;
+    for (const MergeChange& change : person.changes) {
+      if (!work.chosen.contains(change.id)) continue;
+      const std::string_view piece = action_piece(person.id, change.id);
+      const Action action = action_of(piece);
+      if (action == Action::Photo) continue;
+      if (action == Action::Source) {
+        apply_citation(doc, session, work, *person.mine, person.label, change);
+        continue;
+      }
+      gedcom::Record* record = gedcom::find_record(doc.records, *person.mine);
+      if (record == nullptr) continue;
+      const auto note = session.side.notes.find(change.id);
+      const std::optional<std::string_view> note_text =
+          note != session.side.notes.end() ? std::optional<std::string_view>(note->second) : std::nullopt;
+      if (!apply_field_change(record->edit(), piece, change.after, note_text)) continue;
+      count_applied(work, change);
+      work.result.lines.push_back(fmt::format("~ {} — {}: {} -> {}", person.label, change.label,
+                                              change.before.empty() ? "(leeg)" : change.before, change.after));
+    }
+  }
+}
+
+// The kept photo changes the photo copying takes on, in its order (by change
+// id): those whose owner is a person of my tree by now. It logs exactly one
+// line for each, "+ " for a copy and "! " for a failure; the others it passes
+// over without a word.
+std::vector<std::string_view> photos_taken_on(const MergeSession& session, const MergeWork& work) {
+  std::vector<std::string_view> ids;
+  for (const auto& [id, media] : session.side.media) {
+    if (!work.chosen.contains(id)) continue;
+    const auto incoming = session.person_ids.find(media.owner);
+    if (incoming == session.person_ids.end() || !work.person_xrefs.contains(incoming->second)) continue;
+    ids.push_back(id);
+  }
+  return ids;
+}
+
+// Copies the photos and notes which were copied. Only when the photo lines
+// can be told apart, one per photo taken on, does a photo count as copied.
+std::unordered_set<std::string_view> copy_photos(store::Project& project, const MergeSession& session,
+                                                 MergeWork& work) {
+  const std::vector<std::string_view> taken_on = photos_taken_on(session, work);
+  const std::size_t first_line = work.result.lines.size();
+  copy_merge_photos(project, session, work.chosen, work.person_xrefs, work.result);
+  const std::span<const std::string> photo_lines = std::span(work.result.lines).subspan(first_line);
+  if (photo_lines.size() == taken_on.size())
+    for (std::size_t i = 0; i < taken_on.size(); ++i)
+      if (photo_lines[i].starts_with("+ ")) work.taken.insert(std::string(taken_on[i]));
+  return {taken_on.begin(), taken_on.end()};
+}
+
+// A line for each kept change that was not carried out and has no line of its
+// own yet. A missing photo file is not carried out by nature: the report
+// lists it.
+void name_changes_left(const MergeSession& session, MergeWork& work,
+                       const std::unordered_set<std::string_view>& photos_logged) {
+  const auto name_left = [&](std::string_view owner, std::string_view label, std::span<const MergeChange> changes) {
+    for (const MergeChange& change : changes) {
+      if (!work.chosen.contains(change.id) || work.taken.contains(change.id) || photos_logged.contains(change.id) ||
+          action_piece(owner, change.id).starts_with("MISS:"))
+        continue;
+      work.result.lines.push_back(fmt::format("! {} — {}: niet overgenomen", label, change.label));
+    }
+  };
+  for (const MergePerson& person : session.findings.persons) name_left(person.id, person.label, person.changes);
+  for (const MergeFamily& family : session.findings.families) name_left(family.id, family.label, family.changes);
+}
+
+void drop_dangling_pointers_of(gedcom::Document& doc, std::span<const CreatedPerson> created) {
+  XrefSet known;
+  for (const gedcom::Record& record : doc.records)
+    if (record->xref.has_value()) known.emplace(record->xref.view());
+  for (const CreatedPerson& person : created)
+    if (gedcom::Record* record = gedcom::find_record(doc.records, person.xref))
+      drop_dangling_pointers(record->edit(), known);
+}
+
+}  // namespace
+
+std::string_view action_piece(std::string_view owner, std::string_view change_id) {
+  std::string_view piece = change_id;
+  if (!owner.empty() && change_id.size() > owner.size() && change_id.starts_with(owner) &&
+      change_id[owner.size()] == '|') {
+    piece.remove_prefix(owner.size() + 1);
+  } else if (const std::size_t bar = change_id.rfind('|'); bar != std::string_view::npos) {
+    piece.remove_prefix(bar + 1);
+  }
+  std::size_t digits = piece.size();
+  while (digits > 0 && piece[digits - 1] >= '0' && piece[digits - 1] <= '9') --digits;
+  if (digits < piece.size() && digits > 0 && piece[digits - 1] == '#') piece = piece.substr(0, digits - 1);
+  return piece;
+}
+
+ChangeIds retained_changes(const MergeSession& session, const ChangeIds& selected) {
+  const ChangeIndex index = index_changes(session);
+  ChangeIds chosen;
+  for (const std::string& id : selected)
+    if (index.contains(id)) chosen.insert(id);
+  drop_unmet_requirements(index, chosen);
+  std::vector<std::string> memberless;
+  for (const MergeFamily& family : session.findings.families) {
+    std::string key = new_family_change_id(family.id);
+    if (chosen.contains(key) && family_members(session, family, chosen) == 0) memberless.push_back(std::move(key));
+  }
+  if (memberless.empty()) return chosen;
+  for (const std::string& key : memberless) chosen.erase(key);
+  // What needed a family that is not made goes too, and is counted with it.
+  drop_unmet_requirements(index, chosen);
+  return chosen;
+}
+
+void finish_merge(store::Project& project, const MergeSession& session, MergeWork& work) {
+  apply_person_changes(project.doc, session, work);
+  const std::unordered_set<std::string_view> photos_logged = copy_photos(project, session, work);
+  name_changes_left(session, work, photos_logged);
+  write_merge_report(project, session, work.taken, work.result);
+}
+
+MergeApplyResult apply_merge(store::Project& project, const MergeSession& session, const ChangeIds& selected) {
+  MergeWork work;
+  std::optional<base::ProgressJob> job(std::in_place, "Wijzigingen toepassen…");
+  work.chosen = retained_changes(session, selected);
+  work.result.skipped_dependency = selected.size() - work.chosen.size();
+  if (auto copy = store::write_side_copy(project, store::kBeforeMerge)) work.result.snapshot = base::path_text(*copy);
+
+  // From here on one undo takes the whole merge back; a failure midway puts
+  // the tree back as it was.
+  app::EditStep step(project);
+  const std::vector<CreatedPerson> created = create_persons(project.doc, session, work);
+  add_notes(project.doc, session, created);
+  apply_families(project.doc, session, work);
+  job.reset();
+
+  finish_merge(project, session, work);
+  drop_dangling_pointers_of(project.doc, created);
+  step.commit();
+  return std::move(work.result);
+}
+
+}  // namespace virelda::merge
