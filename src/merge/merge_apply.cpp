@@ -85,8 +85,7 @@ std::size_t family_members(const MergeSession& session, const MergeFamily& famil
     const auto link = session.side.family_links.find(fmt::format("{}|@{}", family.id, role));
     if (link == session.side.family_links.end()) continue;
     const std::string_view target = link->second;
-    if (!target.starts_with(kNewTarget) ||
-        chosen.contains(new_person_change_id(target.substr(kNewTarget.size()))))
+    if (!target.starts_with(kNewTarget) || chosen.contains(new_person_change_id(target.substr(kNewTarget.size()))))
       ++members;
   }
   const std::string key = new_family_change_id(family.id);
@@ -181,8 +180,8 @@ void add_notes(gedcom::Document& doc, const MergeSession& session, std::span<con
   }
 }
 
-void apply_family_change(gedcom::Document& doc, const MergeSession& session, MergeWork& work,
-                         const MergeFamily& family, std::string_view xref, const MergeChange& change) {
+void apply_family_change(gedcom::Document& doc, const MergeSession& session, MergeWork& work, const MergeFamily& family,
+                         std::string_view xref, const MergeChange& change) {
   const std::string_view piece = action_piece(family.id, change.id);
   switch (action_of(piece)) {
     case Action::NewPerson:

@@ -29,8 +29,8 @@ std::string incoming_text(const MergeSession& session, std::string_view xref) {
 // A copy of the other file's source `xref` under a new xref of mine, without
 // what ties it into the other file, put into my tree. None when the other file
 // has no record `xref`.
-std::optional<std::string> take_over_source(std::string_view xref, gedcom::Document& mine,
-                                            const MergeSession& session, TakeoverLog log) {
+std::optional<std::string> take_over_source(std::string_view xref, gedcom::Document& mine, const MergeSession& session,
+                                            TakeoverLog log) {
   const gedcom::Record* incoming = gedcom::find_record(session.incoming.records, xref);
   if (incoming == nullptr) return std::nullopt;
   gedcom::Node copy = **incoming;
@@ -71,8 +71,7 @@ std::optional<std::string> my_source(std::string_view xref, gedcom::Document& mi
 
 }  // namespace
 
-void remap_incoming_pointers(gedcom::Node& node, gedcom::Document& mine, const MergeSession& session,
-                             TakeoverLog log) {
+void remap_incoming_pointers(gedcom::Node& node, gedcom::Document& mine, const MergeSession& session, TakeoverLog log) {
   std::size_t i = 0;
   while (i < node.children.size()) {
     gedcom::Node& line = node.children[i];

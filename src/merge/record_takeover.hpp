@@ -40,8 +40,7 @@ struct TakeoverLog {
 // - NOTE: becomes an inline note holding the text of the other file's note
 //   record (the empty text when it lacks one), its other sub-lines kept;
 // - OBJE below a level-0 line: removed with its sub-lines.
-void remap_incoming_pointers(gedcom::Node& node, gedcom::Document& mine, const MergeSession& session,
-                             TakeoverLog log);
+void remap_incoming_pointers(gedcom::Node& node, gedcom::Document& mine, const MergeSession& session, TakeoverLog log);
 
 // Attaches the citation of the chosen source change `change_id` to my record
 // `target` (first record with that xref, any tag): as its last line, or, for a

@@ -55,11 +55,11 @@ TEST(RetainedChanges, DropsWhatLacksARequirementOrAMember) {
     ChangeIds selected;
     ChangeIds retained;
   };
-  const std::vector<MergePerson> persons = {person_item(
-      "P", "SMIT Piet", std::nullopt,
-      {change("P|__NEW_INDI", ChangeKind::NewRecord), change("P|A", ChangeKind::Add),
-       change("P|B", ChangeKind::Add, "B", "", "", {"P|X"}), change("P|C", ChangeKind::Add, "C", "", "", {"P|B"}),
-       change("P|X", ChangeKind::Add)})};
+  const std::vector<MergePerson> persons = {
+      person_item("P", "SMIT Piet", std::nullopt,
+                  {change("P|__NEW_INDI", ChangeKind::NewRecord), change("P|A", ChangeKind::Add),
+                   change("P|B", ChangeKind::Add, "B", "", "", {"P|X"}),
+                   change("P|C", ChangeKind::Add, "C", "", "", {"P|B"}), change("P|X", ChangeKind::Add)})};
   const auto new_family = [](std::vector<MergeChange> more) {
     std::vector<MergeChange> changes = {change("F|__NEW_FAM", ChangeKind::NewRecord)};
     changes.insert(changes.end(), more.begin(), more.end());
@@ -85,13 +85,18 @@ TEST(RetainedChanges, DropsWhatLacksARequirementOrAMember) {
        {{"F|@WIFE", "NEW:P"}},
        {"F|__NEW_FAM", "F|CHIL:k"},
        {}},
-      {"one partner of mine is a member", new_family({date}), {{"F|@HUSB", "@I1@"}}, {"F|__NEW_FAM", "F|MARR.DATE"},
+      {"one partner of mine is a member",
+       new_family({date}),
+       {{"F|@HUSB", "@I1@"}},
+       {"F|__NEW_FAM", "F|MARR.DATE"},
        {"F|__NEW_FAM", "F|MARR.DATE"}},
-      {"a partner made by the merge is a member", new_family({}), {{"F|@WIFE", "NEW:P"}},
-       {"F|__NEW_FAM", "P|__NEW_INDI"}, {"F|__NEW_FAM", "P|__NEW_INDI"}},
+      {"a partner made by the merge is a member",
+       new_family({}),
+       {{"F|@WIFE", "NEW:P"}},
+       {"F|__NEW_FAM", "P|__NEW_INDI"},
+       {"F|__NEW_FAM", "P|__NEW_INDI"}},
       {"a partner not made is none", new_family({}), {{"F|@WIFE", "NEW:P"}}, {"F|__NEW_FAM"}, {}},
-      {"a ticked child is a member", new_family({child}), {}, {"F|__NEW_FAM", "F|CHIL:k"},
-       {"F|__NEW_FAM", "F|CHIL:k"}},
+      {"a ticked child is a member", new_family({child}), {}, {"F|__NEW_FAM", "F|CHIL:k"}, {"F|__NEW_FAM", "F|CHIL:k"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -136,7 +141,8 @@ std::shared_ptr<MergeSession> scenario(const store::Project& mine) {
       person_item("X:@I1@", "JANSEN Jan (1850)", "@I1@",
                   {change("X:@I1@|BIRT.DATE", ChangeKind::Conflict, "Geboortedatum", "1850", "1851"),
                    change("X:@I1@|SOUR:BIRT:abc", ChangeKind::Source, "Bron bij geboorte", "", "Kerkboek Gouda"),
-                   change("X:@I1@|OCCU", ChangeKind::Add, "Beroep", "", "smid")}),
+                   change("X:@I1@|OCCU", ChangeKind::Add, "Beroep", "", "smid"),
+                   change("X:@I1@|NOTE:0", ChangeKind::Add, "Notitie", "", "Smid te Gouda")}),
       person_item("U:B", "SMIT Anna", std::nullopt, {change("U:B|__NEW_INDI", ChangeKind::NewRecord)},
                   MatchKind::new_person),
       person_item("N:c", "SMIT Piet", std::nullopt, {change("N:c|__NEW_INDI", ChangeKind::NewRecord)},
@@ -152,9 +158,9 @@ std::shared_ptr<MergeSession> scenario(const store::Project& mine) {
        change(family + "|MARR.DATE", ChangeKind::Add, "Huwelijksdatum", "", "1 MAY 1875", {family + "|__NEW_FAM"}),
        change(family + "|SOUR:MARR:def", ChangeKind::Source, "Bron bij huwelijk", "", "Kerkboek Gouda",
               {family + "|__NEW_FAM"})})};
-  session->side.family_links = {{family + "|@HUSB", "@I1@"},
-                                {family + "|@WIFE", "NEW:U:B"},
-                                {family + "|CHIL:NEW_N_c", "NEW:N:c"}};
+  session->side.family_links = {
+      {family + "|@HUSB", "@I1@"}, {family + "|@WIFE", "NEW:U:B"}, {family + "|CHIL:NEW_N_c", "NEW:N:c"}};
+  session->side.notes = {{"X:@I1@|NOTE:0", "Smid te Gouda\nsinds 1870"}};
   session->side.sources = {{"@S7@", "@S1@"}, {"@S8@", std::nullopt}};
   session->side.citations = {
       {"X:@I1@|SOUR:BIRT:abc", TakenCitation{"BIRT", gedcom::testing::node_from_text("2 SOUR @S8@\n3 PAGE 7")}},
@@ -162,12 +168,15 @@ std::shared_ptr<MergeSession> scenario(const store::Project& mine) {
   return session;
 }
 
-// Every change of the scenario but Klaas's, Jan's occupation, and an id of no change.
+// Every change of the scenario but Klaas's and Jan's occupation, and an id of
+// no change.
 ChangeIds scenario_selection() {
   const std::string family(kFamily);
-  return {"X:@I1@|BIRT.DATE", "X:@I1@|SOUR:BIRT:abc", "U:B|__NEW_INDI", "N:c|__NEW_INDI",
-          family + "|__NEW_FAM", family + "|CHIL:NEW_N_c", family + "|MARR.DATE", family + "|SOUR:MARR:def",
-          "X:@I9@|SEX"};
+  return {"X:@I1@|BIRT.DATE",        "X:@I1@|SOUR:BIRT:abc",
+          "X:@I1@|NOTE:0",           "U:B|__NEW_INDI",
+          "N:c|__NEW_INDI",          family + "|__NEW_FAM",
+          family + "|CHIL:NEW_N_c",  family + "|MARR.DATE",
+          family + "|SOUR:MARR:def", "X:@I9@|SEX"};
 }
 
 TEST(ApplyMerge, WritesTheTickedChangesIntoTheTree) {
@@ -189,8 +198,9 @@ TEST(ApplyMerge, WritesTheTickedChangesIntoTheTree) {
                               "~ JANSEN Jan x SMIT Anna — Bron bij huwelijk: Kerkboek Gouda",
                               "~ JANSEN Jan (1850) — Geboortedatum: 1850 -> 1851",
                               "~ JANSEN Jan (1850) — Bron bij geboorte: Kerkboek Gouda",
+                              "~ JANSEN Jan (1850) — Notitie: (leeg) -> Smid te Gouda",
                           }));
-  EXPECT_EQ(result.applied, 8u);  // 2 persons, the family, the child, its date and source, Jan's two
+  EXPECT_EQ(result.applied, 9u);  // 2 persons, the family, the child, its date and source, Jan's three
   EXPECT_EQ(result.new_persons, 2u);
   EXPECT_EQ(result.new_families, 1u);
   EXPECT_EQ(result.media_copied, 0u);
@@ -198,6 +208,7 @@ TEST(ApplyMerge, WritesTheTickedChangesIntoTheTree) {
   EXPECT_EQ(tree_text(project.doc),
             "0 HEAD\n"
             "0 @I1@ INDI\n1 NAME Jan /Jansen/\n1 BIRT\n2 DATE 1851\n2 SOUR @S2@\n3 PAGE 7\n1 FAMS @F1@\n"
+            "1 NOTE Smid te Gouda\n2 CONT sinds 1870\n"
             "0 @I3@ INDI\n1 NAME Kees /Jansen/\n"
             "0 @I4@ INDI\n1 NAME Anna /Smit/\n1 SEX F\n1 BIRT\n2 DATE 3 MAY 1852\n2 SOUR @S1@\n"
             "1 EVEN\n1 NOTE @N1@\n1 FAMS @F1@\n"
@@ -317,7 +328,8 @@ TEST(MergeApplyCommand, RefusesAMergePreparedForAnotherTreeOrAnEarlierState) {
   };
   const Case cases[] = {
       {"edited", [](store::Project& tree) { store::push_undo_snapshot(tree); }},
-      {"undone", [](store::Project& tree) {
+      {"undone",
+       [](store::Project& tree) {
          tree.undo.push_back(store::Snapshot{tree.doc, std::nullopt});
          store::undo_step(tree);
        }},

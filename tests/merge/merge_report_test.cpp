@@ -67,8 +67,8 @@ TEST(MergeReportText, AccountsForWhatWasTakenOverAndWhatWasLeft) {
   result.media_copied = 1;
   result.skipped_dependency = 2;
   result.snapshot = "/stamboom/tree-voor-samenvoegen-20240501-123456.ged";
-  result.lines = {"+ nieuwe persoon SMIT Kees -> @I5@",
-                  "~ JANSEN Jan (1850) — Overlijdensdatum: 1900 -> 1901", "+ foto images/Jan_01.jpg"};
+  result.lines = {"+ nieuwe persoon SMIT Kees -> @I5@", "~ JANSEN Jan (1850) — Overlijdensdatum: 1900 -> 1901",
+                  "+ foto images/Jan_01.jpg"};
   // The first conflict was not ticked; the second was and was carried out,
   // like the first better version. The second better version was ticked
   // but not copied, so it is not among those taken.

@@ -31,22 +31,34 @@ TEST(RemapIncomingPointers, FitsTheLinesToMyTree) {
     const char* expected;
   };
   const Case cases[] = {
-      {"an equal source of mine is cited instead", {{"@S7@", "@S2@"}},
-       "0 @I1@ INDI\n1 BIRT\n2 SOUR @S7@\n3 PAGE 12", "0 @I1@ INDI\n1 BIRT\n2 SOUR @S2@\n3 PAGE 12\n"},
-      {"blanks around a pointer are looked past and dropped", {{"@S7@", "@S2@"}}, "0 @I1@ INDI\n1 SOUR  @S7@ ",
+      {"an equal source of mine is cited instead",
+       {{"@S7@", "@S2@"}},
+       "0 @I1@ INDI\n1 BIRT\n2 SOUR @S7@\n3 PAGE 12",
+       "0 @I1@ INDI\n1 BIRT\n2 SOUR @S2@\n3 PAGE 12\n"},
+      {"blanks around a pointer are looked past and dropped",
+       {{"@S7@", "@S2@"}},
+       "0 @I1@ INDI\n1 SOUR  @S7@ ",
        "0 @I1@ INDI\n1 SOUR @S2@\n"},
-      {"a source without key is not in the map: its citation goes", {},
-       "0 @I1@ INDI\n1 BIRT\n2 SOUR @S7@\n3 PAGE 12\n2 DATE 1850", "0 @I1@ INDI\n1 BIRT\n2 DATE 1850\n"},
-      {"a source to copy that the other file lacks: its citation goes", {{"@S8@", std::nullopt}},
-       "0 @I1@ INDI\n1 SOUR @S8@\n1 SEX M", "0 @I1@ INDI\n1 SEX M\n"},
-      {"a shared note becomes inline, its other lines kept", {},
+      {"a source without key is not in the map: its citation goes",
+       {},
+       "0 @I1@ INDI\n1 BIRT\n2 SOUR @S7@\n3 PAGE 12\n2 DATE 1850",
+       "0 @I1@ INDI\n1 BIRT\n2 DATE 1850\n"},
+      {"a source to copy that the other file lacks: its citation goes",
+       {{"@S8@", std::nullopt}},
+       "0 @I1@ INDI\n1 SOUR @S8@\n1 SEX M",
+       "0 @I1@ INDI\n1 SEX M\n"},
+      {"a shared note becomes inline, its other lines kept",
+       {},
        "0 @I1@ INDI\n1 BIRT\n2 NOTE @N3@\n3 _X y",
        "0 @I1@ INDI\n1 BIRT\n2 NOTE Eerste regel\n3 CONT Tweede regel\n3 _X y\n"},
-      {"a note pointing at nothing becomes an empty note", {}, "0 @I1@ INDI\n1 NOTE @N9@",
-       "0 @I1@ INDI\n1 NOTE \n"},
-      {"a media link under an event goes, one under the record stays", {},
-       "0 @I1@ INDI\n1 OBJE @O1@\n1 BIRT\n2 OBJE @O2@\n3 _PRIM Y", "0 @I1@ INDI\n1 OBJE @O1@\n1 BIRT\n"},
-      {"a citation in words stays and is walked", {}, "0 @I1@ INDI\n1 SOUR Doopboek\n2 NOTE @N3@",
+      {"a note pointing at nothing becomes an empty note", {}, "0 @I1@ INDI\n1 NOTE @N9@", "0 @I1@ INDI\n1 NOTE \n"},
+      {"a media link under an event goes, one under the record stays",
+       {},
+       "0 @I1@ INDI\n1 OBJE @O1@\n1 BIRT\n2 OBJE @O2@\n3 _PRIM Y",
+       "0 @I1@ INDI\n1 OBJE @O1@\n1 BIRT\n"},
+      {"a citation in words stays and is walked",
+       {},
+       "0 @I1@ INDI\n1 SOUR Doopboek\n2 NOTE @N3@",
        "0 @I1@ INDI\n1 SOUR Doopboek\n2 NOTE Eerste regel\n3 CONT Tweede regel\n"},
   };
   for (const Case& c : cases) {
@@ -87,10 +99,10 @@ TEST(RemapIncomingPointers, ASourceMyTreeLacksIsCopiedOnceForAllItsCitations) {
 TEST(RemapIncomingPointers, ACopiedSourceLeavesWhatTiesItToTheOtherFile) {
   const store::Project mine = tree_of("");
   const auto session = session_for(mine,
-                                    "0 @S7@ SOUR\n1 TITL Doopboek\n1 AUTH Kerk\n1 PUBL Leiden\n1 REPO @R1@\n"
-                                    "1 REPO Archief Leiden\n1 CHAN\n2 DATE 1 JAN 2000\n1 RIN 12\n1 OBJE @O1@\n"
-                                    "1 NOTE @N3@\n2 _X weg\n1 DATA\n2 NOTE @N3@\n"
-                                    "0 @N3@ NOTE Eerste regel\n1 CONT Tweede regel\n");
+                                   "0 @S7@ SOUR\n1 TITL Doopboek\n1 AUTH Kerk\n1 PUBL Leiden\n1 REPO @R1@\n"
+                                   "1 REPO Archief Leiden\n1 CHAN\n2 DATE 1 JAN 2000\n1 RIN 12\n1 OBJE @O1@\n"
+                                   "1 NOTE @N3@\n2 _X weg\n1 DATA\n2 NOTE @N3@\n"
+                                   "0 @N3@ NOTE Eerste regel\n1 CONT Tweede regel\n");
   session->side.sources = {{"@S7@", std::nullopt}};
   gedcom::Document doc = mine.doc;
   TextMap copied;
@@ -120,8 +132,8 @@ TEST(ApplySourceChange, AttachesTheCitationWhereItsFactIs) {
        "0 @I1@ INDI\n1 BIRT\n2 DATE 1850\n2 SOUR @S1@\n3 PAGE 4\n1 BIRT\n2 DATE 1851\n"},
       {"without a fact it becomes the last line", "", "@I1@", "P|SOUR:x", "0 @I1@ INDI\n1 BIRT\n2 DATE 1850\n1 SEX M",
        true, "0 @I1@ INDI\n1 BIRT\n2 DATE 1850\n1 SEX M\n1 SOUR @S1@\n2 PAGE 4\n"},
-      {"an equal citation already there does not stop it", "", "@I1@", "P|SOUR:x",
-       "0 @I1@ INDI\n1 SOUR @S1@\n2 PAGE 4", true, "0 @I1@ INDI\n1 SOUR @S1@\n2 PAGE 4\n1 SOUR @S1@\n2 PAGE 4\n"},
+      {"an equal citation already there does not stop it", "", "@I1@", "P|SOUR:x", "0 @I1@ INDI\n1 SOUR @S1@\n2 PAGE 4",
+       true, "0 @I1@ INDI\n1 SOUR @S1@\n2 PAGE 4\n1 SOUR @S1@\n2 PAGE 4\n"},
       {"a family gets it too", "MARR", "@F1@", "P|SOUR:x", "0 @F1@ FAM\n1 HUSB @I1@", true,
        "0 @F1@ FAM\n1 HUSB @I1@\n1 MARR\n2 SOUR @S1@\n3 PAGE 4\n"},
       {"an id the session keeps no citation for", "", "@I1@", "P|SOUR:other", "0 @I1@ INDI\n1 SEX M", false,
@@ -153,8 +165,10 @@ TEST(ApplySourceChange, ACitationWhoseSourceCannotBeKeptIsNotAttached) {
 }
 
 TEST(TagTakenOver, LeavesTheLinesThatTieAPersonIntoTheOtherFile) {
-  for (const char* tag : {"RIN", "FAMC", "FAMS", "OBJE", "NOTE", "CHAN", "ALIA", "ASSO"}) EXPECT_FALSE(tag_taken_over(tag)) << tag;
-  for (const char* tag : {"NAME", "SEX", "BIRT", "SOUR", "_UID", "RESI", "note", "FAM"}) EXPECT_TRUE(tag_taken_over(tag)) << tag;
+  for (const char* tag : {"RIN", "FAMC", "FAMS", "OBJE", "NOTE", "CHAN", "ALIA", "ASSO"})
+    EXPECT_FALSE(tag_taken_over(tag)) << tag;
+  for (const char* tag : {"NAME", "SEX", "BIRT", "SOUR", "_UID", "RESI", "note", "FAM"})
+    EXPECT_TRUE(tag_taken_over(tag)) << tag;
 }
 
 TEST(KeepsPointer, RefusesOnlyPointersToNoRecordOfMine) {
@@ -163,8 +177,8 @@ TEST(KeepsPointer, RefusesOnlyPointersToNoRecordOfMine) {
     bool kept;
   };
   const Case cases[] = {
-      {"1 SOUR @S1@", true},  {"1 SOUR @S9@", false},   {"1 ASSO @VOID@", true}, {"1 NOTE @@", true},
-      {"1 SOUR @I1", true},   {"1 NOTE tekst", true},   {"1 BIRT", true},         {"1 SOUR  @S9@", true},
+      {"1 SOUR @S1@", true}, {"1 SOUR @S9@", false}, {"1 ASSO @VOID@", true}, {"1 NOTE @@", true},
+      {"1 SOUR @I1", true},  {"1 NOTE tekst", true}, {"1 BIRT", true},        {"1 SOUR  @S9@", true},
   };
   const XrefSet known = {"@S1@", "@I1@"};
   for (const Case& c : cases) EXPECT_EQ(keeps_pointer(known, node_from_text(c.line)), c.kept) << c.line;
@@ -173,8 +187,8 @@ TEST(KeepsPointer, RefusesOnlyPointersToNoRecordOfMine) {
 }
 
 TEST(DropDanglingPointers, RemovesPointersToAbsentRecordsAtEveryDepth) {
-  gedcom::Node person = node_from_text(
-      "0 @I1@ INDI\n1 SOUR @S9@\n2 PAGE 3\n1 BIRT\n2 SOUR @S1@\n3 NOTE @N4@\n2 _AGNT @I7@\n1 FAMS @F1@");
+  gedcom::Node person =
+      node_from_text("0 @I1@ INDI\n1 SOUR @S9@\n2 PAGE 3\n1 BIRT\n2 SOUR @S1@\n3 NOTE @N4@\n2 _AGNT @I7@\n1 FAMS @F1@");
   drop_dangling_pointers(person, XrefSet{"@S1@", "@F1@", "@I1@"});
   EXPECT_EQ(tree_text(person), "0 @I1@ INDI\n1 BIRT\n2 SOUR @S1@\n1 FAMS @F1@\n");
 }
