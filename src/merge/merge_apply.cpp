@@ -48,7 +48,33 @@ Action action_of(std::string_view piece) {
   return Action::Field;
 }
 
-std::string new_family_change_id(std::string_view family_id) { return field_change_id(family_id, "__NEW_FAM"); }
+// The id of the change that creates an item's record: the item's change with
+// this action piece (a repeated id may carry "#{n}"), else the id the piece
+// gives.
+std::string new_record_change(std::string_view owner, std::span<const MergeChange> changes, std::string_view piece) {
+  for (const MergeChange& change : changes)
+    if (action_piece(owner, change.id) == piece) return change.id;
+  return field_change_id(owner, piece);
+}
+
+std::string new_family_change(const MergeFamily& family) {
+  return new_record_change(family.id, family.changes, "__NEW_FAM");
+}
+
+// Person id -> the id of the change that creates the person.
+TextMap new_person_changes(const MergeSession& session) {
+  TextMap ids;
+  for (const MergePerson& person : session.findings.persons)
+    ids.emplace(person.id, new_record_change(person.id, person.changes, "__NEW_INDI"));
+  return ids;
+}
+
+// The creating change of the person a "NEW:" target names.
+std::string new_person_change(const TextMap& person_changes, std::string_view target) {
+  const std::string_view person_id = target.substr(kNewTarget.size());
+  const auto found = person_changes.find(person_id);
+  return found != person_changes.end() ? found->second : new_person_change_id(person_id);
+}
 
 // Every change of the merge by id: those of the persons, then of the families.
 using ChangeIndex = std::unordered_map<std::string_view, const MergeChange*>;
@@ -79,16 +105,16 @@ void drop_unmet_requirements(const ChangeIndex& index, ChangeIds& chosen) {
 
 // The partners and linked children a new family would get from the kept
 // changes: a partner of mine, or one created by a kept change, counts.
-std::size_t family_members(const MergeSession& session, const MergeFamily& family, const ChangeIds& chosen) {
+std::size_t family_members(const MergeSession& session, const MergeFamily& family, const TextMap& person_changes,
+                           const ChangeIds& chosen) {
   std::size_t members = 0;
   for (const std::string_view role : kPartnerRoles) {
     const auto link = session.side.family_links.find(fmt::format("{}|@{}", family.id, role));
     if (link == session.side.family_links.end()) continue;
     const std::string_view target = link->second;
-    if (!target.starts_with(kNewTarget) || chosen.contains(new_person_change_id(target.substr(kNewTarget.size()))))
-      ++members;
+    if (!target.starts_with(kNewTarget) || chosen.contains(new_person_change(person_changes, target))) ++members;
   }
-  const std::string key = new_family_change_id(family.id);
+  const std::string key = new_family_change(family);
   for (const MergeChange& change : family.changes)
     if (change.id != key && change.kind == ChangeKind::Link && chosen.contains(change.id)) ++members;
   return members;
@@ -136,13 +162,14 @@ struct CreatedPerson {
 // go into `person_xrefs` as they are.
 std::vector<CreatedPerson> create_persons(gedcom::Document& doc, const MergeSession& session, MergeWork& work) {
   gedcom::XrefAllocator allocator(doc, "I");
+  const TextMap person_changes = new_person_changes(session);
   std::vector<CreatedPerson> created;
   for (const auto& [incoming, target] : session.targets) {
     if (!target.starts_with(kNewTarget)) {
       work.person_xrefs.insert_or_assign(incoming, target);
       continue;
     }
-    const std::string change_id = new_person_change_id(std::string_view(target).substr(kNewTarget.size()));
+    const std::string change_id = new_person_change(person_changes, target);
     if (!work.chosen.contains(change_id)) continue;
     const gedcom::Record* record = gedcom::find_record(session.incoming.records, incoming);
     if (record == nullptr || (*record)->tag != "INDI") continue;
@@ -215,7 +242,7 @@ void apply_family_change(gedcom::Document& doc, const MergeSession& session, Mer
 // family applied; a new family then gets its partners.
 void apply_families(gedcom::Document& doc, const MergeSession& session, MergeWork& work) {
   for (const MergeFamily& family : session.findings.families) {
-    const std::string new_key = new_family_change_id(family.id);
+    const std::string new_key = new_family_change(family);
     const bool is_new = work.chosen.contains(new_key);
     std::string xref;
     if (family.mine) {
@@ -266,33 +293,21 @@ void apply_person_changes(gedcom::Document& doc, const MergeSession& session, Me
   }
 }
 
-// The kept photo changes the photo copying takes on, in its order (by change
-// id): those whose owner is a person of my tree by now. It logs exactly one
-// line for each, "+ " for a copy and "! " for a failure; the others it passes
-// over without a word.
-std::vector<std::string_view> photos_taken_on(const MergeSession& session, const MergeWork& work) {
-  std::vector<std::string_view> ids;
-  for (const auto& [id, media] : session.side.media) {
-    if (!work.chosen.contains(id)) continue;
-    const auto incoming = session.person_ids.find(media.owner);
-    if (incoming == session.person_ids.end() || !work.person_xrefs.contains(incoming->second)) continue;
-    ids.push_back(id);
-  }
-  return ids;
-}
-
-// Copies the photos and notes which were copied. Only when the photo lines
-// can be told apart, one per photo taken on, does a photo count as copied.
+// The kept photo changes, in the order the photo copying takes them (by
+// change id). It logs one line for each, "+ " for a copy and "! " for a photo
+// it could not copy; a photo counts as taken over only when its line says so.
 std::unordered_set<std::string_view> copy_photos(store::Project& project, const MergeSession& session,
                                                  MergeWork& work) {
-  const std::vector<std::string_view> taken_on = photos_taken_on(session, work);
+  std::vector<std::string_view> photos;
+  for (const auto& entry : session.side.media)
+    if (work.chosen.contains(entry.first)) photos.push_back(entry.first);
   const std::size_t first_line = work.result.lines.size();
   copy_merge_photos(project, session, work.chosen, work.person_xrefs, work.result);
   const std::span<const std::string> photo_lines = std::span(work.result.lines).subspan(first_line);
-  if (photo_lines.size() == taken_on.size())
-    for (std::size_t i = 0; i < taken_on.size(); ++i)
-      if (photo_lines[i].starts_with("+ ")) work.taken.insert(std::string(taken_on[i]));
-  return {taken_on.begin(), taken_on.end()};
+  if (photo_lines.size() == photos.size())
+    for (std::size_t i = 0; i < photos.size(); ++i)
+      if (photo_lines[i].starts_with("+ ")) work.taken.insert(std::string(photos[i]));
+  return {photos.begin(), photos.end()};
 }
 
 // A line for each kept change that was not carried out and has no line of its
@@ -343,10 +358,12 @@ ChangeIds retained_changes(const MergeSession& session, const ChangeIds& selecte
   for (const std::string& id : selected)
     if (index.contains(id)) chosen.insert(id);
   drop_unmet_requirements(index, chosen);
+  const TextMap person_changes = new_person_changes(session);
   std::vector<std::string> memberless;
   for (const MergeFamily& family : session.findings.families) {
-    std::string key = new_family_change_id(family.id);
-    if (chosen.contains(key) && family_members(session, family, chosen) == 0) memberless.push_back(std::move(key));
+    std::string key = new_family_change(family);
+    if (chosen.contains(key) && family_members(session, family, person_changes, chosen) == 0)
+      memberless.push_back(std::move(key));
   }
   if (memberless.empty()) return chosen;
   for (const std::string& key : memberless) chosen.erase(key);

@@ -97,6 +97,11 @@ TEST(RetainedChanges, DropsWhatLacksARequirementOrAMember) {
        {"F|__NEW_FAM", "P|__NEW_INDI"}},
       {"a partner not made is none", new_family({}), {{"F|@WIFE", "NEW:P"}}, {"F|__NEW_FAM"}, {}},
       {"a ticked child is a member", new_family({child}), {}, {"F|__NEW_FAM", "F|CHIL:k"}, {"F|__NEW_FAM", "F|CHIL:k"}},
+      {"a new family's numbered id is still its new family",
+       {family_item("F", "gezin", std::nullopt, {change("F|__NEW_FAM#2", ChangeKind::NewRecord)})},
+       {},
+       {"F|__NEW_FAM#2"},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -241,19 +246,18 @@ TEST(ApplyMerge, ATickedChangeThatCannotBeCarriedOutIsNamed) {
   project.path = dir / "tree.ged";
   project.dirty = true;
   const auto session = scenario(project);
-  // Jan's record went, and Klaas, who is not made, has a ticked photo.
+  // Jan's record went since the preview; the family has no record of mine
+  // and is not made, yet its date does not say it needs it.
   session->findings.persons[0].mine = "@I9@";
-  session->findings.persons[3].changes.push_back(change("N:d|OBJE:1234", ChangeKind::Media, "Foto"));
-  PendingMedia photo;
-  photo.owner = "N:d";
-  photo.source = dir / "klaas.jpg";
-  session->side.media.emplace("N:d|OBJE:1234", photo);
+  session->findings.families[0].changes[2].required.clear();
 
-  const MergeApplyResult result = apply_merge(project, *session, {"X:@I1@|BIRT.DATE", "X:@I1@|OCCU", "N:d|OBJE:1234"});
+  const MergeApplyResult result =
+      apply_merge(project, *session, {"X:@I1@|BIRT.DATE", "X:@I1@|OCCU", std::string(kFamily) + "|MARR.DATE"});
   EXPECT_EQ(result.applied, 0u);
+  EXPECT_EQ(result.skipped_dependency, 0u);
   EXPECT_EQ(result.lines, (std::vector<std::string>{"! JANSEN Jan (1850) — Geboortedatum: niet overgenomen",
                                                     "! JANSEN Jan (1850) — Beroep: niet overgenomen",
-                                                    "! SMIT Klaas — Foto: niet overgenomen"}));
+                                                    "! JANSEN Jan x SMIT Anna — Huwelijksdatum: niet overgenomen"}));
 }
 
 TEST(ApplyMerge, AnUnsavedTreeHasNoCopyAndStillTakesTheChanges) {
