@@ -260,6 +260,29 @@ TEST(ApplyMerge, ATickedChangeThatCannotBeCarriedOutIsNamed) {
                                                     "! JANSEN Jan x SMIT Anna — Huwelijksdatum: niet overgenomen"}));
 }
 
+TEST(ApplyMerge, TheReportListsOnlyBetterPhotosThatWereCopied) {
+  const TempDir dir;
+  store::Project project = tree_of(kMine);
+  project.path = dir / "tree.ged";
+  project.dirty = true;
+  const auto session = scenario(project);
+  // A better version of Jan's photo, ticked, whose file is gone.
+  session->findings.persons[0].changes.push_back(change("X:@I1@|OBJE:0123456789abcdef", ChangeKind::MediaBetter,
+                                                        "Betere versie als extra foto", "", "Jan_01.jpg"));
+  PendingMedia photo;
+  photo.owner = "X:@I1@";
+  photo.source = dir / "weg.jpg";
+  photo.kind = "PORTRAIT";
+  session->side.media.emplace("X:@I1@|OBJE:0123456789abcdef", photo);
+
+  const MergeApplyResult result = apply_merge(project, *session, {"X:@I1@|OBJE:0123456789abcdef"});
+  EXPECT_EQ(result.media_copied, 0u);
+  ASSERT_TRUE(result.report.has_value());
+  EXPECT_NE(virelda::testing::read_file(*result.report).find("--- BETERE VERSIES, ERNAAST GEZET (0) ---\n"),
+            std::string::npos);
+  for (const std::string& line : result.lines) EXPECT_FALSE(line.find("Betere versie") != std::string::npos) << line;
+}
+
 TEST(ApplyMerge, AnUnsavedTreeHasNoCopyAndStillTakesTheChanges) {
   const TempDir dir;
   const std::filesystem::path here = std::filesystem::current_path();
