@@ -293,9 +293,10 @@ void apply_person_changes(gedcom::Document& doc, const MergeSession& session, Me
   }
 }
 
-// The kept photo changes, in the order the photo copying takes them (by
-// change id). It logs one line for each, "+ " for a copy and "! " for a photo
-// it could not copy; a photo counts as taken over only when its line says so.
+// Copies the kept photos and answers their change ids. The photo copying
+// takes them by change id and logs one line for each, "+ " for a copy and
+// "! " for a photo it could not copy; a photo counts as taken over only when
+// its line says so.
 std::unordered_set<std::string_view> copy_photos(store::Project& project, const MergeSession& session,
                                                  MergeWork& work) {
   std::vector<std::string_view> photos;

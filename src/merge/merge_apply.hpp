@@ -46,8 +46,8 @@ struct MergeWork {
                                            const ChangeIds& selected);
 
 // The closing steps of an apply: the changes of the matched persons, the
-// photos, a line for each retained change that was not carried out (failed
-// photos have their own), and the merge report.
+// photos, a line for each retained change that was not carried out (a photo
+// has its own line from the photo copying), and the merge report.
 void finish_merge(store::Project& project, const MergeSession& session, MergeWork& work);
 
 }  // namespace virelda::merge
