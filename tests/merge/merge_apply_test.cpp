@@ -360,6 +360,11 @@ TEST(MergeApplyCommand, RefusesAMergePreparedForAnotherTreeOrAnEarlierState) {
          tree.undo.push_back(store::Snapshot{tree.doc, std::nullopt});
          store::undo_step(tree);
        }},
+      {"redone",
+       [](store::Project& tree) {
+         tree.redo.push_back(store::Snapshot{tree.doc, std::nullopt});
+         store::redo_step(tree);
+       }},
       {"opened anew", [](store::Project& tree) { tree = tree_of(kMine); }},
   };
   for (const Case& c : cases) {
