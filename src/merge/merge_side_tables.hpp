@@ -29,14 +29,14 @@ struct TakenCitation {
 
 // A photo of the other file proposed for copying into the tree.
 struct PendingMedia {
-  std::string owner;              // the id of the person item holding the change
-  std::filesystem::path source;   // the file as found on disk
-  std::string kind;               // PORTRAIT, FAMILY_PHOTO, ... or an upper-cased _KIND
-  std::string title;              // the media record's first TITL, as stored
+  std::string owner;             // the id of the person item holding the change
+  std::filesystem::path source;  // the file as found on disk
+  std::string kind;              // PORTRAIT, FAMILY_PHOTO, ... or an upper-cased _KIND
+  std::string title;             // the media record's first TITL, as stored
   // For each kept link with a rectangle, in link order: the incoming person's
   // xref and the rectangle as "x,y,w,h".
   std::vector<std::pair<std::string, std::string>> tags;
-  std::string date;               // the media record's _DATE, as stored
+  std::string date;  // the media record's _DATE, as stored
   // Only for a better version: the fingerprint-index path of my photo it
   // improves on (relative to the tree folder, "/" separators).
   std::optional<std::string> existing;
