@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gedcom/document.hpp"
@@ -33,5 +35,13 @@ struct MediaInputs {
     const store::Project& mine, const std::filesystem::path& other_file,
     const std::vector<gedcom::Record>& incoming_records, const MediaInputs& inputs, MergeStats& stats,
     MergeSideTables& side, UniqueIds& ids);
+
+// The name the preview shows for a photo before it is copied:
+// "images/family/FAMILY_…_NN.{ext}" for a family photo, else
+// "images/{stem}{suffix}NN.{ext}" with the stem of my person `target` names,
+// or "images/…{suffix}NN.{ext}" for a person still to be added or without a
+// stem. "…" and "NN" stand as they are; the copy picks the real name.
+[[nodiscard]] std::string proposed_media_name(const gedcom::Document& mine, const std::optional<std::string>& target,
+                                              std::string_view kind, const std::filesystem::path& source);
 
 }  // namespace virelda::merge
