@@ -38,8 +38,10 @@ class ProgressRecorder : public base::EventSink {
   std::vector<std::string> events_;
 };
 
+// Starts from the real clock, so that it reads later than any step that
+// went out before it was put in place.
 inline std::chrono::steady_clock::time_point stepping_clock() {
-  static std::chrono::steady_clock::time_point now{};
+  static std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
   now += std::chrono::milliseconds(100);
   return now;
 }
