@@ -37,8 +37,8 @@ inline constexpr std::string_view kFamilyPhotoNotFound = "familiefoto niet gevon
 // FAMILY_PHOTO. Links nobody. Fails, with the tree untouched, with the errors
 // of family_photo_path or "kopiëren: <error>".
 [[nodiscard]] std::expected<CopiedMedia, std::string> copy_in_family_photo(store::Project& project,
-                                                                         const std::filesystem::path& source,
-                                                                         std::span<const std::string> xrefs);
+                                                                           const std::filesystem::path& source,
+                                                                           std::span<const std::string> xrefs);
 
 // Saves a family photo and returns its xref. `existing`, when it names a
 // family photo, is edited (its file and FILE, FORM and TITL stay); otherwise

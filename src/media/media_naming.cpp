@@ -10,12 +10,12 @@
 
 #include <fmt/format.h>
 
+#include "base/texts.hpp"
 #include "base/utf8.hpp"
 #include "gedcom/date.hpp"
 #include "gedcom/events.hpp"
-#include "gedcom/person.hpp"
-#include "base/texts.hpp"
 #include "gedcom/node.hpp"
+#include "gedcom/person.hpp"
 #include "gedcom/records.hpp"
 #include "store/file_copy.hpp"
 #include "store/media_paths.hpp"
@@ -203,8 +203,8 @@ std::string copy_extension(const fs::path& source) {
 }
 
 std::expected<CopiedMedia, std::string> copy_in_person_media(store::Project& project, std::string_view owner,
-                                                          const fs::path& source, std::string_view kind,
-                                                          std::optional<std::string_view> title) {
+                                                             const fs::path& source, std::string_view kind,
+                                                             std::optional<std::string_view> title) {
   const std::string extension = copy_extension(source);
   auto target = new_media_path(project, owner, kind, extension);
   if (!target) return std::unexpected(std::move(target.error()));

@@ -84,10 +84,10 @@ struct CopiedMedia {
 // never. Fails, with the tree untouched, with the errors of new_media_path,
 // the containment check, the folder's creation or "kopiëren: <error>".
 [[nodiscard]] std::expected<CopiedMedia, std::string> copy_in_person_media(store::Project& project,
-                                                                         std::string_view owner,
-                                                                         const std::filesystem::path& source,
-                                                                         std::string_view kind,
-                                                                         std::optional<std::string_view> title);
+                                                                           std::string_view owner,
+                                                                           const std::filesystem::path& source,
+                                                                           std::string_view kind,
+                                                                           std::optional<std::string_view> title);
 
 // True when the person links any media that is not a family photo, a link to
 // a record that does not exist included; false for no such person.

@@ -11,18 +11,14 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
 
-#include "base/texts.hpp"
 #include "gedcom/node.hpp"
-#include "gedcom/records.hpp"
 #include "media/media_naming.hpp"
 #include "media/model_files.hpp"
 #include "media/photo_preview.hpp"
 #include "media/photo_records.hpp"
 #include "media/portraits.hpp"
 #include "media/thumbnails.hpp"
-#include "store/file_copy.hpp"
 #include "store/media_paths.hpp"
 
 namespace virelda::media {

@@ -71,18 +71,15 @@ constexpr std::array<KindWord, 10> kTypeValues = {{{"CARD", kMemorialCard},
                                                    {"GRAVESTONE", kGravestone}}};
 
 // Words looked for, in this order, in the folded title and file name.
-constexpr std::array<KindWord, 23> kTypeWords = {{{"doodsprent", kMemorialCard},  {"bidprent", kMemorialCard},
-                                                  {"rouwbrief", kMemorialCard},   {"rouwkaart", kMemorialCard},
-                                                  {"memorial", kMemorialCard},    {"funeral", kMemorialCard},
-                                                  {"sterbebild", kMemorialCard},  {"grafsteen", kGravestone},
-                                                  {"grafzerk", kGravestone},      {"gravestone", kGravestone},
-                                                  {"headstone", kGravestone},     {"tombstone", kGravestone},
-                                                  {"grabstein", kGravestone},     {"akte", kDocument},
-                                                  {"attest", kDocument},          {"certificate", kDocument},
-                                                  {"urkunde", kDocument},         {"register", kDocument},
-                                                  {"document", kDocument},        {"familiefoto", kFamilyPhoto},
-                                                  {"groepsfoto", kFamilyPhoto},   {"familyphoto", kFamilyPhoto},
-                                                  {"groupphoto", kFamilyPhoto}}};
+constexpr std::array<KindWord, 23> kTypeWords = {
+    {{"doodsprent", kMemorialCard}, {"bidprent", kMemorialCard},   {"rouwbrief", kMemorialCard},
+     {"rouwkaart", kMemorialCard},  {"memorial", kMemorialCard},   {"funeral", kMemorialCard},
+     {"sterbebild", kMemorialCard}, {"grafsteen", kGravestone},    {"grafzerk", kGravestone},
+     {"gravestone", kGravestone},   {"headstone", kGravestone},    {"tombstone", kGravestone},
+     {"grabstein", kGravestone},    {"akte", kDocument},           {"attest", kDocument},
+     {"certificate", kDocument},    {"urkunde", kDocument},        {"register", kDocument},
+     {"document", kDocument},       {"familiefoto", kFamilyPhoto}, {"groepsfoto", kFamilyPhoto},
+     {"familyphoto", kFamilyPhoto}, {"groupphoto", kFamilyPhoto}}};
 
 constexpr std::array<std::string_view, 6> kDocumentExtensions = {"docx", "pdf", "doc", "odt", "rtf", "txt"};
 
@@ -298,14 +295,14 @@ class MediaComparison {
  private:
   void propose(PendingMedia pending, const PhotoFile& photo) {
     const auto* match = photo.phash != 0 ? near_duplicate(tree_, photo.phash) : nullptr;
-    if (match != nullptr && static_cast<double>(photo.pixels) < kBetterFactor * static_cast<double>(match->second.pixels)) {
+    if (match != nullptr &&
+        static_cast<double>(photo.pixels) < kBetterFactor * static_cast<double>(match->second.pixels)) {
       ++stats_.media_duplicates;
       return;
     }
     ++stats_.media_new;
     const auto target = inputs_.targets.find(pending.tags.front().person);
-    const std::string after =
-        proposed_media_name(mine_.doc, target->second, pending.kind, pending.source);
+    const std::string after = proposed_media_name(mine_.doc, target->second, pending.kind, pending.source);
     std::string id = ids_.claim(fmt::format("{}|OBJE:{}", pending.owner, photo.sha.substr(0, kIdDigits)));
     const bool outside = !store::contained_path(folder_or_current(folder_), pending.source).has_value();
     const std::string from = outside ? full_path_text(pending.source) : base::path_text(pending.source);
@@ -341,8 +338,8 @@ class MediaComparison {
 }  // namespace
 
 Changes compare_media(const store::Project& mine, const fs::path& other_file,
-                      const std::vector<gedcom::Record>& incoming_records, const MediaInputs& inputs,
-                      MergeStats& stats, MergeSideTables& side, UniqueIds& ids) {
+                      const std::vector<gedcom::Record>& incoming_records, const MediaInputs& inputs, MergeStats& stats,
+                      MergeSideTables& side, UniqueIds& ids) {
   // The caller's job spans the whole preparation; this is one step of it.
   base::report_progress(kProgressLabel, 0, 0);
   MediaComparison comparison(mine, other_file, incoming_records, inputs, stats, side, ids);

@@ -38,14 +38,14 @@ struct PhotoPerson {
 
 // A photo of the other file proposed for copying into the tree.
 struct PendingMedia {
-  std::string owner;              // the id of the person item holding the change
-  std::filesystem::path source;   // the file as found on disk
-  std::string kind;               // PORTRAIT, FAMILY_PHOTO, ... or an upper-cased _KIND
-  std::string title;              // the media record's first TITL, as stored
+  std::string owner;             // the id of the person item holding the change
+  std::filesystem::path source;  // the file as found on disk
+  std::string kind;              // PORTRAIT, FAMILY_PHOTO, ... or an upper-cased _KIND
+  std::string title;             // the media record's first TITL, as stored
   // Every kept link (one of a person whose merge is decided), in link order;
   // a family photo is linked from each of them.
   std::vector<PhotoPerson> tags;
-  std::string date;               // the media record's _DATE, as stored
+  std::string date;  // the media record's _DATE, as stored
   // Only for a better version: the fingerprint-index path of my photo it
   // improves on (relative to the tree folder, "/" separators).
   std::optional<std::string> existing;

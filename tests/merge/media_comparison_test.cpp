@@ -140,8 +140,8 @@ TEST_F(MediaComparisonTest, AFileOutsideTheOtherFilesFolderIsProposedUntickedWit
   save_picture(block_picture(40, 30, 1), dir() / "elders/x.png");
   save_picture(block_picture(40, 30, 2), other("in.png"));
   const std::string full = fs::weakly_canonical(dir() / "elders/x.png").string();
-  for (const std::string& file : {(dir() / "elders/x.png").string(), std::string("../elders/x.png"),
-                                  std::string("..\\elders\\x.png")}) {
+  for (const std::string& file :
+       {(dir() / "elders/x.png").string(), std::string("../elders/x.png"), std::string("..\\elders\\x.png")}) {
     SCOPED_TRACE(file);
     const Compared compared = compare_one(file);
     ASSERT_EQ(compared.changes.at(std::string(kJan)).size(), 1U);
@@ -170,8 +170,8 @@ TEST_F(MediaComparisonTest, WhatTheTreeHoldsByItsBytesOrAsANearlyEqualPictureIsN
     std::optional<ChangeKind> kind;
   };
   for (const Row& row : {Row{"same.png", 1, 0, 0, std::nullopt}, Row{"smaller.png", 1, 0, 0, std::nullopt},
-                         Row{"larger.png", 0, 1, 0, ChangeKind::MediaBetter}, Row{"new.png", 0, 1, 0, ChangeKind::Media},
-                         Row{"gone.png", 0, 0, 1, std::nullopt}}) {
+                         Row{"larger.png", 0, 1, 0, ChangeKind::MediaBetter},
+                         Row{"new.png", 0, 1, 0, ChangeKind::Media}, Row{"gone.png", 0, 0, 1, std::nullopt}}) {
     SCOPED_TRACE(row.file);
     const Compared compared = compare_one(row.file);
     EXPECT_EQ(compared.stats.media_duplicates, row.duplicates);
@@ -193,16 +193,15 @@ TEST_F(MediaComparisonTest, WhatTheTreeHoldsByItsBytesOrAsANearlyEqualPictureIsN
   EXPECT_EQ(change.label, "Betere versie als extra foto");
   EXPECT_EQ(change.after, "images/JANSSEN Jan 1900 05 03_NN.png");
   EXPECT_TRUE(change.default_on);
-  EXPECT_EQ(change.note, "168000 pixels tegenover 120000; images/mine.png blijft staan. Uit " +
-                             other("larger.png").string());
-  EXPECT_EQ(better.side.media.at(change.id),
-            (PendingMedia{.owner = std::string(kJan),
-                          .source = other("larger.png"),
-                          .kind = "PORTRAIT",
-                          .title = "",
-                          .tags = {{"@I1@", std::nullopt}},
-                          .date = "",
-                          .existing = "images/mine.png"}));
+  EXPECT_EQ(change.note,
+            "168000 pixels tegenover 120000; images/mine.png blijft staan. Uit " + other("larger.png").string());
+  EXPECT_EQ(better.side.media.at(change.id), (PendingMedia{.owner = std::string(kJan),
+                                                           .source = other("larger.png"),
+                                                           .kind = "PORTRAIT",
+                                                           .title = "",
+                                                           .tags = {{"@I1@", std::nullopt}},
+                                                           .date = "",
+                                                           .existing = "images/mine.png"}));
 }
 
 TEST_F(MediaComparisonTest, TheKindComesFromKindTypeWordsOrExtension) {
@@ -254,8 +253,8 @@ TEST_F(MediaComparisonTest, APhotoOfTwoPersonsIsAFamilyPhotoLinkedFromEveryKeptP
   EXPECT_EQ(photo.title, "Reünie");
   EXPECT_EQ(photo.date, "12-06-1950");
   // A link without a rectangle still names its person.
-  EXPECT_EQ(photo.tags, (std::vector<PhotoPerson>{
-                            {"@I2@", "1, 2, 3, 4"}, {"@I1@", "5,6,7,8"}, {"@I1@", std::nullopt}}));
+  EXPECT_EQ(photo.tags,
+            (std::vector<PhotoPerson>{{"@I2@", "1, 2, 3, 4"}, {"@I1@", "5,6,7,8"}, {"@I1@", std::nullopt}}));
 }
 
 TEST_F(MediaComparisonTest, OnlyRecordsThatADecidedPersonLinksWithAPointerAreExamined) {
@@ -302,9 +301,9 @@ TEST_F(MediaComparisonTest, ProgressGoesOutAsStepsOfTheCallersJob) {
   recorder.take();
   (void)compare(text);
   EXPECT_EQ(base::running_jobs(), 0U);
-  EXPECT_EQ(recorder.take(), (std::vector<std::string>{"Comparing photographs… 0/0", "Comparing photographs… 0/25",
-                                                       "Comparing photographs… 10/25",
-                                                       "Comparing photographs… 20/25"}));
+  EXPECT_EQ(recorder.take(),
+            (std::vector<std::string>{"Comparing photographs… 0/0", "Comparing photographs… 0/25",
+                                      "Comparing photographs… 10/25", "Comparing photographs… 20/25"}));
 }
 
 TEST(ProposedMediaName, ThePersonsStemOrTheGeneralFormWithTheKindsSuffixAndExtension) {

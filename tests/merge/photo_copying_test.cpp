@@ -83,18 +83,18 @@ TEST_F(PhotoCopyingTest, PhotosOfOnePersonAreCopiedRecordedAndLinkedTheFirstAsPr
   add("P2|OBJE:a", "AKTE.PDF", of_kind("HISTORICAL_DOCUMENT", "  Akte van An "));
   add("P2|OBJE:b", "SCAN.TIF", of_kind("GRAVESTONE"));
   const MergeApplyResult result = copy();
-  EXPECT_EQ(result.lines, (std::vector<std::string>{"+ foto images/JANSSEN Jan 1900 05 03_01.png",
-                                                    "+ foto images/JANSSEN Jan 1900 05 03_02.jpg",
-                                                    "+ foto images/PEETERS An_HD01.pdf",
-                                                    "+ foto images/PEETERS An_GR01.tif"}));
+  EXPECT_EQ(result.lines,
+            (std::vector<std::string>{"+ foto images/JANSSEN Jan 1900 05 03_01.png",
+                                      "+ foto images/JANSSEN Jan 1900 05 03_02.jpg",
+                                      "+ foto images/PEETERS An_HD01.pdf", "+ foto images/PEETERS An_GR01.tif"}));
   EXPECT_EQ(result.media_copied, 4U);
   EXPECT_EQ(result.applied, 4U);
   EXPECT_EQ(read_file(tree("images/JANSSEN Jan 1900 05 03_02.jpg")), "bytes of P1|OBJE:b");
   EXPECT_FALSE(fs::exists(tree("images/JANSSEN Jan 1900 05 03_03.png")));
   // The document counts as a photo of An's own, so the gravestone is not
   // made primary either.
-  EXPECT_EQ(tree_text(project_.doc), tree_text(document_from_text(
-                                         "0 HEAD\n"
+  EXPECT_EQ(tree_text(project_.doc),
+            tree_text(document_from_text("0 HEAD\n"
                                          "0 @M1@ INDI\n1 NAME Jan /Janssen/\n1 BIRT\n2 DATE 3 MAY 1900\n"
                                          "1 OBJE @O1@\n2 _PRIM Y\n1 OBJE @O2@\n"
                                          "0 @M2@ INDI\n1 NAME An /Peeters/\n1 OBJE @O3@\n1 OBJE @O4@\n"

@@ -24,8 +24,8 @@ class ProgressRecorder : public base::EventSink {
   void emit_event(std::string_view, std::string_view payload) override {
     const std::lock_guard lock(mutex_);
     const auto j = nlohmann::json::parse(payload);
-    events_.push_back(j.at("label").get<std::string>() + " " + std::to_string(j.at("done").get<std::uint64_t>()) +
-                      "/" + std::to_string(j.at("total").get<std::uint64_t>()) +
+    events_.push_back(j.at("label").get<std::string>() + " " + std::to_string(j.at("done").get<std::uint64_t>()) + "/" +
+                      std::to_string(j.at("total").get<std::uint64_t>()) +
                       (j.at("finished").get<bool>() ? " finished" : ""));
   }
   std::vector<std::string> take() {
