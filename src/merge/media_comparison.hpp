@@ -30,7 +30,9 @@ struct MediaInputs {
 // records were examined. Counts media_new, media_duplicates and
 // media_missing, and puts a PendingMedia for every proposed photo into
 // `side.media` under its change id. Brings the tree's fingerprint index up to
-// date on the way. Change ids are claimed in `ids`.
+// date on the way. Change ids are claimed in `ids`. A photo whose file lies
+// outside the other file's folder is proposed unticked, its full path in the
+// note. Reports its steps ("Foto's vergelijken…") within the caller's job.
 [[nodiscard]] std::map<std::string, std::vector<MergeChange>, std::less<>> compare_media(
     const store::Project& mine, const std::filesystem::path& other_file,
     const std::vector<gedcom::Record>& incoming_records, const MediaInputs& inputs, MergeStats& stats,
