@@ -9,6 +9,7 @@
 #include <system_error>
 #include <utility>
 
+#include "base/path_from_text.hpp"
 #include "base/progress.hpp"
 #include "base/read_file.hpp"
 #include "base/texts.hpp"
@@ -166,6 +167,8 @@ std::string file_value_text(std::string_view file) {
 // other file. A Windows path names nothing here and is looked up by name.
 std::optional<fs::path> find_photo_file(std::string_view file, const fs::path& folder, const FileNames& names) {
   const std::string value = file_value_text(file);
+  // The system would read a path only up to a NUL, so it would name another file.
+  if (!base::path_from_text(value)) return std::nullopt;
   if (!store::is_foreign_absolute(value)) {
     fs::path direct = store::resolve_media_path(folder, value);
     if (is_media_file(direct)) return direct;

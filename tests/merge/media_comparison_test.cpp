@@ -120,6 +120,8 @@ TEST_F(MediaComparisonTest, TheFileIsFoundWhereTheValuePointsOrByItsNameNearTheO
       {"folder.png", std::nullopt},
       {"pipe.png", std::nullopt},
       {"notes.xyz", std::nullopt},
+      // The system would stop reading at the NUL, at fotos/a.png.
+      {std::string("fotos/a.png\0/x.png", 18), std::nullopt},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.file);
