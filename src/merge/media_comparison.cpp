@@ -156,10 +156,17 @@ std::string file_value_text(std::string_view file) {
   if (!value.starts_with("file:///")) return value;
   value.erase(0, kScheme.size());
   if (value.size() >= 3 && value[2] == ':') value.erase(0, 1);
-  for (std::size_t at = value.find("%20"); at != std::string::npos; at = value.find("%20", at + 1)) {
-    value.replace(at, 3, " ");
+  std::string read;
+  read.reserve(value.size());
+  for (std::size_t at = 0; at < value.size(); ++at) {
+    if (value.compare(at, 3, "%20") == 0) {
+      read += ' ';
+      at += 2;
+    } else {
+      read += value[at];
+    }
   }
-  return value;
+  return read;
 }
 
 // Where the photo of a FILE value is: the value itself (absolute, or
