@@ -128,6 +128,18 @@ TEST(FuzzyScore, RelativesMatchedOrOfTheSameName) {
   EXPECT_EQ(mixed[0].reasons.front(), "naam van ouder komt overeen");
 }
 
+TEST(TakenMap, APersonOfMineIsTakenWhileSomeoneHoldsIt) {
+  TakenMap taken;
+  taken.take("@A@", "@X@");
+  taken.take("@B@", "@Y@");
+  taken.take("@A@", "@Y@");  // @A@ moves on: @X@ is free again
+  EXPECT_FALSE(is_taken(taken, "@X@"));
+  EXPECT_TRUE(is_taken(taken, "@Y@"));
+  taken.take("@B@", "@Z@");  // @A@ still holds @Y@
+  EXPECT_TRUE(is_taken(taken, "@Y@"));
+  EXPECT_EQ(taken.by_incoming.at("@A@"), "@Y@");
+}
+
 TEST(MatchPersons, TheStagesDecideInTheirOrder) {
   const char* mine =
       "0 @I1@ INDI\n1 NAME Jan /Smit/\n1 _UID 0123456789ABCDEF\n1 BIRT\n2 DATE 3 MAY 1850\n"
