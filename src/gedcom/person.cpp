@@ -25,9 +25,12 @@ const Record* find_person(const Document& document, std::string_view xref) {
 }
 Record* find_person(Document& document, std::string_view xref) { return find_with_tag(document.records, xref, "INDI"); }
 const Record* find_family(const Document& document, std::string_view xref) {
-  return find_with_tag(document.records, xref, "FAM");
+  return find_family(document.records, xref);
 }
 Record* find_family(Document& document, std::string_view xref) { return find_with_tag(document.records, xref, "FAM"); }
+const Record* find_family(const std::vector<Record>& records, std::string_view xref) {
+  return find_with_tag(records, xref, "FAM");
+}
 
 std::optional<std::string> husband_of(const Node& family) { return role_of(family, "HUSB"); }
 std::optional<std::string> wife_of(const Node& family) { return role_of(family, "WIFE"); }

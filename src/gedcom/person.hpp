@@ -21,6 +21,7 @@ namespace virelda::gedcom {
 [[nodiscard]] Record* find_person(Document& document, std::string_view xref);
 [[nodiscard]] const Record* find_family(const Document& document, std::string_view xref);
 [[nodiscard]] Record* find_family(Document& document, std::string_view xref);
+[[nodiscard]] const Record* find_family(const std::vector<Record>& records, std::string_view xref);
 
 // The value of the family's first HUSB (WIFE) line: nothing without such a
 // line, the empty text when it has no value.

@@ -143,7 +143,12 @@ std::string parent_family_for(Document& document, std::string_view person_view) 
 }
 
 std::optional<std::string> find_couple_family(const Document& document, std::string_view a, std::string_view b) {
-  for (const Record& record : document.records) {
+  return find_couple_family(document.records, a, b);
+}
+
+std::optional<std::string> find_couple_family(const std::vector<Record>& records, std::string_view a,
+                                              std::string_view b) {
+  for (const Record& record : records) {
     if (record->tag != "FAM") continue;
     const Node* husband = record->child("HUSB");
     const Node* wife = record->child("WIFE");

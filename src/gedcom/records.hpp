@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gedcom/document.hpp"
 
@@ -57,6 +58,8 @@ std::string parent_family_for(Document& document, std::string_view person);
 // The first FAM whose first HUSB and first WIFE values are `a` and `b`, in
 // either order (both lines present). The empty text for a FAM without xref.
 [[nodiscard]] std::optional<std::string> find_couple_family(const Document& document, std::string_view a,
+                                                            std::string_view b);
+[[nodiscard]] std::optional<std::string> find_couple_family(const std::vector<Record>& records, std::string_view a,
                                                             std::string_view b);
 
 // The couple family of the person and the partner when there is one; else a

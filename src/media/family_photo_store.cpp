@@ -43,30 +43,6 @@ std::expected<std::optional<Size>, std::string> picture_size(const fs::path& pat
   return Size{static_cast<std::uint32_t>((*image)->width()), static_cast<std::uint32_t>((*image)->height())};
 }
 
-// Copies the source to a new name made from the tagged persons and adds its
-// record; answers the record's xref.
-std::expected<std::string, std::string> copy_in(store::Project& project, const fs::path& source,
-                                                std::span<const std::string> xrefs) {
-  const std::string extension = copy_extension(source);
-  const std::string stem = family_photo_stem(gedcom::RecordIndex(project.doc), xrefs);
-  auto target = family_photo_path(project, stem, extension);
-  if (!target) return std::unexpected(std::move(target.error()));
-  auto writable = writable_media_path(project, *target);
-  if (!writable) return std::unexpected(std::move(writable.error()));
-  if (auto copied = store::copy_file_durably(source, *writable); !copied) {
-    return std::unexpected(store::copy_error_text(copied.error()));
-  }
-  Node record(0, "OBJE");
-  std::string xref = gedcom::new_xref(project.doc, "O");
-  record.xref = xref;
-  record.add_child(Node(1, "FILE", store::relative_media_path(project, *target)));
-  record.add_child(Node(1, "FORM", form_for_extension(extension)));
-  record.add_child(Node(1, "TITL", base::path_text(target->stem())));
-  record.add_child(Node(1, "_KIND", "FAMILY_PHOTO"));
-  gedcom::insert_record(project.doc, std::move(record));
-  return xref;
-}
-
 // Persons tagged before but not now lose their links to the photo.
 void drop_untagged(gedcom::Document& document, std::string_view photo, std::span<const std::string> xrefs) {
   const std::set<std::string_view> kept(xrefs.begin(), xrefs.end());
@@ -128,6 +104,29 @@ std::expected<fs::path, std::string> family_photo_path(const store::Project& pro
   return std::unexpected(std::string(kTooManyFamilyPhotos));
 }
 
+std::expected<CopiedMedia, std::string> copy_in_family_photo(store::Project& project, const fs::path& source,
+                                                             std::span<const std::string> xrefs) {
+  const std::string extension = copy_extension(source);
+  const std::string stem = family_photo_stem(gedcom::RecordIndex(project.doc), xrefs);
+  auto target = family_photo_path(project, stem, extension);
+  if (!target) return std::unexpected(std::move(target.error()));
+  auto writable = writable_media_path(project, *target);
+  if (!writable) return std::unexpected(std::move(writable.error()));
+  if (auto copied = store::copy_file_durably(source, *writable); !copied) {
+    return std::unexpected(store::copy_error_text(copied.error()));
+  }
+  Node record(0, "OBJE");
+  std::string xref = gedcom::new_xref(project.doc, "O");
+  record.xref = xref;
+  std::string file = store::relative_media_path(project, *target);
+  record.add_child(Node(1, "FILE", file));
+  record.add_child(Node(1, "FORM", form_for_extension(extension)));
+  record.add_child(Node(1, "TITL", base::path_text(target->stem())));
+  record.add_child(Node(1, "_KIND", "FAMILY_PHOTO"));
+  gedcom::insert_record(project.doc, std::move(record));
+  return CopiedMedia{.xref = std::move(xref), .file = std::move(file)};
+}
+
 std::expected<std::string, std::string> store_family_photo(store::Project& project, const fs::path& source,
                                                            const std::optional<std::string>& existing,
                                                            std::span<const TagIn> tags, std::string_view date) {
@@ -144,9 +143,9 @@ std::expected<std::string, std::string> store_family_photo(store::Project& proje
     auto shown = picture_size(source);
     if (!shown) return std::unexpected(std::move(shown.error()));
     size = *shown;
-    auto made = copy_in(project, source, xrefs);
+    auto made = copy_in_family_photo(project, source, xrefs);
     if (!made) return std::unexpected(std::move(made.error()));
-    photo = std::move(*made);
+    photo = std::move(made->xref);
   }
   gedcom::find_record(project.doc.records, photo)->edit().set_child_value("_DATE", date);
   drop_untagged(project.doc, photo, xrefs);

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "media/media_naming.hpp"
 #include "media/photo_records.hpp"
 #include "store/project.hpp"
 
@@ -29,6 +30,15 @@ inline constexpr std::string_view kFamilyPhotoNotFound = "familiefoto niet gevon
 [[nodiscard]] std::expected<std::filesystem::path, std::string> family_photo_path(const store::Project& project,
                                                                                   std::string_view stem,
                                                                                   std::string_view extension);
+
+// Copies `source` whole into "images/family" under a name made from the
+// persons `xrefs` (family_photo_stem, family_photo_path) and adds its OBJE
+// record: FILE, FORM, TITL the copy's name without extension, `_KIND`
+// FAMILY_PHOTO. Links nobody. Fails, with the tree untouched, with the errors
+// of family_photo_path or "kopiëren: <error>".
+[[nodiscard]] std::expected<CopiedMedia, std::string> copy_in_family_photo(store::Project& project,
+                                                                           const std::filesystem::path& source,
+                                                                           std::span<const std::string> xrefs);
 
 // Saves a family photo and returns its xref. `existing`, when it names a
 // family photo, is edited (its file and FILE, FORM and TITL stay); otherwise

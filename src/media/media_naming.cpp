@@ -10,10 +10,14 @@
 
 #include <fmt/format.h>
 
+#include "base/texts.hpp"
 #include "base/utf8.hpp"
 #include "gedcom/date.hpp"
 #include "gedcom/events.hpp"
+#include "gedcom/node.hpp"
 #include "gedcom/person.hpp"
+#include "gedcom/records.hpp"
+#include "store/file_copy.hpp"
 #include "store/media_paths.hpp"
 
 namespace virelda::media {
@@ -101,13 +105,6 @@ std::string_view file_stem(std::string_view name) {
   return name.substr(0, dot);
 }
 
-std::string_view kind_suffix(std::string_view kind) {
-  if (kind == "GRAVESTONE") return "_GR";
-  if (kind == "HISTORICAL_DOCUMENT") return "_HD";
-  if (kind == "MEMORIAL_CARD") return "_MC";
-  return "_";
-}
-
 bool letters_and_digits(std::string_view text, std::size_t max_count) {
   std::size_t count = 0;
   for (std::size_t pos = 0; pos < text.size(); ++count) {
@@ -153,6 +150,13 @@ fs::path images_folder(const store::Project& project) { return store::media_base
 
 fs::path originals_folder(const fs::path& images) { return images / "originals"; }
 
+std::string_view kind_suffix(std::string_view kind) {
+  if (kind == "GRAVESTONE") return "_GR";
+  if (kind == "HISTORICAL_DOCUMENT") return "_HD";
+  if (kind == "MEMORIAL_CARD") return "_MC";
+  return "_";
+}
+
 std::expected<fs::path, std::string> new_media_path(const store::Project& project, std::string_view xref,
                                                     std::string_view kind, std::string_view extension) {
   auto stem = person_file_stem(project.doc, xref);
@@ -196,6 +200,30 @@ std::string copy_extension(const fs::path& source) {
   if (!base::is_valid_utf8(extension)) return "jpg";
   std::string lower = base::to_lower(extension);
   return letters_and_digits(lower, 10) ? lower : "jpg";
+}
+
+std::expected<CopiedMedia, std::string> copy_in_person_media(store::Project& project, std::string_view owner,
+                                                             const fs::path& source, std::string_view kind,
+                                                             std::optional<std::string_view> title) {
+  const std::string extension = copy_extension(source);
+  auto target = new_media_path(project, owner, kind, extension);
+  if (!target) return std::unexpected(std::move(target.error()));
+  auto inside = writable_media_path(project, *target);
+  if (!inside) return std::unexpected(std::move(inside.error()));
+  std::error_code error;
+  fs::create_directories(inside->parent_path(), error);
+  if (error) return std::unexpected(error.message());
+  if (auto copied = store::copy_file_durably(source, *inside); !copied) {
+    return std::unexpected(store::copy_error_text(copied.error()));
+  }
+  const std::string_view given = title ? gedcom::trim_unicode(*title) : std::string_view();
+  const std::string shown = given.empty() ? base::path_text(target->stem()) : std::string(given);
+  // A historical document is never the picture that stands for a person.
+  const bool primary = !has_own_photo(project.doc, owner) && kind != "HISTORICAL_DOCUMENT";
+  CopiedMedia copied{.xref = {}, .file = store::relative_media_path(project, *target)};
+  copied.xref = gedcom::add_media_record(project.doc, owner, copied.file, form_for_extension(extension), shown, kind,
+                                         primary, std::nullopt);
+  return copied;
 }
 
 bool has_own_photo(const gedcom::Document& document, std::string_view xref) {

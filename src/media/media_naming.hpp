@@ -8,6 +8,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -32,6 +33,11 @@ inline constexpr std::string_view kTooManyFiles = "meer dan 99 bestanden van dez
 // The lower-cased stems (names without their last extension) of the entries of
 // a folder, files and folders alike; empty when it cannot be listed.
 [[nodiscard]] std::set<std::string> folder_stems(const std::filesystem::path& folder);
+
+// The suffix of a media file name after the person part: "_GR", "_HD" or
+// "_MC" for GRAVESTONE, HISTORICAL_DOCUMENT and MEMORIAL_CARD, "_" for any
+// other kind.
+[[nodiscard]] std::string_view kind_suffix(std::string_view kind);
 
 // The family tree folder's "images" folder, and its "originals" folder where
 // portraits keep their crops.
@@ -64,6 +70,24 @@ inline constexpr std::string_view kTooManyFiles = "meer dan 99 bestanden van dez
 // when it is 1 to 10 letters or digits; otherwise (none, a name like
 // ".profile", anything with other characters) "jpg".
 [[nodiscard]] std::string copy_extension(const std::filesystem::path& source);
+
+// A file copied into the family tree folder and the OBJE record that names it.
+struct CopiedMedia {
+  std::string xref;  // the new OBJE record's
+  std::string file;  // its FILE value
+};
+
+// Copies `source` whole to a new_media_path of the person and records it with
+// add_media_record: TITL the trimmed `title`, or the copy's name without its
+// extension when that is blank or absent; `_KIND` the kind; the person's
+// primary photo when they have none of their own yet, a HISTORICAL_DOCUMENT
+// never. Fails, with the tree untouched, with the errors of new_media_path,
+// the containment check, the folder's creation or "kopiëren: <error>".
+[[nodiscard]] std::expected<CopiedMedia, std::string> copy_in_person_media(store::Project& project,
+                                                                           std::string_view owner,
+                                                                           const std::filesystem::path& source,
+                                                                           std::string_view kind,
+                                                                           std::optional<std::string_view> title);
 
 // True when the person links any media that is not a family photo, a link to
 // a record that does not exist included; false for no such person.

@@ -11,18 +11,14 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
 
-#include "base/texts.hpp"
 #include "gedcom/node.hpp"
-#include "gedcom/records.hpp"
 #include "media/media_naming.hpp"
 #include "media/model_files.hpp"
 #include "media/photo_preview.hpp"
 #include "media/photo_records.hpp"
 #include "media/portraits.hpp"
 #include "media/thumbnails.hpp"
-#include "store/file_copy.hpp"
 #include "store/media_paths.hpp"
 
 namespace virelda::media {
@@ -74,38 +70,15 @@ Result get_thumbnail(AppState& state, fs::path path, std::uint32_t max) {
   return *thumbnail;
 }
 
-// The title the user gave, else the copy's name without its extension.
-std::string media_title(const std::optional<std::string>& title, const fs::path& target) {
-  if (title) {
-    const std::string_view trimmed = gedcom::trim_unicode(*title);
-    if (!trimmed.empty()) return std::string(trimmed);
-  }
-  return base::path_text(target.stem());
-}
-
 Result link_existing_image(AppState& state, std::string owner, fs::path source, std::string kind,
                            std::optional<std::string> title) {
   auto project = app::lock_project(state);
   if (!project) return std::unexpected(project.error());
   app::EditStep step(**project);
-  const std::string extension = copy_extension(source);
-  auto target = new_media_path(**project, owner, kind, extension);
-  if (!target) return std::unexpected(std::move(target.error()));
-  auto inside = writable_media_path(**project, *target);
-  if (!inside) return std::unexpected(std::move(inside.error()));
-  std::error_code error;
-  fs::create_directories(inside->parent_path(), error);
-  if (error) return std::unexpected(error.message());
-  if (auto copied = store::copy_file_durably(source, *inside); !copied)
-    return std::unexpected(store::copy_error_text(copied.error()));
-  gedcom::Document& doc = (*project)->doc;
-  // A historical document is never the picture that stands for a person.
-  const bool primary = !has_own_photo(doc, owner) && kind != "HISTORICAL_DOCUMENT";
-  std::string xref =
-      gedcom::add_media_record(doc, owner, store::relative_media_path(**project, *target),
-                               form_for_extension(extension), media_title(title, *target), kind, primary, std::nullopt);
+  auto copied = copy_in_person_media(**project, owner, source, kind, title);
+  if (!copied) return std::unexpected(std::move(copied.error()));
   step.commit();
-  return xref;
+  return copied->xref;
 }
 
 }  // namespace

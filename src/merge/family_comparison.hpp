@@ -4,7 +4,9 @@
 // family itself, partners, children, marriage and divorce, citations).
 
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gedcom/document.hpp"
@@ -42,10 +44,27 @@ struct FamilyInputs {
 // would change mine; families without a change are left out. Counts
 // families_changed and families_new (and, through the value and citation
 // comparisons, additions, conflicts and refinements), and fills
-// `side.family_links` and `side.citations`. Change ids are claimed in `ids`.
+// `side.family_links` and `side.citations`. Family ids ("F:{husband}+{wife}",
+// or "F:kinderen:" and the children for a family without partners) and change
+// ids are claimed in `ids`, so two families with the same partners get "#2".
 [[nodiscard]] std::vector<MergeFamily> compare_families(const std::vector<gedcom::Record>& my_records,
                                                         const std::vector<gedcom::Record>& incoming_records,
                                                         const FamilyInputs& inputs, MergeStats& stats,
                                                         MergeSideTables& side, UniqueIds& ids);
+
+// How a change names a person it links: the label of a person that will be
+// added ("NEW:{person id}"), else that person id; the label of my person, else
+// my xref.
+[[nodiscard]] std::string mapped_label(std::string_view mapped, const TextMap& my_labels, const TextMap& new_labels);
+
+// My families, in record order (xrefs, empty for a record without one), that
+// hold only one of the two partners, `husband` as HUSB without any WIFE line
+// or `wife` as WIFE without any HUSB line, and that share a known child or
+// (when `marriage_date` is not blank) have the same marriage date. A couple
+// whose other partner my tree never linked is found through these.
+[[nodiscard]] std::vector<std::string> lone_parent_families(const std::vector<gedcom::Record>& my_records,
+                                                            std::string_view husband, std::string_view wife,
+                                                            std::span<const std::string> known_children,
+                                                            std::string_view marriage_date);
 
 }  // namespace virelda::merge

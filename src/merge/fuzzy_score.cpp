@@ -114,7 +114,7 @@ std::int32_t relative_points(const PersonFacts& incoming, const PersonFacts& min
     bool by_name = false;
     const std::vector<std::string>& mine_relatives = relatives_of(context.my_relatives, role, mine.xref);
     for (const std::string& relative : relatives_of(context.their_relatives, role, incoming.xref)) {
-      if (const auto matched = taken.find(relative); matched != taken.end()) {
+      if (const auto matched = taken.by_incoming.find(relative); matched != taken.by_incoming.end()) {
         if (std::ranges::find(mine_relatives, matched->second) != mine_relatives.end()) sum += role.matched;
         continue;
       }
@@ -140,9 +140,16 @@ std::int32_t relative_points(const PersonFacts& incoming, const PersonFacts& min
 
 }  // namespace
 
-bool is_taken(const TakenMap& taken, const std::string& mine) {
-  return std::ranges::any_of(taken, [&](const auto& entry) { return entry.second == mine; });
+void TakenMap::take(const std::string& incoming, const std::string& mine) {
+  const auto [entry, added] = by_incoming.try_emplace(incoming, mine);
+  if (!added) {
+    if (--holders[entry->second] == 0) holders.erase(entry->second);
+    entry->second = mine;
+  }
+  ++holders[mine];
 }
+
+bool is_taken(const TakenMap& taken, const std::string& mine) { return taken.holders.contains(mine); }
 
 RelativesIndex index_relatives(const std::vector<gedcom::Record>& records) {
   RelativesIndex index;

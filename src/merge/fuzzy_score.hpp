@@ -32,8 +32,15 @@ struct MatchContext {
   std::unordered_map<std::string, std::string> my_name_keys;
 };
 
-// Incoming xref -> my xref of every person matched so far.
-using TakenMap = std::unordered_map<std::string, std::string>;
+// Incoming xref -> my xref of every person matched so far, and, the other
+// way, how many incoming persons hold each of my persons: every candidate
+// of every pass asks whether it is taken.
+struct TakenMap {
+  std::unordered_map<std::string, std::string> by_incoming;
+  std::unordered_map<std::string, std::size_t> holders;
+
+  void take(const std::string& incoming, const std::string& mine);
+};
 
 // Whether `mine` is matched to some incoming person already.
 [[nodiscard]] bool is_taken(const TakenMap& taken, const std::string& mine);

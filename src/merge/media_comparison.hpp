@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gedcom/document.hpp"
@@ -28,10 +30,20 @@ struct MediaInputs {
 // records were examined. Counts media_new, media_duplicates and
 // media_missing, and puts a PendingMedia for every proposed photo into
 // `side.media` under its change id. Brings the tree's fingerprint index up to
-// date on the way. Change ids are claimed in `ids`.
+// date on the way. Change ids are claimed in `ids`. A photo whose file lies
+// outside the other file's folder is proposed unticked, its full path in the
+// note. Reports its steps ("Foto's vergelijken…") within the caller's job.
 [[nodiscard]] std::map<std::string, std::vector<MergeChange>, std::less<>> compare_media(
     const store::Project& mine, const std::filesystem::path& other_file,
     const std::vector<gedcom::Record>& incoming_records, const MediaInputs& inputs, MergeStats& stats,
     MergeSideTables& side, UniqueIds& ids);
+
+// The name the preview shows for a photo before it is copied:
+// "images/family/FAMILY_…_NN.{ext}" for a family photo, else
+// "images/{stem}{suffix}NN.{ext}" with the stem of my person `target` names,
+// or "images/…{suffix}NN.{ext}" for a person still to be added or without a
+// stem. "…" and "NN" stand as they are; the copy picks the real name.
+[[nodiscard]] std::string proposed_media_name(const gedcom::Document& mine, const std::optional<std::string>& target,
+                                              std::string_view kind, const std::filesystem::path& source);
 
 }  // namespace virelda::merge

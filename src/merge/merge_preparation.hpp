@@ -5,8 +5,11 @@
 // not take over, place spellings my tree does not know, and the counters.
 // Neither tree is changed.
 
+#include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gedcom/document.hpp"
@@ -15,6 +18,16 @@
 #include "store/project.hpp"
 
 namespace virelda::merge {
+
+// The row of `dropped` for `count` top-level records with `tag`, with its
+// Dutch description.
+[[nodiscard]] DroppedTag dropped_tag_row(std::string_view tag, std::uint64_t count);
+
+// The candidates (as written, in byte order) whose canonical place name none
+// of `my_canonical_names` matches: equal, or the same name where either of the
+// two has no country part.
+[[nodiscard]] std::vector<std::string> new_place_spellings(const std::set<std::string>& candidates,
+                                                           const std::vector<std::string>& my_canonical_names);
 
 // Reports its progress as one job, "Samenvoegen voorbereiden…". `warnings`
 // are those found while reading the other file; the run adds its own.

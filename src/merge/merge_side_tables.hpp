@@ -6,7 +6,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "gedcom/node.hpp"
@@ -27,16 +26,25 @@ struct TakenCitation {
   friend bool operator==(const TakenCitation&, const TakenCitation&) = default;
 };
 
+// A person of the other file who links a photo, and where that person stands
+// on it as "x,y,w,h" when the link says so.
+struct PhotoPerson {
+  std::string person;  // the incoming INDI xref; empty when the record has none
+  std::optional<std::string> rect;
+
+  friend bool operator==(const PhotoPerson&, const PhotoPerson&) = default;
+};
+
 // A photo of the other file proposed for copying into the tree.
 struct PendingMedia {
-  std::string owner;              // the id of the person item holding the change
-  std::filesystem::path source;   // the file as found on disk
-  std::string kind;               // PORTRAIT, FAMILY_PHOTO, ... or an upper-cased _KIND
-  std::string title;              // the media record's first TITL, as stored
-  // For each kept link with a rectangle, in link order: the incoming person's
-  // xref and the rectangle as "x,y,w,h".
-  std::vector<std::pair<std::string, std::string>> tags;
-  std::string date;               // the media record's _DATE, as stored
+  std::string owner;             // the id of the person item holding the change
+  std::filesystem::path source;  // the file as found on disk
+  std::string kind;              // PORTRAIT, FAMILY_PHOTO, ... or an upper-cased _KIND
+  std::string title;             // the media record's first TITL, as stored
+  // Every kept link (one of a person whose merge is decided), in link order;
+  // a family photo is linked from each of them.
+  std::vector<PhotoPerson> tags;
+  std::string date;  // the media record's _DATE, as stored
   // Only for a better version: the fingerprint-index path of my photo it
   // improves on (relative to the tree folder, "/" separators).
   std::optional<std::string> existing;

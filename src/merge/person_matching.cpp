@@ -47,7 +47,7 @@ struct Matching {
 
   void take(const PersonFacts& person, const std::string& mine, MatchKind kind, float score,
             std::vector<std::string> reasons) {
-    taken.insert_or_assign(person.xref, mine);
+    taken.take(person.xref, mine);
     result.emplace(person.xref, PersonMatch{std::move(reasons), {}, mine, score, kind});
   }
 

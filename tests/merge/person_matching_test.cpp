@@ -83,7 +83,9 @@ TEST(FuzzyScore, PointsAndReasons) {
     EXPECT_EQ(scored[0].score, c.score) << c.incoming;
     EXPECT_EQ(scored[0].reasons, c.reasons) << c.incoming;
     // A person of mine already taken is never scored.
-    EXPECT_TRUE(fuzzy_score(person_facts(*incoming.records[0]), index, context, {{"@X9@", "@I1@"}}).empty());
+    TakenMap taken;
+    taken.take("@X9@", "@I1@");
+    EXPECT_TRUE(fuzzy_score(person_facts(*incoming.records[0]), index, context, taken).empty());
   }
 }
 
@@ -111,14 +113,31 @@ TEST(FuzzyScore, RelativesMatchedOrOfTheSameName) {
   const MatchContext context{index_relatives(their_doc.records), index_relatives(my_doc.records),
                              name_keys_by_xref(their_doc.records, "INDI"), name_keys_by_xref(my_doc.records, "INDI")};
   const PersonFacts jan = person_facts(*their_doc.records[2]);
-  const auto scored = fuzzy_score(jan, index, context, {{"@Q1@", "@P1@"}, {"@Q2@", "@P2@"}});
+  TakenMap both;
+  both.take("@Q1@", "@P1@");
+  both.take("@Q2@", "@P2@");
+  const auto scored = fuzzy_score(jan, index, context, both);
   ASSERT_FALSE(scored.empty());
   EXPECT_EQ(scored[0].xref, "@I1@");
   EXPECT_EQ(scored[0].score, 35 + 25 + 10 + 30 + 24);
   EXPECT_EQ(scored[0].reasons, (std::vector<std::string>{"ouder komt overeen", "naam van kind komt overeen"}));
   // One parent matched and the other found by name.
-  const auto mixed = fuzzy_score(jan, index, context, {{"@Q1@", "@P1@"}});
+  TakenMap taken;
+  taken.take("@Q1@", "@P1@");
+  const auto mixed = fuzzy_score(jan, index, context, taken);
   EXPECT_EQ(mixed[0].reasons.front(), "naam van ouder komt overeen");
+}
+
+TEST(TakenMap, APersonOfMineIsTakenWhileSomeoneHoldsIt) {
+  TakenMap taken;
+  taken.take("@A@", "@X@");
+  taken.take("@B@", "@Y@");
+  taken.take("@A@", "@Y@");  // @A@ moves on: @X@ is free again
+  EXPECT_FALSE(is_taken(taken, "@X@"));
+  EXPECT_TRUE(is_taken(taken, "@Y@"));
+  taken.take("@B@", "@Z@");  // @A@ still holds @Y@
+  EXPECT_TRUE(is_taken(taken, "@Y@"));
+  EXPECT_EQ(taken.by_incoming.at("@A@"), "@Y@");
 }
 
 TEST(MatchPersons, TheStagesDecideInTheirOrder) {

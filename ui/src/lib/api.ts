@@ -14,6 +14,8 @@ import type {
   FoundFace,
   InitialView,
   MapPointsResult,
+  MergeApplyResult,
+  MergePreview,
   IssueRow,
   LoadedPhoto,
   PersonDetail,
@@ -41,7 +43,14 @@ export const api = {
   saveGedcom: (path: string | null = null) => invoke<SaveResult>('save_gedcom', { path }),
   status: () => invoke<Status>('get_status'),
   stripAges: () => invoke<Status>('strip_ages'),
+  mergePreview: (path: string) => invoke<MergePreview>('merge_preview', { path }),
+  /** `choice`: the xref of the person of the open tree it is, or null for a new person. */
+  mergeResolve: (person: string, choice: Xref | null) => invoke<MergePreview>('merge_resolve', { person, choice }),
+  /** `selected`: the ids of the ticked changes. */
+  mergeApply: (selected: string[]) => invoke<MergeApplyResult>('merge_apply', { selected }),
   mergeCancel: () => invoke<unknown>('merge_cancel'),
+  /** Answers the path of the written comparison report. */
+  mergeReport: () => invoke<string>('merge_report'),
   about: (lang: string) => invoke<AboutInfo>('about', { lang }),
   backup: (date: string) => invoke<BackupResult>('backup', { date }),
   initialView: () => invoke<InitialView>('initial_view'),

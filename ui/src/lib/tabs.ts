@@ -8,6 +8,7 @@ export const TABS = [
   { id: 'plaatsen', label: 'Plaatsen' },
   { id: 'kaart', label: 'Kaart' },
   { id: 'controle', label: 'Controle' },
+  { id: 'samenvoegen', label: 'Samenvoegen' },
 ] as const;
 
 export type TabId = (typeof TABS)[number]['id'];

@@ -331,3 +331,109 @@ export interface FaceIndexInfo {
   added: number;
   persons: number;
 }
+
+export type MatchKind = 'uid' | 'exact' | 'fuzzy' | 'ambiguous' | 'new';
+
+export type ChangeKind =
+  | 'new_record'
+  | 'add'
+  | 'conflict'
+  | 'refine'
+  | 'media'
+  | 'media_better'
+  | 'link'
+  | 'missing'
+  | 'source';
+
+/** One change a merge would make; its id stays the same when the comparison is run again. */
+export interface MergeChange {
+  id: string;
+  kind: ChangeKind;
+  label: string;
+  before: string;
+  after: string;
+  default_on: boolean;
+  /** Ids of the changes it cannot go without. */
+  requires: string[];
+  note: string | null;
+}
+
+export interface MatchCandidate {
+  xref: Xref;
+  label: string;
+  score: number;
+  reasons: string[];
+}
+
+/** A person of the other file, with its match in the open tree. */
+export interface MergePerson {
+  id: string;
+  incoming: string;
+  label: string;
+  mine: Xref | null;
+  /** Empty when there is no match. */
+  mine_label: string;
+  kind: MatchKind;
+  score: number;
+  reasons: string[];
+  candidates: MatchCandidate[];
+  changes: MergeChange[];
+}
+
+export interface MergeFamily {
+  id: string;
+  label: string;
+  mine: Xref | null;
+  changes: MergeChange[];
+}
+
+export interface MergeStats {
+  persons: number;
+  families: number;
+  media: number;
+  matched: number;
+  unchanged: number;
+  changed: number;
+  new_persons: number;
+  ambiguous: number;
+  additions: number;
+  conflicts: number;
+  refinements: number;
+  families_changed: number;
+  families_new: number;
+  media_new: number;
+  media_duplicates: number;
+  media_missing: number;
+}
+
+/** Records of one tag in the other file that a merge does not take over. */
+export interface DroppedRecords {
+  tag: string;
+  count: number;
+  label: string;
+}
+
+export interface MergePreview {
+  source: string;
+  program: string;
+  encoding: string;
+  ged_version: string;
+  stats: MergeStats;
+  persons: MergePerson[];
+  families: MergeFamily[];
+  dropped: DroppedRecords[];
+  new_places: string[];
+  warnings: string[];
+}
+
+export interface MergeApplyResult {
+  applied: number;
+  new_persons: number;
+  new_families: number;
+  media_copied: number;
+  skipped_dependency: number;
+  /** The copy of the tree made before applying. */
+  snapshot: string | null;
+  report: string | null;
+  lines: string[];
+}

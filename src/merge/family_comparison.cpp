@@ -1,0 +1,412 @@
+#include "merge/family_comparison.hpp"
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <utility>
+
+#include "gedcom/events.hpp"
+#include "gedcom/person.hpp"
+#include "gedcom/records.hpp"
+#include "merge/canonical_dates.hpp"
+#include "merge/citations.hpp"
+#include "merge/family_overlap.hpp"
+#include "merge/value_comparison.hpp"
+
+namespace virelda::merge {
+
+namespace {
+
+constexpr DateRules kMergeDates{canonical_date, dates_equal};
+constexpr std::string_view kNewPrefix = "NEW:";
+
+// A family label shows at most this many children.
+constexpr std::size_t kLabelledChildren = 3;
+
+struct FactRow {
+  std::string_view tag;
+  std::string_view date_label;
+  std::string_view place_label;
+};
+
+constexpr std::array<FactRow, 2> kFactRows = {{
+    {"MARR", "Huwelijksdatum", "Huwelijksplaats"},
+    {"DIV", "Scheidingsdatum", "Scheidingsplaats"},
+}};
+
+bool is_new(std::string_view mapped) { return mapped.starts_with(kNewPrefix); }
+bool is_known(const std::optional<std::string>& mapped) { return mapped && !is_new(*mapped); }
+bool is_blank(std::string_view text) { return gedcom::trim_unicode(text).empty(); }
+
+// Date and place of the first `tag` line of a record; empty without the
+// record or the line.
+gedcom::EventSummary fact_of(const gedcom::Node* record, std::string_view tag) {
+  if (record == nullptr) return {};
+  std::optional<gedcom::EventSummary> summary = gedcom::event_summary(*record, tag);
+  return summary ? std::move(*summary) : gedcom::EventSummary{};
+}
+
+bool has_fact(const gedcom::Node& record, std::string_view tag) {
+  const gedcom::EventSummary fact = fact_of(&record, tag);
+  return !is_blank(fact.date) || !is_blank(fact.place);
+}
+
+// Whether my family's first MARR has a date, and it is `date` (not blank).
+bool married_on(const gedcom::Node& family, std::string_view date) {
+  const std::string mine = fact_of(&family, "MARR").date;
+  return !is_blank(mine) && dates_equal(mine, date);
+}
+
+std::size_t shared_children(std::span<const std::string> children, const gedcom::Node& family) {
+  return family_child_overlap(children, family).shared;
+}
+
+// What the other file's family says, in the terms of my tree: every pointer
+// replaced by its mapped id, undecided persons left out.
+struct IncomingFamily {
+  std::optional<std::string> husband;
+  std::optional<std::string> wife;
+  std::vector<std::string> children;        // in CHIL order, repeats kept
+  std::vector<std::string> known_children;  // those that are persons of mine
+  std::string marriage_date;
+};
+
+std::optional<std::string> mapped_id(const TextMap& targets, const std::optional<std::string>& xref) {
+  if (!xref) return std::nullopt;
+  const auto found = targets.find(*xref);
+  if (found == targets.end()) return std::nullopt;
+  return found->second;
+}
+
+IncomingFamily read_family(const gedcom::Node& record, const TextMap& targets) {
+  IncomingFamily family;
+  family.husband = mapped_id(targets, gedcom::husband_of(record));
+  family.wife = mapped_id(targets, gedcom::wife_of(record));
+  for (const std::string& child : record.child_values("CHIL")) {
+    std::optional<std::string> mapped = mapped_id(targets, child);
+    if (!mapped) continue;
+    if (!is_new(*mapped)) family.known_children.push_back(*mapped);
+    family.children.push_back(std::move(*mapped));
+  }
+  family.marriage_date = fact_of(&record, "MARR").date;
+  return family;
+}
+
+std::vector<const gedcom::Node*> families_of(const std::vector<gedcom::Record>& records) {
+  std::vector<const gedcom::Node*> families;
+  for (const gedcom::Record& record : records) {
+    if (record->tag == "FAM") families.push_back(&record.get());
+  }
+  return families;
+}
+
+// Of the families, the one sharing the most of `children` (the last of equal
+// ones) when `enough` accepts that count.
+template <class Enough>
+const gedcom::Node* most_children(std::span<const gedcom::Node* const> families, std::span<const std::string> children,
+                                  Enough enough) {
+  const gedcom::Node* best = nullptr;
+  std::size_t best_count = 0;
+  for (const gedcom::Node* family : families) {
+    const std::size_t count = shared_children(children, *family);
+    if (enough(count) && count >= best_count) {
+      best = family;
+      best_count = count;
+    }
+  }
+  return best;
+}
+
+// My family of the one known partner (HUSB for `role` "HUSB"): the one that
+// holds the most known children; else the only one; else the one married on
+// the same date, preferring one that agrees on whether there is another
+// partner; else, for an incoming family without another partner, the only one
+// without one either.
+std::optional<std::string> family_of_partner(const std::vector<gedcom::Record>& my_records,
+                                             const IncomingFamily& family, std::string_view role) {
+  const bool husband = role == "HUSB";
+  const std::string& partner = husband ? *family.husband : *family.wife;
+  const std::string_view other_role = husband ? "WIFE" : "HUSB";
+  const bool has_other = husband ? family.wife.has_value() : family.husband.has_value();
+
+  std::vector<const gedcom::Node*> candidates;
+  for (const gedcom::Node* mine : families_of(my_records)) {
+    const gedcom::Node* line = mine->child(role);
+    if (line != nullptr && line->value.view() == partner) candidates.push_back(mine);
+  }
+  if (candidates.empty()) return std::nullopt;
+  if (const gedcom::Node* best =
+          most_children(candidates, family.known_children, [](std::size_t count) { return count > 0; }))
+    return best->xref.str();
+  if (candidates.size() == 1) return candidates.front()->xref.str();
+
+  const auto has_other_line = [&](const gedcom::Node* mine) { return mine->child(other_role) != nullptr; };
+  if (!is_blank(family.marriage_date)) {
+    std::vector<const gedcom::Node*> same_date;
+    std::ranges::copy_if(candidates, std::back_inserter(same_date),
+                         [&](const gedcom::Node* mine) { return married_on(*mine, family.marriage_date); });
+    if (!same_date.empty()) {
+      const auto agrees =
+          std::ranges::find_if(same_date, [&](const gedcom::Node* mine) { return has_other_line(mine) == has_other; });
+      return (agrees != same_date.end() ? *agrees : same_date.front())->xref.str();
+    }
+  }
+  if (!has_other) {
+    std::vector<const gedcom::Node*> alone;
+    std::ranges::copy_if(candidates, std::back_inserter(alone),
+                         [&](const gedcom::Node* mine) { return !has_other_line(mine); });
+    if (alone.size() == 1) return alone.front()->xref.str();
+  }
+  return std::nullopt;
+}
+
+// Which of my families the incoming family is, by its known partners, or
+// without them by its known children.
+std::optional<std::string> matched_family(const std::vector<gedcom::Record>& my_records, const IncomingFamily& family) {
+  const bool husband_known = is_known(family.husband);
+  const bool wife_known = is_known(family.wife);
+  if (husband_known && wife_known) {
+    if (std::optional<std::string> couple = gedcom::find_couple_family(my_records, *family.husband, *family.wife))
+      return couple;
+    std::vector<std::string> lone =
+        lone_parent_families(my_records, *family.husband, *family.wife, family.known_children, family.marriage_date);
+    if (lone.size() == 1) return std::move(lone.front());
+    return std::nullopt;
+  }
+  if (husband_known || wife_known) return family_of_partner(my_records, family, husband_known ? "HUSB" : "WIFE");
+  if (family.known_children.empty()) return std::nullopt;
+  // At least half of the known children must be in my family.
+  const std::size_t known = family.known_children.size();
+  const gedcom::Node* best = most_children(families_of(my_records), family.known_children,
+                                           [known](std::size_t count) { return count > 0 && 2 * count >= known; });
+  if (best == nullptr) return std::nullopt;
+  return best->xref.str();
+}
+
+std::string family_key(const IncomingFamily& family) {
+  if (family.husband || family.wife)
+    return fmt::format("F:{}+{}", family.husband.value_or(""), family.wife.value_or(""));
+  std::vector<std::string> children = family.children;
+  std::ranges::sort(children);
+  return fmt::format("F:kinderen:{}", fmt::join(children, ","));
+}
+
+std::string child_key(std::string_view mapped, std::size_t index) {
+  if (!is_new(mapped)) return fmt::format("{}_{}", mapped, index);
+  std::string key(mapped);
+  std::ranges::replace(key, ':', '_');
+  return key;
+}
+
+// The changes of one incoming family, made in the order the preview shows
+// them.
+class FamilyComparison {
+ public:
+  FamilyComparison(const std::vector<gedcom::Record>& my_records, const std::vector<gedcom::Record>& incoming_records,
+                   const FamilyInputs& inputs, MergeStats& stats, MergeSideTables& side, UniqueIds& ids)
+      : my_records_(my_records),
+        incoming_records_(incoming_records),
+        inputs_(inputs),
+        stats_(stats),
+        side_(side),
+        ids_(ids) {}
+
+  std::optional<MergeFamily> compare(const gedcom::Node& record) {
+    const IncomingFamily family = read_family(record, inputs_.targets);
+    if (!family.husband && !family.wife && family.children.empty()) return std::nullopt;
+    std::optional<std::string> matched = matched_family(my_records_, family);
+    const std::size_t members = (family.husband ? 1U : 0U) + (family.wife ? 1U : 0U) + family.children.size();
+    if (!has_fact(record, "MARR") && !has_fact(record, "DIV") && members < 2 && !matched) return std::nullopt;
+
+    MergeFamily item;
+    item.id = ids_.claim(family_key(family));
+    item.label = family_label(family);
+    item.mine = std::move(matched);
+    const gedcom::Record* my_family = item.mine ? gedcom::find_family(my_records_, *item.mine) : nullptr;
+    const gedcom::Node* mine = my_family != nullptr ? &my_family->get() : nullptr;
+
+    new_family_.reset();
+    if (item.mine) {
+      add_partner_links(item, family, mine);
+    } else {
+      add_new_family(item, family);
+    }
+    add_child_links(item, family, mine);
+    add_facts(item, record, mine);
+    add_citations(item, record);
+    if (item.changes.empty()) return std::nullopt;
+    ++stats_.families_changed;
+    if (!item.mine) ++stats_.families_new;
+    return item;
+  }
+
+ private:
+  [[nodiscard]] std::string label_of(std::string_view mapped) const {
+    return mapped_label(mapped, inputs_.my_labels, inputs_.new_labels);
+  }
+
+  [[nodiscard]] std::string partner_label(const std::optional<std::string>& partner) const {
+    return partner ? label_of(*partner) : "onbekend";
+  }
+
+  [[nodiscard]] std::string family_label(const IncomingFamily& family) const {
+    if (family.husband || family.wife)
+      return fmt::format("{} x {}", partner_label(family.husband), partner_label(family.wife));
+    std::vector<std::string> labels;
+    for (std::size_t i = 0; i < family.children.size() && i < kLabelledChildren; ++i)
+      labels.push_back(label_of(family.children[i]));
+    return fmt::format("gezin van {}", fmt::join(labels, ", "));
+  }
+
+  // The "Nieuwe persoon" change of a person that will be added, when there is one.
+  [[nodiscard]] std::optional<std::string> new_person_change(std::string_view mapped) const {
+    if (!is_new(mapped)) return std::nullopt;
+    const auto found = inputs_.new_person_changes.find(mapped.substr(kNewPrefix.size()));
+    if (found == inputs_.new_person_changes.end()) return std::nullopt;
+    return found->second;
+  }
+
+  // Every change of a family that will be added needs the family first.
+  void add(MergeFamily& item, MergeChange change) {
+    if (new_family_) change.required.push_back(*new_family_);
+    item.changes.push_back(std::move(change));
+  }
+
+  // A link change, kept with the person it links for the apply.
+  [[nodiscard]] MergeChange link(const MergeFamily& item, std::string_view piece, std::string_view label,
+                                 const std::string& mapped) {
+    std::string id = ids_.claim(fmt::format("{}|{}", item.id, piece));
+    side_.family_links.insert_or_assign(id, mapped);
+    return new_change(std::move(id), ChangeKind::Link, label, "", label_of(mapped));
+  }
+
+  void add_new_family(MergeFamily& item, const IncomingFamily& family) {
+    if (family.husband) side_.family_links.insert_or_assign(item.id + "|@HUSB", *family.husband);
+    if (family.wife) side_.family_links.insert_or_assign(item.id + "|@WIFE", *family.wife);
+    MergeChange change =
+        new_change(ids_.claim(item.id + "|__NEW_FAM"), ChangeKind::NewRecord, "Nieuw gezin", "", item.label);
+    for (const std::optional<std::string>& partner : {family.husband, family.wife}) {
+      if (!partner) continue;
+      if (std::optional<std::string> needed = new_person_change(*partner)) change.required.push_back(*needed);
+    }
+    new_family_ = change.id;
+    item.changes.push_back(std::move(change));
+  }
+
+  // Only persons of mine are linked to a family of mine; a partner that will
+  // be added is not proposed, and a role my family fills is left as it is.
+  void add_partner_links(MergeFamily& item, const IncomingFamily& family, const gedcom::Node* mine) {
+    const std::array<std::pair<std::string_view, const std::optional<std::string>*>, 2> roles = {{
+        {"HUSB", &family.husband},
+        {"WIFE", &family.wife},
+    }};
+    for (const auto& [role, partner] : roles) {
+      if (!is_known(*partner) || (mine != nullptr && mine->child(role) != nullptr)) continue;
+      add(item, link(item, role, role == "HUSB" ? "Man toevoegen" : "Vrouw toevoegen", **partner));
+    }
+  }
+
+  // A known child's key holds its place among the incoming children, so two
+  // listings of one child stay two changes.
+  void add_child_links(MergeFamily& item, const IncomingFamily& family, const gedcom::Node* mine) {
+    const std::vector<std::string> my_children =
+        mine != nullptr ? mine->child_values("CHIL") : std::vector<std::string>{};
+    for (std::size_t i = 0; i < family.children.size(); ++i) {
+      const std::string& child = family.children[i];
+      if (std::ranges::find(my_children, child) != my_children.end()) continue;
+      MergeChange change = link(item, "CHIL:" + child_key(child, i), "Kind toevoegen", child);
+      if (std::optional<std::string> needed = new_person_change(child)) change.required.push_back(std::move(*needed));
+      add(item, std::move(change));
+    }
+  }
+
+  void add_facts(MergeFamily& item, const gedcom::Node& record, const gedcom::Node* mine) {
+    for (const FactRow& row : kFactRows) {
+      const gedcom::EventSummary my_fact = fact_of(mine, row.tag);
+      const gedcom::EventSummary their_fact = fact_of(&record, row.tag);
+      const std::string tag(row.tag);
+      add_value(item, tag + ".DATE", "DATE", row.date_label, my_fact.date, their_fact.date);
+      add_value(item, tag + ".PLAC", "PLAC", row.place_label, my_fact.place, their_fact.place);
+    }
+  }
+
+  void add_value(MergeFamily& item, std::string_view path, std::string_view rule, std::string_view label,
+                 std::string_view mine, std::string_view theirs) {
+    std::optional<MergeChange> change = compare_value(item.id, path, rule, label, mine, theirs, stats_, kMergeDates);
+    if (!change) return;
+    change->id = ids_.claim(std::move(change->id));
+    add(item, std::move(*change));
+  }
+
+  void add_citations(MergeFamily& item, const gedcom::Node& record) {
+    std::optional<CitationCounterpart> counterpart;
+    if (item.mine) {
+      if (const gedcom::Record* mine = gedcom::find_record(my_records_, *item.mine))
+        counterpart.emplace(my_records_, mine->get());
+    }
+    for (MergeChange& change :
+         compare_citations(item.id, counterpart, incoming_records_, record.children, stats_, side_, ids_))
+      add(item, std::move(change));
+  }
+
+  const std::vector<gedcom::Record>& my_records_;
+  const std::vector<gedcom::Record>& incoming_records_;
+  const FamilyInputs& inputs_;
+  MergeStats& stats_;
+  MergeSideTables& side_;
+  UniqueIds& ids_;
+  // The id of the "Nieuw gezin" change of the family being compared, when it
+  // has no family of mine.
+  std::optional<std::string> new_family_;
+};
+
+}  // namespace
+
+void to_json(json& j, const MergeFamily& family) {
+  j = json{{"id", family.id}, {"label", family.label}, {"mine", family.mine ? json(*family.mine) : json(nullptr)}};
+  write_changes_field(j, family.changes);
+}
+
+std::vector<MergeFamily> compare_families(const std::vector<gedcom::Record>& my_records,
+                                          const std::vector<gedcom::Record>& incoming_records,
+                                          const FamilyInputs& inputs, MergeStats& stats, MergeSideTables& side,
+                                          UniqueIds& ids) {
+  FamilyComparison comparison(my_records, incoming_records, inputs, stats, side, ids);
+  std::vector<MergeFamily> families;
+  for (const gedcom::Record& record : incoming_records) {
+    if (record->tag != "FAM") continue;
+    if (std::optional<MergeFamily> family = comparison.compare(record.get())) families.push_back(std::move(*family));
+  }
+  return families;
+}
+
+std::string mapped_label(std::string_view mapped, const TextMap& my_labels, const TextMap& new_labels) {
+  if (is_new(mapped)) {
+    const std::string_view person_id = mapped.substr(kNewPrefix.size());
+    const auto found = new_labels.find(person_id);
+    return std::string(found != new_labels.end() ? std::string_view(found->second) : person_id);
+  }
+  const auto found = my_labels.find(mapped);
+  return std::string(found != my_labels.end() ? std::string_view(found->second) : mapped);
+}
+
+std::vector<std::string> lone_parent_families(const std::vector<gedcom::Record>& my_records, std::string_view husband,
+                                              std::string_view wife, std::span<const std::string> known_children,
+                                              std::string_view marriage_date) {
+  std::vector<std::string> found;
+  for (const gedcom::Node* family : families_of(my_records)) {
+    const std::optional<std::string> my_husband = gedcom::husband_of(*family);
+    const std::optional<std::string> my_wife = gedcom::wife_of(*family);
+    const bool lone = (my_husband == husband && !my_wife) || (my_wife == wife && !my_husband);
+    if (!lone) continue;
+    if (shared_children(known_children, *family) > 0 ||
+        (!is_blank(marriage_date) && married_on(*family, marriage_date)))
+      found.push_back(family->xref.str());
+  }
+  return found;
+}
+
+}  // namespace virelda::merge

@@ -1,0 +1,61 @@
+#pragma once
+// The "progress" events a test program sends, each written as
+// "<label> <done>/<total>" with " finished" for the closing event. The sink is
+// stored once per program; `take` hands over what came since the last call.
+// A clock that moves 100 ms at every reading lets no step fall to the
+// throttle, so the events do not depend on the machine's speed.
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "base/progress.hpp"
+
+namespace virelda::testing {
+
+class ProgressRecorder : public base::EventSink {
+ public:
+  void emit_event(std::string_view, std::string_view payload) override {
+    const std::lock_guard lock(mutex_);
+    const auto j = nlohmann::json::parse(payload);
+    events_.push_back(j.at("label").get<std::string>() + " " + std::to_string(j.at("done").get<std::uint64_t>()) + "/" +
+                      std::to_string(j.at("total").get<std::uint64_t>()) +
+                      (j.at("finished").get<bool>() ? " finished" : ""));
+  }
+  std::vector<std::string> take() {
+    const std::lock_guard lock(mutex_);
+    return std::exchange(events_, {});
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> events_;
+};
+
+// Starts from the real clock, so that it reads later than any step that
+// went out before it was put in place.
+inline std::chrono::steady_clock::time_point stepping_clock() {
+  static std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+  now += std::chrono::milliseconds(100);
+  return now;
+}
+
+// The program's recorder, stored as its sink at the first call, with the
+// stepping clock behind the throttle.
+inline ProgressRecorder& progress_recorder() {
+  static const std::shared_ptr<ProgressRecorder> sink = [] {
+    auto made = std::make_shared<ProgressRecorder>();
+    base::set_app_handle(made);
+    base::set_steady_clock(stepping_clock);
+    return made;
+  }();
+  return *sink;
+}
+
+}  // namespace virelda::testing
