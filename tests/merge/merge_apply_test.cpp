@@ -266,21 +266,29 @@ TEST(ApplyMerge, TheReportListsOnlyBetterPhotosThatWereCopied) {
   project.path = dir / "tree.ged";
   project.dirty = true;
   const auto session = scenario(project);
-  // A better version of Jan's photo, ticked, whose file is gone.
-  session->findings.persons[0].changes.push_back(change("X:@I1@|OBJE:0123456789abcdef", ChangeKind::MediaBetter,
-                                                        "Betere versie als extra foto", "", "Jan_01.jpg"));
+  // Two better versions of Jan's photo, both ticked; the file of the second
+  // is gone.
   PendingMedia photo;
   photo.owner = "X:@I1@";
-  photo.source = dir / "weg.jpg";
   photo.kind = "PORTRAIT";
-  session->side.media.emplace("X:@I1@|OBJE:0123456789abcdef", photo);
+  for (const char* name : {"a.jpg", "b.jpg"}) {
+    const std::string id = std::string("X:@I1@|OBJE:") + name;
+    session->findings.persons[0].changes.push_back(
+        change(id, ChangeKind::MediaBetter, "Betere versie als extra foto", "", name));
+    photo.source = *name == 'a' ? dir.write("bron/a.jpg", "bytes") : dir / "bron/b.jpg";
+    session->side.media.emplace(id, photo);
+  }
 
-  const MergeApplyResult result = apply_merge(project, *session, {"X:@I1@|OBJE:0123456789abcdef"});
-  EXPECT_EQ(result.media_copied, 0u);
+  const MergeApplyResult result = apply_merge(project, *session, {"X:@I1@|OBJE:a.jpg", "X:@I1@|OBJE:b.jpg"});
+  EXPECT_EQ(result.media_copied, 1u);
+  ASSERT_EQ(result.lines.size(), 2u);
+  EXPECT_TRUE(result.lines[0].starts_with("+ foto images/")) << result.lines[0];
+  EXPECT_TRUE(result.lines[1].starts_with("! foto niet overgenomen (")) << result.lines[1];
   ASSERT_TRUE(result.report.has_value());
-  EXPECT_NE(virelda::testing::read_file(*result.report).find("--- BETERE VERSIES, ERNAAST GEZET (0) ---\n"),
+  EXPECT_NE(virelda::testing::read_file(*result.report)
+                .find("--- BETERE VERSIES, ERNAAST GEZET (1) ---\n"
+                      "JANSEN Jan (1850) — a.jpg kwam erbij naast de foto die er al was\n\n"),
             std::string::npos);
-  for (const std::string& line : result.lines) EXPECT_FALSE(line.find("Betere versie") != std::string::npos) << line;
 }
 
 TEST(ApplyMerge, AnUnsavedTreeHasNoCopyAndStillTakesTheChanges) {
