@@ -262,7 +262,6 @@ class MediaComparison {
         stats_(stats),
         side_(side),
         ids_(ids),
-        tree_(media::media_fingerprints(mine)),
         names_(incoming_files(folder_)),
         links_(photo_links(incoming)) {}
 
@@ -284,7 +283,7 @@ class MediaComparison {
       ++stats_.media_missing;
       return;
     }
-    const std::optional<PhotoFile> photo = measure_unless_held(*path, tree_);
+    const std::optional<PhotoFile> photo = measure_unless_held(*path, my_photos());
     if (!photo) {
       ++stats_.media_duplicates;
       return;
@@ -304,7 +303,7 @@ class MediaComparison {
 
  private:
   void propose(PendingMedia pending, const PhotoFile& photo) {
-    const auto* match = photo.phash != 0 ? near_duplicate(tree_, photo.phash) : nullptr;
+    const auto* match = photo.phash != 0 ? near_duplicate(my_photos(), photo.phash) : nullptr;
     if (match != nullptr &&
         static_cast<double>(photo.pixels) < kBetterFactor * static_cast<double>(match->second.pixels)) {
       ++stats_.media_duplicates;
@@ -333,13 +332,21 @@ class MediaComparison {
     side_.media.insert_or_assign(std::move(id), std::move(pending));
   }
 
+  // My photos' fingerprints, brought up to date when the first photo of the
+  // other file is found: a file without photos costs no scan of the tree's
+  // images and writes no index.
+  const media::MediaFingerprints& my_photos() {
+    if (!tree_) tree_ = media::media_fingerprints(mine_);
+    return *tree_;
+  }
+
   const store::Project& mine_;
   fs::path folder_;
   const MediaInputs& inputs_;
   MergeStats& stats_;
   MergeSideTables& side_;
   UniqueIds& ids_;
-  media::MediaFingerprints tree_;
+  std::optional<media::MediaFingerprints> tree_;
   FileNames names_;
   PhotoLinks links_;
   Changes changes_;

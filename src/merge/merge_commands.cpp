@@ -13,6 +13,7 @@
 #include "gedcom/document.hpp"
 #include "merge/comparison_report.hpp"
 #include "merge/incoming_file.hpp"
+#include "merge/merge_apply_command.hpp"
 #include "merge/merge_preparation.hpp"
 #include "merge/merge_preview.hpp"
 #include "merge/merge_session.hpp"
@@ -140,6 +141,7 @@ std::vector<app::Command> merge_commands() {
       task_command("merge_preview", {"path"}, merge_preview),
       task_command("merge_resolve", {"person", "choice"}, merge_resolve),
       task_command("merge_report", {}, merge_report),
+      merge_apply_command(),
   };
   // clang-format on
 }

@@ -42,30 +42,38 @@ PersonIndex build_person_index(const std::vector<gedcom::Record>& records) {
 
 std::vector<std::reference_wrapper<const PersonFacts>> candidate_persons(const PersonIndex& index,
                                                                          const PersonFacts& incoming) {
-  std::vector<std::string_view> xrefs;
+  // Persons born within three years come first, those without a birth year
+  // after them: when the list must be cut, the undated ones go, so that a
+  // surname many persons share (the empty one, most often) cannot push the
+  // person of the same year out of the comparison.
+  std::vector<std::string_view> near;
+  std::vector<std::string_view> undated;
   const auto same_surname = index.by_surname.find(incoming.surname_key);
   if (incoming.birth_year) {
     for (std::int32_t d = -3; d <= 3; ++d) {
       const auto year = index.by_surname_year.find({incoming.surname_key, *incoming.birth_year + d});
-      if (year != index.by_surname_year.end()) xrefs.insert(xrefs.end(), year->second.begin(), year->second.end());
+      if (year != index.by_surname_year.end()) near.insert(near.end(), year->second.begin(), year->second.end());
     }
     if (same_surname != index.by_surname.end()) {
       for (const std::string& xref : same_surname->second) {
         const auto facts = index.facts.find(xref);
-        if (facts != index.facts.end() && !facts->second.birth_year) xrefs.push_back(xref);
+        if (facts != index.facts.end() && !facts->second.birth_year) undated.push_back(xref);
       }
     }
   } else if (same_surname != index.by_surname.end()) {
-    xrefs.assign(same_surname->second.begin(), same_surname->second.end());
+    undated.assign(same_surname->second.begin(), same_surname->second.end());
   }
-  std::ranges::sort(xrefs);
-  xrefs.erase(std::ranges::unique(xrefs).begin(), xrefs.end());
   std::vector<std::reference_wrapper<const PersonFacts>> found;
-  for (const std::string_view xref : xrefs) {
-    if (found.size() == kMaxCandidates) break;
-    const auto facts = index.facts.find(std::string(xref));
-    if (facts != index.facts.end()) found.emplace_back(facts->second);
+  for (std::vector<std::string_view>* group : {&near, &undated}) {
+    std::ranges::sort(*group);
+    group->erase(std::ranges::unique(*group).begin(), group->end());
+    for (const std::string_view xref : *group) {
+      if (found.size() == kMaxCandidates) break;
+      const auto facts = index.facts.find(std::string(xref));
+      if (facts != index.facts.end()) found.emplace_back(facts->second);
+    }
   }
+  std::ranges::sort(found, std::less<>{}, [](const PersonFacts& facts) -> const std::string& { return facts.xref; });
   return found;
 }
 

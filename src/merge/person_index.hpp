@@ -40,7 +40,8 @@ struct PersonIndex {
 
 // My persons worth comparing with `incoming`: the same folded surname, born
 // within three years of it or of no known birth year (any year when its own
-// is unknown); sorted by xref, each once, at most kMaxCandidates.
+// is unknown); sorted by xref, each once, at most kMaxCandidates, those born
+// within the three years kept before the undated ones.
 [[nodiscard]] std::vector<std::reference_wrapper<const PersonFacts>> candidate_persons(const PersonIndex& index,
                                                                                        const PersonFacts& incoming);
 

@@ -52,6 +52,21 @@ TEST(CandidatePersons, AtMostTwoHundredInByteOrder) {
   for (std::size_t i = 0; i < found.size(); ++i) EXPECT_EQ(found[i].get().xref, all[i]);
 }
 
+TEST(CandidatePersons, WhenCutThePersonsOfTheSameYearsStay) {
+  // 250 persons without a surname or a birth year, and one born in 1878 whose
+  // xref sorts after all of them.
+  std::string text;
+  for (int i = 0; i < 250; ++i) text += "0 @A" + std::to_string(100 + i) + "@ INDI\n1 NAME Anna //\n";
+  text += "0 @Z1@ INDI\n1 NAME Maria Gabriele //\n1 BIRT\n2 DATE 1878\n";
+  const gedcom::Document mine = document_from_text(text);
+  const PersonIndex index = build_person_index(mine.records);
+  const auto found = candidate_persons(
+      index, person_facts(gedcom::testing::node_from_text("0 INDI\n1 NAME Maria Gabriele //\n1 BIRT\n2 DATE 1879")));
+  ASSERT_EQ(found.size(), kMaxCandidates);
+  EXPECT_EQ(found.back().get().xref, "@Z1@");
+  EXPECT_EQ(found.front().get().xref, "@A100@");
+}
+
 TEST(FuzzyScore, PointsAndReasons) {
   struct Case {
     const char* mine;

@@ -1,0 +1,100 @@
+// Browser test of the merge view: the other file is picked, a new person is
+// unticked and its dependent changes go with it, a doubtful person is
+// resolved, the merge is applied and the tree shows the result.
+//   VIRELDA_CMD, VIRELDA_UI_DIST, VIRELDA_SCREENSHOTS as for views.test.mjs
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { closeSession, invoke, openSession, screenshot, showTree } from './harness.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+let session;
+let page;
+let scratch;
+
+// Mine: the test tree with two persons the other file's Kees could be.
+const KEES = '1 NAME Kees /Visser/\n1 SEX M\n1 BIRT\n2 DATE 1880\n';
+const mine = readFileSync(join(here, 'tree.ged'), 'utf8').replace(
+  '0 TRLR',
+  `0 @K1@ INDI\n${KEES}0 @K2@ INDI\n${KEES}0 TRLR`,
+);
+
+// Theirs: Pieter with an occupation, a second child of Pieter and Rosa, and
+// one Kees.
+const theirs = [
+  '0 HEAD\n1 SOUR Ander\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8',
+  '0 @P1@ INDI\n1 NAME Pieter /Vermeer/\n1 SEX M\n1 BIRT\n2 DATE 3 APR 1902\n2 PLAC Brugge\n1 OCCU Bakker\n1 FAMS @G1@',
+  '0 @P2@ INDI\n1 NAME Rosa /Claeys/\n1 SEX F\n1 BIRT\n2 DATE 1905\n1 FAMS @G1@',
+  '0 @P3@ INDI\n1 NAME Jan /Vermeer/\n1 SEX M\n1 BIRT\n2 DATE 8 MAR 1932\n2 PLAC Gent\n1 FAMC @G1@',
+  `0 @P4@ INDI\n${KEES.trimEnd()}`,
+  '0 @G1@ FAM\n1 HUSB @P1@\n1 WIFE @P2@\n1 CHIL @P3@',
+  '0 TRLR\n',
+].join('\n');
+
+before(async () => {
+  scratch = mkdtempSync(join(tmpdir(), 'virelda-merge-'));
+  writeFileSync(join(scratch, 'mijn.ged'), mine);
+  session = await openSession({ tree: join(scratch, 'mijn.ged') });
+  page = session.page;
+  writeFileSync(join(session.folder, 'ander.ged'), theirs);
+  await showTree(session);
+});
+
+after(async () => {
+  await closeSession(session);
+  rmSync(scratch, { recursive: true, force: true });
+});
+
+const personPanel = (label) => page.locator('details[data-person]', { hasText: label }).first();
+const changeBox = (panel, label) => panel.locator('tr[data-change]', { hasText: label }).getByRole('checkbox');
+
+test('the other file is compared and shown person by person', async () => {
+  await page.locator('.tabs .tab', { hasText: 'Merge' }).click();
+  page.once('dialog', (d) => d.accept(join(session.folder, 'ander.ged')));
+  await page.getByRole('button', { name: 'Choose file…' }).click();
+  await page.getByRole('region', { name: 'Summary' }).waitFor();
+  await personPanel('VERMEER Jan').waitFor();
+  await screenshot(page, 'merge-01-preview');
+});
+
+test('unticking a new person unticks what depends on it', async () => {
+  const jan = personPanel('VERMEER Jan');
+  await jan.locator('summary').click();
+  const family = page.locator('details[data-family]').first();
+  await family.locator('summary').click();
+  const child = changeBox(family, 'Add child');
+  assert.equal(await child.isChecked(), true);
+  await changeBox(jan, 'New person').uncheck();
+  assert.equal(await child.isChecked(), false);
+  assert.equal(await child.isDisabled(), true);
+  await changeBox(jan, 'New person').check();
+  await child.check();
+  assert.equal(await child.isChecked(), true);
+});
+
+test('a doubtful person is resolved to one of mine', async () => {
+  const kees = personPanel('VISSER Kees');
+  await kees.locator('summary').click();
+  await kees.locator('tr[data-candidate="@K2@"]').getByRole('button', { name: 'This is the same' }).click();
+  // The new preview has Kees matched; nothing else changed its ticks.
+  await page.locator('details[data-person]', { hasText: 'VISSER Kees' }).getByText('→ VISSER Kees').waitFor();
+  assert.equal(await changeBox(personPanel('VERMEER Jan'), 'New person').isChecked(), true);
+  await screenshot(page, 'merge-02-resolved');
+});
+
+test('applying writes the ticked changes into the tree', async () => {
+  await page.getByRole('button', { name: /^Apply \(\d+\)$/ }).click();
+  await page.getByRole('status', { name: 'Merged' }).waitFor();
+  await screenshot(page, 'merge-03-applied');
+  const persons = await invoke(session, 'list_persons', { query: 'Vermeer' });
+  const rows = persons.rows ?? persons;
+  assert.ok(
+    rows.some((r) => r.given === 'Jan'),
+    JSON.stringify(rows).slice(0, 500),
+  );
+  const status = await invoke(session, 'get_status');
+  assert.equal(status.dirty, true);
+});
