@@ -79,8 +79,10 @@ test('a doubtful person is resolved to one of mine', async () => {
   const kees = personPanel('VISSER Kees');
   await kees.locator('summary').click();
   await kees.locator('tr[data-candidate="@K2@"]').getByRole('button', { name: 'This is the same' }).click();
-  // The new preview has Kees matched; nothing else changed its ticks.
-  await page.locator('details[data-person]', { hasText: 'VISSER Kees' }).getByText('→ VISSER Kees').waitFor();
+  // The new preview has Kees matched, equal to mine, so no longer listed;
+  // nothing else changed its ticks.
+  await page.locator('details[data-person]', { hasText: 'VISSER Kees' }).waitFor({ state: 'detached' });
+  await page.getByText('personen konden niet met zekerheid').waitFor({ state: 'detached' });
   assert.equal(await changeBox(personPanel('VERMEER Jan'), 'New person').isChecked(), true);
   await screenshot(page, 'merge-02-resolved');
 });

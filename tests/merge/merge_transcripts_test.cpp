@@ -5,15 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "media/cmd_session.hpp"
+#include "merge/merge_session.hpp"
 #include "support/temp_dir.hpp"
 
 namespace virelda::merge {
 namespace {
 
 namespace fs = std::filesystem;
+using hosts::testing::json;
 using media::testing::run_rows;
 using media::testing::Session;
 using virelda::testing::TempDir;
@@ -62,12 +67,98 @@ TEST_F(MergeTranscripts, RefusalsBeforeAnythingIsPrepared) {
            });
 }
 
-TEST_F(MergeTranscripts, PreviewResolveAndApply) {
-  run_rows(session, dir,
-           {
-               {"open_gedcom", R"({"path":"$DIR/mijn.ged"})", R"({"ok":"<any>"})"},
-               {"merge_preview", R"({"path":"$DIR/ander.ged"})", R"({"ok":"<any>"})"},
-           });
+// The ids of the changes that start ticked.
+json default_selection(const json& preview) {
+  json selected = json::array();
+  for (const char* list : {"persons", "families"})
+    for (const json& item : preview[list])
+      for (const json& change : item["changes"])
+        if (change["default_on"].get<bool>()) selected.push_back(change["id"]);
+  return selected;
+}
+
+const json& person_of(const json& preview, std::string_view incoming) {
+  for (const json& person : preview["persons"])
+    if (person["incoming"] == incoming) return person;
+  throw std::runtime_error("no person " + std::string(incoming));
+}
+
+TEST_F(MergeTranscripts, PreviewResolveReportApplyAndUndo) {
+  session.ask("open_gedcom", R"({"path":"$DIR/mijn.ged"})");
+  const json preview = session.ask("merge_preview", R"({"path":"$DIR/ander.ged"})")["ok"];
+  EXPECT_EQ(preview["program"], "Stamboom 5");
+  EXPECT_EQ(preview["dropped"], json::parse(R"([{"tag":"REPO","count":1,"label":"archieven"}])"));
+  const json& stats = preview["stats"];
+  EXPECT_EQ(stats["persons"], 4);
+  EXPECT_EQ(stats["matched"], 2);
+  EXPECT_EQ(stats["new_persons"], 1);
+  EXPECT_EQ(stats["ambiguous"], 1);
+  const json& kees = person_of(preview, "@P4@");
+  EXPECT_EQ(kees["kind"], "ambiguous");
+  EXPECT_EQ(kees["candidates"].size(), 2U);
+  EXPECT_EQ(preview["warnings"].back(), "1 personen konden niet met zekerheid gekoppeld worden; kies zelf.");
+
+  const std::string id = kees["id"];
+  EXPECT_EQ(session.ask("merge_resolve", R"({"person":"nergens","choice":null})"),
+            json::parse(R"({"err":"onbekende persoon"})"));
+  for (const char* choice : {R"("@I9@")", R"("@F1@")", R"("I4")"}) {
+    EXPECT_EQ(session.ask("merge_resolve", R"({"person":")" + id + R"(","choice":)" + choice + "}"),
+              json::parse(R"({"err":"persoon niet gevonden"})"))
+        << choice;
+  }
+  const json resolved = session.ask("merge_resolve", R"({"person":")" + id + R"(","choice":"@I4@"})")["ok"];
+  EXPECT_EQ(person_of(resolved, "@P4@")["mine"], "@I4@");
+  EXPECT_EQ(resolved["stats"]["ambiguous"], 0);
+  EXPECT_TRUE(resolved["warnings"].empty());
+
+  const json report = session.ask("merge_report", "{}");
+  ASSERT_TRUE(report.contains("ok")) << report;
+  std::ifstream written(report["ok"].get<std::string>());
+  std::string heading;
+  std::getline(written, heading);
+  EXPECT_EQ(heading, "VERGELIJKING VAN TWEE GEDCOM-BESTANDEN");
+
+  const json applied = session.ask("merge_apply", R"({"selected":)" + default_selection(resolved).dump() + "}")["ok"];
+  EXPECT_EQ(applied["new_persons"], 1);
+  EXPECT_EQ(applied["skipped_dependency"], 0);
+  EXPECT_TRUE(applied["snapshot"].is_string());
+  EXPECT_TRUE(applied["report"].is_string());
+  EXPECT_EQ(session.ask("get_status", "{}")["ok"]["individuals"], 5);
+  // A prepared merge is used once.
+  EXPECT_EQ(session.ask("merge_apply", R"({"selected":[]})"), json::parse(R"({"err":"geen samenvoeging voorbereid"})"));
+  // One undo takes the whole merge back.
+  session.ask("undo", "{}");
+  EXPECT_EQ(session.ask("get_status", "{}")["ok"]["individuals"], 4);
+}
+
+TEST_F(MergeTranscripts, AMergeBelongsToTheTreeItWasPreparedFor) {
+  const json outdated = json{{"err", std::string(kMergeOutdated)}};
+  const json none = json::parse(R"({"err":"geen samenvoeging voorbereid"})");
+  session.ask("open_gedcom", R"({"path":"$DIR/mijn.ged"})");
+  session.ask("merge_preview", R"({"path":"$DIR/ander.ged"})");
+  EXPECT_EQ(session.ask("set_residence", R"({"xref":"@I2@","phase":"Adult","place":"Delft","date":""})"),
+            json::parse(R"({"ok":null})"));
+  EXPECT_EQ(session.ask("merge_apply", R"({"selected":[]})"), outdated);
+  EXPECT_EQ(session.ask("merge_report", "{}"), outdated);
+  session.ask("undo", "{}");  // the tree is as it was, but the merge saw another history
+  EXPECT_EQ(session.ask("merge_apply", R"({"selected":[]})"), outdated);
+  EXPECT_EQ(session.ask("get_status", "{}")["ok"]["can_redo"], true);
+
+  // Opening a tree, even the same file, drops the prepared merge.
+  session.ask("merge_preview", R"({"path":"$DIR/ander.ged"})");
+  session.ask("open_gedcom", R"({"path":"$DIR/mijn.ged"})");
+  EXPECT_EQ(session.ask("merge_apply", R"({"selected":[]})"), none);
+  session.ask("merge_preview", R"({"path":"$DIR/ander.ged"})");
+  session.ask("new_gedcom", "{}");
+  EXPECT_EQ(session.ask("merge_report", "{}"), none);
+
+  // A cancelled merge does not come back through a resolve.
+  session.ask("open_gedcom", R"({"path":"$DIR/mijn.ged"})");
+  const json preview = session.ask("merge_preview", R"({"path":"$DIR/ander.ged"})")["ok"];
+  session.ask("merge_cancel", "{}");
+  EXPECT_EQ(session.ask("merge_resolve",
+                        R"({"person":")" + person_of(preview, "@P4@")["id"].get<std::string>() + R"(","choice":null})"),
+            none);
 }
 
 }  // namespace
