@@ -66,6 +66,7 @@ std::vector<DroppedTag> dropped_records(const std::vector<Record>& records) {
     if (const std::string_view tag = record->tag; std::ranges::find(kTaken, tag) == kTaken.end())
       ++counts[std::string(tag)];
   std::vector<DroppedTag> rows;
+  rows.reserve(counts.size());
   for (const auto& [tag, count] : counts) rows.push_back(dropped_tag_row(tag, count));
   std::ranges::stable_sort(rows, std::ranges::greater{}, &DroppedTag::count);
   return rows;
