@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "../tests/merge/preview_selection.hpp"
 #include "app/app_state.hpp"
 #include "app/command.hpp"
 #include "bridge/process_memory.hpp"
@@ -50,16 +51,6 @@ double peak_resident_mb() {
 
 void open_mine(app::AppState& state) { call(state, "open_gedcom", {{"path", g_mine.string()}}); }
 
-// The ids of the changes that start ticked.
-json default_selection(const json& preview) {
-  json selected = json::array();
-  for (const char* list : {"persons", "families"})
-    for (const json& item : preview[list])
-      for (const json& change : item["changes"])
-        if (change["default_on"].get<bool>()) selected.push_back(change["id"]);
-  return selected;
-}
-
 void BM_Preview(benchmark::State& state) {
   app::AppState app;
   open_mine(app);
@@ -79,7 +70,7 @@ void BM_Apply(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     open_mine(app);
-    const json selected = default_selection(call(app, "merge_preview", {{"path", g_theirs.string()}}));
+    const json selected = merge::testing::default_selection(call(app, "merge_preview", {{"path", g_theirs.string()}}));
     state.ResumeTiming();
     benchmark::DoNotOptimize(call(app, "merge_apply", {{"selected", selected}}));
   }

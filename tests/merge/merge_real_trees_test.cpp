@@ -14,6 +14,7 @@
 #include "gedcom/reader.hpp"
 #include "gedcom/writer.hpp"
 #include "merge/merge_commands.hpp"
+#include "merge/preview_selection.hpp"
 #include "places/canonical_names.hpp"
 #include "support/command_calls.hpp"
 #include "support/temp_dir.hpp"
@@ -90,15 +91,6 @@ bool about_thinly_named(const std::string& id) {
   return false;
 }
 
-std::set<std::string> default_ids(const json& preview) {
-  std::set<std::string> ids;
-  for (const char* list : {"persons", "families"})
-    for (const json& item : preview[list])
-      for (const json& change : item["changes"])
-        if (change["default_on"].get<bool>()) ids.insert(change["id"].get<std::string>());
-  return ids;
-}
-
 class MergeRealTrees : public ::testing::TestWithParam<const char*> {
  protected:
   static void SetUpTestSuite() { places::set_canonical_gazetteer(nullptr); }
@@ -118,21 +110,21 @@ TEST_P(MergeRealTrees, ApplyingTheDefaultsLeavesNothingToProposeAgain) {
   EXPECT_GT(first["stats"]["changed"].get<std::uint64_t>(), 0U);
   EXPECT_GE(first["stats"]["new_persons"].get<std::uint64_t>(), 1U);
 
-  const std::set<std::string> applied = default_ids(first);
+  const std::set<std::string> applied = testing::default_selection(first);
   const json result = ok(call(state, "merge_apply", args({{"selected", applied}})));
   EXPECT_EQ(result["skipped_dependency"], 0) << result.dump().substr(0, 2000);
 
   const json second = ok(call(state, "merge_preview", args({{"path", theirs.string()}})));
   check_counts(second);
   std::set<std::string> again;
-  for (const std::string& id : default_ids(second))
+  for (const std::string& id : testing::default_selection(second))
     if (applied.contains(id) && !about_thinly_named(id)) again.insert(id);
   EXPECT_TRUE(again.empty()) << again.size() << " proposed again, first " << *again.begin();
 
   // One undo takes the whole merge back.
   ok(call(state, "undo"));
   const json third = ok(call(state, "merge_preview", args({{"path", theirs.string()}})));
-  EXPECT_EQ(default_ids(third), applied);
+  EXPECT_EQ(testing::default_selection(third), applied);
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, MergeRealTrees, ::testing::Values("kennedy.ged", "royal92.ged"));

@@ -12,6 +12,7 @@
 
 #include "media/cmd_session.hpp"
 #include "merge/merge_session.hpp"
+#include "merge/preview_selection.hpp"
 #include "support/temp_dir.hpp"
 
 namespace virelda::merge {
@@ -67,16 +68,6 @@ TEST_F(MergeTranscripts, RefusalsBeforeAnythingIsPrepared) {
            });
 }
 
-// The ids of the changes that start ticked.
-json default_selection(const json& preview) {
-  json selected = json::array();
-  for (const char* list : {"persons", "families"})
-    for (const json& item : preview[list])
-      for (const json& change : item["changes"])
-        if (change["default_on"].get<bool>()) selected.push_back(change["id"]);
-  return selected;
-}
-
 const json& person_of(const json& preview, std::string_view incoming) {
   for (const json& person : preview["persons"])
     if (person["incoming"] == incoming) return person;
@@ -118,7 +109,8 @@ TEST_F(MergeTranscripts, PreviewResolveReportApplyAndUndo) {
   std::getline(written, heading);
   EXPECT_EQ(heading, "VERGELIJKING VAN TWEE GEDCOM-BESTANDEN");
 
-  const json applied = session.ask("merge_apply", R"({"selected":)" + default_selection(resolved).dump() + "}")["ok"];
+  const json applied =
+      session.ask("merge_apply", R"({"selected":)" + json(testing::default_selection(resolved)).dump() + "}")["ok"];
   EXPECT_EQ(applied["new_persons"], 1);
   EXPECT_EQ(applied["skipped_dependency"], 0);
   EXPECT_TRUE(applied["snapshot"].is_string());
