@@ -22,6 +22,6 @@ done
 for scale in "" -x10; do
   echo "== royal92$scale"
   VIRELDA_BENCH_MINE=$work/mine$scale.ged VIRELDA_BENCH_THEIRS=$work/theirs$scale.ged \
-    "$build/bench/merge_bench" --benchmark_min_time=1x --benchmark_repetitions=3 \
+    "$build/bench/merge_bench" --benchmark_min_time=0.01 --benchmark_repetitions=3 \
     --benchmark_report_aggregates_only=true
 done

@@ -37,6 +37,17 @@ PersonIndex build_person_index(const std::vector<gedcom::Record>& records) {
     std::string xref = facts.xref;
     index.facts.insert_or_assign(std::move(xref), std::move(facts));
   }
+  for (const auto& [surname, xrefs] : index.by_surname) {
+    std::vector<std::string> sorted = xrefs;
+    std::ranges::sort(sorted);
+    sorted.erase(std::ranges::unique(sorted).begin(), sorted.end());
+    std::vector<std::string>& undated = index.undated_by_surname[surname];
+    for (const std::string& xref : sorted) {
+      const auto facts = index.facts.find(xref);
+      if (facts != index.facts.end() && !facts->second.birth_year) undated.push_back(xref);
+    }
+    index.sorted_by_surname.emplace(surname, std::move(sorted));
+  }
   return index;
 }
 
@@ -47,33 +58,30 @@ std::vector<std::reference_wrapper<const PersonFacts>> candidate_persons(const P
   // surname many persons share (the empty one, most often) cannot push the
   // person of the same year out of the comparison.
   std::vector<std::string_view> near;
-  std::vector<std::string_view> undated;
-  const auto same_surname = index.by_surname.find(incoming.surname_key);
   if (incoming.birth_year) {
     for (std::int32_t d = -3; d <= 3; ++d) {
       const auto year = index.by_surname_year.find({incoming.surname_key, *incoming.birth_year + d});
       if (year != index.by_surname_year.end()) near.insert(near.end(), year->second.begin(), year->second.end());
     }
-    if (same_surname != index.by_surname.end()) {
-      for (const std::string& xref : same_surname->second) {
-        const auto facts = index.facts.find(xref);
-        if (facts != index.facts.end() && !facts->second.birth_year) undated.push_back(xref);
-      }
-    }
-  } else if (same_surname != index.by_surname.end()) {
-    undated.assign(same_surname->second.begin(), same_surname->second.end());
+    std::ranges::sort(near);
+    near.erase(std::ranges::unique(near).begin(), near.end());
   }
+  const auto& rest_lists = incoming.birth_year ? index.undated_by_surname : index.sorted_by_surname;
+  const auto rest = rest_lists.find(incoming.surname_key);
+
   std::vector<std::reference_wrapper<const PersonFacts>> found;
-  for (std::vector<std::string_view>* group : {&near, &undated}) {
-    std::ranges::sort(*group);
-    group->erase(std::ranges::unique(*group).begin(), group->end());
-    for (const std::string_view xref : *group) {
-      if (found.size() == kMaxCandidates) break;
+  const auto collect = [&](const auto& xrefs) {
+    for (const auto& xref : xrefs) {
+      if (found.size() == kMaxCandidates) return;
       const auto facts = index.facts.find(std::string(xref));
       if (facts != index.facts.end()) found.emplace_back(facts->second);
     }
+  };
+  collect(near);
+  if (rest != rest_lists.end()) collect(rest->second);
+  if (!near.empty()) {
+    std::ranges::sort(found, std::less<>{}, [](const PersonFacts& facts) -> const std::string& { return facts.xref; });
   }
-  std::ranges::sort(found, std::less<>{}, [](const PersonFacts& facts) -> const std::string& { return facts.xref; });
   return found;
 }
 

@@ -29,6 +29,11 @@ struct PersonIndex {
   std::map<std::pair<std::string, std::int32_t>, std::vector<std::string>> by_surname_year;
   std::unordered_map<std::string, std::vector<std::string>> by_surname;
   std::unordered_map<std::string, PersonFacts> facts;
+  // Per surname, sorted by xref and each once: the persons without a birth
+  // year, and all of them. Made once, so that a surname hundreds share (the
+  // empty one, most often) costs no sort for every incoming person.
+  std::unordered_map<std::string, std::vector<std::string>> undated_by_surname;
+  std::unordered_map<std::string, std::vector<std::string>> sorted_by_surname;
 };
 
 // The index of every INDI record of `records`, in file order; a later record
