@@ -5,6 +5,7 @@
 #include "app/app_commands.hpp"
 #include "faces/face_commands.hpp"
 #include "media/media_commands.hpp"
+#include "pdf/pdf_commands.hpp"
 #include "places/place_commands.hpp"
 
 namespace virelda::commands {
@@ -12,7 +13,8 @@ namespace virelda::commands {
 const std::vector<app::Command>& command_table() {
   static const std::vector<app::Command> table = [] {
     std::vector<app::Command> all;
-    for (auto list : {app::app_commands, places::place_commands, media::media_commands, faces::face_commands}) {
+    for (auto list :
+         {app::app_commands, places::place_commands, media::media_commands, faces::face_commands, pdf::pdf_commands}) {
       for (app::Command& c : list()) all.push_back(std::move(c));
     }
     return all;

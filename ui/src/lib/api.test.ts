@@ -56,6 +56,11 @@ describe('command wrappers', () => {
       ],
     ],
     ['listFamilyPhotos', () => api.listFamilyPhotos(), ['list_family_photos', {}]],
+    [
+      'exportSvgPdf asks for A4 when a4 is left out',
+      () => api.exportSvgPdf('<svg/>', 800, 600, '/d/boom.pdf'),
+      ['export_svg_pdf', { svg: '<svg/>', width: 800, height: 600, outPath: '/d/boom.pdf', a4: true }],
+    ],
     ['status', () => api.status(), ['get_status', {}]],
     ['undo', () => api.undo(), ['undo', {}]],
     ['validate', () => api.validate(), ['validate', {}]],
