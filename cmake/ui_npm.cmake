@@ -1,5 +1,7 @@
 # Runs one npm step in ui/ (STEP=build, test or check), installing the locked
-# packages first when node_modules does not match package-lock.json.
+# packages first when node_modules does not match package-lock.json. STEP
+# install only installs them, in any package folder given as UI_DIR (the
+# typesetting helper in tools/typst uses it too).
 # Usage: cmake -DNPM=<npm> -DUI_DIR=<ui> -DSTEP=<step> -P ui_npm.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -26,7 +28,9 @@ if(need_install)
   file(COPY_FILE ${UI_DIR}/package-lock.json ${installed})
 endif()
 
-if(STEP STREQUAL "build")
+if(STEP STREQUAL "install")
+  return()
+elseif(STEP STREQUAL "build")
   execute_process(COMMAND ${NPM} run build WORKING_DIRECTORY ${UI_DIR} RESULT_VARIABLE result)
 elseif(STEP STREQUAL "test")
   execute_process(COMMAND ${NPM} test WORKING_DIRECTORY ${UI_DIR} RESULT_VARIABLE result)

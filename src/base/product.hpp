@@ -13,6 +13,12 @@ inline constexpr std::string_view kMaker = "Quillmar";
 inline constexpr std::string_view kFullName = "Quillmar Virelda";
 inline constexpr std::string_view kVersion = "1.0.2";
 inline constexpr std::string_view kWebsite = "https://virelda.example";
+// The web site as a bare host name, without scheme or path: the watermark in
+// the footer of the exported pages.
+inline constexpr std::string_view kWatermark = [] {
+  const std::string_view host = kWebsite.substr(kWebsite.find("//") + 2);
+  return host.substr(0, host.find('/'));
+}();
 // Where to ask for a licence that allows commercial use.
 inline constexpr std::string_view kLicensingContact = "licensing@virelda.example";
 

@@ -6,6 +6,7 @@
 #include "faces/face_commands.hpp"
 #include "media/media_commands.hpp"
 #include "merge/merge_commands.hpp"
+#include "pdf/pdf_commands.hpp"
 #include "places/place_commands.hpp"
 
 namespace virelda::commands {
@@ -14,7 +15,7 @@ const std::vector<app::Command>& command_table() {
   static const std::vector<app::Command> table = [] {
     std::vector<app::Command> all;
     for (auto list : {app::app_commands, places::place_commands, media::media_commands, faces::face_commands,
-                      merge::merge_commands}) {
+                      merge::merge_commands, pdf::pdf_commands}) {
       for (app::Command& c : list()) all.push_back(std::move(c));
     }
     return all;

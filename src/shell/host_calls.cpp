@@ -45,9 +45,12 @@ GtkWindow* parent_of(const Shell& shell) { return shell.window != nullptr ? GTK_
 void file_dialog(Shell& shell, const app::json& args, ReplyFn reply, FileDialogKind kind) {
   FileDialogRequest request{kind, text_arg(args, "title"), filters_arg(args), std::nullopt};
   if (std::string path = text_arg(args, "default_path"); !path.empty()) request.default_path = std::move(path);
-  show_file_dialog(parent_of(shell), request, [reply = std::move(reply)](std::optional<std::string> path) {
-    reply(path ? app::json(*path) : app::json(nullptr));
-  });
+  show_file_dialog(parent_of(shell), request,
+                   [&shell, kind, reply = std::move(reply)](std::optional<std::string> path) {
+                     if (path && kind == FileDialogKind::Save) shell.dialog_grants.grant_file(*path);
+                     if (path && kind == FileDialogKind::Folder) shell.dialog_grants.grant_folder(*path);
+                     reply(path ? app::json(*path) : app::json(nullptr));
+                   });
 }
 
 void open_dialog(Shell& shell, const app::json& args, ReplyFn reply) {
@@ -98,7 +101,7 @@ void open_url(Shell&, const app::json& args, ReplyFn reply) {
 void open_path(Shell& shell, const app::json& args, ReplyFn reply) {
   const auto requested = base::path_from_text(text_arg(args, "path"));
   if (!requested) return reply(std::unexpected(requested.error()));
-  const auto path = allowed_tree_path(bridge::open_tree_folder(*shell.state), *requested);
+  const auto path = allowed_open_path(bridge::open_tree_folder(*shell.state), shell.dialog_grants, *requested);
   if (!path) return reply(std::unexpected(path.error()));
   gchar* uri = g_filename_to_uri(path->c_str(), nullptr, nullptr);
   if (uri == nullptr) return reply(std::unexpected("cannot open " + path->string()));

@@ -16,6 +16,7 @@
 #include "app/command.hpp"
 #include "bridge/local_files.hpp"
 #include "shell/interface_server.hpp"
+#include "shell/opener.hpp"
 
 namespace virelda::shell {
 
@@ -25,6 +26,7 @@ struct Shell {
   WebKitWebView* view = nullptr;
   InterfaceLookup interface_files;
   bool intercept_close = false;  // the page asked to decide on closing
+  DialogGrants dialog_grants;    // what the user chose in a save or folder dialog
   // Smoke test: after the page's first get_status reply, write a snapshot
   // of the window here and close.
   std::optional<std::filesystem::path> smoke_shot;

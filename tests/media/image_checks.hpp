@@ -3,7 +3,6 @@
 // arguments that name them, and what ImageMagick's identify (not the library
 // under test) says of the pictures the program writes.
 
-#include <openssl/evp.h>
 #include <stdio.h>
 
 #include <array>
@@ -13,9 +12,12 @@
 #include <string_view>
 #include <utility>
 
+#include "support/data_url.hpp"
 #include "support/temp_dir.hpp"
 
 namespace virelda::media::testing {
+
+using virelda::testing::data_url_bytes;
 
 inline std::filesystem::path fixture(std::string_view name) {
   return std::filesystem::path(VIRELDA_IMAGE_FIXTURES) / name;
@@ -41,25 +43,6 @@ inline std::string identify(const std::filesystem::path& file, std::string_view 
   while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
   ::pclose(pipe);
   return out;
-}
-
-// The bytes of a "data:<mime>;base64,<…>" address; empty when it is none.
-inline std::string data_url_bytes(std::string_view url) {
-  const std::size_t comma = url.find(";base64,");
-  if (!url.starts_with("data:") || comma == std::string_view::npos) return {};
-  const std::string_view text = url.substr(comma + 8);
-  std::string bytes(text.size() / 4 * 3 + 3, '\0');
-  const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
-                                reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-  if (n < 0) return {};
-  std::size_t size = static_cast<std::size_t>(n);
-  // EVP_DecodeBlock counts the padding as zero bytes.
-  if (text.ends_with("=="))
-    size -= 2;
-  else if (text.ends_with("="))
-    size -= 1;
-  bytes.resize(size);
-  return bytes;
 }
 
 // identify of the picture in a data address.

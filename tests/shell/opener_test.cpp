@@ -36,6 +36,38 @@ TEST(Opener, FilesOpenOnlyInsideTheTreeFolder) {
   EXPECT_FALSE(virelda::shell::allowed_tree_path(fs::path(), letter).has_value());
 }
 
+// A PDF saved outside the tree folder opens when a save dialog of this run
+// named it, and so does what lies inside a folder a folder dialog named; a
+// neighbour of the saved file, or a link out of the granted folder, does not.
+TEST(Opener, FilesChosenInADialogOpenWhereverTheyLie) {
+  virelda::testing::TempDir temp;
+  const fs::path tree = temp / "tree";
+  fs::create_directories(tree);
+  const fs::path saved = temp / "elders/stamboom.pdf";
+  const fs::path neighbour = temp.write("elders/ander.pdf", "%PDF");
+  const fs::path in_folder = temp.write("export/brieven/brief.pdf", "%PDF");
+  const fs::path secret = temp.write("geheim/x.pdf", "%PDF");
+  fs::create_symlink(secret, temp / "export/link.pdf");
+
+  virelda::shell::DialogGrants grants;
+  // Granted before the file exists, as a save dialog answers before the PDF is written.
+  grants.grant_file(saved);
+  grants.grant_folder(temp / "export");
+  temp.write("elders/stamboom.pdf", "%PDF");
+
+  for (const fs::path& allowed : {saved, temp / "elders/../elders/stamboom.pdf", in_folder, temp / "export/brieven"}) {
+    EXPECT_EQ(virelda::shell::allowed_open_path(tree, grants, allowed), fs::canonical(allowed)) << allowed;
+  }
+  for (const fs::path& refused : {neighbour, secret, temp / "export/link.pdf", temp / "export/missing.pdf",
+                                  temp / "elders", fs::path("/etc/passwd")}) {
+    EXPECT_FALSE(virelda::shell::allowed_open_path(tree, grants, refused).has_value()) << refused;
+  }
+  // Without grants the tree folder's rule alone holds.
+  const fs::path letter = temp.write("tree/brief.pdf", "%PDF");
+  EXPECT_EQ(virelda::shell::allowed_open_path(tree, {}, letter), fs::canonical(letter));
+  EXPECT_FALSE(virelda::shell::allowed_open_path(tree, {}, saved).has_value());
+}
+
 TEST(Opener, ALinkLeavesThePageOnlyWhenMarkedOrClickedSo) {
   using virelda::shell::LinkClick;
   struct Case {

@@ -59,6 +59,11 @@ describe('command wrappers', () => {
     ['mergeResolve as a new person', () => api.mergeResolve('N:smit/jan/1900', null), ['merge_resolve', { person: 'N:smit/jan/1900', choice: null }]],
     ['mergeApply', () => api.mergeApply(['U:1|OCCU']), ['merge_apply', { selected: ['U:1|OCCU'] }]],
     ['mergeReport', () => api.mergeReport(), ['merge_report', {}]],
+    [
+      'exportSvgPdf asks for A4 when a4 is left out',
+      () => api.exportSvgPdf('<svg/>', 800, 600, '/d/boom.pdf'),
+      ['export_svg_pdf', { svg: '<svg/>', width: 800, height: 600, outPath: '/d/boom.pdf', a4: true }],
+    ],
     ['status', () => api.status(), ['get_status', {}]],
     ['undo', () => api.undo(), ['undo', {}]],
     ['validate', () => api.validate(), ['validate', {}]],

@@ -7,6 +7,7 @@ import type {
   AboutInfo,
   BackupResult,
   CropPreview,
+  ExportResult,
   FaceIndexInfo,
   FamilyHints,
   FamilyPhotoInfo,
@@ -123,6 +124,9 @@ export const api = {
   setPlaceOverride: (canonical: string, lat: number, lon: number) =>
     invoke<null>('set_place_override', { canonical, lat, lon }),
   mapPoints: (mode: ScopeMode, xref: Xref, gens: number) => invoke<MapPointsResult>('map_points', { mode, xref, gens }),
+  /** One PDF page of a drawing: A4 landscape with the footer, or, with `a4` false, the drawing's own size. */
+  exportSvgPdf: (svg: string, width: number, height: number, outPath: string, a4 = true) =>
+    invoke<ExportResult>('export_svg_pdf', { svg, width, height, outPath, a4 }),
 };
 
 export type Api = typeof api;

@@ -26,6 +26,13 @@ export interface SaveResult {
   converted: string | null;
 }
 
+/** The PDF a command wrote: its path as given, its page count and its size in bytes. */
+export interface ExportResult {
+  path: string;
+  pages: number;
+  bytes: number;
+}
+
 export interface BackupResult {
   path: string;
   bytes: number;

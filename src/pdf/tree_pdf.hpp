@@ -1,0 +1,26 @@
+#pragma once
+// The tree view's and the map view's drawing on one PDF page: the interface
+// sends an SVG it has drawn, and the program places it, unread, as one image
+// on an A4 landscape page with the watermark footer, or on a page of exactly
+// the drawing's size.
+
+#include <expected>
+#include <string>
+#include <string_view>
+
+#include "pdf/typesetting.hpp"
+
+namespace virelda::pdf {
+
+// The page markup for the image "tree.svg". With `a4` false the page is
+// `width` x 0.75 by `height` x 0.75 points (CSS pixels to points, in single
+// precision), without margins.
+[[nodiscard]] std::string tree_page_markup(float width, float height, bool a4);
+
+// Typesets the drawing (system fonts included: its text names fonts of the
+// system first) and writes the one-page PDF to `out_path`.
+[[nodiscard]] std::expected<ExportResult, std::string> export_svg_pdf(const TypstEngine& engine, std::string svg,
+                                                                      float width, float height,
+                                                                      std::string_view out_path, bool a4);
+
+}  // namespace virelda::pdf
