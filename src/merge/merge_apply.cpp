@@ -18,6 +18,7 @@
 #include "base/texts.hpp"
 #include "gedcom/notes.hpp"
 #include "gedcom/person.hpp"
+#include "gedcom/record_index.hpp"
 #include "gedcom/records.hpp"
 #include "gedcom/xref.hpp"
 #include "merge/canonical_dates.hpp"
@@ -163,6 +164,7 @@ struct CreatedPerson {
 std::vector<CreatedPerson> create_persons(gedcom::Document& doc, const MergeSession& session, MergeWork& work) {
   gedcom::XrefAllocator allocator(doc, "I");
   const TextMap person_changes = new_person_changes(session);
+  const gedcom::RecordIndex incoming_records(session.incoming);
   std::vector<CreatedPerson> created;
   for (const auto& [incoming, target] : session.targets) {
     if (!target.starts_with(kNewTarget)) {
@@ -171,9 +173,9 @@ std::vector<CreatedPerson> create_persons(gedcom::Document& doc, const MergeSess
     }
     const std::string change_id = new_person_change(person_changes, target);
     if (!work.chosen.contains(change_id)) continue;
-    const gedcom::Record* record = gedcom::find_record(session.incoming.records, incoming);
-    if (record == nullptr || (*record)->tag != "INDI") continue;
-    gedcom::Node copy = **record;
+    const gedcom::Node* record = incoming_records.find_person(incoming);
+    if (record == nullptr) continue;
+    gedcom::Node copy = *record;
     std::string xref = allocator.next();
     copy.xref = xref;
     std::erase_if(copy.children, [](const gedcom::Node& line) { return !tag_taken_over(line.tag.view()); });
@@ -185,7 +187,7 @@ std::vector<CreatedPerson> create_persons(gedcom::Document& doc, const MergeSess
     ++work.result.applied;
     ++work.result.new_persons;
     work.taken.insert(change_id);
-    work.result.lines.push_back(fmt::format("+ nieuwe persoon {} -> {}", person_label(**record), xref));
+    work.result.lines.push_back(fmt::format("+ nieuwe persoon {} -> {}", person_label(*record), xref));
     created.push_back({incoming, std::move(xref)});
   }
   return created;
@@ -194,11 +196,12 @@ std::vector<CreatedPerson> create_persons(gedcom::Document& doc, const MergeSess
 // The notes of each created person, shared or inline in the other file,
 // become shared notes of mine; blank notes and pointers to nothing are left.
 void add_notes(gedcom::Document& doc, const MergeSession& session, std::span<const CreatedPerson> created) {
+  const gedcom::RecordIndex incoming_records(session.incoming);
   for (const CreatedPerson& person : created) {
-    const gedcom::Record* record = gedcom::find_record(session.incoming.records, person.incoming);
+    const gedcom::Node* record = incoming_records.find(person.incoming);
     if (record == nullptr) continue;
     std::size_t index = 0;
-    for (const gedcom::Node* note : gedcom::note_children(**record)) {
+    for (const gedcom::Node* note : gedcom::note_children(*record)) {
       const std::string text = gedcom::note_text(session.incoming.records, *note);
       const std::string_view trimmed = gedcom::trim_unicode(text);
       if (trimmed.empty()) continue;
