@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "base/utf8.hpp"
-#include "places/report_map.hpp"
 #include "pdf/svg_append.hpp"
+#include "places/report_map.hpp"
 
 namespace virelda::pdf {
 
@@ -64,9 +64,9 @@ void write_person_box(ChartDrawing& drawing, const ChartPerson& person, float x,
   }
   append_svg(out, R"(<text x=")", tx, R"(" y=")", y + 4, R"(" font-size="2.6" font-weight="bold">)",
              places::xml_escape(base::to_upper(person.surname)), R"(</text><text x=")", tx, R"(" y=")", y + 7.5F,
-             R"(" font-size="2.4">)", places::xml_escape(person.given), R"(</text><text x=")", tx, R"(" y=")",
-             y + 11, R"(" font-size="2.2" fill="#444">)", life_years_label(person), R"(</text><text x=")", tx,
-             R"(" y=")", y + 14, R"(" font-size="1.8" fill="#999">)", places::xml_escape(label), "</text>");
+             R"(" font-size="2.4">)", places::xml_escape(person.given), R"(</text><text x=")", tx, R"(" y=")", y + 11,
+             R"(" font-size="2.2" fill="#444">)", life_years_label(person), R"(</text><text x=")", tx, R"(" y=")",
+             y + 14, R"(" font-size="1.8" fill="#999">)", places::xml_escape(label), "</text>");
 }
 
 void write_tree_chart(ChartDrawing& drawing, const ChartNode& node, float x, float pitch, float width) {

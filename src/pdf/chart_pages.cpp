@@ -79,17 +79,17 @@ TileGrid tile_grid(float width, float height) {
 
 std::expected<std::vector<std::string>, std::string> split_chart_pages(const ChartDrawing& drawing,
                                                                        std::string_view page_mode) {
-  const bool tiles = page_mode == "tile" && (drawing.width > kPageViewWidth * 1.15F ||
-                                             drawing.height > kPageViewHeight * 1.15F);
+  const bool tiles =
+      page_mode == "tile" && (drawing.width > kPageViewWidth * 1.15F || drawing.height > kPageViewHeight * 1.15F);
   if (!tiles) return std::vector<std::string>{one_page(drawing)};
 
   const TileGrid grid = tile_grid(drawing.width, drawing.height);
   const double pages = grid.columns * grid.rows;
   // NaN fails the comparison as well.
   if (!(pages <= static_cast<double>(kMaxChartPages))) {
-    return std::unexpected(base::tr_args(
-        "De grafiek zou in tegels meer dan {max} pagina's beslaan. Kies minder generaties of één pagina.",
-        {{"max", std::to_string(kMaxChartPages)}}));
+    return std::unexpected(
+        base::tr_args("De grafiek zou in tegels meer dan {max} pagina's beslaan. Kies minder generaties of één pagina.",
+                      {{"max", std::to_string(kMaxChartPages)}}));
   }
   const auto columns = static_cast<std::size_t>(grid.columns);
   const auto rows = static_cast<std::size_t>(grid.rows);

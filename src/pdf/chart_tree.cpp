@@ -62,8 +62,7 @@ std::optional<std::string> partner_xref(const gedcom::Node& family, std::string_
 
 }  // namespace
 
-std::optional<ChartPerson> chart_person(const store::Project& project, std::string_view xref, bool photos,
-                                        bool notes) {
+std::optional<ChartPerson> chart_person(const store::Project& project, std::string_view xref, bool photos, bool notes) {
   const gedcom::Node* person = record_with_tag(project, xref, "INDI");
   if (person == nullptr) return std::nullopt;
   ChartPerson out;

@@ -17,9 +17,9 @@ namespace virelda::pdf {
 struct ChartPerson {
   std::string given;
   std::string surname;
-  std::string birth;  // date_place_text of the first BIRT
-  std::string death;  // of the first DEAT
-  std::vector<std::string> notes;  // only when asked for
+  std::string birth;                 // date_place_text of the first BIRT
+  std::string death;                 // of the first DEAT
+  std::vector<std::string> notes;    // only when asked for
   std::optional<std::string> photo;  // a thumbnail's data address, only when asked for
 };
 

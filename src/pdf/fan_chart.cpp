@@ -7,8 +7,8 @@
 
 #include "base/utf8.hpp"
 #include "gedcom/node.hpp"
-#include "places/report_map.hpp"
 #include "pdf/svg_append.hpp"
+#include "places/report_map.hpp"
 
 namespace virelda::pdf {
 
@@ -50,7 +50,8 @@ void append_full_ring(std::string& out, float cx, float cy, float a0, float r_in
   const Point inner_start = on_circle(cx, cy, a0, r_in);
   const Point inner_half = on_circle(cx, cy, a0 + 180, r_in);
   append_svg(out, "M", outer_start.x, " ", outer_start.y);
-  for (const Point& to : {outer_half, outer_start}) append_svg(out, " A", r_out, " ", r_out, " 0 0 1 ", to.x, " ", to.y);
+  for (const Point& to : {outer_half, outer_start})
+    append_svg(out, " A", r_out, " ", r_out, " 0 0 1 ", to.x, " ", to.y);
   append_svg(out, " Z M", inner_start.x, " ", inner_start.y);
   for (const Point& to : {inner_half, inner_start}) append_svg(out, " A", r_in, " ", r_in, " 0 0 0 ", to.x, " ", to.y);
   out += " Z";
@@ -123,10 +124,10 @@ void write_box_lines(ChartDrawing& drawing, float cx, float cy, const ChartPerso
                      const std::optional<std::string>& label) {
   std::string& out = drawing.svg;
   append_svg(out, R"(<circle cx=")", cx, R"(" cy=")", cy, R"(" r=")", kFanRing,
-             R"(" fill="#f7f4ee" stroke="#555" stroke-width="0.3"/><g text-anchor="middle"><text x=")", cx,
-             R"(" y=")", cy - 2.5F, R"(" font-size="2.8" font-weight="bold">)",
-             places::xml_escape(truncate_with_ellipsis(base::to_upper(person.surname), 16)), R"(</text><text x=")",
-             cx, R"(" y=")", cy + 1.3F, R"(" font-size="2.5">)",
+             R"(" fill="#f7f4ee" stroke="#555" stroke-width="0.3"/><g text-anchor="middle"><text x=")", cx, R"(" y=")",
+             cy - 2.5F, R"(" font-size="2.8" font-weight="bold">)",
+             places::xml_escape(truncate_with_ellipsis(base::to_upper(person.surname), 16)), R"(</text><text x=")", cx,
+             R"(" y=")", cy + 1.3F, R"(" font-size="2.5">)",
              places::xml_escape(truncate_with_ellipsis(first_word(person.given), 18)), R"(</text><text x=")", cx,
              R"(" y=")", cy + 5, R"(" font-size="2.1" fill="#444">)", life_years_label(person), "</text>");
   if (label) {

@@ -14,10 +14,10 @@ using Buffer = std::array<char, 400>;
 template <class Number>
 void append_chars(std::string& out, Number value, int decimals) {
   Buffer buffer;
-  const auto result = decimals < 0 ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                                   std::chars_format::fixed)
-                                   : std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                                   std::chars_format::fixed, decimals);
+  const auto result =
+      decimals < 0
+          ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed)
+          : std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
   out.append(buffer.data(), result.ptr);
 }
 

@@ -16,31 +16,32 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using virelda::testing::elements_where;
-using virelda::testing::SvgElement;
 using virelda::testing::svg_elements;
+using virelda::testing::SvgElement;
 
 // Jan and Maria with Anna and Piet, and around them the odd families that
 // the charts must still read: a person who is both spouses, a family whose
 // HUSB is a third person, a HUSB without a value, a CHIL that leads nowhere,
 // notes by pointer and inline, and names that XML would not take as they are.
-constexpr std::string_view kTree = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n"
-                                   "0 @I1@ INDI\n1 NAME Jan Pieter /Smit/\n1 BIRT\n2 DATE 1920\n1 DEAT\n2 DATE 1990\n"
-                                   "1 FAMS @F1@\n1 NOTE @N1@\n1 NOTE   \n1 NOTE @N9@\n1 NOTE Eerste regel\n2 CONT tweede\n"
-                                   "0 @I2@ INDI\n1 NAME Maria /de Vries/\n1 BIRT\n2 DATE 1925\n1 FAMS @F1@\n"
-                                   "0 @I3@ INDI\n1 NAME Anna /Smit/\n1 BIRT\n2 DATE 1950\n1 FAMC @F1@\n"
-                                   "0 @I4@ INDI\n1 NAME Piet /Smit/\n1 BIRT\n2 DATE 1952\n1 FAMC @F1@\n"
-                                   "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1948\n2 PLAC Utrecht\n"
-                                   "1 CHIL @I3@\n1 CHIL @I99@\n1 CHIL @I4@\n"
-                                   "0 @N1@ NOTE Een notitie\n"
-                                   "0 @I5@ INDI\n1 NAME Karel /d'Ørsted & Zn/\n1 BIRT\n2 DATE FROM 1900 TO 1910\n"
-                                   "1 DEAT\n2 DATE TO 1950\n2 PLAC Gent\n1 FAMS @F2@\n1 FAMS @F3@\n1 FAMS @F4@\n1 FAMS @X1@\n"
-                                   "0 @I6@ INDI\n1 NAME Lotte\x01 /Bel\x1b/\n"
-                                   "0 @I7@ INDI\n1 NAME Bram /Groot/\n"
-                                   "0 @F2@ FAM\n1 HUSB @I5@\n1 WIFE @I5@\n1 CHIL @I6@\n"
-                                   "0 @F3@ FAM\n1 HUSB @I7@\n1 WIFE @I6@\n"
-                                   "0 @F4@ FAM\n1 HUSB\n1 WIFE @I6@\n"
-                                   "0 @X1@ NOTE geen gezin\n"
-                                   "0 TRLR\n";
+constexpr std::string_view kTree =
+    "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n"
+    "0 @I1@ INDI\n1 NAME Jan Pieter /Smit/\n1 BIRT\n2 DATE 1920\n1 DEAT\n2 DATE 1990\n"
+    "1 FAMS @F1@\n1 NOTE @N1@\n1 NOTE   \n1 NOTE @N9@\n1 NOTE Eerste regel\n2 CONT tweede\n"
+    "0 @I2@ INDI\n1 NAME Maria /de Vries/\n1 BIRT\n2 DATE 1925\n1 FAMS @F1@\n"
+    "0 @I3@ INDI\n1 NAME Anna /Smit/\n1 BIRT\n2 DATE 1950\n1 FAMC @F1@\n"
+    "0 @I4@ INDI\n1 NAME Piet /Smit/\n1 BIRT\n2 DATE 1952\n1 FAMC @F1@\n"
+    "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1948\n2 PLAC Utrecht\n"
+    "1 CHIL @I3@\n1 CHIL @I99@\n1 CHIL @I4@\n"
+    "0 @N1@ NOTE Een notitie\n"
+    "0 @I5@ INDI\n1 NAME Karel /d'Ørsted & Zn/\n1 BIRT\n2 DATE FROM 1900 TO 1910\n"
+    "1 DEAT\n2 DATE TO 1950\n2 PLAC Gent\n1 FAMS @F2@\n1 FAMS @F3@\n1 FAMS @F4@\n1 FAMS @X1@\n"
+    "0 @I6@ INDI\n1 NAME Lotte\x01 /Bel\x1b/\n"
+    "0 @I7@ INDI\n1 NAME Bram /Groot/\n"
+    "0 @F2@ FAM\n1 HUSB @I5@\n1 WIFE @I5@\n1 CHIL @I6@\n"
+    "0 @F3@ FAM\n1 HUSB @I7@\n1 WIFE @I6@\n"
+    "0 @F4@ FAM\n1 HUSB\n1 WIFE @I6@\n"
+    "0 @X1@ NOTE geen gezin\n"
+    "0 TRLR\n";
 
 store::Project project() {
   auto project = store::project_from_bytes(kTree);
@@ -118,14 +119,18 @@ TEST(ChartTree, DatePlaceTextsAndYears) {
   EXPECT_EQ(date_place_text(EventSummary{.date = "1900", .place = ""}), "1900");
   EXPECT_EQ(date_place_text(std::nullopt), "");
 
-  const std::vector<std::pair<std::string, std::string>> years = {
-      {"FROM 1900 TO 1910", "1900"}, {"TO 1910, Gent", "1910"}, {"ABT 1850", "1850"}, {"BET 1801 AND 1805", "1801"},
-      {"Gent", ""},                  {"", ""},                  {"onbekend, 1900", ""}};
+  const std::vector<std::pair<std::string, std::string>> years = {{"FROM 1900 TO 1910", "1900"},
+                                                                  {"TO 1910, Gent", "1910"},
+                                                                  {"ABT 1850", "1850"},
+                                                                  {"BET 1801 AND 1805", "1801"},
+                                                                  {"Gent", ""},
+                                                                  {"", ""},
+                                                                  {"onbekend, 1900", ""}};
   for (const auto& [text, year] : years) EXPECT_EQ(date_year_text(text), year) << text;
 
   const auto label = [](std::string birth, std::string death) {
-    return life_years_label(ChartPerson{.given = "", .surname = "", .birth = std::move(birth),
-                                        .death = std::move(death), .notes = {}, .photo = {}});
+    return life_years_label(ChartPerson{
+        .given = "", .surname = "", .birth = std::move(birth), .death = std::move(death), .notes = {}, .photo = {}});
   };
   EXPECT_EQ(label("1920", "1990, Gent"), "1920 – 1990");
   EXPECT_EQ(label("", "1950"), " – 1950");
@@ -146,11 +151,11 @@ TEST(BoxChart, TheDescendantChartOfJanAndMaria) {
   const auto elements = parsed(drawing);
   EXPECT_THAT(attrs(elements, "rect", {"x", "y", "width", "height"}),
               ElementsAre("86.5 2 44 16", "136.5 2 44 16", "86.5 32 44 16", "136.5 32 44 16"));
-  EXPECT_THAT(attrs(elements, "text", {"x", "y", "#text"}),
-              ElementsAre("88 6 SMIT", "88 9.5 Jan Pieter", "88 13 1920 – 1990", "88 16 1", "138 6 DE VRIES",
-                          "138 9.5 Maria", "138 13 1925", "138 16 ", "133 21 ∞ 1948, Utrecht", "88 36 SMIT",
-                          "88 39.5 Anna", "88 43 1950", "88 46 1.1", "138 36 SMIT", "138 39.5 Piet", "138 43 1952",
-                          "138 46 1.2"));
+  EXPECT_THAT(
+      attrs(elements, "text", {"x", "y", "#text"}),
+      ElementsAre("88 6 SMIT", "88 9.5 Jan Pieter", "88 13 1920 – 1990", "88 16 1", "138 6 DE VRIES", "138 9.5 Maria",
+                  "138 13 1925", "138 16 ", "133 21 ∞ 1948, Utrecht", "88 36 SMIT", "88 39.5 Anna", "88 43 1950",
+                  "88 46 1.1", "138 36 SMIT", "138 39.5 Piet", "138 43 1952", "138 46 1.2"));
   EXPECT_THAT(attrs(elements, "path", {"d"}), ElementsAre("M134.5 10 H136.5", "M134.5 18 V23.5", "M109.5 23.5 H159.5",
                                                           "M109.5 23.5 V34", "M159.5 23.5 V34"));
   // The elements follow one another without white space.
@@ -179,9 +184,10 @@ TEST(BoxChart, PartnersAndDropsOfSeveralFamilies) {
 
   // Two partners: three columns; each drop point at its partner's slot.
   ChartNode two = karel;
-  two.families = {ChartFamily{.marriage = "", .children = {}, .partner = karel.families[1].partner},
-                  ChartFamily{.marriage = "1970", .children = {karel.families[0].children.front()},
-                              .partner = karel.families[1].partner}};
+  two.families = {
+      ChartFamily{.marriage = "", .children = {}, .partner = karel.families[1].partner},
+      ChartFamily{
+          .marriage = "1970", .children = {karel.families[0].children.front()}, .partner = karel.families[1].partner}};
   EXPECT_EQ(chart_subtree_width(two), 3.0F);
   ChartDrawing second;
   write_tree_chart(second, two, 10, 50, 44);
@@ -195,8 +201,8 @@ TEST(BoxChart, PartnersAndDropsOfSeveralFamilies) {
 // With a photo the picture is cut to its own clip path; the ids continue
 // over every box of the drawing, also over a second call.
 TEST(BoxChart, PhotosAreClippedWithIdsUniqueInTheDrawing) {
-  const ChartPerson person{.given = "Anna", .surname = "Smit", .birth = "", .death = "", .notes = {},
-                           .photo = "data:image/png;base64,iVBO"};
+  const ChartPerson person{
+      .given = "Anna", .surname = "Smit", .birth = "", .death = "", .notes = {}, .photo = "data:image/png;base64,iVBO"};
   ChartDrawing drawing;
   write_person_box(drawing, person, 10, 20, 52, "1");
   write_person_box(drawing, ChartPerson{}, 70, 20, 52, "");
@@ -207,8 +213,8 @@ TEST(BoxChart, PhotosAreClippedWithIdsUniqueInTheDrawing) {
               ElementsAre("data:image/png;base64,iVBO 11 21 11.2 14 xMidYMid slice url(#c1)",
                           "data:image/png;base64,iVBO 131 21 11.2 14 xMidYMid slice url(#c3)"));
   EXPECT_THAT(attrs(elements, "text", {"x"}),
-              ElementsAreArray(std::vector<std::string>{"23.7", "23.7", "23.7", "23.7", "71.5", "71.5", "71.5",
-                                                        "71.5", "143.7", "143.7", "143.7", "143.7"}));
+              ElementsAreArray(std::vector<std::string>{"23.7", "23.7", "23.7", "23.7", "71.5", "71.5", "71.5", "71.5",
+                                                        "143.7", "143.7", "143.7", "143.7"}));
 }
 
 }  // namespace

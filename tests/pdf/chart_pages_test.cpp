@@ -100,9 +100,10 @@ TEST(ChartPages, TooManyTilesAreRefused) {
   for (const float width : {265.0F * 21 + 8, 1.0e30F, std::numeric_limits<float>::infinity()}) {
     const auto pages = split_chart_pages({.svg = "", .boxes = 0, .width = width, .height = 178 * 10 + 8}, "tile");
     ASSERT_FALSE(pages.has_value()) << width;
-    EXPECT_EQ(pages.error(),
-              base::tr_args("De grafiek zou in tegels meer dan {max} pagina's beslaan. Kies minder generaties of één pagina.",
-                            {{"max", "200"}}));
+    EXPECT_EQ(
+        pages.error(),
+        base::tr_args("De grafiek zou in tegels meer dan {max} pagina's beslaan. Kies minder generaties of één pagina.",
+                      {{"max", "200"}}));
   }
   // The same drawing on one page is fine.
   EXPECT_EQ(pages_of(1.0e30F, 178 * 10 + 8, "fit").size(), 1U);

@@ -273,7 +273,9 @@ TEST(XmlEscape, ReplacesAmpersandsAndAngleBracketsAndDropsControls) {
       {"", ""},
       {"Jan\x01 de\x1b Vries\x7f", "Jan de Vries"},
       {"tab\tLF\nCR\r", "tab\tLF\nCR\r"},
-      {"a\xC2\x85" "b\xC2\x9F", "ab"},           // C1 controls
+      {"a\xC2\x85"
+       "b\xC2\x9F",
+       "ab"},                                            // C1 controls
       {"\xC2\xA0\xC3\xA9\xC2", "\xC2\xA0\xC3\xA9\xC2"},  // no-break space, é, a lone lead byte
   };
   for (const Case& c : cases) {
@@ -283,9 +285,13 @@ TEST(XmlEscape, ReplacesAmpersandsAndAngleBracketsAndDropsControls) {
 }
 
 TEST(SvgText, ShortestNumbersNeverTakeAnExponent) {
-  const std::vector<std::pair<float, std::string>> cases = {
-      {2.0F, "2"},         {84.5F, "84.5"}, {11.2F, "11.2"},       {-0.0F, "0"},
-      {1.0e-7F, "0.0000001"}, {-4.371139e-8F, "-0.00000004371139"}, {16777216.0F, "16777216"}};
+  const std::vector<std::pair<float, std::string>> cases = {{2.0F, "2"},
+                                                            {84.5F, "84.5"},
+                                                            {11.2F, "11.2"},
+                                                            {-0.0F, "0"},
+                                                            {1.0e-7F, "0.0000001"},
+                                                            {-4.371139e-8F, "-0.00000004371139"},
+                                                            {16777216.0F, "16777216"}};
   for (const auto& [value, text] : cases) {
     std::string out;
     append_shortest(out, value);
