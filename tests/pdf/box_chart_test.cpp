@@ -6,8 +6,14 @@
 #include <string>
 #include <vector>
 
+#include <glib.h>
+#include <vips/vips8>
+
+#include "media/image_library.hpp"
 #include "places/svg_elements.hpp"
 #include "store/project.hpp"
+#include "support/data_url.hpp"
+#include "support/temp_dir.hpp"
 
 namespace virelda::pdf {
 namespace {
@@ -110,6 +116,39 @@ TEST(ChartTree, ThePartnerOfEachFamily) {
   EXPECT_EQ(karel.families[1].partner->given, "Bram");
   EXPECT_FALSE(karel.families[2].partner.has_value());
   EXPECT_EQ(karel.families[0].children.front().number, "1.1");
+}
+
+// The primary photo becomes a thumbnail of at most 160 pixels, cached beside
+// the tree file; a photo whose file is gone is left out without an error.
+TEST(ChartTree, PhotosAreThumbnailsBesideTheTree) {
+  const virelda::testing::TempDir dir;
+  media::start_image_library();
+  const vips::VImage red =
+      (vips::VImage::black(400, 500, vips::VImage::option()->set("bands", 3)) + std::vector<double>{200, 0, 0})
+          .cast(VIPS_FORMAT_UCHAR);
+  void* buffer = nullptr;
+  std::size_t size = 0;
+  red.write_to_buffer(".png", &buffer, &size);
+  dir.write("foto.png", std::string(static_cast<const char*>(buffer), size));
+  g_free(buffer);
+
+  auto tree = store::project_from_bytes(
+      "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n"
+      "0 @I1@ INDI\n1 NAME Anna /Smit/\n1 OBJE @M1@\n0 @I2@ INDI\n1 NAME Piet /Smit/\n1 OBJE @M2@\n"
+      "0 @M1@ OBJE\n1 FILE foto.png\n2 FORM png\n0 @M2@ OBJE\n1 FILE weg.png\n2 FORM png\n0 TRLR\n");
+  ASSERT_TRUE(tree.has_value()) << tree.error();
+  tree->path = dir / "stamboom.ged";
+
+  const auto anna = chart_person(*tree, "@I1@", true, false);
+  ASSERT_TRUE(anna.has_value());
+  ASSERT_TRUE(anna->photo.has_value());
+  const std::string bytes = virelda::testing::data_url_bytes(*anna->photo);
+  const vips::VImage thumbnail = vips::VImage::new_from_buffer(bytes.data(), bytes.size(), "").copy_memory();
+  EXPECT_EQ(thumbnail.width(), 128);
+  EXPECT_EQ(thumbnail.height(), 160);
+  EXPECT_TRUE(std::filesystem::is_directory(dir / ".thumbs"));
+  EXPECT_FALSE(chart_person(*tree, "@I1@", false, false)->photo.has_value());
+  EXPECT_FALSE(chart_person(*tree, "@I2@", true, false)->photo.has_value());
 }
 
 TEST(ChartTree, DatePlaceTextsAndYears) {
