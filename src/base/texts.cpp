@@ -164,6 +164,8 @@ constexpr TextPair kRows[] = {
      "the model's output is too short: {n} values for {m} pixels"},
     {"het model heeft geen invoer", "the model has no input"},
     {"het model heeft geen uitvoer", "the model has no output"},
+    {"De grafiek zou in tegels meer dan {max} pagina's beslaan. Kies minder generaties of één pagina.",
+     "As tiles the chart would take more than {max} pages. Choose fewer generations or one page."},
 };
 
 const std::span<const TextPair> TEXTS = kRows;

@@ -14,9 +14,10 @@ using Buffer = std::array<char, 400>;
 template <class Number>
 void append_chars(std::string& out, Number value, int decimals) {
   Buffer buffer;
-  const auto result = decimals < 0 ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), value)
-                                   : std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                                   std::chars_format::fixed, decimals);
+  const auto result =
+      decimals < 0
+          ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed)
+          : std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
   out.append(buffer.data(), result.ptr);
 }
 
@@ -26,7 +27,10 @@ void append_fixed(std::string& out, float value, int decimals) { append_chars(ou
 
 void append_fixed(std::string& out, double value, int decimals) { append_chars(out, value, decimals); }
 
-void append_shortest(std::string& out, float value) { append_chars(out, value, -1); }
+void append_shortest(std::string& out, float value) {
+  if (value == 0.0F) value = 0.0F;  // -0 compares equal and becomes 0
+  append_chars(out, value, -1);
+}
 
 std::string fixed_text(float value, int decimals) {
   std::string out;

@@ -1,7 +1,9 @@
 #pragma once
 // Numbers as the report map's SVG writes them: a decimal point whatever the
 // locale, either with a fixed number of decimals (rounded from the exact
-// binary value) or as the shortest text that reads back as the same float.
+// binary value) or as the shortest text that reads back as the same float,
+// never with an exponent (SVG numbers in attributes here are plain decimals)
+// and with minus zero written 0.
 
 #include <string>
 

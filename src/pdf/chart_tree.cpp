@@ -1,0 +1,124 @@
+#include "pdf/chart_tree.hpp"
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "app/person_row.hpp"
+#include "gedcom/date.hpp"
+#include "gedcom/node.hpp"
+#include "gedcom/person.hpp"
+#include "media/thumbnails.hpp"
+
+namespace virelda::pdf {
+
+namespace {
+
+// Records without an xref are passed over, so the empty xref finds none.
+const gedcom::Node* record_with_tag(const store::Project& project, std::string_view xref, std::string_view tag) {
+  if (xref.empty()) return nullptr;
+  const gedcom::Record* record = gedcom::find_record(project.doc.records, xref);
+  return record != nullptr && (*record)->tag.view() == tag ? &record->get() : nullptr;
+}
+
+// The folder of the tree file; the process's current folder for a tree that
+// was never saved or whose path has no parent; empty when even that fails.
+std::filesystem::path thumbnail_folder(const store::Project& project) {
+  if (project.path && !project.path->empty() && project.path->parent_path() != *project.path) {
+    return project.path->parent_path();
+  }
+  std::error_code error;
+  std::filesystem::path current = std::filesystem::current_path(error);
+  return error ? std::filesystem::path() : current;
+}
+
+std::optional<std::string> photo_of(const store::Project& project, const gedcom::Node& person) {
+  const auto path = app::primary_photo_path(project, person);
+  if (!path) return std::nullopt;
+  auto thumbnail = media::make_thumbnail(thumbnail_folder(project), *path, kChartPhotoSide);
+  if (!thumbnail) return std::nullopt;
+  return std::move(*thumbnail);
+}
+
+std::vector<std::string> notes_of(const store::Project& project, const gedcom::Node& person) {
+  std::vector<std::string> notes;
+  for (const gedcom::Node* note : gedcom::note_children(person)) {
+    const std::string text = gedcom::note_text(project.doc, *note);
+    const std::string_view trimmed = gedcom::trim_unicode(text);
+    if (!trimmed.empty()) notes.emplace_back(trimmed);
+  }
+  return notes;
+}
+
+// HUSB when it is someone else, else WIFE when it is someone else; a line
+// without a value names the empty xref, which finds no one.
+std::optional<std::string> partner_xref(const gedcom::Node& family, std::string_view xref) {
+  const gedcom::Node* husband = family.child("HUSB");
+  if (husband != nullptr && husband->value.view() != xref) return std::string(husband->value.view());
+  const gedcom::Node* wife = family.child("WIFE");
+  if (wife != nullptr && wife->value.view() != xref) return std::string(wife->value.view());
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ChartPerson> chart_person(const store::Project& project, std::string_view xref, bool photos, bool notes) {
+  const gedcom::Node* person = record_with_tag(project, xref, "INDI");
+  if (person == nullptr) return std::nullopt;
+  ChartPerson out;
+  gedcom::NameParts name = gedcom::name_parts_of(*person);
+  out.given = std::move(name.given);
+  out.surname = std::move(name.surname);
+  if (photos) out.photo = photo_of(project, *person);
+  if (notes) out.notes = notes_of(project, *person);
+  out.birth = date_place_text(gedcom::event_summary(*person, "BIRT"));
+  out.death = date_place_text(gedcom::event_summary(*person, "DEAT"));
+  return out;
+}
+
+std::optional<ChartNode> build_chart_tree(const store::Project& project, std::string_view xref, std::string number,
+                                          std::uint32_t depth, std::uint32_t left, bool photos, bool notes) {
+  std::optional<ChartPerson> person = chart_person(project, xref, photos, notes);
+  if (!person) return std::nullopt;
+  ChartNode node{.person = std::move(*person), .number = std::move(number), .families = {}, .depth = depth};
+  const gedcom::Node* record = record_with_tag(project, xref, "INDI");
+  if (left == 0 || record == nullptr) return node;
+
+  std::int32_t counter = 1;
+  for (const std::string& family_xref : record->child_values("FAMS")) {
+    const gedcom::Node* family = record_with_tag(project, family_xref, "FAM");
+    if (family == nullptr) continue;
+    ChartFamily out;
+    if (const auto partner = partner_xref(*family, xref)) out.partner = chart_person(project, *partner, photos, notes);
+    for (const std::string& child_xref : family->child_values("CHIL")) {
+      auto child = build_chart_tree(project, child_xref, node.number + "." + std::to_string(counter), depth + 1,
+                                    left - 1, photos, notes);
+      if (!child) continue;
+      out.children.push_back(std::move(*child));
+      ++counter;
+    }
+    out.marriage = date_place_text(gedcom::event_summary(*family, "MARR"));
+    node.families.push_back(std::move(out));
+  }
+  return node;
+}
+
+std::string date_place_text(const std::optional<gedcom::EventSummary>& event) {
+  if (!event) return {};
+  if (!event->date.empty() && !event->place.empty()) return event->date + ", " + event->place;
+  return event->date.empty() ? event->place : event->date;
+}
+
+std::string date_year_text(std::string_view text) {
+  const auto year = gedcom::date_year(text.substr(0, text.find(',')));
+  return year ? std::to_string(*year) : std::string();
+}
+
+std::string life_years_label(const ChartPerson& person) {
+  std::string label = date_year_text(person.birth);
+  const std::string death = date_year_text(person.death);
+  if (!death.empty()) label += " – " + death;
+  return label;
+}
+
+}  // namespace virelda::pdf

@@ -1,0 +1,65 @@
+#pragma once
+// The persons of the report's charts as they are read from the tree: one
+// person with the texts the charts show, and the descendant tree of numbered
+// nodes with their families, partners and children.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gedcom/events.hpp"
+#include "store/project.hpp"
+
+namespace virelda::pdf {
+
+struct ChartPerson {
+  std::string given;
+  std::string surname;
+  std::string birth;                 // date_place_text of the first BIRT
+  std::string death;                 // of the first DEAT
+  std::vector<std::string> notes;    // only when asked for
+  std::optional<std::string> photo;  // a thumbnail's data address, only when asked for
+};
+
+struct ChartFamily;
+
+struct ChartNode {
+  ChartPerson person;
+  std::string number;  // "1" for the root, "{parent}.{i}" below it
+  std::vector<ChartFamily> families;
+  std::uint32_t depth = 0;
+};
+
+struct ChartFamily {
+  std::string marriage;
+  std::vector<ChartNode> children;
+  std::optional<ChartPerson> partner;
+};
+
+// The longest side of the photos in boxes, in pixels.
+inline constexpr std::uint32_t kChartPhotoSide = 160;
+
+// Nothing when the first record with that xref is missing or not an INDI.
+// A photo whose thumbnail cannot be made is left out without an error.
+[[nodiscard]] std::optional<ChartPerson> chart_person(const store::Project& project, std::string_view xref, bool photos,
+                                                      bool notes);
+
+// The person's descendants, `left` generations deep; a node at the limit has
+// no families. A child that resolves to no person takes no number.
+[[nodiscard]] std::optional<ChartNode> build_chart_tree(const store::Project& project, std::string_view xref,
+                                                        std::string number, std::uint32_t depth, std::uint32_t left,
+                                                        bool photos, bool notes);
+
+// "{date}, {place}", or only the one that is not empty; empty without an event.
+[[nodiscard]] std::string date_place_text(const std::optional<gedcom::EventSummary>& event);
+
+// The year of the date before the first comma of a birth or death text, in
+// decimal digits; empty when it has none.
+[[nodiscard]] std::string date_year_text(std::string_view text);
+
+// "{birth year} – {death year}", or the birth year alone without a death year.
+[[nodiscard]] std::string life_years_label(const ChartPerson& person);
+
+}  // namespace virelda::pdf

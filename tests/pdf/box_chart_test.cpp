@@ -1,0 +1,260 @@
+#include "pdf/box_chart.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <glib.h>
+#include <vips/vips8>
+
+#include "media/image_library.hpp"
+#include "places/svg_elements.hpp"
+#include "store/project.hpp"
+#include "support/data_url.hpp"
+#include "support/temp_dir.hpp"
+
+namespace virelda::pdf {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+using virelda::testing::elements_where;
+using virelda::testing::svg_elements;
+using virelda::testing::SvgElement;
+
+// Jan and Maria with Anna and Piet, and around them the odd families that
+// the charts must still read: a person who is both spouses, a family whose
+// HUSB is a third person, a HUSB without a value, a CHIL that leads nowhere,
+// notes by pointer and inline, and names that XML would not take as they are.
+constexpr std::string_view kTree =
+    "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n"
+    "0 @I1@ INDI\n1 NAME Jan Pieter /Smit/\n1 BIRT\n2 DATE 1920\n1 DEAT\n2 DATE 1990\n"
+    "1 FAMS @F1@\n1 NOTE @N1@\n1 NOTE   \n1 NOTE @N9@\n1 NOTE Eerste regel\n2 CONT tweede\n"
+    "0 @I2@ INDI\n1 NAME Maria /de Vries/\n1 BIRT\n2 DATE 1925\n1 FAMS @F1@\n"
+    "0 @I3@ INDI\n1 NAME Anna /Smit/\n1 BIRT\n2 DATE 1950\n1 FAMC @F1@\n"
+    "0 @I4@ INDI\n1 NAME Piet /Smit/\n1 BIRT\n2 DATE 1952\n1 FAMC @F1@\n"
+    "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1948\n2 PLAC Utrecht\n"
+    "1 CHIL @I3@\n1 CHIL @I99@\n1 CHIL @I4@\n"
+    "0 @N1@ NOTE Een notitie\n"
+    "0 @I5@ INDI\n1 NAME Karel /d'Ørsted & Zn/\n1 BIRT\n2 DATE FROM 1900 TO 1910\n"
+    "1 DEAT\n2 DATE TO 1950\n2 PLAC Gent\n1 FAMS @F2@\n1 FAMS @F3@\n1 FAMS @F4@\n1 FAMS @X1@\n"
+    "0 @I6@ INDI\n1 NAME Lotte\x01 /Bel\x1b/\n"
+    "0 @I7@ INDI\n1 NAME Bram /Groot/\n"
+    "0 @F2@ FAM\n1 HUSB @I5@\n1 WIFE @I5@\n1 CHIL @I6@\n"
+    "0 @F3@ FAM\n1 HUSB @I7@\n1 WIFE @I6@\n"
+    "0 @F4@ FAM\n1 HUSB\n1 WIFE @I6@\n"
+    "0 @X1@ NOTE geen gezin\n"
+    "0 TRLR\n";
+
+store::Project project() {
+  auto project = store::project_from_bytes(kTree);
+  EXPECT_TRUE(project.has_value()) << (project ? "" : project.error());
+  return project ? std::move(*project) : store::new_project();
+}
+
+ChartNode tree_of(const store::Project& tree, std::string_view xref, std::uint32_t generations) {
+  auto node = build_chart_tree(tree, xref, "1", 0, generations, false, true);
+  EXPECT_TRUE(node.has_value()) << xref;
+  return node ? std::move(*node) : ChartNode{};
+}
+
+std::vector<SvgElement> parsed(const ChartDrawing& drawing) {
+  const auto pages = split_chart_pages(drawing, "fit");
+  EXPECT_TRUE(pages.has_value());
+  const auto elements = svg_elements(pages ? pages->front() : "");
+  EXPECT_TRUE(elements.has_value()) << drawing.svg;
+  return elements ? *elements : std::vector<SvgElement>{};
+}
+
+std::vector<std::string> attrs(const std::vector<SvgElement>& elements, std::string_view name,
+                               const std::vector<std::string>& keys) {
+  std::vector<std::string> out;
+  for (const SvgElement& e : elements_where(elements, name)) {
+    std::string line;
+    for (const std::string& key : keys) line += (line.empty() ? "" : " ") + (key == "#text" ? e.text : e.attr(key));
+    out.push_back(line);
+  }
+  return out;
+}
+
+TEST(ChartTree, ReadsNamesEventsNotesAndNumbers) {
+  const store::Project tree = project();
+  const ChartNode root = tree_of(tree, "@I1@", 3);
+  EXPECT_EQ(root.person.surname, "Smit");
+  EXPECT_EQ(root.person.given, "Jan Pieter");
+  EXPECT_EQ(root.person.birth, "1920");
+  EXPECT_THAT(root.person.notes, ElementsAre("Een notitie", "Eerste regel\ntweede"));
+  EXPECT_FALSE(root.person.photo.has_value());
+  ASSERT_EQ(root.families.size(), 1U);
+  const ChartFamily& family = root.families.front();
+  EXPECT_EQ(family.marriage, "1948, Utrecht");
+  ASSERT_TRUE(family.partner.has_value());
+  EXPECT_EQ(family.partner->surname, "de Vries");
+  ASSERT_EQ(family.children.size(), 2U);  // @I99@ is no one and takes no number
+  EXPECT_EQ(family.children[0].number, "1.1");
+  EXPECT_EQ(family.children[1].number, "1.2");
+  EXPECT_EQ(family.children[1].person.given, "Piet");
+  EXPECT_EQ(family.children[1].depth, 1U);
+
+  EXPECT_TRUE(tree_of(tree, "@I1@", 0).families.empty());
+  EXPECT_FALSE(build_chart_tree(tree, "@F1@", "1", 0, 3, false, false).has_value());
+  EXPECT_FALSE(chart_person(tree, "@I99@", false, false).has_value());
+  EXPECT_FALSE(chart_person(tree, "", false, false).has_value());
+}
+
+// Both spouses the person: no partner; HUSB someone else: that one, even when
+// the person is neither; HUSB without a value: no one, whatever WIFE says.
+TEST(ChartTree, ThePartnerOfEachFamily) {
+  const store::Project tree = project();
+  const ChartNode karel = tree_of(tree, "@I5@", 2);
+  ASSERT_EQ(karel.families.size(), 3U);  // @X1@ is a note
+  EXPECT_FALSE(karel.families[0].partner.has_value());
+  ASSERT_TRUE(karel.families[1].partner.has_value());
+  EXPECT_EQ(karel.families[1].partner->given, "Bram");
+  EXPECT_FALSE(karel.families[2].partner.has_value());
+  EXPECT_EQ(karel.families[0].children.front().number, "1.1");
+}
+
+// The primary photo becomes a thumbnail of at most 160 pixels, cached beside
+// the tree file; a photo whose file is gone is left out without an error.
+TEST(ChartTree, PhotosAreThumbnailsBesideTheTree) {
+  const virelda::testing::TempDir dir;
+  media::start_image_library();
+  const vips::VImage red =
+      (vips::VImage::black(400, 500, vips::VImage::option()->set("bands", 3)) + std::vector<double>{200, 0, 0})
+          .cast(VIPS_FORMAT_UCHAR);
+  void* buffer = nullptr;
+  std::size_t size = 0;
+  red.write_to_buffer(".png", &buffer, &size);
+  dir.write("foto.png", std::string(static_cast<const char*>(buffer), size));
+  g_free(buffer);
+
+  auto tree = store::project_from_bytes(
+      "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n"
+      "0 @I1@ INDI\n1 NAME Anna /Smit/\n1 OBJE @M1@\n0 @I2@ INDI\n1 NAME Piet /Smit/\n1 OBJE @M2@\n"
+      "0 @M1@ OBJE\n1 FILE foto.png\n2 FORM png\n0 @M2@ OBJE\n1 FILE weg.png\n2 FORM png\n0 TRLR\n");
+  ASSERT_TRUE(tree.has_value()) << tree.error();
+  tree->path = dir / "stamboom.ged";
+
+  const auto anna = chart_person(*tree, "@I1@", true, false);
+  ASSERT_TRUE(anna.has_value());
+  ASSERT_TRUE(anna->photo.has_value());
+  const std::string bytes = virelda::testing::data_url_bytes(*anna->photo);
+  const vips::VImage thumbnail = vips::VImage::new_from_buffer(bytes.data(), bytes.size(), "").copy_memory();
+  EXPECT_EQ(thumbnail.width(), 128);
+  EXPECT_EQ(thumbnail.height(), 160);
+  EXPECT_TRUE(std::filesystem::is_directory(dir / ".thumbs"));
+  EXPECT_FALSE(chart_person(*tree, "@I1@", false, false)->photo.has_value());
+  EXPECT_FALSE(chart_person(*tree, "@I2@", true, false)->photo.has_value());
+}
+
+TEST(ChartTree, DatePlaceTextsAndYears) {
+  using gedcom::EventSummary;
+  EXPECT_EQ(date_place_text(EventSummary{.date = "12 MAR 1900", .place = "Amsterdam"}), "12 MAR 1900, Amsterdam");
+  EXPECT_EQ(date_place_text(EventSummary{.date = "", .place = "Amsterdam"}), "Amsterdam");
+  EXPECT_EQ(date_place_text(EventSummary{.date = "1900", .place = ""}), "1900");
+  EXPECT_EQ(date_place_text(std::nullopt), "");
+
+  const std::vector<std::pair<std::string, std::string>> years = {{"FROM 1900 TO 1910", "1900"},
+                                                                  {"TO 1910, Gent", "1910"},
+                                                                  {"ABT 1850", "1850"},
+                                                                  {"BET 1801 AND 1805", "1801"},
+                                                                  {"Gent", ""},
+                                                                  {"", ""},
+                                                                  {"onbekend, 1900", ""}};
+  for (const auto& [text, year] : years) EXPECT_EQ(date_year_text(text), year) << text;
+
+  const auto label = [](std::string birth, std::string death) {
+    return life_years_label(ChartPerson{
+        .given = "", .surname = "", .birth = std::move(birth), .death = std::move(death), .notes = {}, .photo = {}});
+  };
+  EXPECT_EQ(label("1920", "1990, Gent"), "1920 – 1990");
+  EXPECT_EQ(label("", "1950"), " – 1950");
+  EXPECT_EQ(label("1920", "Gent"), "1920");
+  EXPECT_EQ(label("", ""), "");
+}
+
+TEST(BoxChart, TheDescendantChartOfJanAndMaria) {
+  const store::Project tree = project();
+  const ChartNode root = tree_of(tree, "@I1@", 3);
+  EXPECT_EQ(chart_subtree_width(root), 2.0F);
+  EXPECT_EQ(chart_levels(root), 2U);
+  const ChartDrawing drawing = draw_descendant_boxes(root, false);
+  EXPECT_EQ(drawing.width, 273.0F);
+  EXPECT_EQ(drawing.height, 186.0F);
+  EXPECT_EQ(drawing.boxes, 4U);
+
+  const auto elements = parsed(drawing);
+  EXPECT_THAT(attrs(elements, "rect", {"x", "y", "width", "height"}),
+              ElementsAre("86.5 2 44 16", "136.5 2 44 16", "86.5 32 44 16", "136.5 32 44 16"));
+  EXPECT_THAT(
+      attrs(elements, "text", {"x", "y", "#text"}),
+      ElementsAre("88 6 SMIT", "88 9.5 Jan Pieter", "88 13 1920 – 1990", "88 16 1", "138 6 DE VRIES", "138 9.5 Maria",
+                  "138 13 1925", "138 16 ", "133 21 ∞ 1948, Utrecht", "88 36 SMIT", "88 39.5 Anna", "88 43 1950",
+                  "88 46 1.1", "138 36 SMIT", "138 39.5 Piet", "138 43 1952", "138 46 1.2"));
+  EXPECT_THAT(attrs(elements, "path", {"d"}), ElementsAre("M134.5 10 H136.5", "M134.5 18 V23.5", "M109.5 23.5 H159.5",
+                                                          "M109.5 23.5 V34", "M159.5 23.5 V34"));
+  // The elements follow one another without white space.
+  EXPECT_EQ(drawing.svg.find('\n'), std::string::npos);
+  EXPECT_EQ(drawing.svg.find("> <"), std::string::npos);
+}
+
+// Karel: a family without partner (drop from his own box) with a child, then
+// two with partners. Three columns for the group, the second partner at
+// left + 2 pitches + 2; the surname escaped and control characters gone.
+TEST(BoxChart, PartnersAndDropsOfSeveralFamilies) {
+  const store::Project tree = project();
+  const ChartNode karel = tree_of(tree, "@I5@", 1);
+  EXPECT_EQ(chart_subtree_width(karel), 2.0F);  // one partner + 1 > one child
+  ChartDrawing drawing;
+  write_tree_chart(drawing, karel, 0, 50, 44);
+  EXPECT_THAT(drawing.svg, HasSubstr(">D'ØRSTED &amp; ZN</text>"));
+  EXPECT_THAT(drawing.svg, HasSubstr(">1900 – 1950</text>"));
+  const auto elements = parsed(drawing);
+  // Group of two columns in a span of two: left = 0; the child under Karel.
+  EXPECT_THAT(attrs(elements, "rect", {"x", "y"}), ElementsAre("2 2", "2 32", "52 2"));
+  EXPECT_THAT(attrs(elements, "text", {"#text"}), ::testing::Contains("BEL"));
+  EXPECT_THAT(attrs(elements, "text", {"#text"}), ::testing::Contains("Lotte"));
+  EXPECT_THAT(attrs(elements, "path", {"d"}),
+              ElementsAre("M24 18 V23.5", "M24 23.5 H25", "M25 23.5 V34", "M50 10 H52"));
+
+  // Two partners: three columns; each drop point at its partner's slot.
+  ChartNode two = karel;
+  two.families = {
+      ChartFamily{.marriage = "", .children = {}, .partner = karel.families[1].partner},
+      ChartFamily{
+          .marriage = "1970", .children = {karel.families[0].children.front()}, .partner = karel.families[1].partner}};
+  EXPECT_EQ(chart_subtree_width(two), 3.0F);
+  ChartDrawing second;
+  write_tree_chart(second, two, 10, 50, 44);
+  const auto second_elements = parsed(second);
+  EXPECT_THAT(attrs(second_elements, "rect", {"x"}), ElementsAre("12", "62", "112", "12"));
+  EXPECT_THAT(attrs(second_elements, "path", {"d"}),
+              ElementsAre("M60 10 H62", "M110 10 H112", "M110 18 V23.5", "M35 23.5 H110", "M35 23.5 V34"));
+  EXPECT_THAT(attrs(second_elements, "text", {"x", "y", "#text"}), ::testing::Contains("58.5 21 ∞ "));
+}
+
+// With a photo the picture is cut to its own clip path; the ids continue
+// over every box of the drawing, also over a second call.
+TEST(BoxChart, PhotosAreClippedWithIdsUniqueInTheDrawing) {
+  const ChartPerson person{
+      .given = "Anna", .surname = "Smit", .birth = "", .death = "", .notes = {}, .photo = "data:image/png;base64,iVBO"};
+  ChartDrawing drawing;
+  write_person_box(drawing, person, 10, 20, 52, "1");
+  write_person_box(drawing, ChartPerson{}, 70, 20, 52, "");
+  write_person_box(drawing, person, 130, 20, 52, "1.1");
+  const auto elements = parsed(drawing);
+  EXPECT_THAT(attrs(elements, "clipPath", {"id"}), ElementsAre("c1", "c3"));
+  EXPECT_THAT(attrs(elements, "image", {"href", "x", "y", "width", "height", "preserveAspectRatio", "clip-path"}),
+              ElementsAre("data:image/png;base64,iVBO 11 21 11.2 14 xMidYMid slice url(#c1)",
+                          "data:image/png;base64,iVBO 131 21 11.2 14 xMidYMid slice url(#c3)"));
+  EXPECT_THAT(attrs(elements, "text", {"x"}),
+              ElementsAreArray(std::vector<std::string>{"23.7", "23.7", "23.7", "23.7", "71.5", "71.5", "71.5", "71.5",
+                                                        "143.7", "143.7", "143.7", "143.7"}));
+}
+
+}  // namespace
+}  // namespace virelda::pdf
