@@ -6,7 +6,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "media/cmd_session.hpp"
 #include "support/temp_dir.hpp"
@@ -15,7 +14,6 @@ namespace virelda::letters {
 namespace {
 
 using hosts::testing::json;
-using hosts::testing::json_matches;
 using media::testing::Session;
 using virelda::testing::TempDir;
 
