@@ -4,23 +4,29 @@
 //
 //   VIRELDA_BENCH_TREE=FILE   a GEDCOM file to load (bench/make-large-tree.sh
 //                             makes a ~100 MB one by repeating a sample): the
-//                             first and the last person with parents, who in
-//                             such a file share no ancestor. Without it, a
+//                             two persons with the most ancestors among the
+//                             file's last 1000 with parents. Without it, a
 //                             generated tree of 300 000 persons where the two
 //                             meet 250 generations up.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/command.hpp"
 #include "app/read_snapshot.hpp"
 #include "bench_records.hpp"
 #include "commands/command_table.hpp"
 #include "gedcom/document.hpp"
+#include "gedcom/record_index.hpp"
+#include "letters/kin.hpp"
 #include "store/project.hpp"
 
 namespace virelda::app {
@@ -64,6 +70,26 @@ store::Project generated_project() {
   return project;
 }
 
+// Of the last persons with parents in the file (in a repeated sample, those of
+// one copy), the two with the most ancestors.
+json heaviest_pair(const gedcom::Document& document) {
+  const gedcom::RecordIndex records(document);
+  std::vector<std::pair<std::size_t, std::string>> sizes;
+  for (auto it = document.records.rbegin(); it != document.records.rend() && sizes.size() < 1000; ++it) {
+    const gedcom::Node& record = it->get();
+    if (record.tag != "INDI" || record.child("FAMC") == nullptr) continue;
+    sizes.emplace_back(letters::ancestor_map(records, record.xref.view()).size(), record.xref.str());
+  }
+  std::ranges::sort(sizes, std::greater<>());
+  if (sizes.size() < 2) {
+    std::cerr << "the tree has fewer than two persons with parents\n";
+    std::exit(1);
+  }
+  std::cerr << "a " << sizes[0].second << " (" << sizes[0].first << " in its ancestry), b " << sizes[1].second << " ("
+            << sizes[1].first << ")\n";
+  return {{"a", sizes[0].second}, {"b", sizes[1].second}};
+}
+
 struct Fixture {
   AppState state;
   json args;
@@ -76,13 +102,7 @@ struct Fixture {
         std::exit(1);
       }
       replace_project(state, std::move(*opened));
-      std::string first, last;
-      for (const auto& record : state.open_project->doc.records) {
-        if (record->tag != "INDI" || record->child("FAMC") == nullptr) continue;
-        if (first.empty()) first = record->xref.str();
-        last = record->xref.str();
-      }
-      args = {{"a", first}, {"b", last}};
+      args = heaviest_pair(state.open_project->doc);
     } else {
       replace_project(state, generated_project());
       args = {{"a", person_xref(0, 0)}, {"b", person_xref(0, 250)}};

@@ -12,6 +12,20 @@ namespace virelda::letters {
 
 namespace {
 
+// The parents of `xref` added to `parents`, so a walk reuses one buffer.
+void append_parents(const gedcom::RecordIndex& records, std::string_view xref, std::vector<std::string_view>& parents) {
+  const gedcom::Node* person = records.find_person(xref);
+  if (person == nullptr) return;
+  for (const gedcom::Node& line : person->children) {
+    if (line.tag != "FAMC") continue;
+    const gedcom::Node* family = records.find_family(line.value.view());
+    if (family == nullptr) continue;
+    for (std::string_view role : {"HUSB", "WIFE"}) {
+      if (const gedcom::Node* parent = family->child(role)) parents.push_back(parent->value.view());
+    }
+  }
+}
+
 struct CommonAncestor {
   std::string_view xref;
   std::uint64_t gen_a = 0;
@@ -25,11 +39,16 @@ bool nearer(const CommonAncestor& left, const CommonAncestor& right) {
   return key(left) < key(right);
 }
 
+// Looked up from the smaller map into the larger.
 std::vector<CommonAncestor> common_ancestors(const AncestorMap& map_a, const AncestorMap& map_b) {
+  const bool a_smaller = map_a.size() <= map_b.size();
+  const AncestorMap& small = a_smaller ? map_a : map_b;
+  const AncestorMap& large = a_smaller ? map_b : map_a;
   std::vector<CommonAncestor> common;
-  for (const auto& [xref, info] : map_a) {
-    if (auto in_b = map_b.find(xref); in_b != map_b.end()) {
-      common.push_back({xref, info.generation, in_b->second.generation});
+  for (const auto& [xref, info] : small) {
+    if (auto found = large.find(xref); found != large.end()) {
+      const std::uint64_t other = found->second.generation;
+      common.push_back({xref, a_smaller ? info.generation : other, a_smaller ? other : info.generation});
     }
   }
   return common;
@@ -72,16 +91,7 @@ void to_json(app::json& j, const Relationship& relationship) {
 
 std::vector<std::string_view> parents_of(const gedcom::RecordIndex& records, std::string_view xref) {
   std::vector<std::string_view> parents;
-  const gedcom::Node* person = records.find_person(xref);
-  if (person == nullptr) return parents;
-  for (const gedcom::Node& line : person->children) {
-    if (line.tag != "FAMC") continue;
-    const gedcom::Node* family = records.find_family(line.value.view());
-    if (family == nullptr) continue;
-    for (std::string_view role : {"HUSB", "WIFE"}) {
-      if (const gedcom::Node* parent = family->child(role)) parents.push_back(parent->value.view());
-    }
-  }
+  append_parents(records, xref, parents);
   return parents;
 }
 
@@ -92,17 +102,19 @@ AncestorMap ancestor_map(const gedcom::RecordIndex& records, std::string_view xr
     std::optional<std::string_view> child;
   };
   AncestorMap map;
-  // First in, first out: a person is first reached by the fewest steps. A
-  // parent queued twice is expanded once; its later copy is dropped.
+  std::vector<std::string_view> parents;
+  // First in, first out: a person is first reached by the fewest steps, and
+  // only that first entry is kept and expanded. Every parent is queued, even
+  // one already entered: dropping the copy when it comes up costs one look-up,
+  // as checking before queueing would, and most parents are new.
   std::deque<Entry> queue{{xref, 0, std::nullopt}};
   while (!queue.empty()) {
     const Entry entry = queue.front();
     queue.pop_front();
-    if (map.contains(entry.xref)) continue;
-    for (std::string_view parent : parents_of(records, entry.xref)) {
-      if (!map.contains(parent)) queue.push_back({parent, entry.generation + 1, entry.xref});
-    }
-    map.emplace(entry.xref, AncestorInfo{entry.generation, entry.child});
+    if (!map.try_emplace(entry.xref, AncestorInfo{entry.generation, entry.child}).second) continue;
+    parents.clear();
+    append_parents(records, entry.xref, parents);
+    for (std::string_view parent : parents) queue.push_back({parent, entry.generation + 1, entry.xref});
   }
   return map;
 }
