@@ -4,6 +4,7 @@
 
 #include "app/app_commands.hpp"
 #include "faces/face_commands.hpp"
+#include "letters/letters_commands.hpp"
 #include "media/media_commands.hpp"
 #include "merge/merge_commands.hpp"
 #include "pdf/pdf_commands.hpp"
@@ -15,7 +16,7 @@ const std::vector<app::Command>& command_table() {
   static const std::vector<app::Command> table = [] {
     std::vector<app::Command> all;
     for (auto list : {app::app_commands, places::place_commands, media::media_commands, faces::face_commands,
-                      merge::merge_commands, pdf::pdf_commands}) {
+                      merge::merge_commands, pdf::pdf_commands, letters::letters_commands}) {
       for (app::Command& c : list()) all.push_back(std::move(c));
     }
     return all;

@@ -68,6 +68,7 @@ describe('command wrappers', () => {
     ['undo', () => api.undo(), ['undo', {}]],
     ['validate', () => api.validate(), ['validate', {}]],
     ['getTree', () => api.getTree('@I1@', 3, 2), ['get_tree', { xref: '@I1@', up: 3, down: 2 }]],
+    ['relationship', () => api.relationship('@I1@', '@I2@'), ['relationship', { a: '@I1@', b: '@I2@' }]],
     ['setNote', () => api.setNote('@I1@', 0, 'x'), ['set_note', { owner: '@I1@', index: 0, text: 'x' }]],
     [
       'mergeDuplicateFamilies',

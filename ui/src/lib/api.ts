@@ -26,6 +26,7 @@ import type {
   PlaceRow,
   Rect,
   Relation,
+  Relationship,
   RenamePair,
   SavedPortrait,
   SaveResult,
@@ -54,6 +55,8 @@ export const api = {
   mergeReport: () => invoke<string>('merge_report'),
   about: (lang: string) => invoke<AboutInfo>('about', { lang }),
   backup: (date: string) => invoke<BackupResult>('backup', { date }),
+  /** Answers null when the two persons share no ancestor in the tree. */
+  relationship: (a: Xref, b: Xref) => invoke<Relationship | null>('relationship', { a, b }),
   initialView: () => invoke<InitialView>('initial_view'),
   undo: () => invoke<Status>('undo'),
   redo: () => invoke<Status>('redo'),

@@ -167,6 +167,23 @@ export interface TreeView {
   descendants: TreeNode;
 }
 
+/** Two persons related through their nearest common ancestor. */
+export interface Relationship {
+  a: TreePerson;
+  b: TreePerson;
+  /** May be `a` or `b` itself. */
+  ancestor: TreePerson;
+  /** The ancestor's partner when that partner is a common ancestor at the same distances. */
+  spouse: TreePerson | null;
+  /** From the ancestor's child down to `a`, ending with `a`; empty when `a` is the ancestor. */
+  line_a: TreePerson[];
+  line_b: TreePerson[];
+  gen_a: number;
+  gen_b: number;
+  /** Further common ancestors at the same total distance (pedigree collapse). */
+  others: number;
+}
+
 export type Severity = 'error' | 'warning' | 'info' | string;
 
 export interface IssueRow {
