@@ -26,13 +26,7 @@ constexpr std::string_view kNewPrefix = "NEW:";
 // A family label shows at most this many children.
 constexpr std::size_t kLabelledChildren = 3;
 
-struct FactRow {
-  std::string_view tag;
-  std::string_view date_label;
-  std::string_view place_label;
-};
-
-constexpr std::array<FactRow, 2> kFactRows = {{
+constexpr std::array<EventFields, 2> kFacts = {{
     {"MARR", "Huwelijksdatum", "Huwelijksplaats"},
     {"DIV", "Scheidingsdatum", "Scheidingsplaats"},
 }};
@@ -324,7 +318,7 @@ class FamilyComparison {
   }
 
   void add_facts(MergeFamily& item, const gedcom::Node& record, const gedcom::Node* mine) {
-    for (const FactRow& row : kFactRows) {
+    for (const EventFields& row : kFacts) {
       const gedcom::EventSummary my_fact = fact_of(mine, row.tag);
       const gedcom::EventSummary their_fact = fact_of(&record, row.tag);
       const std::string tag(row.tag);

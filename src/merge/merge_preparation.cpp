@@ -245,7 +245,7 @@ MergeSession prepare_merge(const store::Project& mine, std::filesystem::path pat
       ++stats.matched;
       if (const Node* my_person = my_index.find_person(*match.mine)) {
         item.changes = compare_matched_person(id, my_records, *my_person, their_records, person, run);
-        item.mine_label = person_label(*my_person);
+        item.mine_label = my_labels.at(*match.mine);
       }
     }
     std::size_t note_number = 0;

@@ -24,13 +24,7 @@ constexpr DateRules kMergeDates{canonical_date, dates_equal};
 // The preview shows the start of a note; the apply writes all of it.
 constexpr std::size_t kNotePreviewLength = 120;
 
-struct EventRow {
-  std::string_view tag;
-  std::string_view date_label;
-  std::string_view place_label;
-};
-
-constexpr std::array<EventRow, 4> kEventRows = {{
+constexpr std::array<EventFields, 4> kEvents = {{
     {"BIRT", "Geboortedatum", "Geboorteplaats"},
     {"CHR", "Doopdatum", "Doopplaats"},
     {"DEAT", "Overlijdensdatum", "Overlijdensplaats"},
@@ -87,7 +81,7 @@ std::string formatted_name(const gedcom::Node& person) {
 }
 
 void compare_events(const gedcom::Node& mine, const gedcom::Node& theirs, PersonChanges& changes) {
-  for (const EventRow& row : kEventRows) {
+  for (const EventFields& row : kEvents) {
     const gedcom::EventSummary my_event = summary_or_empty(gedcom::event_summary(mine, row.tag));
     const gedcom::EventSummary their_event = summary_or_empty(gedcom::event_summary(theirs, row.tag));
     const std::string tag(row.tag);

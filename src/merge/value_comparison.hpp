@@ -26,6 +26,14 @@ struct DateRules {
   bool (*equal)(std::string_view a, std::string_view b) = nullptr;
 };
 
+// An event compared by its date and its place: its tag and the labels of the
+// two changes.
+struct EventFields {
+  std::string_view tag;
+  std::string_view date_label;
+  std::string_view place_label;
+};
+
 // The change for one field, or nothing to propose. The id is "{prefix}|{path}";
 // `rule` ("DATE", "PLAC", "NAME" or another tag) picks the comparison rules.
 // Counts the change it returns in additions, conflicts or refinements. The id

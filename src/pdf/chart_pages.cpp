@@ -4,33 +4,18 @@
 #include <cmath>
 
 #include "base/texts.hpp"
-#include "places/svg_text.hpp"
+#include "pdf/svg_append.hpp"
 
 namespace virelda::pdf {
 
 namespace {
 
-using places::append_shortest;
-
 constexpr std::string_view kSvgNamespace = "http://www.w3.org/2000/svg";
 constexpr float kTileOverlap = kPageViewWidth - kTileStepX;
 
 void append_page_start(std::string& out, float x, float y, float w, float h) {
-  out += "<svg xmlns=\"";
-  out += kSvgNamespace;
-  out += "\" viewBox=\"";
-  append_shortest(out, x);
-  out += ' ';
-  append_shortest(out, y);
-  out += ' ';
-  append_shortest(out, w);
-  out += ' ';
-  append_shortest(out, h);
-  out += "\" width=\"";
-  append_shortest(out, w);
-  out += "\" height=\"";
-  append_shortest(out, h);
-  out += "\" font-family=\"Libertinus Serif, serif\">";
+  append_svg(out, "<svg xmlns=\"", kSvgNamespace, "\" viewBox=\"", x, " ", y, " ", w, " ", h, "\" width=\"", w,
+             "\" height=\"", h, "\" font-family=\"Libertinus Serif, serif\">");
 }
 
 std::string one_page(const ChartDrawing& drawing) {
@@ -51,17 +36,8 @@ std::string tile(const ChartDrawing& drawing, float tx, float ty) {
   out.reserve(drawing.svg.size() + 400);
   append_page_start(out, tx, ty, kPageViewWidth, kPageViewHeight);
   out += drawing.svg;
-  out += R"(<g stroke="#bbb" stroke-width="0.2" stroke-dasharray="1 1"><path d="M)";
-  append_shortest(out, tx);
-  out += ' ';
-  append_shortest(out, ty);
-  out += " h";
-  append_shortest(out, kPageViewWidth);
-  out += " v";
-  append_shortest(out, kPageViewHeight);
-  out += " h-";
-  append_shortest(out, kPageViewWidth);
-  out += R"( z" fill="none"/></g></svg>)";
+  append_svg(out, R"(<g stroke="#bbb" stroke-width="0.2" stroke-dasharray="1 1"><path d="M)", tx, " ", ty, " h",
+             kPageViewWidth, " v", kPageViewHeight, " h-", kPageViewWidth, R"( z" fill="none"/></g></svg>)");
   return out;
 }
 
