@@ -136,6 +136,14 @@ describe('Dutch and English letters', () => {
   });
 
   it.each([
+    [{}, 'Piet'],
+    [{ me: null, sender: { name: ' Pieter Jan Peeters', address: '', phone: '', email: '' } }, 'Pieter'],
+    [{ me: personRow('', ''), sender: { name: 'Piet Peeters', address: '', phone: '', email: '' } }, 'Piet'],
+  ])('signs %j as %j', (fields, name) => {
+    expect(composeLetter(model(fields)).split('\n').at(-1)).toBe(name);
+  });
+
+  it.each([
     [{ salutation: ' Tante An ', recipientName: 'An Wouters' }, 'Tante An'],
     [{ salutation: '', recipientName: ' An Wouters' }, 'An'],
     [{ salutation: '', recipientName: '' }, ''],

@@ -106,7 +106,7 @@ describe('kinship paragraph', () => {
   it.each([
     ['fr', 'je', cousins, 'Nous avons les mêmes ancêtres : Jozef Peeters et Maria Claes. Ma lignée : Karel Peeters → moi. Ta lignée : Rosa Peeters → toi.'],
     ['fr', 'u', cousins, 'Nous avons les mêmes ancêtres : Jozef Peeters et Maria Claes. Ma lignée : Karel Peeters → moi. Votre lignée : Rosa Peeters → vous.'],
-    ['ar', 'je', cousins, 'نحن من نسل الأجداد أنفسهم: Jozef Peeters و Maria Claes. نسبي: Karel Peeters ← أنا. نسبك: Rosa Peeters ← أنت.'],
+    ['ar', 'je', cousins, 'يجمعنا سلفان مشتركان: Jozef Peeters و Maria Claes. نسبي: Karel Peeters ← أنا. نسبك: Rosa Peeters ← أنت.'],
     ['fr', 'je', relationship(jozef, null, [], [karel, an]), 'Notre lignée : moi → Karel Peeters → toi.'],
     ['de', 'u', relationship(jozef, null, [karel, piet], []), 'Unsere Abstammungslinie: Sie → Karel Peeters → ich.'],
     ['es', 'je', relationship(jozef, null, [piet], [karel, an]), 'Tenemos el mismo antepasado: Jozef Peeters. Tu línea familiar: Karel Peeters → tú.'],

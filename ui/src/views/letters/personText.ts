@@ -59,7 +59,8 @@ export function yearSpan(p: Dated): string {
 }
 
 export function eventOf(d: PersonDetail, tag: string): DetailEvent {
-  return d.events.find((e) => e.tag === tag) ?? { tag, label: '', date: '', place: '' };
+  const none = '';
+  return d.events.find((e) => e.tag === tag) ?? { tag, label: none, date: none, place: none };
 }
 
 /** The birth and death dates of a detail, as a person row carries them. */

@@ -2,7 +2,8 @@ import { joinedDate } from '../letterDates';
 import type { LetterPhrases } from '../phraseTable';
 
 // Modern Standard Arabic, addressing the reader in the masculine singular
-// as the common form; no tone choice. Kinship chains run right to left.
+// as the common form; no tone choice. The questions follow "عن" and so
+// stand in the genitive. Kinship chains run right to left.
 export const AR_PHRASES: LetterPhrases = {
   tone: false,
   date: joinedDate('ar'),
@@ -43,7 +44,7 @@ export const AR_PHRASES: LetterPhrases = {
   'q.birthBoth': 'تاريخ الولادة ومكانها',
   'q.birthDate': 'تاريخ الولادة الكامل',
   'q.birthPlace': 'مكان الولادة',
-  'q.parents': 'اسمي الوالدين',
+  'q.parents': 'أسماء الوالدين',
   'q.father': 'اسم الأب',
   'q.mother': 'اسم الأم',
   'q.deathBoth': 'تاريخ الوفاة ومكانها',
@@ -56,8 +57,8 @@ export const AR_PHRASES: LetterPhrases = {
   'q.card': 'بطاقة نعي أو تذكار وفاة',
   'q.occupation': 'المهنة',
   'q.children': 'أسماء الأبناء وتواريخ ولادتهم',
-  'q.stories': 'قصصًا أو ذكريات',
-  'q.familyPhotos': 'صورًا عائلية',
+  'q.stories': 'قصص أو ذكريات',
+  'q.familyPhotos': 'صور عائلية',
   'q.grave': 'صورة للقبر',
   'q.documents': 'وثائق قديمة (رسائل، شهادات، أوراق عسكرية…)',
   'q.residence': 'أماكن الإقامة',
@@ -67,8 +68,8 @@ export const AR_PHRASES: LetterPhrases = {
   'dear.f': 'عزيزتي {n}،',
   'dear.u': 'مرحبًا {n}،',
   intro: 'اسمي {me}.',
-  kinMany: 'نحن من نسل الأجداد أنفسهم: {names}.',
-  kinOne: 'نحن من نسل الجدّ نفسه: {names}.',
+  kinMany: 'يجمعنا سلفان مشتركان: {names}.',
+  kinOne: 'يجمعنا سلف مشترك: {names}.',
   lineMe: 'نسبي: {chain}.',
   lineYou: 'نسبك: {chain}.',
   lineOne: 'نسبنا: {chain}.',
