@@ -38,6 +38,7 @@ describe('surnames and names', () => {
   it('heads a subject with its short name and years', () => {
     const d = personDetail({ given: 'Jan Baptist', surname: 'PEETERS', events: [event('BIRT', '1890'), event('DEAT', '1950')] });
     expect(subjectHeading(d)).toBe('Jan Peeters (1890–1950)');
+    expect(yearSpan(d)).toBe('1890–1950');
     expect(subjectHeading(personDetail({ given: 'An', surname: 'Smet' }))).toBe('An Smet');
   });
 
