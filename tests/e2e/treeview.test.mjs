@@ -34,11 +34,21 @@ after(async () => {
 const bar = () => page.locator('.tree .bar');
 const kinLine = () => page.locator('.tree p.kin');
 
-// Opens the picker with `button` and picks the person whose row shows `name`.
+// Opens the picker with `button`, searches for the given name of `name` and
+// picks the person whose row shows `name`. The click waits for the answer to
+// that search: until then the picker lists everyone, and the rows move when
+// the answer comes, so a click could land on someone else.
 async function pickSecond(button, name) {
   await bar().getByRole('button', { name: button }).click();
   const picker = page.getByRole('dialog', { name: 'Second person for the relationship' });
-  await picker.locator('input.search').fill(name.split(' ')[1]);
+  const query = name.split(' ')[1];
+  const answered = page.waitForResponse(
+    (r) =>
+      new URL(r.url()).pathname === '/invoke/list_persons' &&
+      JSON.parse(r.request().postData() ?? '{}').query === query,
+  );
+  await picker.locator('input.search').fill(query);
+  await answered;
   await picker.locator('.result', { hasText: name }).click();
   await picker.waitFor({ state: 'detached' });
 }
