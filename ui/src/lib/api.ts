@@ -7,6 +7,7 @@ import type {
   AboutInfo,
   BackupResult,
   CropPreview,
+  ExportOptions,
   ExportResult,
   FaceIndexInfo,
   FamilyHints,
@@ -130,6 +131,11 @@ export const api = {
   /** One PDF page of a drawing: A4 landscape with the footer, or, with `a4` false, the drawing's own size. */
   exportSvgPdf: (svg: string, width: number, height: number, outPath: string, a4 = true) =>
     invoke<ExportResult>('export_svg_pdf', { svg, width, height, outPath, a4 }),
+  /** The report of the options written to their out_path. */
+  exportPdf: (options: ExportOptions) => invoke<ExportResult>('export_pdf', { options }),
+  /** The report's first pages as page images (data addresses), six unless asked otherwise. */
+  exportPreview: (options: ExportOptions, maxPages = 6) =>
+    invoke<string[]>('export_preview', { options, maxPages }),
 };
 
 export type Api = typeof api;
