@@ -1,6 +1,8 @@
 #pragma once
-// The PDF commands. `export_svg_pdf` puts a drawing of the interface on one
-// PDF page; it needs no tree, takes no lock and runs on a worker thread.
+// The PDF commands, each on a worker thread. `export_svg_pdf` puts a drawing
+// of the interface on one PDF page; it needs no tree and takes no lock.
+// `export_family_pdf` holds the open tree while it reads, typesets and writes
+// one family photo's page.
 
 #include <vector>
 

@@ -64,6 +64,16 @@ describe('command wrappers', () => {
       () => api.exportSvgPdf('<svg/>', 800, 600, '/d/boom.pdf'),
       ['export_svg_pdf', { svg: '<svg/>', width: 800, height: 600, outPath: '/d/boom.pdf', a4: true }],
     ],
+    [
+      'exportFamilyPdf asks for the PDF itself when preview is left out',
+      () => api.exportFamilyPdf('@M1@', '/d/foto.pdf'),
+      ['export_family_pdf', { obje: '@M1@', outPath: '/d/foto.pdf', preview: false }],
+    ],
+    [
+      'exportFamilyPdf with a preview',
+      () => api.exportFamilyPdf('@M1@', '', true),
+      ['export_family_pdf', { obje: '@M1@', outPath: '', preview: true }],
+    ],
     ['status', () => api.status(), ['get_status', {}]],
     ['undo', () => api.undo(), ['undo', {}]],
     ['validate', () => api.validate(), ['validate', {}]],

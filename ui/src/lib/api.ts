@@ -10,6 +10,7 @@ import type {
   ExportResult,
   FaceIndexInfo,
   FamilyHints,
+  FamilyPdfResult,
   FamilyPhotoInfo,
   FamilyPatch,
   FoundFace,
@@ -130,6 +131,9 @@ export const api = {
   /** One PDF page of a drawing: A4 landscape with the footer, or, with `a4` false, the drawing's own size. */
   exportSvgPdf: (svg: string, width: number, height: number, outPath: string, a4 = true) =>
     invoke<ExportResult>('export_svg_pdf', { svg, width, height, outPath, a4 }),
+  /** One family photo's page: written to `outPath`, or with `preview` only shown as page images. */
+  exportFamilyPdf: (obje: Xref, outPath: string, preview = false) =>
+    invoke<FamilyPdfResult>('export_family_pdf', { obje, outPath, preview }),
 };
 
 export type Api = typeof api;
