@@ -2,7 +2,8 @@
 // view's PDF of a 200-box drawing (typesetting with and without the system's
 // fonts, and the whole command), and six A4 page previews by our renderer
 // beside pdftoppm at the same size. Target: the tree PDF under 1 s, the
-// preview under 2 s.
+// preview under 2 s. Beside them, one family photo's page: its picture alone
+// and the whole typeset page.
 
 #include <benchmark/benchmark.h>
 
@@ -13,7 +14,12 @@
 
 #include <fmt/format.h>
 
+#include "gedcom/record_index.hpp"
+#include "media/family_photo_info.hpp"
+#include "media/image_library.hpp"
 #include "pdf/child_process.hpp"
+#include "pdf/family_photo_page.hpp"
+#include "pdf/family_photo_pdf.hpp"
 #include "pdf/page_previews.hpp"
 #include "pdf/tree_pdf.hpp"
 #include "pdf/typesetting.hpp"
@@ -81,6 +87,49 @@ void BM_ExportSvgPdf200Boxes(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ExportSvgPdf200Boxes)->Unit(benchmark::kMillisecond);
+
+// A scan of 3500 x 2500 pixels with eight tagged persons, in a tree of its own.
+const virelda::store::Project& family_photo_tree() {
+  static const virelda::store::Project tree = [] {
+    virelda::media::start_image_library();
+    const auto folder = bench_folder();
+    const vips::VImage scan =
+        vips::VImage::black(3500, 2500, vips::VImage::option()->set("bands", 3)) + std::vector<double>{90, 100, 110};
+    scan.cast(VIPS_FORMAT_UCHAR).write_to_file((folder / "familie.png").c_str());
+    std::string gedcom = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n";
+    for (int i = 0; i < 8; ++i) {
+      gedcom +=
+          fmt::format("0 @I{}@ INDI\n1 NAME Kind {} /Smit/\n1 BIRT\n2 DATE {}\n1 OBJE @M1@\n2 _RECT {},{},300,400\n",
+                      i + 1, i + 1, 1900 + i, 200 + (i * 400), 900 + ((i % 2) * 300));
+    }
+    gedcom += "0 @M1@ OBJE\n1 FILE familie.png\n1 TITL Familie Smit\n1 _KIND FAMILY_PHOTO\n0 TRLR\n";
+    auto project = virelda::store::project_from_bytes(gedcom);
+    if (!project) return virelda::store::new_project();
+    project->path = folder / "stamboom.ged";
+    return std::move(*project);
+  }();
+  return tree;
+}
+
+// The decoded photo comes from the image cache after the first round: this is
+// the reduction to 2200 pixels, the JPEG and the drawing.
+void BM_FamilyPhotoSvg(benchmark::State& state) {
+  const virelda::gedcom::RecordIndex records(family_photo_tree().doc);
+  const auto info = virelda::media::family_photo_info(family_photo_tree(), records, *records.find("@M1@"));
+  for (auto _ : state) {
+    auto page = pdf::family_photo_svg(*info);
+    if (!page) state.SkipWithError(page.error().c_str());
+  }
+}
+BENCHMARK(BM_FamilyPhotoSvg)->Unit(benchmark::kMillisecond);
+
+void BM_FamilyPhotoPage(benchmark::State& state) {
+  for (auto _ : state) {
+    auto document = pdf::build_family_photo_pdf(engine(), family_photo_tree(), "@M1@");
+    if (!document) state.SkipWithError(document.error().c_str());
+  }
+}
+BENCHMARK(BM_FamilyPhotoPage)->Unit(benchmark::kMillisecond);
 
 const pdf::TypesetDocument& six_pages() {
   static const pdf::TypesetDocument document = [] {
