@@ -52,7 +52,7 @@ std::string tree_drawing() {
 }
 
 std::filesystem::path bench_folder() {
-  const auto folder = std::filesystem::temp_directory_path() / "virelda-pdf-bench";
+  auto folder = std::filesystem::temp_directory_path() / "virelda-pdf-bench";
   std::filesystem::create_directories(folder);
   return folder;
 }
