@@ -5,6 +5,7 @@
 
 #include "pdf/page_previews.hpp"
 #include "pdf/report_builder.hpp"
+#include "pdf/family_photo_pdf.hpp"
 #include "pdf/tree_pdf.hpp"
 #include "pdf/typst_engine.hpp"
 
@@ -47,6 +48,14 @@ app::Result export_preview_command(app::AppState& state, ExportOptions options, 
   return app::json(std::move(*previews));
 }
 
+app::Result export_family_pdf_command(app::AppState& state, std::string obje, std::string out_path, bool preview) {
+  auto project = app::lock_project(state);
+  if (!project) return std::unexpected(std::move(project.error()));
+  auto engine = find_typst_engine(state.resource_dir);
+  if (!engine) return std::unexpected(std::move(engine.error()));
+  return export_family_pdf(*engine, **project, obje, out_path, preview);
+}
+
 }  // namespace
 
 std::expected<ExportResult, std::string> write_report_pdf(const store::Project& project, const ExportOptions& options,
@@ -61,6 +70,7 @@ std::vector<app::Command> pdf_commands() {
       app::task_command("export_svg_pdf", {"svg", "width", "height", "outPath", "a4"}, &export_svg_pdf_command),
       app::task_command("export_pdf", {"options"}, &export_pdf_command),
       app::task_command("export_preview", {"options", "maxPages"}, &export_preview_command),
+      app::task_command("export_family_pdf", {"obje", "outPath", "preview"}, &export_family_pdf_command),
   };
 }
 

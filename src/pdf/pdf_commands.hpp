@@ -1,9 +1,10 @@
 #pragma once
-// The PDF commands. `export_svg_pdf` puts a drawing of the interface on one
-// PDF page; it needs no tree, takes no lock and runs on a worker thread.
+// The PDF commands, each on a worker thread. `export_svg_pdf` puts a drawing
+// of the interface on one PDF page; it needs no tree and takes no lock.
 // `export_pdf` writes the report of the open tree to a file and
-// `export_preview` renders its first pages; both hold the open tree for their
-// whole run, typesetting included.
+// `export_preview` renders its first pages; `export_family_pdf` reads,
+// typesets and writes one family photo's page. These three hold the open tree
+// for their whole run, typesetting included.
 
 #include <expected>
 #include <filesystem>

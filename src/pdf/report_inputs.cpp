@@ -9,6 +9,9 @@
 #include "base/utf8.hpp"
 #include "gedcom/date.hpp"
 #include "gedcom/document.hpp"
+#include "gedcom/record_index.hpp"
+#include "media/family_photo_info.hpp"
+#include "pdf/family_photo_page.hpp"
 #include "pdf/report_template.hpp"
 #include "pdf/typst_engine.hpp"
 #include "places/gazetteer.hpp"
@@ -156,6 +159,23 @@ std::expected<PreparedReport, std::string> prepare_report(const store::Project& 
     lists = map_lists(project, *model.map_persons);
   }
   app::json families = app::json::array();
+  if (!model.family_photos.empty()) {
+    const gedcom::RecordIndex records(project.doc);
+    for (std::size_t n = 0; n < model.family_photos.size(); ++n) {
+      const gedcom::Node* record = records.find(model.family_photos[n]);
+      auto info = record != nullptr ? media::family_photo_info(project, records, *record) : std::nullopt;
+      // A photo that is not there, or whose file is gone, gets no page.
+      if (!info || !info->exists) continue;
+      base::emit_progress(
+          {.label = base::tr_args("Familiefoto {naam}…", {{"naam", info->title}}), .done = 0, .total = 0, .finished = false});
+      auto page = family_photo_svg(*info);
+      if (!page) return std::unexpected(std::move(page.error()));
+      std::string name = "family_" + std::to_string(n) + ".svg";
+      page->inputs["file"] = name;
+      out.files.push_back({std::move(name), std::move(page->svg)});
+      families.push_back(std::move(page->inputs));
+    }
+  }
 
   app::json& inputs = out.inputs;
   inputs = app::json::object();

@@ -184,6 +184,50 @@ TEST_F(ReportPdf, PortraitsComeOnlyFromRegularFiles) {
   EXPECT_THAT(page_shapes(options.out_path), ElementsAre("landscape"));
 }
 
+TEST_F(ReportPdf, FamilyPhotosEndTheReportOnLandscapePages) {
+  const vips::VImage photo =
+      (vips::VImage::black(300, 200, vips::VImage::option()->set("bands", 3)) + std::vector<double>{90, 120, 160})
+          .cast(VIPS_FORMAT_UCHAR);
+  photo.jpegsave((dir / "gezin.jpg").string().c_str());
+  dir.write("kapot.jpg", "geen foto");
+  std::string text(testing::kReportFamily);
+  text.insert(text.find("1 NOTE Timmerman"), "1 OBJE @M5@\n2 _RECT 10,10,80,80\n");
+  text.insert(text.size() - 7,
+              "0 @M5@ OBJE\n1 FILE gezin.jpg\n2 FORM jpg\n1 TITL Gezin Verbeek\n1 _KIND FAMILY_PHOTO\n"
+              "0 @M6@ OBJE\n1 FILE weg.jpg\n2 FORM jpg\n1 _KIND FAMILY_PHOTO\n"
+              "0 @M7@ OBJE\n1 FILE kapot.jpg\n2 FORM jpg\n1 _KIND FAMILY_PHOTO\n");
+  const store::Project tree = family_in(dir, text);
+  ReportContent content;
+  content.title = "T";
+  content.text = true;
+  // A photo whose file is gone, and an xref of no record, get no page; the
+  // names keep the photo's place in the list.
+  content.family_photos = {"@M6@", "@M5@", "@X9@", "@M5@"};
+  auto prepared = prepare_report(tree, content, std::nullopt);
+  ASSERT_TRUE(prepared.has_value()) << prepared.error();
+  ASSERT_EQ(prepared->files.size(), 2U);
+  EXPECT_EQ(prepared->files[0].name + " " + prepared->files[1].name, "family_1.svg family_3.svg");
+  ASSERT_EQ(prepared->inputs["families"].size(), 2U);
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : prepared->inputs["families"][0].items()) keys.push_back(key);
+  EXPECT_THAT(keys, ElementsAre("title", "subtitle", "legend", "notes", "file"));
+  EXPECT_EQ(prepared->inputs["families"][1]["file"], "family_3.svg");
+
+  const std::string path = (dir / "met-fotos.pdf").string();
+  ExportOptions options = everything(path);
+  options.chart = options.radial = options.map = false;
+  options.family_photos = {"@M5@", "@M5@"};
+  ASSERT_TRUE(write_report_pdf(tree, options, std::nullopt).has_value());
+  EXPECT_THAT(page_shapes(path), ElementsAre("portrait", "landscape", "landscape"));
+  EXPECT_THAT(testing::run_tool({"pdftotext", "-layout", path, "-"}), HasSubstr("Gezin Verbeek"));
+
+  // A photo that cannot be decoded fails the whole report with its text.
+  content.family_photos = {"@M5@", "@M7@"};
+  auto broken = prepare_report(tree, content, std::nullopt);
+  ASSERT_FALSE(broken.has_value());
+  EXPECT_THAT(broken.error(), HasSubstr("kapot.jpg"));
+}
+
 TEST_F(ReportPdf, FailuresWriteNothing) {
   const store::Project tree = family_in(dir);
   ExportOptions options = everything((dir / "weg" / "rapport.pdf").string());

@@ -84,6 +84,16 @@ describe('command wrappers', () => {
     ],
     ['exportPreview asks for six pages when maxPages is left out', () => api.exportPreview(REPORT), ['export_preview', { options: REPORT, maxPages: 6 }]],
     ['exportPreview with a page count', () => api.exportPreview(REPORT, 2), ['export_preview', { options: REPORT, maxPages: 2 }]],
+    [
+      'exportFamilyPdf asks for the PDF itself when preview is left out',
+      () => api.exportFamilyPdf('@M1@', '/d/foto.pdf'),
+      ['export_family_pdf', { obje: '@M1@', outPath: '/d/foto.pdf', preview: false }],
+    ],
+    [
+      'exportFamilyPdf with a preview',
+      () => api.exportFamilyPdf('@M1@', '', true),
+      ['export_family_pdf', { obje: '@M1@', outPath: '', preview: true }],
+    ],
     ['status', () => api.status(), ['get_status', {}]],
     ['undo', () => api.undo(), ['undo', {}]],
     ['validate', () => api.validate(), ['validate', {}]],

@@ -11,6 +11,7 @@ import type {
   ExportResult,
   FaceIndexInfo,
   FamilyHints,
+  FamilyPdfResult,
   FamilyPhotoInfo,
   FamilyPatch,
   FoundFace,
@@ -136,6 +137,9 @@ export const api = {
   /** The report's first pages as page images (data addresses), six unless asked otherwise. */
   exportPreview: (options: ExportOptions, maxPages = 6) =>
     invoke<string[]>('export_preview', { options, maxPages }),
+  /** One family photo's page: written to `outPath`, or with `preview` only shown as page images. */
+  exportFamilyPdf: (obje: Xref, outPath: string, preview = false) =>
+    invoke<FamilyPdfResult>('export_family_pdf', { obje, outPath, preview }),
 };
 
 export type Api = typeof api;

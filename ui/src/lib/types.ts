@@ -49,6 +49,9 @@ export interface ExportResult {
   bytes: number;
 }
 
+/** A family photo's page: the written file (path empty and bytes 0 for a preview) and its page images. */
+export type FamilyPdfResult = [ExportResult, string[]];
+
 export interface BackupResult {
   path: string;
   bytes: number;
