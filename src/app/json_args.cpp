@@ -121,7 +121,7 @@ std::expected<std::vector<std::filesystem::path>, std::string> read_value(const 
 }
 
 bool read_record(const json& value, std::string_view record_name, std::span<const RecordField> fields,
-                 std::string& error) {
+                 std::string& error, std::size_t required) {
   if (value.is_array()) {
     std::size_t index = 0;
     for (const json& element : value) {
@@ -135,7 +135,7 @@ bool read_record(const json& value, std::string_view record_name, std::span<cons
       }
       ++index;
     }
-    if (index < fields.size()) {
+    if (index < std::min(required, fields.size())) {
       error = fmt::format("invalid length {}, expected struct {} with {} elements", index, record_name, fields.size());
       return false;
     }
@@ -160,7 +160,7 @@ bool read_record(const json& value, std::string_view record_name, std::span<cons
       given[i] = true;
     }
   }
-  for (std::size_t i = 0; i < fields.size(); ++i) {
+  for (std::size_t i = 0; i < std::min(required, fields.size()); ++i) {
     if (!given[i]) {
       error = fmt::format("missing field `{}`", fields[i].name);
       return false;

@@ -1,8 +1,21 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { api } from './api';
 import { type Transport, useTransport } from './bridge';
+import type { ExportOptions } from './types';
 
 const sent: [string, unknown][] = [];
+
+const REPORT: ExportOptions = {
+  xref: '@I1@',
+  direction: 'up',
+  generations: 4,
+  text: true,
+  chart: true,
+  photos: false,
+  notes: false,
+  page_mode: 'fit',
+  out_path: '/d/rapport.pdf',
+};
 
 beforeEach(() => {
   sent.length = 0;
@@ -64,6 +77,24 @@ describe('command wrappers', () => {
       () => api.exportSvgPdf('<svg/>', 800, 600, '/d/boom.pdf'),
       ['export_svg_pdf', { svg: '<svg/>', width: 800, height: 600, outPath: '/d/boom.pdf', a4: true }],
     ],
+    [
+      'exportPdf',
+      () => api.exportPdf(REPORT),
+      ['export_pdf', { options: REPORT }],
+    ],
+    ['exportPreview asks for six pages when maxPages is left out', () => api.exportPreview(REPORT), ['export_preview', { options: REPORT, maxPages: 6 }]],
+    ['exportPreview with a page count', () => api.exportPreview(REPORT, 2), ['export_preview', { options: REPORT, maxPages: 2 }]],
+    [
+      'exportFamilyPdf asks for the PDF itself when preview is left out',
+      () => api.exportFamilyPdf('@M1@', '/d/foto.pdf'),
+      ['export_family_pdf', { obje: '@M1@', outPath: '/d/foto.pdf', preview: false }],
+    ],
+    [
+      'exportFamilyPdf with a preview',
+      () => api.exportFamilyPdf('@M1@', '', true),
+      ['export_family_pdf', { obje: '@M1@', outPath: '', preview: true }],
+    ],
+    ['exportFamilyCandidates', () => api.exportFamilyCandidates(REPORT), ['export_family_candidates', { options: REPORT }]],
     ['status', () => api.status(), ['get_status', {}]],
     ['undo', () => api.undo(), ['undo', {}]],
     ['validate', () => api.validate(), ['validate', {}]],

@@ -7,9 +7,11 @@ import type {
   AboutInfo,
   BackupResult,
   CropPreview,
+  ExportOptions,
   ExportResult,
   FaceIndexInfo,
   FamilyHints,
+  FamilyPdfResult,
   FamilyPhotoInfo,
   FamilyPatch,
   FoundFace,
@@ -130,6 +132,17 @@ export const api = {
   /** One PDF page of a drawing: A4 landscape with the footer, or, with `a4` false, the drawing's own size. */
   exportSvgPdf: (svg: string, width: number, height: number, outPath: string, a4 = true) =>
     invoke<ExportResult>('export_svg_pdf', { svg, width, height, outPath, a4 }),
+  /** The report of the options written to their out_path. */
+  exportPdf: (options: ExportOptions) => invoke<ExportResult>('export_pdf', { options }),
+  /** The report's first pages as page images (data addresses), six unless asked otherwise. */
+  exportPreview: (options: ExportOptions, maxPages = 6) =>
+    invoke<string[]>('export_preview', { options, maxPages }),
+  /** One family photo's page: written to `outPath`, or with `preview` only shown as page images. */
+  exportFamilyPdf: (obje: Xref, outPath: string, preview = false) =>
+    invoke<FamilyPdfResult>('export_family_pdf', { obje, outPath, preview }),
+  /** The family photos on which a person of the options' scope is tagged, sorted by file name. */
+  exportFamilyCandidates: (options: ExportOptions) =>
+    invoke<FamilyPhotoInfo[]>('export_family_candidates', { options }),
 };
 
 export type Api = typeof api;
