@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "pdf/family_photo_pdf.hpp"
 #include "pdf/page_previews.hpp"
 #include "pdf/report_builder.hpp"
-#include "pdf/family_photo_pdf.hpp"
 #include "pdf/tree_pdf.hpp"
 #include "pdf/typst_engine.hpp"
 
