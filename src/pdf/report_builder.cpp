@@ -6,8 +6,8 @@
 #include "app/person_scope.hpp"
 #include "base/progress.hpp"
 #include "base/texts.hpp"
-#include "gedcom/document.hpp"
 #include "gedcom/events.hpp"
+#include "gedcom/record_index.hpp"
 #include "pdf/box_chart.hpp"
 #include "pdf/chart_pages.hpp"
 #include "pdf/fan_chart.hpp"
@@ -19,18 +19,11 @@ namespace {
 constexpr std::string_view kPersonNotFound = "persoon niet gevonden";
 
 constexpr std::array<std::string_view, 8> kGenerationLabels = {
-    "Proband", "Ouders", "Grootouders", "Overgrootouders", "Betovergrootouders", "Oudouders", "Oudgrootouders",
-    "Oudovergrootouders"};
+    "Proband",   "Ouders",         "Grootouders",       "Overgrootouders", "Betovergrootouders",
+    "Oudouders", "Oudgrootouders", "Oudovergrootouders"};
 
 std::string generation_label(std::uint64_t g) {
   return base::tr(g < kGenerationLabels.size() ? kGenerationLabels.at(g) : "Voorouders");
-}
-
-// The first level-0 record with that xref when it carries that tag.
-const gedcom::Node* record_with_tag(const store::Project& project, std::string_view xref, std::string_view tag) {
-  if (xref.empty()) return nullptr;
-  const gedcom::Record* record = gedcom::find_record(project.doc.records, xref);
-  return record != nullptr && (*record)->tag.view() == tag ? &record->get() : nullptr;
 }
 
 struct Ancestry {
@@ -42,6 +35,7 @@ struct Ancestry {
 // stands under each number, and a loop ends at the generation limit.
 std::expected<Ancestry, std::string> gather_ancestors(const store::Project& project, const ExportOptions& options) {
   Ancestry out;
+  const gedcom::RecordIndex records(project.doc);
   std::vector<std::pair<std::uint32_t, std::string>> queue = {{1, options.xref}};
   std::vector<std::pair<std::uint32_t, std::string>> next;
   for (std::uint32_t pass = 0; pass < std::max<std::uint32_t>(options.generations, 1); ++pass) {
@@ -53,10 +47,11 @@ std::expected<Ancestry, std::string> gather_ancestors(const store::Project& proj
       out.ancestors.emplace(n, std::move(*person));
       // The parents of the last generation are never used: no number past it is made.
       if (pass + 1 == std::max<std::uint32_t>(options.generations, 1)) continue;
-      const gedcom::Node* record = record_with_tag(project, xref, "INDI");
-      const std::vector<std::string> famc = record != nullptr ? record->child_values("FAMC") : std::vector<std::string>{};
+      const gedcom::Node* record = records.find_person(xref);
+      const std::vector<std::string> famc =
+          record != nullptr ? record->child_values("FAMC") : std::vector<std::string>{};
       if (famc.empty()) continue;
-      const gedcom::Node* family = record_with_tag(project, famc.front(), "FAM");
+      const gedcom::Node* family = records.find_family(famc.front());
       if (family == nullptr) continue;
       out.marriages[2 * n] = date_place_text(gedcom::event_summary(*family, "MARR"));
       const gedcom::Node* husband = family->child("HUSB");
@@ -87,16 +82,16 @@ std::expected<void, std::string> kwartierstaat(const store::Project& project, co
           marriage_entries(ancestry->ancestors, ancestry->marriages, std::uint64_t{1} << g, std::uint64_t{2} << g);
       if (entries.empty()) break;
       app::json section = app::json::object();
-      section["label"] = base::tr_args("Generatie {n} — {label}",
-                                       {{"n", std::to_string(g)}, {"label", generation_label(g)}});
+      section["label"] =
+          base::tr_args("Generatie {n} — {label}", {{"n", std::to_string(g)}, {"label", generation_label(g)}});
       section["persons"] = std::move(entries);
       content.generations.push_back(std::move(section));
     }
   }
   if (options.chart) {
-    auto added = add_pages(content.chart_pages,
-                           draw_ancestor_boxes(ancestry->ancestors, options.generations, options.photos),
-                           options.page_mode);
+    auto added =
+        add_pages(content.chart_pages, draw_ancestor_boxes(ancestry->ancestors, options.generations, options.photos),
+                  options.page_mode);
     if (!added) return added;
   }
   if (options.radial) {
@@ -143,8 +138,7 @@ std::vector<app::json> generation_sections(std::vector<std::vector<app::json>> l
   return sections;
 }
 
-std::expected<ReportContent, std::string> report_content(const store::Project& project,
-                                                          const ExportOptions& options) {
+std::expected<ReportContent, std::string> report_content(const store::Project& project, const ExportOptions& options) {
   const bool up = options.direction == "up";
   if (up && options.generations > kMaxAncestorGenerations) {
     return std::unexpected(std::string(kTooManyAncestorGenerations));

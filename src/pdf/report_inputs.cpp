@@ -42,9 +42,8 @@ struct MapListEntry {
 
 }  // namespace
 
-app::json person_dict(std::string_view given, std::string_view surname, std::string_view birth,
-                      std::string_view death, const std::vector<std::string>& notes, std::string_view number,
-                      const EntryExtras& extra) {
+app::json person_dict(std::string_view given, std::string_view surname, std::string_view birth, std::string_view death,
+                      const std::vector<std::string>& notes, std::string_view number, const EntryExtras& extra) {
   app::json entry = app::json::object();
   entry["number"] = number;
   entry["given"] = given;
@@ -166,8 +165,10 @@ std::expected<PreparedReport, std::string> prepare_report(const store::Project& 
       auto info = record != nullptr ? media::family_photo_info(project, records, *record) : std::nullopt;
       // A photo that is not there, or whose file is gone, gets no page.
       if (!info || !info->exists) continue;
-      base::emit_progress(
-          {.label = base::tr_args("Familiefoto {naam}…", {{"naam", info->title}}), .done = 0, .total = 0, .finished = false});
+      base::emit_progress({.label = base::tr_args("Familiefoto {naam}…", {{"naam", info->title}}),
+                           .done = 0,
+                           .total = 0,
+                           .finished = false});
       auto page = family_photo_svg(*info);
       if (!page) return std::unexpected(std::move(page.error()));
       std::string name = "family_" + std::to_string(n) + ".svg";
@@ -196,8 +197,8 @@ std::expected<PreparedReport, std::string> prepare_report(const store::Project& 
   return out;
 }
 
-std::expected<TypesetDocument, std::string> compile_report(const store::Project& project, ReportContent model,
-                                                           const std::optional<std::filesystem::path>& resource_folder) {
+std::expected<TypesetDocument, std::string> compile_report(
+    const store::Project& project, ReportContent model, const std::optional<std::filesystem::path>& resource_folder) {
   auto prepared = prepare_report(project, std::move(model), resource_folder);
   if (!prepared) return std::unexpected(std::move(prepared.error()));
   auto engine = find_typst_engine(folder_or_none(resource_folder));

@@ -23,11 +23,11 @@ namespace virelda::pdf {
 // What one report document shows.
 struct ReportContent {
   std::string title;
-  std::string root;                                      // the root's name; empty for a register
-  std::vector<app::json> generations;                    // sections {label, persons}
-  std::vector<std::string> chart_pages;                  // complete SVG documents
-  std::optional<std::vector<std::string>> map_persons;   // person xrefs; none: no map
-  std::vector<std::string> family_photos;                // OBJE xrefs, in page order
+  std::string root;                                     // the root's name; empty for a register
+  std::vector<app::json> generations;                   // sections {label, persons}
+  std::vector<std::string> chart_pages;                 // complete SVG documents
+  std::optional<std::vector<std::string>> map_persons;  // person xrefs; none: no map
+  std::vector<std::string> family_photos;               // OBJE xrefs, in page order
   bool text = false;
   bool up = false;
 };

@@ -51,14 +51,17 @@ TEST(ExportOptions, ReadsAnObjectOrAnArrayAndRefusesWhatBreaksTheRules) {
       {R"({"text":true})", prefix + "missing field `xref`"},
       {R"({"xref":"@I1@","direction":"up","generations":3,"text":true,"chart":true,"photos":true,"notes":true})",
        prefix + "missing field `page_mode`"},
-      {std::string(R"({"xref":"@I1@","direction":"up","generations":2.5)") + R"(,"text":true,"chart":false,"photos":true,"notes":false,"page_mode":"fit"})",
+      {std::string(R"({"xref":"@I1@","direction":"up","generations":2.5)") +
+           R"(,"text":true,"chart":false,"photos":true,"notes":false,"page_mode":"fit"})",
        prefix + "invalid type: floating point `2.5`, expected u32"},
-      {std::string(R"({"xref":"@I1@","direction":"up","generations":-1)") + R"(,"text":true,"chart":false,"photos":true,"notes":false,"page_mode":"fit"})",
+      {std::string(R"({"xref":"@I1@","direction":"up","generations":-1)") +
+           R"(,"text":true,"chart":false,"photos":true,"notes":false,"page_mode":"fit"})",
        prefix + "invalid value: integer `-1`, expected u32"},
       {std::string("{") + kRequired + R"(,"radial":null})", prefix + "invalid type: null, expected a boolean"},
       {std::string("{") + kRequired + R"(,"map":1})", prefix + "invalid type: integer `1`, expected a boolean"},
       {std::string("{") + kRequired + R"(,"out_path":null})", prefix + "invalid type: null, expected a string"},
-      {std::string("{") + kRequired + R"(,"family_photos":[1]})", prefix + "invalid type: integer `1`, expected a string"},
+      {std::string("{") + kRequired + R"(,"family_photos":[1]})",
+       prefix + "invalid type: integer `1`, expected a string"},
       {R"("up")", prefix + "invalid type: string \"up\", expected struct ExportOptions"},
       {"null", prefix + "invalid type: null, expected struct ExportOptions"},
   };

@@ -71,9 +71,10 @@ TEST_F(ReportContentTest, AKwartierstaatNumbersTheAncestorsAndPutsEachMarriageWi
   EXPECT_EQ(dutch->root, "Lotte Verbeek");
   EXPECT_TRUE(dutch->up);
   // Sections stop at the first generation without anyone.
-  EXPECT_THAT(sections(*dutch), ElementsAre("Generatie 0 — Proband: 1 Lotte", "Generatie 1 — Ouders: 2 Hendrik [1980, Leiden] 3 Johanna",
-                                            "Generatie 2 — Grootouders: 4 Willem [1950, Utrecht] 5 Grietje 6 Cornelis [Delft] 7 Maria",
-                                            "Generatie 3 — Overgrootouders: 8 Jacobus"));
+  EXPECT_THAT(sections(*dutch),
+              ElementsAre("Generatie 0 — Proband: 1 Lotte", "Generatie 1 — Ouders: 2 Hendrik [1980, Leiden] 3 Johanna",
+                          "Generatie 2 — Grootouders: 4 Willem [1950, Utrecht] 5 Grietje 6 Cornelis [Delft] 7 Maria",
+                          "Generatie 3 — Overgrootouders: 8 Jacobus"));
   EXPECT_EQ(dutch->generations[1]["persons"][0].dump(),
             R"({"number":"2","given":"Hendrik","surname":"Verbeek","birth":"1955, Utrecht","death":"",)"
             R"("notes":["Timmerman in Utrecht"],"marriage":"1980, Leiden"})");
@@ -82,8 +83,8 @@ TEST_F(ReportContentTest, AKwartierstaatNumbersTheAncestorsAndPutsEachMarriageWi
   auto english = report_content(tree, options("@I1@", "up", 2));
   ASSERT_TRUE(english.has_value()) << english.error();
   EXPECT_EQ(english->title, "Ancestors of Lotte Verbeek");
-  EXPECT_THAT(sections(*english),
-              ElementsAre("Generation 0 — Subject: 1 Lotte", "Generation 1 — Parents: 2 Hendrik [1980, Leiden] 3 Johanna"));
+  EXPECT_THAT(sections(*english), ElementsAre("Generation 0 — Subject: 1 Lotte",
+                                              "Generation 1 — Parents: 2 Hendrik [1980, Leiden] 3 Johanna"));
 }
 
 TEST_F(ReportContentTest, AParenteelNumbersTheChildrenAcrossTheFamilies) {
@@ -97,8 +98,9 @@ TEST_F(ReportContentTest, AParenteelNumbersTheChildrenAcrossTheFamilies) {
   const json& hendrik = content->generations[0]["persons"][0];
   EXPECT_EQ(hendrik["marriage"], "DE WIT Johanna — ∞ 1980, Leiden; (onbekende partner)");
   EXPECT_EQ(hendrik["children"], "1.1 Lotte Verbeek, 1.2 Sanne Verbeek");
-  EXPECT_THAT(sections(*content), ElementsAre("Generatie 0: 1 Hendrik [DE WIT Johanna — ∞ 1980, Leiden; (onbekende partner)]",
-                                              "Generatie 1: 1.1 Lotte 1.2 Sanne"));
+  EXPECT_THAT(sections(*content),
+              ElementsAre("Generatie 0: 1 Hendrik [DE WIT Johanna — ∞ 1980, Leiden; (onbekende partner)]",
+                          "Generatie 1: 1.1 Lotte 1.2 Sanne"));
   base::DUTCH = false;
   auto english = report_content(tree, options("@I2@", "UP", 0));
   ASSERT_TRUE(english.has_value());
@@ -272,9 +274,14 @@ TEST(ReportEntries, TheYearsOfAMapListEntry) {
     const char* years;
   };
   const Case cases[] = {
-      {1900, "12 MAR 1950", "1900–1950"}, {1900, "", "°1900"},           {std::nullopt, "BET 1940 AND 1945", "†1940"},
-      {std::nullopt, "TO 1945", "†1945"}, {1900, "in de oorlog", "°1900"}, {1900, "1950, Gent", "1900–1950"},
-      {-5, "", "°-5"},                    {std::nullopt, "", ""},
+      {1900, "12 MAR 1950", "1900–1950"},
+      {1900, "", "°1900"},
+      {std::nullopt, "BET 1940 AND 1945", "†1940"},
+      {std::nullopt, "TO 1945", "†1945"},
+      {1900, "in de oorlog", "°1900"},
+      {1900, "1950, Gent", "1900–1950"},
+      {-5, "", "°-5"},
+      {std::nullopt, "", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(map_list_years(c.birth, c.death), c.years) << c.death;
 }
@@ -291,7 +298,8 @@ TEST(ReportInputs, TheMapPageAndItsListsPerLifePhase) {
   for (const auto& [key, value] : none->inputs.items()) keys.push_back(key);
   EXPECT_THAT(keys, ElementsAre("title", "root", "text", "up", "generations", "chart_pages", "map_pages", "map_lists",
                                 "families", "watermark", "lang", "labels"));
-  EXPECT_EQ(none->inputs["labels"].dump(), R"({"children":"Children:","child_of":"Child of","places":"Places per life phase"})");
+  EXPECT_EQ(none->inputs["labels"].dump(),
+            R"({"children":"Children:","child_of":"Child of","places":"Places per life phase"})");
 
   ReportContent empty_map = without;
   empty_map.map_persons.emplace();
@@ -318,10 +326,11 @@ TEST(ReportInputs, TheMapPageAndItsListsPerLifePhase) {
     }
     rows.push_back(row);
   }
-  EXPECT_THAT(rows, ElementsAre("Birth #2a7de1: DE WIT Johanna (°1957) Delft 1957; VERBEEK Hendrik (°1955) Utrecht 1955; "
-                                "VERBEEK Lotte (°1985) Leiden 12 MAR 1985;",
-                                "Adult #e2a100: VERBEEK Lotte (°1985) Amsterdam 2010;",
-                                "Death #555555: VERBEEK Willem (1925–1999) Utrecht 3 JUN 1999;"));
+  EXPECT_THAT(rows,
+              ElementsAre("Birth #2a7de1: DE WIT Johanna (°1957) Delft 1957; VERBEEK Hendrik (°1955) Utrecht 1955; "
+                          "VERBEEK Lotte (°1985) Leiden 12 MAR 1985;",
+                          "Adult #e2a100: VERBEEK Lotte (°1985) Amsterdam 2010;",
+                          "Death #555555: VERBEEK Willem (1925–1999) Utrecht 3 JUN 1999;"));
 }
 
 }  // namespace

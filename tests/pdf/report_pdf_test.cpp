@@ -93,8 +93,8 @@ TEST_F(ReportPdf, AKwartierstaatReadsInDutchAndInEnglish) {
   for (const char* expected :
        {"Kwartierstaat van Lotte Verbeek", "Generatie 0 — Proband", "Generatie 1 — Ouders", "Generatie 2 — Grootouders",
         "Generatie 3 — Overgrootouders", "VERBEEK Hendrik", "∞ 1980, Leiden", "∞ 1950, Utrecht", "∞ Delft",
-        "† 3 JUN 1999, Utrecht", "Timmerman in Utrecht", "Plaatsen per levensfase", "Geboorte (3)", "VERBEEK Willem 1925–1999",
-        "virelda.example"}) {
+        "† 3 JUN 1999, Utrecht", "Timmerman in Utrecht", "Plaatsen per levensfase", "Geboorte (3)",
+        "VERBEEK Willem 1925–1999", "virelda.example"}) {
     EXPECT_THAT(text, HasSubstr(expected));
   }
   // Every page counts all pages; the layout mode squeezes the counter's blanks.
@@ -169,7 +169,8 @@ TEST_F(ReportPdf, PortraitsComeOnlyFromRegularFiles) {
   std::string text(testing::kReportFamily);
   text.insert(text.find("1 FAMC @F1@\n") + 12, "1 OBJE @M1@\n");
   text.insert(text.find("1 NOTE Timmerman"), "1 OBJE @M2@\n");
-  text.insert(text.size() - 7, "0 @M1@ OBJE\n1 FILE lotte.png\n2 FORM png\n0 @M2@ OBJE\n1 FILE hendrik.png\n2 FORM png\n");
+  text.insert(text.size() - 7,
+              "0 @M1@ OBJE\n1 FILE lotte.png\n2 FORM png\n0 @M2@ OBJE\n1 FILE hendrik.png\n2 FORM png\n");
   const store::Project tree = family_in(dir, text);
   ExportOptions options = everything((dir / "portretten.pdf").string());
   options.photos = true;

@@ -54,9 +54,17 @@ class ReportTranscripts : public ::testing::Test {
   }
 
   static json options(std::string out_path) {
-    return {{"xref", "@I1@"}, {"direction", "up"}, {"generations", 3},  {"text", true},
-            {"chart", true},  {"photos", false},   {"notes", false},    {"page_mode", "fit"},
-            {"radial", false}, {"map", false},     {"out_path", std::move(out_path)}};
+    return {{"xref", "@I1@"},
+            {"direction", "up"},
+            {"generations", 3},
+            {"text", true},
+            {"chart", true},
+            {"photos", false},
+            {"notes", false},
+            {"page_mode", "fit"},
+            {"radial", false},
+            {"map", false},
+            {"out_path", std::move(out_path)}};
   }
 
   TempDir dir;
@@ -86,8 +94,10 @@ TEST_F(ReportTranscripts, WithoutATreeNothingIsDoneAndNoJobIsShown) {
   EXPECT_TRUE(preview.labels.empty());
   EXPECT_FALSE(std::filesystem::exists(out));
   // Arguments are read before anything else.
-  EXPECT_EQ(ask("export_preview", {{"options", options(out)}, {"maxPages", -1}}).reply,
-            json({{"err", "invalid args `maxPages` for command `export_preview`: invalid value: integer `-1`, expected usize"}}));
+  EXPECT_EQ(
+      ask("export_preview", {{"options", options(out)}, {"maxPages", -1}}).reply,
+      json({{"err",
+             "invalid args `maxPages` for command `export_preview`: invalid value: integer `-1`, expected usize"}}));
   EXPECT_EQ(ask("export_pdf", {{"options", {{"xref", "@I1@"}}}}).reply,
             json({{"err", "invalid args `options` for command `export_pdf`: missing field `direction`"}}));
 }
