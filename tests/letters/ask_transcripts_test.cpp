@@ -93,10 +93,10 @@ TEST_F(AskTranscripts, PreviewPagesWithoutATree) {
             json({{"err", "invalid args `request` for command `ask_preview`: command ask_preview missing required key "
                           "request"}}));
 
-  // The letter page and the enclosure, A4 at one pixel per point.
-  const json two = ask("ask_preview", request("", "", nullptr));
-  ASSERT_TRUE(two.contains("ok")) << two.dump();
-  EXPECT_EQ(page_sizes(two["ok"]), (std::vector<std::string>{"595x842", "595x842"}));
+  // The letter page, the sheet and the photo, A4 at one pixel per point.
+  const json three = ask("ask_preview", request("", "", nullptr));
+  ASSERT_TRUE(three.contains("ok")) << three.dump();
+  EXPECT_EQ(page_sizes(three["ok"]), (std::vector<std::string>{"595x842", "595x842", "595x842"}));
 
   // However long the letter, six pages at most.
   json many = request("", "", nullptr);
@@ -126,8 +126,8 @@ TEST_F(AskTranscripts, MakeWritesTheLetterBesideTheTree) {
   const std::string folder = (dir / "brie-ven").string();
   EXPECT_EQ(made["ok"],
             json({{"folder", folder}, {"pdf", folder + "/Oma-Opa- wie-.pdf"}, {"eml", folder + "/Oma-Opa- wie-.eml"},
-                  {"pages", 2}}));
-  EXPECT_EQ(pdf::testing::pdfinfo(folder + "/Oma-Opa- wie-.pdf", "Pages"), "2");
+                  {"pages", 3}}));
+  EXPECT_EQ(pdf::testing::pdfinfo(folder + "/Oma-Opa- wie-.pdf", "Pages"), "3");
   EXPECT_EQ(pdf::testing::pdfinfo(folder + "/Oma-Opa- wie-.pdf", "Page size"), "595.276 x 841.89 pts (A4)");
 
   // A stem already taken by a PDF or an e-mail gets the next number, also
@@ -153,8 +153,8 @@ TEST_F(AskTranscripts, MakeWritesTheLetterBesideTheTree) {
   const Case cases[] = {
       {"", "..", "Virelda/Virelda.pdf"},
       {" .. ", " . ", "Virelda/Virelda (2).pdf"},
-      {"../buiten", "\tbrief", "..-buiten/-brief.pdf"},
-      {"..\\..\\buiten", ". x", "..-..-buiten/ x.pdf"},
+      {"../buiten", "\tbrief", "-buiten/-brief.pdf"},
+      {"..\\..\\buiten", ". x", "-..-buiten/ x.pdf"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);
