@@ -48,12 +48,13 @@ std::string crlf_lines(std::string_view text) {
 }
 
 // The file name with every character above U+007F and every double quote as
-// one underscore, for the quoted parameters.
+// one underscore, for the quoted parameters; a control character too, though
+// the letters folder's names never hold one.
 std::string plain_file_name(std::string_view name) {
   std::string out;
   for (std::size_t pos = 0; pos < name.size();) {
     const char32_t c = base::next_code_point(name, pos);
-    out += (c > 0x7F || c == '"') ? '_' : static_cast<char>(c);
+    out += (c > 0x7F || c == '"' || is_control(c)) ? '_' : static_cast<char>(c);
   }
   return out;
 }

@@ -111,6 +111,8 @@ TEST(EmailMessage, TheAttachmentsNames) {
   EXPECT_NE(message.find("Content-Type: application/pdf; name=\"2024 Anna __.pdf\"\r\n"), std::string::npos);
   EXPECT_NE(message.find("filename=\"2024 Anna __.pdf\"; filename*=UTF-8''2024%20Anna%20%C3%BC%22.pdf\r\n"),
             std::string::npos);
+  const std::string broken = write_eml({"", "", "", ""}, "a\r\nBcc: x.pdf", "");
+  EXPECT_NE(broken.find("filename=\"a__Bcc: x.pdf\"; filename*=UTF-8''a%0D%0ABcc%3A%20x.pdf\r\n"), std::string::npos);
 }
 
 // What Python's email package reads from the file: the header names, the
