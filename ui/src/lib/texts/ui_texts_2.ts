@@ -441,4 +441,5 @@ export const UI_TEXTS_2: readonly (readonly [string, string])[] = [
   // Report limits, answered by export_pdf and export_preview
   ["Een kwartierstaat kan hoogstens 31 generaties tonen. Kies minder generaties.", "An ancestor report can show at most 31 generations. Choose fewer generations."],
   ["Het rapport zou meer dan 5000 personen tellen. Kies minder generaties.", "The report would hold more than 5000 people. Choose fewer generations."],
+  ["Dit e-mailadres kan niet gebruikt worden: het mag geen spaties, regeleinden, komma's, aanhalingstekens, < of > bevatten.", "This e-mail address cannot be used: it may not contain spaces, line breaks, commas, quotation marks, < or >."],
 ];
