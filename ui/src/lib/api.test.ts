@@ -1,8 +1,24 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { api } from './api';
 import { type Transport, useTransport } from './bridge';
+import type { AskRequest } from './types';
 
 const sent: [string, unknown][] = [];
+
+const askRequest: AskRequest = {
+  lang: 'nl',
+  folder: 'brieven',
+  file_stem: '2024-05-01 Anna',
+  title: 'Jan Smit',
+  subtitle: '',
+  persons: [{ title: 'Jan Smit', portrait: null, facts: [{ label: 'Geboren', value: '' }], questions: ['Waar?'] }],
+  kin: null,
+  photos: [],
+  labels: {},
+  contact: '',
+  letter: null,
+  mail: { to_name: 'Anna', to_email: 'anna@example.org', subject: 'Vraag', body: 'Hallo' },
+};
 
 beforeEach(() => {
   sent.length = 0;
@@ -69,6 +85,8 @@ describe('command wrappers', () => {
     ['validate', () => api.validate(), ['validate', {}]],
     ['getTree', () => api.getTree('@I1@', 3, 2), ['get_tree', { xref: '@I1@', up: 3, down: 2 }]],
     ['relationship', () => api.relationship('@I1@', '@I2@'), ['relationship', { a: '@I1@', b: '@I2@' }]],
+    ['askPreview', () => api.askPreview(askRequest), ['ask_preview', { request: askRequest }]],
+    ['askMake', () => api.askMake(askRequest), ['ask_make', { request: askRequest }]],
     ['setNote', () => api.setNote('@I1@', 0, 'x'), ['set_note', { owner: '@I1@', index: 0, text: 'x' }]],
     [
       'mergeDuplicateFamilies',

@@ -5,6 +5,8 @@
 import { invoke } from './bridge';
 import type {
   AboutInfo,
+  AskRequest,
+  AskResult,
   BackupResult,
   CropPreview,
   ExportResult,
@@ -57,6 +59,10 @@ export const api = {
   backup: (date: string) => invoke<BackupResult>('backup', { date }),
   /** Answers null when the two persons share no ancestor in the tree. */
   relationship: (a: Xref, b: Xref) => invoke<Relationship | null>('relationship', { a, b }),
+  /** At most six page images of the letter, as PNG data addresses. */
+  askPreview: (request: AskRequest) => invoke<string[]>('ask_preview', { request }),
+  /** Writes the letter's PDF (and its e-mail file when the request has a mail) into the letters folder beside the tree. */
+  askMake: (request: AskRequest) => invoke<AskResult>('ask_make', { request }),
   initialView: () => invoke<InitialView>('initial_view'),
   undo: () => invoke<Status>('undo'),
   redo: () => invoke<Status>('redo'),

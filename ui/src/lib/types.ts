@@ -184,6 +184,93 @@ export interface Relationship {
   others: number;
 }
 
+/** One row of what is already known of a person asked about; an empty value is still to be found. */
+export interface AskFact {
+  label: string;
+  value: string;
+}
+
+/** One questionnaire sheet of an enquiry letter. */
+export interface AskPerson {
+  /** Printed only when the letter asks about more than one person. */
+  title: string;
+  /** Path of an image shown beside the facts, or null for none. */
+  portrait: string | null;
+  facts: AskFact[];
+  questions: string[];
+}
+
+export interface AskPhoto {
+  path: string;
+  /** The question printed under the photo. */
+  caption: string;
+}
+
+export interface AskKinBox {
+  name: string;
+  /** A smaller second line; empty prints none. */
+  note: string;
+}
+
+/** The relationship section: a finished SVG drawing, or the boxes when `svg` is blank. */
+export interface AskKin {
+  top: AskKinBox;
+  left: AskKinBox[];
+  right: AskKinBox[];
+  caption: string;
+  svg: string;
+  /** The drawing's size in its own units. */
+  w: number;
+  h: number;
+}
+
+/** The covering letter on paper. */
+export interface AskLetter {
+  sender: string[];
+  recipient: string[];
+  date: string;
+  body: string;
+}
+
+/** The e-mail that carries the letter's PDF. */
+export interface AskMail {
+  to_name: string;
+  to_email: string;
+  subject: string;
+  body: string;
+}
+
+/** Section headings of the letter: `facts`, `kin`, `questions`, `answer`, `photos`. */
+export type AskLabels = Record<string, string>;
+
+/** A whole enquiry, worded by the interface; the core only lays it out and files it. */
+export interface AskRequest {
+  lang: string;
+  /** Name of the letters folder beside the tree file. */
+  folder: string;
+  /** Base name of the PDF and e-mail files, without extension. */
+  file_stem: string;
+  title: string;
+  subtitle: string;
+  persons: AskPerson[];
+  kin: AskKin | null;
+  photos: AskPhoto[];
+  labels: AskLabels;
+  /** The reply line in every page footer. */
+  contact: string;
+  letter: AskLetter | null;
+  mail: AskMail | null;
+}
+
+/** What `ask_make` wrote. */
+export interface AskResult {
+  folder: string;
+  pdf: string;
+  /** Null when the request had no mail. */
+  eml: string | null;
+  pages: number;
+}
+
 export type Severity = 'error' | 'warning' | 'info' | string;
 
 export interface IssueRow {
