@@ -2,7 +2,7 @@
 // kept between runs, the start-up hint, which step may be shown, the groups of
 // relatives that can be added, the questions and photos that are picked, the
 // request the core typesets and the notes written after making.
-import type { MediaItem, PersonDetail, TreeNode, TreeView, Xref } from '../lib/types';
+import type { AskResult, MediaItem, PersonDetail, TreeNode, TreeView, Xref } from '../lib/types';
 
 export type Tone = 'je' | 'u';
 export type SendMode = 'email' | 'letter' | 'other';
@@ -33,14 +33,6 @@ export interface Contact {
   tone: Tone;
 }
 
-/** What `ask_make` answers: the folder, the PDF, the e-mail file (or null) and the page count. */
-export interface AskMade {
-  folder: string;
-  pdf: string;
-  eml: string | null;
-  pages: number;
-}
-
 /** The wizard's settings and progress; one object lives for the whole page. */
 export interface AskSettings {
   step: number;
@@ -65,7 +57,7 @@ export interface AskSettings {
   subjectLine: string;
   edited: boolean;
   logNote: boolean;
-  result: AskMade | null;
+  result: AskResult | null;
   subject: Xref | null;
 }
 
@@ -411,3 +403,26 @@ export function subjectDetails(
 export function firstWord(text: string): string {
   return text.trim().split(/\s+/)[0] ?? '';
 }
+
+/** The ways of sending, as the step-4 choices show them. */
+export const SEND_MODES: readonly { id: SendMode; label: string; explanation: string }[] = [
+  {
+    id: 'email',
+    label: 'E-mail',
+    explanation:
+      'Virelda maakt een kant-en-klaar bericht in uw eigen e-mailprogramma. U kijkt het na en drukt zelf op Verzenden.',
+  },
+  {
+    id: 'letter',
+    label: 'Brief op papier',
+    explanation: 'Om af te drukken en met de post te versturen. Ideaal voor oudere familieleden.',
+  },
+  {
+    id: 'other',
+    label: 'WhatsApp of een ander bericht',
+    explanation: 'Virelda kopieert de tekst; u plakt hem in WhatsApp, Messenger of sms en stuurt de PDF mee.',
+  },
+];
+
+/** The pictures the file dialog offers for sending along. */
+export const ASK_PHOTO_EXTENSIONS: readonly string[] = ['jpg', 'jpeg', 'png', 'tif', 'tiff', 'bmp', 'webp', 'gif'];
