@@ -1,0 +1,4 @@
+import { FR_PHRASES } from './fr';
+import type { LetterPhrases } from '../phraseTable';
+
+export const ZH_PHRASES: LetterPhrases = { ...FR_PHRASES };
