@@ -25,8 +25,8 @@ import {
   togglePhoto,
   tooMany,
   type AskStorage,
-  type Question,
 } from './ask';
+import type { Question } from './letters';
 
 class MemoryStorage implements AskStorage {
   items = new Map<string, string>();

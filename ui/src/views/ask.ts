@@ -3,9 +3,9 @@
 // relatives that can be added, the questions and photos that are picked, the
 // request the core typesets and the notes written after making.
 import type { AskResult, MediaItem, PersonDetail, TreeNode, TreeView, Xref } from '../lib/types';
+import type { LetterMode, Question, Sender, Tone } from './letters';
 
-export type Tone = 'je' | 'u';
-export type SendMode = 'email' | 'letter' | 'other';
+export type SendMode = LetterMode;
 
 export const STEP_COUNT = 5;
 
@@ -17,13 +17,6 @@ export const STEP_TITLES: readonly string[] = [
   'Hoe verstuurt u het?',
   'Nakijken en maken',
 ];
-
-export interface Sender {
-  name: string;
-  address: string;
-  phone: string;
-  email: string;
-}
 
 /** What the wizard remembers of a recipient chosen from the tree. */
 export interface Contact {
@@ -308,12 +301,6 @@ export function addable(group: readonly Xref[], subject: Xref | null, extra: rea
 
 // ---- Questions and photos ----
 
-export interface Question {
-  id: string;
-  text: string;
-  suggested: boolean;
-}
-
 export function tickKey(subject: Xref, questionId: string): string {
   return `${subject}|${questionId}`;
 }
@@ -423,6 +410,9 @@ export const SEND_MODES: readonly { id: SendMode; label: string; explanation: st
     explanation: 'Virelda kopieert de tekst; u plakt hem in WhatsApp, Messenger of sms en stuurt de PDF mee.',
   },
 ];
+
+/** The two-line example in the address fields, a key of the text table. */
+export const ADDRESS_PLACEHOLDER = 'Straat en nummer\nPostcode en gemeente';
 
 /** The pictures the file dialog offers for sending along. */
 export const ASK_PHOTO_EXTENSIONS: readonly string[] = ['jpg', 'jpeg', 'png', 'tif', 'tiff', 'bmp', 'webp', 'gif'];

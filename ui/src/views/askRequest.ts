@@ -127,7 +127,7 @@ export function kinSection(
     left: kinBoxes(kin.line_a, labels.me),
     right: kinBoxes(kin.line_b, labels.you),
     caption: caption ?? '',
-    svg: layoutSvg(layout, (path) => (Object.hasOwn(thumbs, path) ? thumbs[path] : null)),
+    svg: layoutSvg(layout, (path: string) => (Object.hasOwn(thumbs, path) ? thumbs[path] : null)),
     w: layout.w,
     h: layout.h,
   };
