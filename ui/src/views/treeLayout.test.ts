@@ -1,6 +1,16 @@
 import { describe, expect, it } from 'vitest';
-import type { TreeFamily, TreeNode, TreePerson, TreeView } from '../lib/types';
-import { MIN_ZOOM, boxPhoto, focusView, treeLayout, subtreeSlots } from './treeLayout';
+import type { Relationship, TreeFamily, TreeNode, TreePerson, TreeView } from '../lib/types';
+import {
+  EMPTY_LAYOUT,
+  MIN_ZOOM,
+  boxPhoto,
+  escapeXml,
+  focusView,
+  layoutSvg,
+  relationshipLayout,
+  treeLayout,
+  subtreeSlots,
+} from './treeLayout';
 
 const person = (xref: string, sex = ''): TreePerson => ({
   xref,
@@ -126,5 +136,141 @@ describe('box photos', () => {
     ['nothing for a person without photos', withPhotos(null, {}), 'Youth', null],
   ])('%s', (_name, p, choice, expected) => {
     expect(boxPhoto(p, choice)).toBe(expected);
+  });
+});
+
+describe('relationshipLayout', () => {
+  const kin = (lineA: string[], lineB: string[], spouse: string | null = null): Relationship => {
+    const line = (xrefs: string[]) => xrefs.map((x) => person(x));
+    const ancestor = person('@G@');
+    return {
+      a: lineA.length ? person(lineA.at(-1)!) : ancestor,
+      b: lineB.length ? person(lineB.at(-1)!) : ancestor,
+      ancestor,
+      spouse: spouse ? person(spouse) : null,
+      line_a: line(lineA),
+      line_b: line(lineB),
+      gen_a: lineA.length,
+      gen_b: lineB.length,
+      others: 0,
+    };
+  };
+  const at = (layout: ReturnType<typeof relationshipLayout>) =>
+    layout.boxes.map((b) => [b.p.xref, b.x, b.y, b.label ?? null]);
+
+  it('sets two cousins under their grandparents, a couple side by side joined at mid-height', () => {
+    const layout = relationshipLayout(kin(['@P1@', '@A@'], ['@P2@', '@B@'], '@S@'), {
+      top: 'common ancestors',
+      a: 'me',
+      b: 'you',
+    });
+    // Two columns: 460 wide, mid 230; the columns stand at 50 and 260.
+    expect(layout.w).toBe(460);
+    expect(at(layout)).toEqual([
+      ['@G@', 73, 20, 'common ancestors'],
+      ['@S@', 237, 20, null],
+      ['@P1@', 50, 116, null],
+      ['@A@', 50, 212, 'me'],
+      ['@P2@', 260, 116, null],
+      ['@B@', 260, 212, 'you'],
+    ]);
+    expect(layout.lines.map((l) => l.d)).toEqual([
+      'M223 47 H237',
+      'M230 47 V95 H125 V116',
+      'M125 170 V212',
+      'M230 47 V95 H335 V116',
+      'M335 170 V212',
+    ]);
+    expect(layout.h).toBe(20 + 3 * 96 + 10);
+    expect([...layout.hl]).toEqual(['@A@', '@B@']);
+  });
+
+  it('draws one column under the ancestor for a direct line', () => {
+    const layout = relationshipLayout(kin([], ['@C@', '@D@', '@E@']), { top: 'common ancestor' });
+    expect(layout.w).toBe(250);
+    expect(at(layout)).toEqual([
+      ['@G@', 50, 20, 'common ancestor'],
+      ['@C@', 50, 116, null],
+      ['@D@', 50, 212, null],
+      ['@E@', 50, 308, null],
+    ]);
+    expect(layout.lines[0].d).toBe('M125 74 V95 H125 V116');
+    expect(layout.h).toBe(20 + 4 * 96 + 10);
+    expect([...layout.hl]).toEqual(['@G@', '@E@']);
+  });
+
+  it.each([
+    ['two columns', kin(['@A@'], ['@B@']), 460],
+    ['one column under a couple: wide enough for both', kin(['@A@'], [], '@S@'), 394],
+    ['one column', kin(['@A@'], []), 250],
+    ['no column: the same person', kin([], []), 230],
+  ])('width with %s', (_name, rel, w) => {
+    expect(relationshipLayout(rel).w).toBe(w);
+  });
+
+  it('gives the empty layout without a relationship', () => {
+    expect(relationshipLayout(null, { top: 'x' })).toBe(EMPTY_LAYOUT);
+  });
+});
+
+describe('layoutSvg', () => {
+  const named = (xref: string, surname: string, given: string, photo: string | null = null): TreePerson => ({
+    ...person(xref, 'F'),
+    surname,
+    given,
+    birth: '1900',
+    death: '1950',
+    photo,
+  });
+  const layout = {
+    boxes: [
+      { x: 10, y: 20, p: named('@A@', 'De <Smet> & co', 'An"na\u0001', '/p/a.jpg'), label: 'me & you' },
+      { x: 200.5, y: 116, p: named('@B@', 'Claeys', 'Rosa') },
+    ],
+    lines: [{ d: 'M85 74 V116' }],
+    w: 400,
+    h: 200,
+    hl: new Set(['@A@']),
+    focus: { x: 0, y: 0, w: 0, h: 0 },
+  };
+  const photos = (path: string) => (path === '/p/a.jpg' ? 'data:image/png;base64,AAA=' : undefined);
+  const svg = layoutSvg(layout, photos);
+
+  it('writes the picture at its own size in the printed font', () => {
+    expect(svg).toMatch(
+      /^<svg xmlns="http:\/\/www.w3.org\/2000\/svg" width="400" height="200" viewBox="0 0 400 200" font-family="Segoe UI, Libertinus Serif, sans-serif">/,
+    );
+    expect(svg).toContain('<path d="M85 74 V116" fill="none" stroke="#b9ad98" stroke-width="1.2"/>');
+    expect(svg.endsWith('</svg>')).toBe(true);
+  });
+
+  it('escapes every text from the tree and drops what XML cannot carry', () => {
+    expect(svg).toContain('>DE &lt;SMET&gt; &amp; CO</text>');
+    expect(svg).toContain('>An&quot;na</text>');
+    expect(svg).toContain('>me &amp; you</text>');
+    expect(svg).not.toMatch(/[\u0000-\u0008]/);
+  });
+
+  it('puts the photo in a 46 square beside the texts, and highlights the chosen boxes', () => {
+    const [first, second] = svg.split('<g ').slice(1);
+    expect(first).toMatch(/^transform="translate\(10,20\)"><rect width="150" height="54" rx="6" fill="#fbf1f5" stroke="#5a4a2f" stroke-width="2"\/>/);
+    expect(first).toContain(
+      '<svg x="4" y="4" width="46" height="46" viewBox="0 0 46 46" overflow="hidden"><image href="data:image/png;base64,AAA=" width="46" height="46" preserveAspectRatio="xMidYMid slice"/></svg>',
+    );
+    expect(first).toContain('<text x="56" y="18" font-size="11" font-weight="bold">');
+    expect(first).toContain('<text x="56" y="46" font-size="10" fill="#666">1900 – 1950</text>');
+    expect(first).toContain('<text x="146" y="68" font-size="12" font-weight="600" fill="#5a4a2f" text-anchor="end">');
+    expect(second).toMatch(/^transform="translate\(200.5,116\)"><rect [^>]*stroke="#b9ad98" stroke-width="1"\/>/);
+    expect(second).not.toContain('<image');
+    expect(second).toContain('<text x="8" y="32" font-size="11">Rosa</text>');
+  });
+
+  it.each([
+    ['a & b', 'a &amp; b'],
+    ['<"x">', '&lt;&quot;x&quot;&gt;'],
+    ['tab\tstays', 'tab\tstays'],
+    ['bell\u0007 and form feed\u000c go', 'bell and form feed go'],
+  ])('escapeXml(%j)', (text, escaped) => {
+    expect(escapeXml(text)).toBe(escaped);
   });
 });

@@ -1,7 +1,8 @@
-// Layout of the tree picture: the selected person with the ancestor pyramid
-// above (Kekule numbering) and the descendants below. Pure functions of the
-// get_tree answer, so they can be tested and recomputed cheaply.
-import type { Rect, TreeNode, TreePerson, TreeView } from '../lib/types';
+// Layouts of the tree picture: the selected person with the ancestor pyramid
+// above (Kekule numbering) and the descendants below, or two persons under
+// their common ancestor; and a layout written out as SVG text. Pure functions
+// of the command answers, so they can be tested and recomputed cheaply.
+import type { Rect, Relationship, TreeNode, TreePerson, TreeView } from '../lib/types';
 
 export interface LayoutBox {
   x: number;
@@ -41,8 +42,30 @@ export function boxFill(sex: string): string {
   return '#f7f4ee';
 }
 
+// Characters XML 1.0 cannot carry at all, not even as a reference: a name
+// holding one would make the whole picture unreadable.
+const NOT_XML = /[\u0000-\u0008\u000B\u000C\u000E-\u001F\uFFFE\uFFFF]/g;
+
+/** Drops the characters XML cannot carry; what remains is left as it is. */
+export function xmlCharacters(text: string): string {
+  return text.replace(NOT_XML, '');
+}
+
 export function escapeXml(text: string): string {
-  return text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
+  return xmlCharacters(text)
+    .replace(/&/g, '&amp;')
+    .replace(/</g, '&lt;')
+    .replace(/>/g, '&gt;')
+    .replace(/"/g, '&quot;');
+}
+
+/** The three text lines of a box: the surname in capitals, the given names, the years. */
+export function boxLines(p: TreePerson): [string, string, string] {
+  return [
+    p.surname.toLocaleUpperCase().slice(0, 16),
+    p.given.slice(0, 18),
+    p.death ? `${p.birth} – ${p.death}` : p.birth,
+  ];
 }
 
 function spouseCount(node: TreeNode): number {
@@ -164,4 +187,102 @@ export function focusView(
     left: Math.max(0, (focus.x + focus.w / 2) * z - width / 2),
     top: Math.max(0, (focus.y + focus.h / 2) * z - height / 2),
   };
+}
+
+/** Labels of a relationship picture: under the common ancestor, under the last box of each line. */
+export interface RelationshipLabels {
+  top?: string;
+  a?: string;
+  b?: string;
+}
+
+const COLUMN = 210;
+
+/**
+ * The common ancestor (with the partner who shares that place) at the top,
+ * and under it one column for each person's line of descent. A person who is
+ * the ancestor has no column of their own.
+ */
+export function relationshipLayout(rel: Relationship | null, labels: RelationshipLabels = {}): Layout {
+  if (!rel) return EMPTY_LAYOUT;
+  const boxes: LayoutBox[] = [];
+  const lines: { d: string }[] = [];
+  const columns = [
+    { people: rel.line_a, label: labels.a },
+    { people: rel.line_b, label: labels.b },
+  ].filter((c) => c.people.length > 0);
+  const w = Math.max(columns.length * COLUMN + 40, rel.spouse ? 394 : 230);
+  const mid = w / 2;
+  const labelled = (box: LayoutBox, label: string | undefined): LayoutBox =>
+    label === undefined ? box : { ...box, label };
+
+  let start: { x: number; y: number };
+  if (rel.spouse) {
+    boxes.push(labelled({ x: mid - 157, y: 20, p: rel.ancestor }, labels.top));
+    boxes.push({ x: mid + 7, y: 20, p: rel.spouse });
+    lines.push({ d: `M${mid - 7} 47 H${mid + 7}` });
+    start = { x: mid, y: 47 };
+  } else {
+    boxes.push(labelled({ x: mid - 75, y: 20, p: rel.ancestor }, labels.top));
+    start = { x: mid, y: 74 };
+  }
+  const focus = boundingRect([...boxes]);
+
+  const columnX = columns.length === 1 ? [mid - 75] : [mid - 180, mid + 30];
+  columns.forEach((column, c) => {
+    const centre = columnX[c] + 75;
+    lines.push({ d: `M${start.x} ${start.y} V95 H${centre} V116` });
+    column.people.forEach((p, i) => {
+      const y = 20 + (i + 1) * GEN;
+      if (i > 0) lines.push({ d: `M${centre} ${y - GEN + BOX_H} V${y}` });
+      const last = i === column.people.length - 1;
+      boxes.push(labelled({ x: columnX[c], y, p }, last ? column.label : undefined));
+    });
+  });
+
+  const h = 20 + (Math.max(rel.line_a.length, rel.line_b.length) + 1) * GEN + 10;
+  return { boxes, lines, w, h, hl: new Set([rel.a.xref, rel.b.xref]), focus };
+}
+
+/**
+ * The layout as a standalone SVG document, for typesetting. `photo` gives the
+ * image address of a main photo path, or nothing to leave the box without one.
+ */
+export function layoutSvg(layout: Layout, photo: (path: string) => string | null | undefined): string {
+  const out: string[] = [
+    `<svg xmlns="http://www.w3.org/2000/svg" width="${layout.w}" height="${layout.h}" ` +
+      `viewBox="0 0 ${layout.w} ${layout.h}" font-family="Segoe UI, Libertinus Serif, sans-serif">`,
+  ];
+  for (const line of layout.lines) out.push(`<path d="${line.d}" fill="none" stroke="#b9ad98" stroke-width="1.2"/>`);
+  for (const box of layout.boxes) {
+    const strong = layout.hl.has(box.p.xref);
+    const image = box.p.photo ? photo(box.p.photo) : null;
+    const textX = image ? 56 : 8;
+    const [surname, given, years] = boxLines(box.p).map(escapeXml);
+    out.push(
+      `<g transform="translate(${box.x},${box.y})">`,
+      `<rect width="${BOX_W}" height="${BOX_H}" rx="6" fill="${boxFill(box.p.sex)}" ` +
+        `stroke="${strong ? '#5a4a2f' : '#b9ad98'}" stroke-width="${strong ? 2 : 1}"/>`,
+    );
+    if (image) {
+      out.push(
+        `<svg x="4" y="4" width="46" height="46" viewBox="0 0 46 46" overflow="hidden">` +
+          `<image href="${escapeXml(image)}" width="46" height="46" preserveAspectRatio="xMidYMid slice"/></svg>`,
+      );
+    }
+    out.push(
+      `<text x="${textX}" y="18" font-size="11" font-weight="bold">${surname}</text>`,
+      `<text x="${textX}" y="32" font-size="11">${given}</text>`,
+      `<text x="${textX}" y="46" font-size="10" fill="#666">${years}</text>`,
+    );
+    if (box.label !== undefined) {
+      out.push(
+        `<text x="146" y="68" font-size="12" font-weight="600" fill="#5a4a2f" text-anchor="end">` +
+          `${escapeXml(box.label)}</text>`,
+      );
+    }
+    out.push('</g>');
+  }
+  out.push('</svg>');
+  return out.join('');
 }
