@@ -31,9 +31,9 @@ async function pickPerson(title, query, name) {
 
 test('step 1 shows what the tree knows and adds the children', async () => {
   await page.locator('.tabs .tab.active', { hasText: 'Vragen' }).waitFor();
-  assert.equal(await page.getByRole('button', { name: 'Volgende ›' }).isDisabled(), false);
   const step = card(1);
   await step.getByText('Pieter Vermeer', { exact: true }).waitFor();
+  assert.equal(await page.getByRole('button', { name: 'Volgende ›' }).isDisabled(), false);
   await step.getByRole('row', { name: /Geboren 3 april 1902 in Brugge/ }).waitFor();
   await step.getByRole('button', { name: '+ Kinderen (1)' }).click();
   await step.locator('.extra', { hasText: 'Anna Vermeer' }).waitFor();
@@ -50,7 +50,7 @@ test('step 2 names the writer and the reader', async () => {
   await step.locator('.me-pill', { hasText: 'Lotte Dewitte' }).waitFor();
   await step.getByRole('button', { name: 'Kies uit de wervlaan…' }).click();
   await pickPerson('Aan wie schrijft u?', 'Rosa', 'Rosa');
-  await step.getByText('uit de wervlaan').waitFor();
+  await step.getByRole('button', { name: 'wissen' }).waitFor();
   assert.equal(await step.locator('input.recipient-name').inputValue(), 'Rosa Claeys');
   assert.equal(await step.getByLabel('Hoe spreekt u Rosa aan?').inputValue(), 'Rosa');
   await screenshot(page, 'ask-02-recipient');
@@ -121,4 +121,18 @@ test('another request starts at step 1 and keeps the recipient', async () => {
   await card(1).waitFor();
   await page.getByRole('button', { name: /Volgende/ }).click();
   assert.equal(await card(2).locator('input.recipient-name').inputValue(), 'Rosa Claeys');
+});
+
+test('the start-up hint chooses the recipient, the way of sending, the sender and the step', async () => {
+  await closeSession(session);
+  session = await openSession({
+    env: { WERVLAAN_TAB: 'vragen', WERVLAAN_SELECT: '@I3@', WERVLAAN_LANG: 'nl', WERVLAAN_ASK: 'to=@I2@;mode=letter;name=Odalie;step=4' },
+  });
+  page = session.page;
+  await showTree(session);
+  const step = card(4);
+  await step.getByLabel('Adres van Rosa Claeys (komt bovenaan de brief)').waitFor();
+  assert.equal(await step.getByRole('radio', { name: /Brief op papier/ }).isChecked(), true);
+  assert.equal(await step.getByLabel('Uw naam').inputValue(), 'Odalie');
+  await page.getByText('Stap 4 van 5').waitFor();
 });
