@@ -83,6 +83,24 @@ std::expected<float, std::string> read_value(const json& value, float*) {
   return static_cast<float>(value.get<double>());
 }
 
+std::expected<double, std::string> read_value(const json& value, double*) {
+  if (!value.is_number()) return std::unexpected(invalid_type(value, "f64"));
+  return value.get<double>();
+}
+
+std::expected<std::map<std::string, std::string>, std::string> read_value(const json& value,
+                                                                          std::map<std::string, std::string>*) {
+  if (!value.is_object()) return std::unexpected(invalid_type(value, "a map"));
+  std::map<std::string, std::string> map;
+  for (auto it = value.begin(); it != value.end(); ++it) map.emplace(it.key(), std::string());
+  for (auto& [key, text] : map) {
+    auto read = read_value(value.at(key), static_cast<std::string*>(nullptr));
+    if (!read) return std::unexpected(std::move(read.error()));
+    text = std::move(*read);
+  }
+  return map;
+}
+
 std::expected<bool, std::string> read_value(const json& value, bool*) {
   if (!value.is_boolean()) return std::unexpected(invalid_type(value, "a boolean"));
   return value.get<bool>();
@@ -135,7 +153,9 @@ bool read_record(const json& value, std::string_view record_name, std::span<cons
       }
       ++index;
     }
-    if (index < fields.size()) {
+    const bool may_end = std::all_of(fields.begin() + static_cast<std::ptrdiff_t>(index), fields.end(),
+                                     [](const RecordField& field) { return field.may_end_array; });
+    if (index < fields.size() && !may_end) {
       error = fmt::format("invalid length {}, expected struct {} with {} elements", index, record_name, fields.size());
       return false;
     }
@@ -161,7 +181,7 @@ bool read_record(const json& value, std::string_view record_name, std::span<cons
     }
   }
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (!given[i]) {
+    if (!given[i] && !fields[i].may_be_absent) {
       error = fmt::format("missing field `{}`", fields[i].name);
       return false;
     }

@@ -10,6 +10,7 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -34,9 +35,13 @@ using json = nlohmann::ordered_json;
 [[nodiscard]] std::expected<std::uint64_t, std::string> read_value(const json& value, std::uint64_t*);
 [[nodiscard]] std::expected<std::uint32_t, std::string> read_value(const json& value, std::uint32_t*);
 [[nodiscard]] std::expected<float, std::string> read_value(const json& value, float*);
+[[nodiscard]] std::expected<double, std::string> read_value(const json& value, double*);
 [[nodiscard]] std::expected<bool, std::string> read_value(const json& value, bool*);
 [[nodiscard]] std::expected<std::vector<std::string>, std::string> read_value(const json& value,
                                                                               std::vector<std::string>*);
+// An object whose every value is a string, visited in ascending key order.
+[[nodiscard]] std::expected<std::map<std::string, std::string>, std::string> read_value(
+    const json& value, std::map<std::string, std::string>*);
 // A path is a string without a NUL byte (`base::path_from_text`).
 [[nodiscard]] std::expected<std::filesystem::path, std::string> read_value(const json& value, std::filesystem::path*);
 [[nodiscard]] std::expected<std::vector<std::filesystem::path>, std::string> read_value(
@@ -60,6 +65,10 @@ template <JsonRecord R>
 struct RecordField {
   std::string_view name;
   std::function<std::optional<std::string>(const json&)> read;  // the error, if any
+  // An object may leave the key out; the field then keeps the value it had.
+  bool may_be_absent = false;
+  // An array may end before this field when every field after it may too.
+  bool may_end_array = false;
 };
 
 template <class T>
@@ -87,8 +96,37 @@ RecordField field(std::string_view name, std::vector<T>& target) {
           }};
 }
 
+// An optional field: null gives none, and an object may leave the key out;
+// an array still needs its element.
+template <class T>
+RecordField optional_field(std::string_view name, std::optional<T>& target) {
+  return {name,
+          [&target](const json& value) -> std::optional<std::string> {
+            if (value.is_null()) {
+              target.reset();
+              return std::nullopt;
+            }
+            auto read = read_value(value, static_cast<T*>(nullptr));
+            if (!read) return std::move(read.error());
+            target = std::move(*read);
+            return std::nullopt;
+          },
+          true, false};
+}
+
+// A field with a default value (the target's value beforehand), which an
+// object may leave out and a trailing array element too.
+template <class T>
+RecordField defaulted_field(std::string_view name, T& target) {
+  RecordField read = field(name, target);
+  read.may_be_absent = true;
+  read.may_end_array = true;
+  return read;
+}
+
 // Reads a record from an object (known keys in ascending order, unknown keys
-// ignored, every field required) or from an array in field order.
+// ignored, every field required unless it may be absent) or from an array in
+// field order.
 [[nodiscard]] bool read_record(const json& value, std::string_view record_name, std::span<const RecordField> fields,
                                std::string& error);
 [[nodiscard]] inline bool read_record(const json& value, std::string_view record_name,

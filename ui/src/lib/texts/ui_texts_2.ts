@@ -438,4 +438,5 @@ export const UI_TEXTS_2: readonly (readonly [string, string])[] = [
   ["U was deze persoon aan het bewerken. Wat gebeurt er met de wijzigingen in het formulier?", "You were editing this person. What should happen to the changes in the form?"],
   ["Verder bewerken", "Keep editing"],
   ["Weggooien", "Discard"],
+  ["Dit e-mailadres kan niet gebruikt worden: het mag geen spaties, regeleinden, komma's, aanhalingstekens, < of > bevatten.", "This e-mail address cannot be used: it may not contain spaces, line breaks, commas, quotation marks, < or >."],
 ];
