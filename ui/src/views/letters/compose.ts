@@ -53,15 +53,14 @@ function senderName(model: LetterModel): string {
 }
 
 function signature(model: LetterModel): string {
-  if (model.me) return callName(model.me);
-  return senderName(model).split(/\s+/)[0] ?? '';
+  return (model.me ? callName(model.me) : '') || (senderName(model).split(/\s+/)[0] ?? '');
 }
 
 export function composeSubject(model: LetterModel): string {
   const single = singleSubject(model);
-  if (!isNlOrEn(model.lang)) {
-    const table = letterPhrases(model.lang);
-    if (table === null) return '';
+  // A language without a table of its own is written in English.
+  const table = isNlOrEn(model.lang) ? null : letterPhrases(model.lang);
+  if (table !== null) {
     return single && !single.self
       ? tableText(table, 'subjectAbout', model.tone, { x: shortName(single.d) })
       : tableText(table, 'subjectNone', model.tone);
@@ -89,9 +88,15 @@ function questionBlock(model: LetterModel, heading: (subject: LetterSubject) => 
   return blocks.join('\n\n');
 }
 
-/** The alternative ways to answer besides the one the mode implies; the e-mail only outside an e-mail. */
-function alternatives(model: LetterModel): { phone: string; email: string } {
-  return { phone: model.sender.phone.trim(), email: model.mode === 'email' ? '' : model.sender.email.trim() };
+/**
+ * The other ways to answer, each after the "or" text, or an empty text. The
+ * e-mail address is offered only outside an e-mail, where replying does it.
+ */
+function alternatives(model: LetterModel, callMe: (v: string) => string, mailMe: (v: string) => string, or: string): string {
+  const phone = model.sender.phone.trim();
+  const email = model.mode === 'email' ? '' : model.sender.email.trim();
+  const alts = [phone ? callMe(phone) : '', email ? mailMe(email) : ''].filter((alt) => alt !== '');
+  return alts.map((alt) => or + alt).join('');
 }
 
 const NL_TONE_WORDS: Readonly<Record<string, readonly [string, string]>> = {
@@ -193,9 +198,7 @@ function composeNlEn(model: LetterModel, lang: 'nl' | 'en'): string {
     return subject.rel ? `${Poss} ${subject.rel} ${subjectHeading(subject.d)}` : subjectHeading(subject.d);
   };
 
-  const { phone, email } = alternatives(model);
-  const alts = [phone ? texts.callMe + phone : '', email ? texts.mailMe + email : ''].filter((alt) => alt !== '');
-  const alt = alts.length > 0 ? texts.or + alts.join(texts.or) : '';
+  const alt = alternatives(model, (v) => texts.callMe + v, (v) => texts.mailMe + v, texts.or);
   const attach = fill(model.mode === 'letter' ? texts.attachLetter : texts.attachOther);
 
   const name = senderName(model);
@@ -242,9 +245,7 @@ export function composeFromTable(model: LetterModel, table: LetterPhrases): stri
   lines.push(questionBlock(model, (subject) => subjectHeading(subject.d)), '');
   lines.push(`${text(model.mode === 'letter' ? 'attachLetter' : 'attachMail')} ${text('reassure')}`, '');
 
-  const { phone, email } = alternatives(model);
-  const alts = [phone ? text('phone', { v: phone }) : '', email ? text('mail', { v: email }) : ''].filter((alt) => alt !== '');
-  const alt = alts.length > 0 ? text('or') + alts.join(text('or')) : '';
+  const alt = alternatives(model, (v) => text('phone', { v }), (v) => text('mail', { v }), text('or'));
   const reply = model.mode === 'email' ? 'replyMail' : model.mode === 'letter' ? 'replyLetter' : 'replyOther';
   lines.push(text(reply, { alt }), '', text('thanks'), '', text('closing'), signature(model));
   return lines.join('\n');

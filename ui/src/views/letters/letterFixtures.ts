@@ -13,7 +13,7 @@ export function personRow(given: string, surname: string, sex = '', birth = '', 
 }
 
 export function event(tag: string, date = '', place = ''): DetailEvent {
-  return { tag, label: '', date, place };
+  return { tag, label: tag, date, place };
 }
 
 export function personDetail(fields: Partial<PersonDetail> & { given: string; surname: string }): PersonDetail {

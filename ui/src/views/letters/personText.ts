@@ -50,16 +50,13 @@ function firstYear(text: string): number | null {
   return m ? Number(m[0]) : null;
 }
 
-/** "1890–1950", "?–1950", "1890" or "". */
-export function yearSpan(p: Dated): string {
-  const birth = /\d{4}/.exec(p.birth)?.[0] ?? '';
-  const death = /\d{4}/.exec(p.death)?.[0] ?? '';
+/** "1890–1950", "?–1950", "1890" or ""; a detail's years come from its BIRT and DEAT dates. */
+export function yearSpan(p: Dated | PersonDetail): string {
+  const dates = 'events' in p ? detailDates(p) : p;
+  const birth = /\d{4}/.exec(dates.birth)?.[0] ?? '';
+  const death = /\d{4}/.exec(dates.death)?.[0] ?? '';
   if (death) return `${birth || '?'}–${death}`;
   return birth;
-}
-
-export function eventOf(d: PersonDetail, tag: string): DetailEvent {
-  return d.events.find((e) => e.tag === tag) ?? { tag, label: '', date: '', place: '' };
 }
 
 /** The birth and death dates of a detail, as a person row carries them. */
@@ -67,9 +64,14 @@ function detailDates(d: PersonDetail): Dated {
   return { birth: eventOf(d, 'BIRT').date, death: eventOf(d, 'DEAT').date };
 }
 
+export function eventOf(d: PersonDetail, tag: string): DetailEvent {
+  const none = '';
+  return d.events.find((e) => e.tag === tag) ?? { tag, label: none, date: none, place: none };
+}
+
 /** The short name with the life years in parentheses, as a subject is named in a letter. */
 export function subjectHeading(d: PersonDetail): string {
-  const span = yearSpan(detailDates(d));
+  const span = yearSpan(d);
   return span ? `${shortName(d)} (${span})` : shortName(d);
 }
 
