@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "letters/ask_request.hpp"
 #include "letters/letter_document.hpp"
@@ -37,6 +38,7 @@ pdf::TypstEngine engine() {
 // A folder of this run with four camera-sized JPEGs, where the letters
 // folder is made beside the (absent) tree file; removed at the end.
 struct Workspace {
+  explicit Workspace(fs::path made) : folder(std::move(made)) {}
   fs::path folder;
   Workspace(const Workspace&) = delete;
   Workspace& operator=(const Workspace&) = delete;
@@ -76,24 +78,29 @@ letters::AskRequest letter() {
                            .facts = {{"Geboren", "3 mei 1850, Delft"}, {"Overleden", ""}, {"Beroep", "smid"}},
                            .questions = {"Waar is hij begraven?", "Wie waren zijn ouders?", "Had hij broers?"}};
   };
-  letters::AskRequest request{
-      .lang = "nl",
-      .folder = "brieven",
-      .file_stem = "2024-05-01 Anna",
-      .title = "Jan en Piet Smit",
-      .subtitle = "Vragen over onze familie",
-      .persons = {sheet(0), sheet(1)},
-      .kin = letters::Kin{.top = {"Kees Smit", "1820–1890"},
-                          .left = {{"Jan Smit", "1850"}, {"Piet Smit", "ik"}},
-                          .right = {{"Klaas Smit", "1852"}, {"Anna Smit", "u"}},
-                          .caption = "Wij zijn achterneven."},
-      .photos = {},
-      .labels = {{"facts", "Wat we weten"}, {"kin", "Hoe we familie zijn"}, {"questions", "Vragen"},
-                 {"answer", "Schrijf uw antwoord op de lijnen."}, {"photos", "Foto"}},
-      .contact = "Piet Smit, piet@example.org",
-      .letter = letters::Letter{{"Piet Smit", "Dorpsstraat 1", "Delft"}, {"Anna Smit", "Kerkweg 2", "Leiden"},
-                                "Delft, 1 mei 2024", "Beste Anna,\n\nIk zoek uit hoe onze familie in elkaar zit.\n"},
-      .mail = letters::Mail{"Anna Smit", "anna@example.org", "Vragen over onze familie", "Beste Anna,\n\nZie de bijlage."}};
+  letters::AskRequest request{.lang = "nl",
+                              .folder = "brieven",
+                              .file_stem = "2024-05-01 Anna",
+                              .title = "Jan en Piet Smit",
+                              .subtitle = "Vragen over onze familie",
+                              .persons = {sheet(0), sheet(1)},
+                              .kin = letters::Kin{.top = {"Kees Smit", "1820–1890"},
+                                                  .left = {{"Jan Smit", "1850"}, {"Piet Smit", "ik"}},
+                                                  .right = {{"Klaas Smit", "1852"}, {"Anna Smit", "u"}},
+                                                  .caption = "Wij zijn achterneven."},
+                              .photos = {},
+                              .labels = {{"facts", "Wat we weten"},
+                                         {"kin", "Hoe we familie zijn"},
+                                         {"questions", "Vragen"},
+                                         {"answer", "Schrijf uw antwoord op de lijnen."},
+                                         {"photos", "Foto"}},
+                              .contact = "Piet Smit, piet@example.org",
+                              .letter = letters::Letter{{"Piet Smit", "Dorpsstraat 1", "Delft"},
+                                                        {"Anna Smit", "Kerkweg 2", "Leiden"},
+                                                        "Delft, 1 mei 2024",
+                                                        "Beste Anna,\n\nIk zoek uit hoe onze familie in elkaar zit.\n"},
+                              .mail = letters::Mail{"Anna Smit", "anna@example.org", "Vragen over onze familie",
+                                                    "Beste Anna,\n\nZie de bijlage."}};
   for (int i = 1; i < 4; ++i) request.photos.push_back({photos + std::to_string(i) + ".jpg", "Wie staan hierop?"});
   return request;
 }

@@ -166,7 +166,8 @@ constexpr TextPair kRows[] = {
     {"het model heeft geen uitvoer", "the model has no output"},
     {"De grafiek zou in tegels meer dan {max} pagina's beslaan. Kies minder generaties of één pagina.",
      "As tiles the chart would take more than {max} pages. Choose fewer generations or one page."},
-    {"Dit e-mailadres kan niet gebruikt worden: het mag geen spaties, regeleinden, komma's, aanhalingstekens, < of > bevatten.",
+    {"Dit e-mailadres kan niet gebruikt worden: het mag geen spaties, regeleinden, komma's, aanhalingstekens, < of > "
+     "bevatten.",
      "This e-mail address cannot be used: it may not contain spaces, line breaks, commas, quotation marks, < or >."},
 };
 

@@ -114,7 +114,8 @@ std::expected<AskResult, std::string> make_letter_folder(const store::Project& p
   const fs::path pdf_path = folder / (stem + ".pdf");
   if (auto written = write_whole(pdf_path, pdf_bytes); !written) return std::unexpected(written.error());
 
-  AskResult result{.folder = base::path_text(folder), .pdf = base::path_text(pdf_path), .eml = {}, .pages = document->pages};
+  AskResult result{
+      .folder = base::path_text(folder), .pdf = base::path_text(pdf_path), .eml = {}, .pages = document->pages};
   if (request.mail) {
     const fs::path eml_path = folder / (stem + ".eml");
     const std::string message = write_eml(*request.mail, stem + ".pdf", pdf_bytes);

@@ -4,7 +4,8 @@ namespace virelda::letters {
 
 namespace {
 
-constexpr std::string_view kTemplate = R"typst(// The enclosure to a question to the family: (the letter,) what is already
+constexpr std::string_view kTemplate =
+    R"typst(// The enclosure to a question to the family: (the letter,) what is already
 // known, how we are related, the questions with room for an answer, and
 // photos with a question. Set large and calm: the reader is often elderly.
 //

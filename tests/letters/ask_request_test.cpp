@@ -39,8 +39,8 @@ json with(const json& patch) {
 
 TEST(AskRequestReading, FirstProblemAsTheReaderWordsIt) {
   // The array form takes the fields in declaration order, not key order.
-  json in_order = json::array({"nl", "brieven", "s", "t", "", json::array(), nullptr, json::array(), json::object(),
-                               "", nullptr, nullptr});
+  json in_order = json::array(
+      {"nl", "brieven", "s", "t", "", json::array(), nullptr, json::array(), json::object(), "", nullptr, nullptr});
   json eleven = in_order;
   eleven.erase(eleven.size() - 1);
   json thirteen = in_order;

@@ -90,13 +90,14 @@ TEST_F(AskTranscripts, PreviewPagesWithoutATree) {
   EXPECT_EQ(session.ask("ask_preview", R"({"request":{}})"),
             json({{"err", "invalid args `request` for command `ask_preview`: missing field `lang`"}}));
   EXPECT_EQ(session.ask("ask_preview", "{}"),
-            json({{"err", "invalid args `request` for command `ask_preview`: command ask_preview missing required key "
-                          "request"}}));
+            json({{"err",
+                   "invalid args `request` for command `ask_preview`: command ask_preview missing required key "
+                   "request"}}));
 
-  // The letter page and the enclosure, A4 at one pixel per point.
-  const json two = ask("ask_preview", request("", "", nullptr));
-  ASSERT_TRUE(two.contains("ok")) << two.dump();
-  EXPECT_EQ(page_sizes(two["ok"]), (std::vector<std::string>{"595x842", "595x842"}));
+  // The letter page, the sheet and the photo, A4 at one pixel per point.
+  const json three = ask("ask_preview", request("", "", nullptr));
+  ASSERT_TRUE(three.contains("ok")) << three.dump();
+  EXPECT_EQ(page_sizes(three["ok"]), (std::vector<std::string>{"595x842", "595x842", "595x842"}));
 
   // However long the letter, six pages at most.
   json many = request("", "", nullptr);
@@ -124,10 +125,11 @@ TEST_F(AskTranscripts, MakeWritesTheLetterBesideTheTree) {
   const json made = ask("ask_make", request("brie/ven", "Oma/Opa: wie?", mail_to("anna@example.org")));
   ASSERT_TRUE(made.contains("ok")) << made.dump();
   const std::string folder = (dir / "brie-ven").string();
-  EXPECT_EQ(made["ok"],
-            json({{"folder", folder}, {"pdf", folder + "/Oma-Opa- wie-.pdf"}, {"eml", folder + "/Oma-Opa- wie-.eml"},
-                  {"pages", 2}}));
-  EXPECT_EQ(pdf::testing::pdfinfo(folder + "/Oma-Opa- wie-.pdf", "Pages"), "2");
+  EXPECT_EQ(made["ok"], json({{"folder", folder},
+                              {"pdf", folder + "/Oma-Opa- wie-.pdf"},
+                              {"eml", folder + "/Oma-Opa- wie-.eml"},
+                              {"pages", 3}}));
+  EXPECT_EQ(pdf::testing::pdfinfo(folder + "/Oma-Opa- wie-.pdf", "Pages"), "3");
   EXPECT_EQ(pdf::testing::pdfinfo(folder + "/Oma-Opa- wie-.pdf", "Page size"), "595.276 x 841.89 pts (A4)");
 
   // A stem already taken by a PDF or an e-mail gets the next number, also
@@ -138,9 +140,9 @@ TEST_F(AskTranscripts, MakeWritesTheLetterBesideTheTree) {
   ASSERT_TRUE(third.contains("ok")) << third.dump();
   EXPECT_EQ(third["ok"]["pdf"], folder + "/2024-05-01 Anna (3).pdf");
   EXPECT_EQ(third["ok"]["eml"], nullptr);
-  EXPECT_EQ(names_in("brie-ven"), (std::vector<std::string>{"2024-05-01 Anna (2).eml", "2024-05-01 Anna (3).pdf",
-                                                            "2024-05-01 Anna.pdf", "Oma-Opa- wie-.eml",
-                                                            "Oma-Opa- wie-.pdf"}));
+  EXPECT_EQ(names_in("brie-ven"),
+            (std::vector<std::string>{"2024-05-01 Anna (2).eml", "2024-05-01 Anna (3).pdf", "2024-05-01 Anna.pdf",
+                                      "Oma-Opa- wie-.eml", "Oma-Opa- wie-.pdf"}));
   EXPECT_EQ(virelda::testing::read_file(dir / "brie-ven/2024-05-01 Anna.pdf"), "old");
 
   // Names that clean to nothing are the product's; a way out of the folder
@@ -153,8 +155,8 @@ TEST_F(AskTranscripts, MakeWritesTheLetterBesideTheTree) {
   const Case cases[] = {
       {"", "..", "Virelda/Virelda.pdf"},
       {" .. ", " . ", "Virelda/Virelda (2).pdf"},
-      {"../buiten", "\tbrief", "..-buiten/-brief.pdf"},
-      {"..\\..\\buiten", ". x", "..-..-buiten/ x.pdf"},
+      {"../buiten", "\tbrief", "-buiten/-brief.pdf"},
+      {"..\\..\\buiten", ". x", "-..-buiten/ x.pdf"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);
@@ -179,8 +181,8 @@ TEST_F(AskTranscripts, MakeStaysInsideTheTreeFolder) {
 TEST_F(AskTranscripts, MakeRefusesAnAddressThatCouldAddAHeader) {
   dir.write("tree.ged", kTree);
   ASSERT_TRUE(session.ask("open_gedcom", R"({"path":"$DIR/tree.ged"})").contains("ok"));
-  for (const char* address : {"anna@example.org\r\nBcc: x@example.org", "anna@example.org, x@example.org",
-                              "Anna <anna@example.org>"}) {
+  for (const char* address :
+       {"anna@example.org\r\nBcc: x@example.org", "anna@example.org, x@example.org", "Anna <anna@example.org>"}) {
     EXPECT_EQ(ask("ask_make", request("brieven", "brief", mail_to(address))),
               json({{"err",
                      "This e-mail address cannot be used: it may not contain spaces, line breaks, commas, quotation "

@@ -64,7 +64,8 @@ TEST(EmailRecipient, TheToLine) {
       {" \t ", "anna@example.org", "To: anna@example.org"},
       {"Anna \"An\" Smit", "anna@example.org", "To: \"Anna 'An' Smit\" <anna@example.org>"},
       {"Anneke Bäcker", "a@example.org", "To: =?UTF-8?B?QW5uZWtlIELDpGNrZXI=?= <a@example.org>"},
-      {"Anna\r\nBcc: x@example.org", "a@example.org", "To: =?UTF-8?B?QW5uYQ0KQmNjOiB4QGV4YW1wbGUub3Jn?= <a@example.org>"},
+      {"Anna\r\nBcc: x@example.org", "a@example.org",
+       "To: =?UTF-8?B?QW5uYQ0KQmNjOiB4QGV4YW1wbGUub3Jn?= <a@example.org>"},
       {"Anna \\", "a@example.org", "To: =?UTF-8?B?QW5uYSBc?= <a@example.org>"},
       {"Anna", "  ", "Subject: Vraag"},
   };
@@ -79,9 +80,9 @@ TEST(EmailRecipient, AnAddressThatCouldLeaveItsHeaderIsRefused) {
   for (const char* address : {"a@example.org", " a@example.org\r\n", "", "ánna@example.org"}) {
     EXPECT_FALSE(mail_address_problem({"", address, "", ""})) << address;
   }
-  for (const char* address : {"a@example.org\r\nBcc: x@example.org", "a b@example.org", "a@example.org>", "<a@example.org",
-                              "a@example.org, b@example.org", "\"a\"@example.org", "a\tb@example.org", "a\x7f@example.org",
-                              "a\u2028b@example.org"}) {
+  for (const char* address : {"a@example.org\r\nBcc: x@example.org", "a b@example.org", "a@example.org>",
+                              "<a@example.org", "a@example.org, b@example.org", "\"a\"@example.org", "a\tb@example.org",
+                              "a\x7f@example.org", "a\u2028b@example.org"}) {
     EXPECT_EQ(mail_address_problem({"", address, "", ""}),
               "Dit e-mailadres kan niet gebruikt worden: het mag geen spaties, regeleinden, komma's, aanhalingstekens, "
               "< of > bevatten.")
@@ -177,7 +178,8 @@ TEST(EmailMessage, ReadBackByPythonsEmailPackage) {
     EXPECT_EQ(read["keys"], json::array({"To", "Subject", "X-Unsent", "MIME-Version", "Content-Type"}));
     EXPECT_EQ(read["to"], c.to);
     EXPECT_EQ(read["subject"], c.subject);
-    EXPECT_EQ(read["text"], "Beste " + c.mail.to_name.substr(0, c.mail.to_name.find_first_of(" \r")) + ",\r\n\r\nGroet\r\n");
+    EXPECT_EQ(read["text"],
+              "Beste " + c.mail.to_name.substr(0, c.mail.to_name.find_first_of(" \r")) + ",\r\n\r\nGroet\r\n");
     EXPECT_EQ(read["filename"], "2024-05-01 Ånna Smit.pdf");
     EXPECT_EQ(read["plain_filename"], "2024-05-01 _nna Smit.pdf");
     EXPECT_EQ(read["same_pdf"], true);

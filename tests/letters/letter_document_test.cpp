@@ -42,7 +42,9 @@ std::string picture(const std::string& jpeg, int x, int y) {
 }
 
 TEST(LetterInputs, KeysInOrderAndQuestionsNumberedAcrossPersons) {
-  AskRequest request{.lang = "nl", .title = "Jan", .subtitle = "1850",
+  AskRequest request{.lang = "nl",
+                     .title = "Jan",
+                     .subtitle = "1850",
                      .persons = {sheet(std::nullopt, {"Waar?", "Wanneer?"}), sheet(std::nullopt, {"Wie?"})},
                      .labels = {{"questions", "Vragen"}, {"zz", "niet"}, {"facts", "Bekend"}},
                      .contact = "anna@example.org",
@@ -73,7 +75,7 @@ TEST(LetterInputs, LanguagesAndSystemFonts) {
     const char* set;
     bool system_fonts;
   };
-  const Case cases[] = {{"en-GB", "en", false}, {"EN", "en", false}, {"", "en", false}, {"pt", "pt", false},
+  const Case cases[] = {{"en-GB", "en", false}, {"EN", "en", false}, {"", "en", false},  {"pt", "pt", false},
                         {"es", "es", false},    {"nl", "nl", false}, {"zh", "zh", true}, {"hi", "hi", true},
                         {"ar", "ar", true},     {"bn", "bn", true},  {"BN", "en", false}};
   for (const Case& c : cases) {
@@ -87,18 +89,21 @@ TEST(LetterInputs, PortraitsKeepThePersonsNumberAndPhotosCountOnlyThoseRead) {
   TempDir dir;
   // A reader that did not check what the path names would get a good JPEG.
   const FedFifo pipe(dir / "pipe.jpg", virelda::testing::read_file(fixture("photo.jpg")));
-  AskRequest request{.persons = {sheet(fixture("photo.jpg"), {}), sheet(std::nullopt, {}), sheet(fixture("photo.png"), {}),
-                                 sheet(fixture("text.jpg"), {}), sheet(pipe.path().string(), {}),
-                                 sheet(dir.path().string(), {}), sheet(fixture("gone.jpg"), {})},
-                     .photos = {{fixture("photo.jpg"), "een"}, {fixture("text.jpg"), "twee"},
-                                {pipe.path().string(), "drie"}, {fixture("photo.gif"), "vier"}}};
+  AskRequest request{
+      .persons = {sheet(fixture("photo.jpg"), {}), sheet(std::nullopt, {}), sheet(fixture("photo.png"), {}),
+                  sheet(fixture("text.jpg"), {}), sheet(pipe.path().string(), {}), sheet(dir.path().string(), {}),
+                  sheet(fixture("gone.jpg"), {})},
+      .photos = {{fixture("photo.jpg"), "een"},
+                 {fixture("text.jpg"), "twee"},
+                 {pipe.path().string(), "drie"},
+                 {fixture("photo.gif"), "vier"}}};
   const LetterParts parts = letter_parts(request, false);
   EXPECT_EQ(file_names(parts),
             (std::vector<std::string>{"portrait_0.jpg", "portrait_2.jpg", "photo_0.jpg", "photo_1.jpg"}));
   std::vector<json> portraits;
   for (const json& person : parts.inputs["persons"]) portraits.push_back(person["portrait"]);
-  EXPECT_EQ(portraits, (std::vector<json>{"portrait_0.jpg", nullptr, "portrait_2.jpg", nullptr, nullptr, nullptr,
-                                          nullptr}));
+  EXPECT_EQ(portraits,
+            (std::vector<json>{"portrait_0.jpg", nullptr, "portrait_2.jpg", nullptr, nullptr, nullptr, nullptr}));
   EXPECT_EQ(parts.inputs["photos"].dump(),
             R"([{"file":"photo_0.jpg","caption":"een"},{"file":"photo_1.jpg","caption":"vier"}])");
   // 400 x 300 pictures fit squares of 400 (portraits) and 700 (photos) in a preview.
@@ -135,10 +140,17 @@ TEST(LetterInputs, TheKinshipDrawingOrItsBoxes) {
   EXPECT_EQ(kin_drawing_width(0, 300), 170);
   EXPECT_EQ(kin_drawing_width(400, -1), 170);
 
-  Kin kin{.top = {"Piet", "1850"}, .left = {{"Jan", ""}}, .right = {}, .caption = "neef", .svg = " \n\t ", .w = 400, .h = 300};
+  Kin kin{.top = {"Piet", "1850"},
+          .left = {{"Jan", ""}},
+          .right = {},
+          .caption = "neef",
+          .svg = " \n\t ",
+          .w = 400,
+          .h = 300};
   const LetterParts boxes = letter_parts({.kin = kin}, false);
-  EXPECT_EQ(boxes.inputs["kin"].dump(),
-            R"({"top":{"name":"Piet","note":"1850"},"left":[{"name":"Jan","note":""}],"right":[],"caption":"neef","svg":null})");
+  EXPECT_EQ(
+      boxes.inputs["kin"].dump(),
+      R"({"top":{"name":"Piet","note":"1850"},"left":[{"name":"Jan","note":""}],"right":[],"caption":"neef","svg":null})");
   EXPECT_TRUE(boxes.files.empty());
 
   kin.svg = "<svg xmlns=\"http://www.w3.org/2000/svg\"/>\n";

@@ -42,27 +42,22 @@ struct Language {
 };
 
 constexpr Language kLanguages[] = {
-    {"en", "Dear Anna,", "Where was Jan born?", false},
-    {"nl", "Beste Anna,", "Waar is Jan geboren?", false},
-    {"fr", "Chère Anna,", "Où Jan est-il né ?", false},
-    {"de", "Liebe Anna,", "Wo wurde Jan geboren?", false},
-    {"es", "Querida Anna:", "¿Dónde nació Jan?", false},
-    {"pt", "Querida Anna,", "Onde nasceu o Jan?", false},
-    {"it", "Cara Anna,", "Dove è nato Jan?", false},
-    {"id", "Halo Anna,", "Di mana Jan lahir?", false},
-    {"zh", "亲爱的安娜：", "扬出生在哪里？", true},
-    {"hi", "प्रिय अन्ना,", "जान का जन्म कहाँ हुआ था?", true},
-    {"ar", "عزيزتي آنا", "أين ولد يان؟", true},
-    {"bn", "প্রিয় আনা,", "ইয়ান কোথায় জন্মেছিলেন?", true},
+    {"en", "Dear Anna,", "Where was Jan born?", false},  {"nl", "Beste Anna,", "Waar is Jan geboren?", false},
+    {"fr", "Chère Anna,", "Où Jan est-il né ?", false},  {"de", "Liebe Anna,", "Wo wurde Jan geboren?", false},
+    {"es", "Querida Anna:", "¿Dónde nació Jan?", false}, {"pt", "Querida Anna,", "Onde nasceu o Jan?", false},
+    {"it", "Cara Anna,", "Dove è nato Jan?", false},     {"id", "Halo Anna,", "Di mana Jan lahir?", false},
+    {"zh", "亲爱的安娜：", "扬出生在哪里？", true},      {"hi", "प्रिय अन्ना,", "जान का जन्म कहाँ हुआ था?", true},
+    {"ar", "عزيزتي آنا", "أين ولد يان؟", true},          {"bn", "প্রিয় আনা,", "ইয়ান কোথায় জন্মেছিলেন?", true},
 };
 
 AskRequest letter_in(const Language& language) {
-  return AskRequest{.lang = language.lang,
-                    .title = "Jan Smit",
-                    .subtitle = "1850",
-                    .persons = {{.title = "Jan", .portrait = {}, .facts = {{"Geboren", ""}}, .questions = {language.question}}},
-                    .labels = {{"questions", "?"}},
-                    .letter = Letter{{"Piet"}, {"Anna"}, "2024", std::string(language.greeting) + "\n\n…"}};
+  return AskRequest{
+      .lang = language.lang,
+      .title = "Jan Smit",
+      .subtitle = "1850",
+      .persons = {{.title = "Jan", .portrait = {}, .facts = {{"Geboren", ""}}, .questions = {language.question}}},
+      .labels = {{"questions", "?"}},
+      .letter = Letter{{"Piet"}, {"Anna"}, "2024", std::string(language.greeting) + "\n\n…"}};
 }
 
 TEST(LetterPdf, TheTwelveLanguagesComeOutAsSent) {
