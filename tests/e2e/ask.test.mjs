@@ -1,0 +1,138 @@
+// Browser test of the questions wizard: its five steps from the person asked
+// about to a made e-mail with its PDF beside the tree, the note that records
+// what was asked, and the recipient's details remembered for this tree only.
+//   VIRELDA_CMD, VIRELDA_UI_DIST, VIRELDA_SCREENSHOTS as for views.test.mjs
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { closeSession, invoke, openSession, screenshot, showTree, stretched } from './harness.mjs';
+
+let session;
+let page;
+
+before(async () => {
+  session = await openSession({ env: { WERVLAAN_TAB: 'vragen', WERVLAAN_SELECT: '@I1@', WERVLAAN_LANG: 'nl' } });
+  page = session.page;
+  await showTree(session);
+});
+
+after(() => closeSession(session));
+
+const card = (n) => page.locator(`[data-step="${n}"]`);
+const next = () => page.getByRole('button', { name: 'Volgende ›' }).click();
+
+async function pickPerson(title, query, name) {
+  const picker = page.getByRole('dialog', { name: title });
+  await picker.locator('input').first().fill(query);
+  await picker.locator('button.result', { hasText: name }).click();
+  await picker.waitFor({ state: 'detached' });
+}
+
+test('step 1 shows what the tree knows and adds the children', async () => {
+  await page.locator('.tabs .tab.active', { hasText: 'Vragen' }).waitFor();
+  const step = card(1);
+  await step.getByText('Pieter Vermeer', { exact: true }).waitFor();
+  assert.equal(await page.getByRole('button', { name: 'Volgende ›' }).isDisabled(), false);
+  await step.getByRole('row', { name: /Geboren 3 april 1902 in Brugge/ }).waitFor();
+  await step.getByRole('button', { name: '+ Kinderen (1)' }).click();
+  await step.locator('.extra', { hasText: 'Anna Vermeer' }).waitFor();
+  assert.equal(await step.getByRole('button', { name: '+ Kinderen (0)' }).isDisabled(), true);
+  await screenshot(page, 'ask-01-subject');
+  await next();
+});
+
+test('step 2 names the writer and the reader', async () => {
+  const step = card(2);
+  assert.equal(await page.getByRole('button', { name: 'Volgende ›' }).isDisabled(), true);
+  await step.getByRole('button', { name: 'Mezelf kiezen…' }).click();
+  await pickPerson('Wie bent u zelf?', 'Lotte', 'Lotte');
+  await step.locator('.me-pill', { hasText: 'Lotte Dewitte' }).waitFor();
+  await step.getByRole('button', { name: 'Kies uit de wervlaan…' }).click();
+  await pickPerson('Aan wie schrijft u?', 'Rosa', 'Rosa');
+  await step.getByRole('button', { name: 'wissen' }).waitFor();
+  assert.equal(await step.locator('input.recipient-name').inputValue(), 'Rosa Claeys');
+  assert.equal(await step.getByLabel('Hoe spreekt u Rosa aan?').inputValue(), 'Rosa');
+  await screenshot(page, 'ask-02-recipient');
+  await next();
+});
+
+test('step 3 offers the missing facts per person and counts the ticks', async () => {
+  const step = card(3);
+  // Anna is Rosa's daughter; Pieter, Rosa's husband, shares no ancestor with her.
+  await step.getByText('een foto van je dochter').waitFor();
+  await step.getByText('een foto van Pieter').waitFor();
+  await step.getByText('4 vragen gekozen').waitFor();
+  await step.locator('label.question', { hasText: 'het beroep van Pieter' }).click();
+  await step.getByText('5 vragen gekozen — dat is veel.').waitFor();
+  await step.locator('label.question', { hasText: 'het beroep van Pieter' }).click();
+  await step.getByLabel('Een eigen vraag over Pieter (één per regel)').fill('waar Pieter als jonge man werkte');
+  await step.getByText('5 vragen gekozen').waitFor();
+  await screenshot(page, 'ask-03-questions');
+  await next();
+});
+
+test('step 4 takes the way of sending and the sender', async () => {
+  const step = card(4);
+  await step.getByLabel('E-mailadres van Rosa Claeys').fill('rosa@example.org');
+  assert.equal(await step.getByLabel('Uw naam').inputValue(), 'Lotte Dewitte');
+  await step.getByLabel('Uw telefoonnummer').fill('0470 12 34 56');
+  await screenshot(page, 'ask-04-sending');
+  await next();
+});
+
+test('step 5 writes the text, previews the attachment and makes the e-mail', async () => {
+  const step = card(5);
+  const text = await step.locator('#ask-text').inputValue();
+  assert.match(text, /^Beste Rosa,/);
+  assert.match(text, /waar Pieter als jonge man werkte/);
+  assert.match(text, /me bellen op 0470 12 34 56/);
+  assert.equal(await step.locator('#ask-subject').inputValue(), 'Een paar vraagjes voor onze wervlaan');
+  await step.locator('.pages img').first().waitFor({ timeout: stretched(60000) });
+  await screenshot(page, 'ask-05-preview');
+
+  await step.getByRole('button', { name: 'E-mail maken' }).click();
+  await step.getByText('Klaar!').waitFor({ timeout: stretched(60000) });
+  await screenshot(page, 'ask-06-made');
+
+  const letters = join(session.folder, 'brieven');
+  const made = readdirSync(letters).sort();
+  assert.equal(made.length, 2, made.join(', '));
+  assert.match(made[0], /^\d{4}-\d{2}-\d{2} Rosa Claeys\.eml$/);
+  assert.match(made[1], /^\d{4}-\d{2}-\d{2} Rosa Claeys\.pdf$/);
+  const eml = readFileSync(join(letters, made[0]), 'latin1');
+  assert.match(eml, /rosa@example\.org/);
+
+  // One note on each person asked about, after the ones already there.
+  const pieter = await invoke(session, 'get_person', { xref: '@I1@' });
+  const anna = await invoke(session, 'get_person', { xref: '@I3@' });
+  assert.match(pieter.notes.at(-1).text, /: gevraagd aan Rosa Claeys \(e-mail\): .*waar Pieter als jonge man werkte\.$/);
+  assert.match(anna.notes.at(-1).text, /: gevraagd aan Rosa Claeys \(e-mail\): een foto van je dochter; /);
+
+  // The contact is kept under this tree's path, not under the xref alone.
+  const contacts = JSON.parse(await page.evaluate(() => localStorage.getItem('virelda.contacts')));
+  assert.deepEqual(Object.keys(contacts), [session.tree]);
+  assert.equal(contacts[session.tree]['@I2@'].email, 'rosa@example.org');
+  assert.ok(existsSync(session.tree));
+});
+
+test('another request starts at step 1 and keeps the recipient', async () => {
+  await card(5).getByRole('button', { name: 'Nog een vraag maken' }).click();
+  await card(1).waitFor();
+  await page.getByRole('button', { name: /Volgende/ }).click();
+  assert.equal(await card(2).locator('input.recipient-name').inputValue(), 'Rosa Claeys');
+});
+
+test('the start-up hint chooses the recipient, the way of sending, the sender and the step', async () => {
+  await closeSession(session);
+  session = await openSession({
+    env: { WERVLAAN_TAB: 'vragen', WERVLAAN_SELECT: '@I3@', WERVLAAN_LANG: 'nl', WERVLAAN_ASK: 'to=@I2@;mode=letter;name=Odalie;step=4' },
+  });
+  page = session.page;
+  await showTree(session);
+  const step = card(4);
+  await step.getByLabel('Adres van Rosa Claeys (komt bovenaan de brief)').waitFor();
+  assert.equal(await step.getByRole('radio', { name: /Brief op papier/ }).isChecked(), true);
+  assert.equal(await step.getByLabel('Uw naam').inputValue(), 'Odalie');
+  await page.getByText('Stap 4 van 5').waitFor();
+});
