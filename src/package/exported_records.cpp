@@ -68,7 +68,7 @@ void prune_pointers(std::vector<gedcom::Record>& records, const XrefViews& known
 
 void prune_pointers(std::vector<gedcom::Record>& records, const PositionMap& known) { prune(records, known); }
 
-PositionMap::PositionMap(const std::vector<gedcom::Record>& tree) : tree_(&tree) {
+PositionMap::PositionMap(const std::vector<gedcom::Record>& tree) {
   slots_.resize(std::bit_ceil(2 * tree.size() + 2));
   for (std::size_t i = 0; i < tree.size(); ++i) {
     if (!tree[i]->xref) continue;
@@ -76,7 +76,7 @@ PositionMap::PositionMap(const std::vector<gedcom::Record>& tree) : tree_(&tree)
     const std::uint32_t hash = hash_of(xref);
     Slot& slot = slots_[slot_at(xref, hash)];
     if (slot.record == 0) ++filled_;
-    slot = {hash, static_cast<std::uint32_t>(i + 1)};
+    slot = {xref.data(), static_cast<std::uint32_t>(xref.size()), hash, i + 1};
   }
 }
 
@@ -84,14 +84,14 @@ std::size_t PositionMap::slot_at(std::string_view xref, std::uint32_t hash) cons
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
     const Slot& slot = slots_[at];
-    if (slot.record == 0 || (slot.hash == hash && (*tree_)[slot.record - 1]->xref.view() == xref)) return at;
+    if (slot.record == 0 || (slot.hash == hash && std::string_view(slot.xref, slot.size) == xref)) return at;
   }
 }
 
 std::optional<std::uint64_t> PositionMap::find(std::string_view xref) const {
   const Slot& slot = slots_[slot_at(xref, hash_of(xref))];
   if (slot.record == 0) return std::nullopt;
-  return std::uint64_t{slot.record - 1};
+  return slot.record - 1;
 }
 
 void collect_references(const gedcom::Node& record, std::vector<std::string>& out) { collect_below(record, out); }

@@ -44,13 +44,16 @@ class PositionMap {
   [[nodiscard]] bool empty() const { return filled_ == 0; }
 
  private:
+  // The xref's bytes are kept beside its position, so that a look-up reads
+  // them without going through the record.
   struct Slot {
+    const char* xref = nullptr;
+    std::uint32_t size = 0;
     std::uint32_t hash = 0;
-    std::uint32_t record = 0;  // 1 + its position; 0 for an empty slot
+    std::uint64_t record = 0;  // 1 + its position; 0 for an empty slot
   };
   // The slot holding `xref`, or the empty one where it would go.
   [[nodiscard]] std::size_t slot_at(std::string_view xref, std::uint32_t hash) const;
-  const std::vector<gedcom::Record>* tree_;
   std::vector<Slot> slots_;
   std::size_t filled_ = 0;
 };

@@ -60,6 +60,13 @@ class XrefMarks {
     if (fresh) members_.emplace_back(*it);
     return fresh;
   }
+  // For an xref already found in the position map.
+  [[nodiscard]] bool contains_at(std::uint64_t position) const { return marks_[position] != 0; }
+  void insert_at(std::uint64_t position) {
+    if (marks_[position] != 0) return;
+    marks_[position] = 1;
+    members_.push_back((*tree_)[position]->xref.view());
+  }
   [[nodiscard]] bool contains(std::string_view xref) const {
     if (const auto at = positions_->find(xref)) return marks_[*at] != 0;
     return others_.contains(xref);
@@ -278,16 +285,15 @@ class Planner {
     while (!stack.empty()) {
       const std::string xref = std::move(stack.back());
       stack.pop_back();
-      if (taken_.contains(xref)) continue;
       const auto position = positions_.find(xref);
-      if (!position) continue;
+      if (!position || taken_.contains_at(*position)) continue;
       const gedcom::Record& record = tree_.doc.records[*position];
       const std::string_view tag = record->tag;
       if (tag == "FAM" || tag == "INDI" || (tag == "NOTE" && !options_.notes)) continue;
       gedcom::Record copy = record;
       if (!options_.notes) strip_notes(copy);
       collect_references(*copy, stack);
-      taken_.insert(xref);
+      taken_.insert_at(*position);
       exported_.push_back(std::move(copy));
     }
   }
@@ -306,7 +312,8 @@ class Planner {
       if (record->xref) exported.insert(record->xref.view());
     }
     prune_pointers_if(plan.doc.records, [&](std::string_view target) {
-      return positions_.contains(target) && !exported.contains(target);
+      const auto position = positions_.find(target);
+      return position && !exported.contains_at(*position);
     });
     plan.doc.encoding = gedcom::TextEncoding::Utf8;
     plan.doc.bom = false;
