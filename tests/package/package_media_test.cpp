@@ -73,6 +73,7 @@ class PackageMediaFiles : public ::testing::Test {
 
   static std::vector<std::string> names(const std::vector<PackageMedia>& media) {
     std::vector<std::string> out;
+    out.reserve(media.size());
     for (const PackageMedia& item : media) out.push_back(item.name + (item.exists ? "" : " (missing)"));
     return out;
   }
