@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { api } from './api';
 import { type Transport, useTransport } from './bridge';
-import type { AskRequest, ExportOptions } from './types';
+import type { AskRequest, ExportOptions, PackageOptions } from './types';
 
 const sent: [string, unknown][] = [];
 
@@ -30,6 +30,27 @@ const askRequest: AskRequest = {
   contact: '',
   letter: null,
   mail: { to_name: 'Anna', to_email: 'anna@example.org', subject: 'Vraag', body: 'Hallo' },
+};
+
+const packageOptions: PackageOptions = {
+  scope: 'ancestors',
+  xref: '@I1@',
+  generations: 3,
+  spouses: false,
+  siblings: true,
+  living: 'private',
+  notes: true,
+  pdf: false,
+  ged551: true,
+  ged7: false,
+  html: true,
+  kinds: ['PORTRAIT'],
+  primary_only: false,
+  originals: false,
+  pdf_opts: { text: false, chart: false, photos: false, radial: false, map: false, page_mode: 'fit', family_photos: [] },
+  target: 'zip',
+  out_path: '',
+  base_name: '',
 };
 
 beforeEach(() => {
@@ -117,6 +138,7 @@ describe('command wrappers', () => {
     ['relationship', () => api.relationship('@I1@', '@I2@'), ['relationship', { a: '@I1@', b: '@I2@' }]],
     ['askPreview', () => api.askPreview(askRequest), ['ask_preview', { request: askRequest }]],
     ['askMake', () => api.askMake(askRequest), ['ask_make', { request: askRequest }]],
+    ['packagePlan', () => api.packagePlan(packageOptions), ['package_plan', { options: packageOptions }]],
     ['setNote', () => api.setNote('@I1@', 0, 'x'), ['set_note', { owner: '@I1@', index: 0, text: 'x' }]],
     [
       'mergeDuplicateFamilies',

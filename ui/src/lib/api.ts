@@ -21,6 +21,8 @@ import type {
   MapPointsResult,
   MergeApplyResult,
   MergePreview,
+  PackageOptions,
+  PackagePlan,
   IssueRow,
   LoadedPhoto,
   PersonDetail,
@@ -149,6 +151,8 @@ export const api = {
   /** The family photos on which a person of the options' scope is tagged, sorted by file name. */
   exportFamilyCandidates: (options: ExportOptions) =>
     invoke<FamilyPhotoInfo[]>('export_family_candidates', { options }),
+  /** The summary of a package with these choices; nothing is written. */
+  packagePlan: (options: PackageOptions) => invoke<PackagePlan>('package_plan', { options }),
 };
 
 export type Api = typeof api;
