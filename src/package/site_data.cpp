@@ -29,12 +29,12 @@ struct SiteEventLabel {
   std::string_view label;  // Dutch; `tr` gives the English
 };
 constexpr std::array<SiteEventLabel, 23> kSiteEventLabels = {{
-    {"BIRT", "Geboren"},       {"CHR", "Gedoopt"},         {"BAPM", "Gedoopt"},       {"OCCU", "Beroep"},
-    {"EDUC", "Opleiding"},     {"GRAD", "Diploma"},        {"RELI", "Godsdienst"},    {"NATI", "Nationaliteit"},
-    {"TITL", "Titel"},         {"EMIG", "Emigratie"},      {"IMMI", "Immigratie"},    {"NATU", "Naturalisatie"},
-    {"CENS", "Volkstelling"},  {"RETI", "Pensioen"},       {"RESI", "Woonplaats"},    {"EVEN", "Gebeurtenis"},
-    {"DEAT", "Overleden"},     {"BURI", "Begraven"},       {"CREM", "Gecremeerd"},    {"MARR", "Gehuwd"},
-    {"ENGA", "Verloofd"},      {"MARB", "Ondertrouw"},     {"DIV", "Gescheiden"},
+    {"BIRT", "Geboren"},      {"CHR", "Gedoopt"},     {"BAPM", "Gedoopt"},    {"OCCU", "Beroep"},
+    {"EDUC", "Opleiding"},    {"GRAD", "Diploma"},    {"RELI", "Godsdienst"}, {"NATI", "Nationaliteit"},
+    {"TITL", "Titel"},        {"EMIG", "Emigratie"},  {"IMMI", "Immigratie"}, {"NATU", "Naturalisatie"},
+    {"CENS", "Volkstelling"}, {"RETI", "Pensioen"},   {"RESI", "Woonplaats"}, {"EVEN", "Gebeurtenis"},
+    {"DEAT", "Overleden"},    {"BURI", "Begraven"},   {"CREM", "Gecremeerd"}, {"MARR", "Gehuwd"},
+    {"ENGA", "Verloofd"},     {"MARB", "Ondertrouw"}, {"DIV", "Gescheiden"},
 }};
 
 // The residence labels of the life phases, by their exact TYPE.
@@ -103,7 +103,8 @@ void append_matching(std::string& out, const Items& items, Keep keep, Write writ
 
 template <class Items, class Write>
 void append_list(std::string& out, const Items& items, Write write) {
-  append_matching(out, items, [](const auto&) { return true; }, write);
+  append_matching(
+      out, items, [](const auto&) { return true; }, write);
 }
 
 // The records of the package tree with `tag`, in record order.
