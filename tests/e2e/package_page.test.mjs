@@ -158,8 +158,8 @@ test('search folds accents and case, and a chip fills it without leaving the pag
   await open('en', '#start');
   await search('jose');
   assert.deepEqual(await listNames(), ['José', 'JOSÉ']);
-  await search('o');
-  assert.deepEqual(await listNames(), ['José', 'JOSÉ']);  // Søren has no "o"
+  await search('soren');  // "ø" has no decomposition
+  assert.equal(await page.locator('#list').textContent(), 'Nothing found');
   await search('vries jan');
   assert.deepEqual(await listNames(), ['Jan']);
   await search('   ');
@@ -172,7 +172,7 @@ test('search folds accents and case, and a chip fills it without leaving the pag
   await chips.nth(1).click();
   assert.equal(await page.locator('#q').inputValue(), 'Jansen');
   assert.deepEqual(await listNames(), ['JOSÉ', 'Maria']);
-  assert.equal(new URL(page.url()).hash, '');
+  assert.equal(new URL(page.url()).hash, '#start');
   await page.locator('#view h2', { hasText: 'Familie' }).waitFor();
 });
 
