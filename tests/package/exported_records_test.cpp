@@ -37,7 +37,7 @@ TEST(ExportedRecords, ReferencesNotesPruningAndOrder) {
   // The tree knows F9 and S1 (twice: the later counts) but not GONE or N5;
   // F9 stays behind.
   const PositionMap positions = position_map(doc->records);
-  EXPECT_EQ(positions.at("@S1@"), 6U);
+  EXPECT_EQ(positions.find("@S1@"), 6U);
   std::vector<gedcom::Record> records = {doc->records[0], doc->records[4], doc->records[1], doc->records[2],
                                          doc->records[3]};
   prune_pointers(records, positions);
