@@ -135,7 +135,9 @@ bool read_record(const json& value, std::string_view record_name, std::span<cons
       }
       ++index;
     }
-    if (index < fields.size()) {
+    const bool short_of_required = std::any_of(fields.begin() + static_cast<std::ptrdiff_t>(index), fields.end(),
+                                               [](const RecordField& f) { return f.required; });
+    if (short_of_required) {
       error = fmt::format("invalid length {}, expected struct {} with {} elements", index, record_name, fields.size());
       return false;
     }
@@ -161,7 +163,7 @@ bool read_record(const json& value, std::string_view record_name, std::span<cons
     }
   }
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (!given[i]) {
+    if (!given[i] && fields[i].required) {
       error = fmt::format("missing field `{}`", fields[i].name);
       return false;
     }

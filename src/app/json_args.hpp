@@ -60,6 +60,7 @@ template <JsonRecord R>
 struct RecordField {
   std::string_view name;
   std::function<std::optional<std::string>(const json&)> read;  // the error, if any
+  bool required = true;                                         // else an absent field keeps the record's default
 };
 
 template <class T>
@@ -70,6 +71,15 @@ RecordField field(std::string_view name, T& target) {
             target = std::move(*read);
             return std::nullopt;
           }};
+}
+
+// A field that may be left out: absent from an object, or behind the last
+// element of an array.
+template <class T>
+RecordField optional_field(std::string_view name, T& target) {
+  RecordField read = field(name, target);
+  read.required = false;
+  return read;
 }
 
 template <JsonRecord T>
@@ -88,7 +98,8 @@ RecordField field(std::string_view name, std::vector<T>& target) {
 }
 
 // Reads a record from an object (known keys in ascending order, unknown keys
-// ignored, every field required) or from an array in field order.
+// ignored, every required field present) or from an array in field order
+// (long enough to hold every required field).
 [[nodiscard]] bool read_record(const json& value, std::string_view record_name, std::span<const RecordField> fields,
                                std::string& error);
 [[nodiscard]] inline bool read_record(const json& value, std::string_view record_name,

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "gedcom/document.hpp"
@@ -27,11 +28,14 @@ void remove_notes(gedcom::Node& record);
 // Removes, at any depth, every line pointing at a `known` xref that none of
 // `records` carries, with its sub-lines. Records that lose nothing are not
 // copied (they stay shared with the tree).
-void prune_pointers(std::vector<gedcom::Record>& records, const XrefSet& known);
+void prune_pointers(std::vector<gedcom::Record>& records, const XrefViews& known);
 
 // From xref to its record's position in the tree, the later of two records
-// with one xref winning.
-using PositionMap = XrefMap<std::uint64_t>;
+// with one xref winning. The keys borrow the tree's xrefs.
+using PositionMap = std::unordered_map<std::string_view, std::uint64_t>;
+
+// The same with the xrefs of a position map as the known ones.
+void prune_pointers(std::vector<gedcom::Record>& records, const PositionMap& known);
 [[nodiscard]] PositionMap position_map(const std::vector<gedcom::Record>& tree);
 
 // HEAD 0, TRLR the largest value, a record without known position just below

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "gedcom/document.hpp"
+#include "gedcom/record_index.hpp"
 #include "package/package_options.hpp"
 #include "package/xref_set.hpp"
 #include "store/project.hpp"
@@ -45,9 +46,10 @@ struct PackageMedia {
 // target both have a media extension; a path in Windows form never does.
 [[nodiscard]] bool is_packable_media(const std::filesystem::path& path);
 
-// The xref of the person's primary photo in `document`: of its links to image
-// records that are no family photo, the first marked _PRIM, else the first.
-[[nodiscard]] std::optional<std::string> primary_photo_xref(const gedcom::Document& document,
+// The xref of the person's primary photo among `records` (an index of the
+// document searched): of its links to image records that are no family
+// photo, the first marked _PRIM, else the first.
+[[nodiscard]] std::optional<std::string> primary_photo_xref(const gedcom::RecordIndex& records,
                                                             const gedcom::Node& person);
 
 // The media of the package `package` (its records in their final order, its

@@ -20,4 +20,8 @@ using XrefSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
 template <class Value>
 using XrefMap = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
 
+// Xrefs borrowed from records that outlive the set (the tree while it is
+// planned on, a document while it is rewritten): no copy of a million texts.
+using XrefViews = std::unordered_set<std::string_view>;
+
 }  // namespace virelda::package

@@ -1,8 +1,30 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { api } from './api';
 import { type Transport, useTransport } from './bridge';
+import type { PackageOptions } from './types';
 
 const sent: [string, unknown][] = [];
+
+const packageOptions: PackageOptions = {
+  scope: 'ancestors',
+  xref: '@I1@',
+  generations: 3,
+  spouses: false,
+  siblings: true,
+  living: 'private',
+  notes: true,
+  pdf: false,
+  ged551: true,
+  ged7: false,
+  html: true,
+  kinds: ['PORTRAIT'],
+  primary_only: false,
+  originals: false,
+  pdf_opts: { text: false, chart: false, photos: false, radial: false, map: false, page_mode: 'fit', family_photos: [] },
+  target: 'zip',
+  out_path: '',
+  base_name: '',
+};
 
 beforeEach(() => {
   sent.length = 0;
@@ -69,6 +91,7 @@ describe('command wrappers', () => {
     ['validate', () => api.validate(), ['validate', {}]],
     ['getTree', () => api.getTree('@I1@', 3, 2), ['get_tree', { xref: '@I1@', up: 3, down: 2 }]],
     ['relationship', () => api.relationship('@I1@', '@I2@'), ['relationship', { a: '@I1@', b: '@I2@' }]],
+    ['packagePlan', () => api.packagePlan(packageOptions), ['package_plan', { options: packageOptions }]],
     ['setNote', () => api.setNote('@I1@', 0, 'x'), ['set_note', { owner: '@I1@', index: 0, text: 'x' }]],
     [
       'mergeDuplicateFamilies',

@@ -17,6 +17,8 @@ import type {
   MapPointsResult,
   MergeApplyResult,
   MergePreview,
+  PackageOptions,
+  PackagePlan,
   IssueRow,
   LoadedPhoto,
   PersonDetail,
@@ -130,6 +132,8 @@ export const api = {
   /** One PDF page of a drawing: A4 landscape with the footer, or, with `a4` false, the drawing's own size. */
   exportSvgPdf: (svg: string, width: number, height: number, outPath: string, a4 = true) =>
     invoke<ExportResult>('export_svg_pdf', { svg, width, height, outPath, a4 }),
+  /** The summary of a package with these choices; nothing is written. */
+  packagePlan: (options: PackageOptions) => invoke<PackagePlan>('package_plan', { options }),
 };
 
 export type Api = typeof api;

@@ -461,3 +461,75 @@ export interface MergeApplyResult {
   report: string | null;
   lines: string[];
 }
+
+/** What the PDF part of a package shows. */
+export interface PdfPart {
+  text: boolean;
+  chart: boolean;
+  photos: boolean;
+  radial: boolean;
+  map: boolean;
+  page_mode: 'fit' | 'tile';
+  /** Family photos (OBJE xrefs) that get a page. */
+  family_photos: Xref[];
+}
+
+export type PackageScope = 'all' | 'person' | 'family' | 'ancestors' | 'descendants' | 'both';
+export type LivingChoice = 'show' | 'private' | 'omit';
+export type PackageTarget = 'zip' | 'folder' | 'file';
+
+/** Every choice of one export, sent with each package command. */
+export interface PackageOptions {
+  scope: PackageScope;
+  /** The starting person; empty for "all". */
+  xref: Xref;
+  /** 0: all generations. */
+  generations: number;
+  spouses: boolean;
+  siblings: boolean;
+  living: LivingChoice;
+  notes: boolean;
+  pdf: boolean;
+  ged551: boolean;
+  ged7: boolean;
+  html: boolean;
+  /** The `_KIND` values whose media travel along. */
+  kinds: string[];
+  primary_only: boolean;
+  originals: boolean;
+  pdf_opts: PdfPart;
+  target: PackageTarget;
+  out_path: string;
+  base_name: string;
+}
+
+export interface PackageFamilyPhoto {
+  xref: Xref;
+  title: string;
+  date: string;
+  /** Persons of the package tagged on it, living ones shielded not counted. */
+  tagged: number;
+}
+
+/** A package planned, before anything is written. */
+export interface PackagePlan {
+  persons: number;
+  families: number;
+  /** Living persons shown with their name only. */
+  private: number;
+  /** Living persons left out. */
+  omitted: number;
+  media: number;
+  media_bytes: number;
+  /** Media items that carry the original of a cropped file. */
+  originals: number;
+  /** Names inside the package of the media files not on disk. */
+  missing: string[];
+  base: string;
+  files: string[];
+  pdf_generations: number;
+  depth: number;
+  /** The starting person is living and shown with the name only. */
+  root_private: boolean;
+  family_photos: PackageFamilyPhoto[];
+}
