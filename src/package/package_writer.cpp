@@ -152,7 +152,7 @@ std::string gedcom551_bytes(const PlannedPackage& plan, std::string_view name) {
 }
 
 Done write_formats(Generated& out, const PlannedPackage& plan, const PackageOptions& options,
-                   const std::optional<fs::path>& resources) {
+                   [[maybe_unused]] const std::optional<fs::path>& resources) {
   if (options.pdf) {
     base::report_progress(kLayingOutPdf, 0, 0);
     return std::unexpected(std::string(kNoPdfPart));
@@ -251,7 +251,7 @@ std::expected<void, std::string> add_package_file(PackageTarget& target, std::st
 
 std::expected<PackageExportResult, std::string> write_package(const PlannedPackage& plan,
                                                               const PackageOptions& options,
-                                                              const std::optional<fs::path>& resources) {
+                                                              [[maybe_unused]] const std::optional<fs::path>& resources) {
   const base::ProgressJob job(kExporting);
   if (!options.pdf && !options.ged551 && !options.ged7 && !options.html)
     return std::unexpected(std::string(kNoFormat));

@@ -12,6 +12,7 @@
 
 #include "base/progress.hpp"
 #include "base/read_file.hpp"
+#include "base/texts.hpp"
 #include "store/media_paths.hpp"
 
 namespace virelda::store {
