@@ -28,6 +28,7 @@ main{flex:1;min-height:0;display:grid;grid-template-columns:minmax(220px,300px) 
 #list{overflow-y:auto;border-right:1px solid var(--line);padding:.4rem 0;background:var(--panel)}
 #list a{display:block;padding:.12rem .9rem;color:var(--ink)}
 #list a.on{background:var(--accent-soft)}
+.blk{content-visibility:auto;contain-intrinsic-size:auto 5400px}
 .sn{font-size:.75rem;letter-spacing:.05em;text-transform:uppercase;color:var(--muted);padding:.6rem .9rem .1rem}
 .yr{color:var(--muted);font-size:.85em}
 .muted{color:var(--muted)}
@@ -129,11 +130,36 @@ footer{font-size:.75rem;color:var(--muted);padding:.3rem 1rem;border-top:1px sol
 
   var collator;
   try { collator = new Intl.Collator(D.lang); } catch (e) { collator = new Intl.Collator(); }
-  var order = D.persons.slice().sort(function (a, b) {
-    return collator.compare(a.s, b.s) || collator.compare(a.g, b.g) || (a.by || 0) - (b.by || 0);
+  // The list order: surname, given names, birth year, then the order of the
+  // data. A large tree has few surnames for many persons, so the surnames are
+  // compared once each, and persons only within a surname (or within the
+  // surnames the collation takes for one).
+  var position = new Map(), bySurname = new Map();
+  D.persons.forEach(function (p, i) {
+    position.set(p, i);
+    var group = bySurname.get(p.s);
+    if (!group) bySurname.set(p.s, group = []);
+    group.push(p);
   });
-  var searchText = new Map();
-  order.forEach(function (p) { searchText.set(p, fold(name(p) + " " + p.g + " " + p.s)); });
+  function byGiven(a, b) {
+    return (a.g === b.g ? 0 : collator.compare(a.g, b.g)) || (a.by || 0) - (b.by || 0) ||
+      position.get(a) - position.get(b);
+  }
+  var surnames = Array.from(bySurname.keys()).sort(collator.compare);
+  var order = [];
+  for (var i = 0; i < surnames.length;) {
+    var same = bySurname.get(surnames[i]);
+    for (i += 1; i < surnames.length && collator.compare(surnames[i - 1], surnames[i]) === 0; i += 1) {
+      same = same.concat(bySurname.get(surnames[i]));
+    }
+    same.sort(byGiven).forEach(function (p) { order.push(p); });
+  }
+  var searchText = new Map(), entries = new Map();
+  order.forEach(function (p) {
+    searchText.set(p, fold(name(p) + " " + p.g + " " + p.s));
+    entries.set(p, "<a href=\"" + target(p.id) + "\" data-id=\"" + esc(p.id) + "\">" + esc(p.g || L.nameless) +
+      " <span class=\"yr\">" + years(p) + "</span></a>");
+  });
 
   var current = null;
   function markCurrent() {
@@ -144,21 +170,24 @@ footer{font-size:.75rem;color:var(--muted);padding:.3rem 1rem;border-top:1px sol
     return marked[0] || null;
   }
 
+  // The list goes in blocks of entries that the browser lays out only when
+  // they come into view, so that a list of many thousands opens at once.
+  var BLOCK = 200;
   function renderList() {
     var query = fold(box.value.trim());
-    var html = "", heading = null, found = false;
+    var html = "", heading = null, count = 0;
     order.forEach(function (p) {
       if (query && searchText.get(p).indexOf(query) < 0) return;
+      if (count % BLOCK === 0) html += (count ? "</div>" : "") + "<div class=\"blk\">";
       var text = p.s || "—";
       if (text !== heading) {
         html += "<div class=\"sn\">" + esc(text) + "</div>";
         heading = text;
       }
-      html += "<a href=\"" + target(p.id) + "\" data-id=\"" + esc(p.id) + "\">" + esc(p.g || L.nameless) +
-        " <span class=\"yr\">" + years(p) + "</span></a>";
-      found = true;
+      html += entries.get(p);
+      count += 1;
     });
-    list.innerHTML = found ? html : "<div class=\"sn\">" + L.nothing + "</div>";
+    list.innerHTML = count ? html + "</div>" : "<div class=\"sn\">" + L.nothing + "</div>";
     markCurrent();
   }
 
