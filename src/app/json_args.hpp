@@ -99,9 +99,15 @@ RecordField field(std::string_view name, std::vector<T>& target) {
 
 // Reads a record from an object (known keys in ascending order, unknown keys
 // ignored, every required field present) or from an array in field order
-// (long enough to hold every required field).
+// (long enough to hold every required field). With `required` smaller than
+// the number of fields, the fields after the first `required` may be left out
+// of either form and keep the values they hold.
 [[nodiscard]] bool read_record(const json& value, std::string_view record_name, std::span<const RecordField> fields,
-                               std::string& error);
+                               std::string& error, std::size_t required);
+[[nodiscard]] inline bool read_record(const json& value, std::string_view record_name,
+                                      std::span<const RecordField> fields, std::string& error) {
+  return read_record(value, record_name, fields, error, fields.size());
+}
 [[nodiscard]] inline bool read_record(const json& value, std::string_view record_name,
                                       std::initializer_list<RecordField> fields, std::string& error) {
   return read_record(value, record_name, std::span<const RecordField>(fields.begin(), fields.size()), error);

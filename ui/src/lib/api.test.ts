@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { api } from './api';
 import { type Transport, useTransport } from './bridge';
-import type { PackageOptions } from './types';
+import type { ExportOptions, PackageOptions } from './types';
 
 const sent: [string, unknown][] = [];
 
@@ -24,6 +24,18 @@ const packageOptions: PackageOptions = {
   target: 'zip',
   out_path: '',
   base_name: '',
+};
+
+const REPORT: ExportOptions = {
+  xref: '@I1@',
+  direction: 'up',
+  generations: 4,
+  text: true,
+  chart: true,
+  photos: false,
+  notes: false,
+  page_mode: 'fit',
+  out_path: '/d/rapport.pdf',
 };
 
 beforeEach(() => {
@@ -85,6 +97,23 @@ describe('command wrappers', () => {
       'exportSvgPdf asks for A4 when a4 is left out',
       () => api.exportSvgPdf('<svg/>', 800, 600, '/d/boom.pdf'),
       ['export_svg_pdf', { svg: '<svg/>', width: 800, height: 600, outPath: '/d/boom.pdf', a4: true }],
+    ],
+    [
+      'exportPdf',
+      () => api.exportPdf(REPORT),
+      ['export_pdf', { options: REPORT }],
+    ],
+    ['exportPreview asks for six pages when maxPages is left out', () => api.exportPreview(REPORT), ['export_preview', { options: REPORT, maxPages: 6 }]],
+    ['exportPreview with a page count', () => api.exportPreview(REPORT, 2), ['export_preview', { options: REPORT, maxPages: 2 }]],
+    [
+      'exportFamilyPdf asks for the PDF itself when preview is left out',
+      () => api.exportFamilyPdf('@M1@', '/d/foto.pdf'),
+      ['export_family_pdf', { obje: '@M1@', outPath: '/d/foto.pdf', preview: false }],
+    ],
+    [
+      'exportFamilyPdf with a preview',
+      () => api.exportFamilyPdf('@M1@', '', true),
+      ['export_family_pdf', { obje: '@M1@', outPath: '', preview: true }],
     ],
     ['status', () => api.status(), ['get_status', {}]],
     ['undo', () => api.undo(), ['undo', {}]],

@@ -26,12 +26,31 @@ export interface SaveResult {
   converted: string | null;
 }
 
+/** The choices of a report: "up" makes a kwartierstaat, any other direction a parenteel. */
+export interface ExportOptions {
+  xref: Xref;
+  direction: string;
+  generations: number;
+  text: boolean;
+  chart: boolean;
+  photos: boolean;
+  notes: boolean;
+  page_mode: string;
+  radial?: boolean;
+  map?: boolean;
+  family_photos?: Xref[];
+  out_path?: string;
+}
+
 /** The PDF a command wrote: its path as given, its page count and its size in bytes. */
 export interface ExportResult {
   path: string;
   pages: number;
   bytes: number;
 }
+
+/** A family photo's page: the written file (path empty and bytes 0 for a preview) and its page images. */
+export type FamilyPdfResult = [ExportResult, string[]];
 
 export interface BackupResult {
   path: string;
