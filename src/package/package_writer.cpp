@@ -112,9 +112,7 @@ class Generated {
       : target_(target), names_(std::move(names)), result_(result) {}
 
   // The next name of the list; `own` once the list is used up.
-  std::string next_name(std::string_view own) {
-    return next_ < names_.size() ? names_[next_++] : std::string(own);
-  }
+  std::string next_name(std::string_view own) { return next_ < names_.size() ? names_[next_++] : std::string(own); }
 
   Done put(std::string name, std::string bytes) {
     const std::uint64_t length = bytes.size();
@@ -190,11 +188,11 @@ Done add_media(PackageTarget& target, const std::vector<MediaFile>& files) {
         [&](auto& open) -> Done {
           using Kind = std::decay_t<decltype(open)>;
           if constexpr (std::is_same_v<Kind, ZipTarget>) {
-            return open.zip.add_file(
-                file.name, {.source = file.path,
-                            .shown = file.path,
-                            .stored = store::zip_stores(file.path, store::ZipImages::DeflateUncompressed),
-                            .progress = {kPackingMedia, i, count}});
+            return open.zip.add_file(file.name,
+                                     {.source = file.path,
+                                      .shown = file.path,
+                                      .stored = store::zip_stores(file.path, store::ZipImages::DeflateUncompressed),
+                                      .progress = {kPackingMedia, i, count}});
           } else if constexpr (std::is_same_v<Kind, FolderTarget>) {
             base::report_progress(kPackingMedia, i, count);
             auto destination = folder_path(open.folder, file.name);
@@ -249,12 +247,11 @@ std::expected<void, std::string> add_package_file(PackageTarget& target, std::st
       target);
 }
 
-std::expected<PackageExportResult, std::string> write_package(const PlannedPackage& plan,
-                                                              const PackageOptions& options,
-                                                              [[maybe_unused]] const std::optional<fs::path>& resources) {
+std::expected<PackageExportResult, std::string> write_package(
+    const PlannedPackage& plan, const PackageOptions& options,
+    [[maybe_unused]] const std::optional<fs::path>& resources) {
   const base::ProgressJob job(kExporting);
-  if (!options.pdf && !options.ged551 && !options.ged7 && !options.html)
-    return std::unexpected(std::string(kNoFormat));
+  if (!options.pdf && !options.ged551 && !options.ged7 && !options.html) return std::unexpected(std::string(kNoFormat));
   if (options.out_path.empty()) return std::unexpected(std::string(kNoDestination));
   std::vector<std::string> names = package_file_names(plan.project, options);
   const bool has_media = std::any_of(plan.media.begin(), plan.media.end(), [](const auto& m) { return m.exists; });
