@@ -139,6 +139,7 @@ describe('command wrappers', () => {
     ['askPreview', () => api.askPreview(askRequest), ['ask_preview', { request: askRequest }]],
     ['askMake', () => api.askMake(askRequest), ['ask_make', { request: askRequest }]],
     ['packagePlan', () => api.packagePlan(packageOptions), ['package_plan', { options: packageOptions }]],
+    ['exportPackage', () => api.exportPackage(packageOptions), ['export_package', { options: packageOptions }]],
     ['setNote', () => api.setNote('@I1@', 0, 'x'), ['set_note', { owner: '@I1@', index: 0, text: 'x' }]],
     [
       'mergeDuplicateFamilies',

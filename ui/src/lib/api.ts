@@ -21,6 +21,7 @@ import type {
   MapPointsResult,
   MergeApplyResult,
   MergePreview,
+  PackageExportResult,
   PackageOptions,
   PackagePlan,
   IssueRow,
@@ -153,6 +154,8 @@ export const api = {
     invoke<FamilyPhotoInfo[]>('export_family_candidates', { options }),
   /** The summary of a package with these choices; nothing is written. */
   packagePlan: (options: PackageOptions) => invoke<PackagePlan>('package_plan', { options }),
+  /** Writes the package into a ZIP, a new folder or one file. */
+  exportPackage: (options: PackageOptions) => invoke<PackageExportResult>('export_package', { options }),
 };
 
 export type Api = typeof api;
