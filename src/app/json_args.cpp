@@ -121,7 +121,11 @@ std::expected<std::vector<std::filesystem::path>, std::string> read_value(const 
 }
 
 bool read_record(const json& value, std::string_view record_name, std::span<const RecordField> fields,
-                 std::string& error) {
+                 std::string& error, std::size_t required) {
+  // A field counts as required when it says so and lies within the first `required`.
+  const auto is_required = [&](const RecordField& f) {
+    return f.required && static_cast<std::size_t>(&f - fields.data()) < required;
+  };
   if (value.is_array()) {
     std::size_t index = 0;
     for (const json& element : value) {
@@ -135,7 +139,9 @@ bool read_record(const json& value, std::string_view record_name, std::span<cons
       }
       ++index;
     }
-    if (index < fields.size()) {
+    const bool short_of_required = std::any_of(fields.begin() + static_cast<std::ptrdiff_t>(index), fields.end(),
+                                               [&](const RecordField& f) { return is_required(f); });
+    if (short_of_required) {
       error = fmt::format("invalid length {}, expected struct {} with {} elements", index, record_name, fields.size());
       return false;
     }
@@ -161,7 +167,7 @@ bool read_record(const json& value, std::string_view record_name, std::span<cons
     }
   }
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (!given[i]) {
+    if (!given[i] && is_required(fields[i])) {
       error = fmt::format("missing field `{}`", fields[i].name);
       return false;
     }

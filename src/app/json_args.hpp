@@ -60,6 +60,7 @@ template <JsonRecord R>
 struct RecordField {
   std::string_view name;
   std::function<std::optional<std::string>(const json&)> read;  // the error, if any
+  bool required = true;                                         // else an absent field keeps the record's default
 };
 
 template <class T>
@@ -70,6 +71,15 @@ RecordField field(std::string_view name, T& target) {
             target = std::move(*read);
             return std::nullopt;
           }};
+}
+
+// A field that may be left out: absent from an object, or behind the last
+// element of an array.
+template <class T>
+RecordField optional_field(std::string_view name, T& target) {
+  RecordField read = field(name, target);
+  read.required = false;
+  return read;
 }
 
 template <JsonRecord T>
@@ -88,9 +98,16 @@ RecordField field(std::string_view name, std::vector<T>& target) {
 }
 
 // Reads a record from an object (known keys in ascending order, unknown keys
-// ignored, every field required) or from an array in field order.
+// ignored, every required field present) or from an array in field order
+// (long enough to hold every required field). With `required` smaller than
+// the number of fields, the fields after the first `required` may be left out
+// of either form and keep the values they hold.
 [[nodiscard]] bool read_record(const json& value, std::string_view record_name, std::span<const RecordField> fields,
-                               std::string& error);
+                               std::string& error, std::size_t required);
+[[nodiscard]] inline bool read_record(const json& value, std::string_view record_name,
+                                      std::span<const RecordField> fields, std::string& error) {
+  return read_record(value, record_name, fields, error, fields.size());
+}
 [[nodiscard]] inline bool read_record(const json& value, std::string_view record_name,
                                       std::initializer_list<RecordField> fields, std::string& error) {
   return read_record(value, record_name, std::span<const RecordField>(fields.begin(), fields.size()), error);

@@ -26,14 +26,6 @@ constexpr std::array<EventCaption, 4> kEvents = {{
     {"BURI", "Begraven"},
 }};
 
-bool is_pointer(std::string_view value) { return !value.empty() && value.front() == '@' && value.back() == '@'; }
-
-std::string note_text(const gedcom::RecordIndex& records, const Node& note) {
-  if (!is_pointer(note.value.view())) return note.full_text();
-  const Node* record = records.find(note.value.view());
-  return record != nullptr ? record->full_text() : std::string();
-}
-
 std::optional<PersonRow> row_of(const store::Project& project, const gedcom::RecordIndex& records,
                                 const std::optional<std::string>& xref) {
   if (!xref) return std::nullopt;

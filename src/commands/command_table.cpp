@@ -7,6 +7,8 @@
 #include "letters/letters_commands.hpp"
 #include "media/media_commands.hpp"
 #include "merge/merge_commands.hpp"
+#include "package/export_command.hpp"
+#include "package/package_commands.hpp"
 #include "pdf/pdf_commands.hpp"
 #include "places/place_commands.hpp"
 
@@ -16,7 +18,8 @@ const std::vector<app::Command>& command_table() {
   static const std::vector<app::Command> table = [] {
     std::vector<app::Command> all;
     for (auto list : {app::app_commands, places::place_commands, media::media_commands, faces::face_commands,
-                      merge::merge_commands, pdf::pdf_commands, letters::letters_commands}) {
+                      merge::merge_commands, pdf::pdf_commands, letters::letters_commands, package::package_commands,
+                      package::export_commands}) {
       for (app::Command& c : list()) all.push_back(std::move(c));
     }
     return all;

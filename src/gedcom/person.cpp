@@ -1,5 +1,7 @@
 #include "gedcom/person.hpp"
 
+#include "gedcom/record_index.hpp"
+
 namespace virelda::gedcom {
 
 namespace {
@@ -99,6 +101,13 @@ std::string note_text(const std::vector<Record>& records, const Node& note) {
   if (!is_pointer_value(value)) return note.full_text();
   const Record* record = find_record(records, value);
   return record != nullptr ? record->get().full_text() : std::string();
+}
+
+std::string note_text(const RecordIndex& records, const Node& note) {
+  const std::string_view value = note.value.view();
+  if (!is_pointer_value(value)) return note.full_text();
+  const Node* record = records.find(value);
+  return record != nullptr ? record->full_text() : std::string();
 }
 
 }  // namespace virelda::gedcom

@@ -14,6 +14,8 @@
 
 namespace virelda::gedcom {
 
+class RecordIndex;
+
 // The first record carrying `xref` (compared whole, at-signs included) when it
 // is an INDI (a FAM); nullptr otherwise. A record of another kind with that
 // xref hides any later one: only the first carrier is looked at.
@@ -70,5 +72,7 @@ Node& set_name(Node& person, std::string_view given, std::string_view surname);
 // otherwise the line's own value with its continuation lines.
 [[nodiscard]] std::string note_text(const Document& document, const Node& note);
 [[nodiscard]] std::string note_text(const std::vector<Record>& records, const Node& note);
+// The same, the record found through the index, for many notes of a large tree.
+[[nodiscard]] std::string note_text(const RecordIndex& records, const Node& note);
 
 }  // namespace virelda::gedcom

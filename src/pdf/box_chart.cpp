@@ -1,6 +1,8 @@
 #include "pdf/box_chart.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,36 @@ void write_tree_chart(ChartDrawing& drawing, const ChartNode& node, float x, flo
     }
     x = x0 + spans;
   }
+}
+
+ChartDrawing draw_ancestor_boxes(const AncestorTable& ancestors, std::uint32_t generations, bool photos) {
+  const float width = photos ? 52 : 44;
+  const float pitch = width + 8;
+  const std::uint32_t columns = std::max<std::uint32_t>(generations, 1);
+  ChartDrawing drawing;
+  drawing.width = static_cast<float>(columns) * pitch;
+  drawing.height = std::max(19 * std::exp2(static_cast<float>(columns - 1)), kPageViewHeight);
+  const auto left_edge = [&](std::uint32_t n) { return static_cast<float>(kekule_generation(n)) * pitch + 2; };
+  const auto centre_line = [&](std::uint32_t n) {
+    const std::uint32_t g = kekule_generation(n);
+    const float share = std::exp2(static_cast<float>(g));
+    return (static_cast<float>(n - (std::uint32_t{1} << g)) + 0.5F) * drawing.height / share;
+  };
+  for (const auto& [n, person] : ancestors) {
+    const float x1 = left_edge(n) + width;
+    const float y1 = centre_line(n);
+    for (const std::uint64_t parent : {std::uint64_t{n} * 2, std::uint64_t{n} * 2 + 1}) {
+      if (parent > UINT32_MAX) break;
+      const auto p = static_cast<std::uint32_t>(parent);
+      if (!ancestors.contains(p)) continue;
+      append_svg(drawing.svg, R"(<path d="M)", x1, " ", y1, " H", x1 + 4, " V", centre_line(p), " H", left_edge(p),
+                 kLine);
+    }
+  }
+  for (const auto& [n, person] : ancestors) {
+    write_person_box(drawing, person, left_edge(n), centre_line(n) - 8, width, std::to_string(n));
+  }
+  return drawing;
 }
 
 ChartDrawing draw_descendant_boxes(const ChartNode& root, bool photos) {

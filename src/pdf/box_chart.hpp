@@ -29,6 +29,13 @@ void write_person_box(ChartDrawing& drawing, const ChartPerson& person, float x,
 // The node's whole subtree; `x` is the left edge of its column span.
 void write_tree_chart(ChartDrawing& drawing, const ChartNode& node, float x, float pitch, float width);
 
+// The ancestor box chart of `generations` columns (at least one), the root on
+// the left and each generation in a column to its right, every person centred
+// in the share of the height its Kekule number gives it, with a line from each
+// child's right edge to its parents' left edges. Sized by the generations
+// asked for, not by those found: boxes of 52 units with photos, 44 without.
+[[nodiscard]] ChartDrawing draw_ancestor_boxes(const AncestorTable& ancestors, std::uint32_t generations, bool photos);
+
 // The descendant box chart at its natural size, at least one page view, with a
 // narrow tree in the middle: boxes of 52 units with photos, 44 without.
 [[nodiscard]] ChartDrawing draw_descendant_boxes(const ChartNode& root, bool photos);

@@ -77,9 +77,15 @@ std::optional<ChartPerson> chart_person(const store::Project& project, std::stri
 }
 
 std::optional<ChartNode> build_chart_tree(const store::Project& project, std::string_view xref, std::string number,
-                                          std::uint32_t depth, std::uint32_t left, bool photos, bool notes) {
+                                          std::uint32_t depth, std::uint32_t left, bool photos, bool notes,
+                                          ChartBudget* budget) {
+  if (budget != nullptr && budget->left == 0) {
+    budget->exhausted = true;
+    return std::nullopt;
+  }
   std::optional<ChartPerson> person = chart_person(project, xref, photos, notes);
   if (!person) return std::nullopt;
+  if (budget != nullptr) --budget->left;
   ChartNode node{.person = std::move(*person), .number = std::move(number), .families = {}, .depth = depth};
   const gedcom::Node* record = record_with_tag(project, xref, "INDI");
   if (left == 0 || record == nullptr) return node;
@@ -92,7 +98,8 @@ std::optional<ChartNode> build_chart_tree(const store::Project& project, std::st
     if (const auto partner = partner_xref(*family, xref)) out.partner = chart_person(project, *partner, photos, notes);
     for (const std::string& child_xref : family->child_values("CHIL")) {
       auto child = build_chart_tree(project, child_xref, node.number + "." + std::to_string(counter), depth + 1,
-                                    left - 1, photos, notes);
+                                    left - 1, photos, notes, budget);
+      if (budget != nullptr && budget->exhausted) return node;
       if (!child) continue;
       out.children.push_back(std::move(*child));
       ++counter;

@@ -3,7 +3,9 @@
 // person with the texts the charts show, and the descendant tree of numbered
 // nodes with their families, partners and children.
 
+#include <bit>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +40,23 @@ struct ChartFamily {
   std::optional<ChartPerson> partner;
 };
 
+// The persons of an ancestor chart by their Kekule numbers: the root is 1, the
+// father of n is 2n and the mother 2n + 1, so n stands in generation
+// floor(log2 n) at index n - 2^generation.
+using AncestorTable = std::map<std::uint32_t, ChartPerson>;
+
+[[nodiscard]] inline std::uint32_t kekule_generation(std::uint32_t n) {
+  return n == 0 ? 0 : static_cast<std::uint32_t>(std::bit_width(n)) - 1;
+}
+
+// How many persons a descendant tree may still take. A tree that reaches the
+// limit stops growing there and says so, so that a loop in the data or a
+// huge family cannot exhaust memory or the stack.
+struct ChartBudget {
+  std::uint64_t left = 0;
+  bool exhausted = false;
+};
+
 // The longest side of the photos in boxes, in pixels.
 inline constexpr std::uint32_t kChartPhotoSide = 160;
 
@@ -47,10 +66,11 @@ inline constexpr std::uint32_t kChartPhotoSide = 160;
                                                       bool notes);
 
 // The person's descendants, `left` generations deep; a node at the limit has
-// no families. A child that resolves to no person takes no number.
+// no families. A child that resolves to no person takes no number. With a
+// budget, each node takes one from it, and none is made once it is spent.
 [[nodiscard]] std::optional<ChartNode> build_chart_tree(const store::Project& project, std::string_view xref,
                                                         std::string number, std::uint32_t depth, std::uint32_t left,
-                                                        bool photos, bool notes);
+                                                        bool photos, bool notes, ChartBudget* budget = nullptr);
 
 // "{date}, {place}", or only the one that is not empty; empty without an event.
 [[nodiscard]] std::string date_place_text(const std::optional<gedcom::EventSummary>& event);

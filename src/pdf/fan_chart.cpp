@@ -209,6 +209,33 @@ void write_fan_chart(ChartDrawing& drawing, const ChartNode& node, float cx, flo
   }
 }
 
+float ancestor_hue(std::uint32_t n) {
+  while (n > 7) n /= 2;
+  constexpr std::array<float, 8> kBranchHues = {210, 210, 210, 28, 210, 140, 28, 285};
+  return kBranchHues.at(n);
+}
+
+ChartDrawing draw_ancestor_fan(const AncestorTable& ancestors, std::uint32_t generations) {
+  const auto rings = static_cast<float>(std::max<std::uint32_t>(std::max<std::uint32_t>(generations, 1) - 1, 1));
+  const float size = 2 * (kFanRing * rings + kFanRing) + 6;
+  ChartDrawing drawing;
+  drawing.width = size;
+  drawing.height = size;
+  const float centre = size / 2;
+  if (const auto root = ancestors.find(1); root != ancestors.end()) {
+    write_box_lines(drawing, centre, centre, root->second, std::nullopt);
+  }
+  for (const auto& [n, person] : ancestors) {
+    if (n < 2) continue;
+    const std::uint32_t g = kekule_generation(n);
+    const float span = 360 / std::exp2(static_cast<float>(g));
+    const auto i = static_cast<float>(n - (std::uint32_t{1} << g));
+    write_fan_segment(drawing, centre, centre, g, -90 - (i + 1) * span, -90 - i * span, person, ancestor_hue(n),
+                      std::nullopt);
+  }
+  return drawing;
+}
+
 ChartDrawing draw_descendant_fan(const ChartNode& root) {
   const auto rings = static_cast<float>(std::max<std::uint32_t>(chart_depth(root), 1));
   const float size = 2 * (kFanRing * rings + kFanRing) + 6;

@@ -48,6 +48,14 @@ void write_fan_segment(ChartDrawing& drawing, float cx, float cy, std::uint32_t 
 void write_fan_chart(ChartDrawing& drawing, const ChartNode& node, float cx, float cy, std::uint32_t ring, float a0,
                      float a1, float hue);
 
+// The hue of an ancestor's sector: that of the root's parent or grandparent
+// (Kekule numbers 2 to 7) the ancestor descends from.
+[[nodiscard]] float ancestor_hue(std::uint32_t n);
+// The ancestor fan: the root in the disc and generation g in ring g, each
+// person's sector 360 / 2^g degrees wide, counter-clockwise from straight up
+// in Kekule order. Sized by the generations asked for, at least one ring.
+[[nodiscard]] ChartDrawing draw_ancestor_fan(const AncestorTable& ancestors, std::uint32_t generations);
+
 // The descendant fan: a square drawing with a margin of 3 around the outer
 // ring, the root's children sharing the circle clockwise from straight up.
 [[nodiscard]] ChartDrawing draw_descendant_fan(const ChartNode& root);

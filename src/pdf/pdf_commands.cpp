@@ -1,13 +1,25 @@
 #include "pdf/pdf_commands.hpp"
 
+#include <cstdint>
 #include <string>
 
+#include "pdf/page_previews.hpp"
+#include "pdf/report_builder.hpp"
+#include "pdf/family_photo_pdf.hpp"
 #include "pdf/tree_pdf.hpp"
 #include "pdf/typst_engine.hpp"
 
 namespace virelda::pdf {
 
 namespace {
+
+// Previews show a report page at two pixels per point.
+constexpr float kPreviewScale = 2.0F;
+
+std::optional<std::filesystem::path> resource_folder(const app::AppState& state) {
+  if (state.resource_dir.empty()) return std::nullopt;
+  return state.resource_dir;
+}
 
 app::Result export_svg_pdf_command(app::AppState& state, std::string svg, float width, float height,
                                    std::string out_path, bool a4) {
@@ -18,11 +30,47 @@ app::Result export_svg_pdf_command(app::AppState& state, std::string svg, float 
   return app::json(*result);
 }
 
+app::Result export_pdf_command(app::AppState& state, ExportOptions options) {
+  auto project = app::lock_project(state);
+  if (!project) return std::unexpected(std::move(project.error()));
+  auto result = write_report_pdf(**project, options, resource_folder(state));
+  if (!result) return std::unexpected(std::move(result.error()));
+  return app::json(*result);
+}
+
+app::Result export_preview_command(app::AppState& state, ExportOptions options, std::uint64_t max_pages) {
+  auto project = app::lock_project(state);
+  if (!project) return std::unexpected(std::move(project.error()));
+  auto document = build_report(**project, options, resource_folder(state));
+  if (!document) return std::unexpected(std::move(document.error()));
+  auto previews = render_page_previews(*document, max_pages, kPreviewScale);
+  if (!previews) return std::unexpected(std::move(previews.error()));
+  return app::json(std::move(*previews));
+}
+
+app::Result export_family_pdf_command(app::AppState& state, std::string obje, std::string out_path, bool preview) {
+  auto project = app::lock_project(state);
+  if (!project) return std::unexpected(std::move(project.error()));
+  auto engine = find_typst_engine(state.resource_dir);
+  if (!engine) return std::unexpected(std::move(engine.error()));
+  return export_family_pdf(*engine, **project, obje, out_path, preview);
+}
+
 }  // namespace
+
+std::expected<ExportResult, std::string> write_report_pdf(const store::Project& project, const ExportOptions& options,
+                                                          const std::optional<std::filesystem::path>& resource_folder) {
+  auto document = build_report(project, options, resource_folder);
+  if (!document) return std::unexpected(std::move(document.error()));
+  return write_pdf_file(*document, options.out_path);
+}
 
 std::vector<app::Command> pdf_commands() {
   return {
       app::task_command("export_svg_pdf", {"svg", "width", "height", "outPath", "a4"}, &export_svg_pdf_command),
+      app::task_command("export_pdf", {"options"}, &export_pdf_command),
+      app::task_command("export_preview", {"options", "maxPages"}, &export_preview_command),
+      app::task_command("export_family_pdf", {"obje", "outPath", "preview"}, &export_family_pdf_command),
   };
 }
 

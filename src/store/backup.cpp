@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,7 +13,7 @@
 #include "base/read_file.hpp"
 #include "base/texts.hpp"
 #include "store/atomic_write.hpp"
-#include "store/clock.hpp"
+#include "store/zip_writer.hpp"
 #include "store/media_paths.hpp"
 
 namespace virelda::store {
@@ -62,166 +61,32 @@ std::optional<BackupFile> checked_file(const fs::path& base, std::string entry) 
   return file;
 }
 
-std::string zip_error_text(zip_error_t* error) { return fmt::format("zip: {}", zip_error_strerror(error)); }
-
-std::string zip_error_text(int code) {
-  zip_error_t error;
-  zip_error_init_with_code(&error, code);
-  std::string text = zip_error_text(&error);
-  zip_error_fini(&error);
-  return text;
+// Fills the archive at `temp`; adds the stored files' sizes to `bytes`.
+std::expected<void, std::string> write_archive(const CollectedBackup& collected, const fs::path& temp,
+                                               std::uint64_t& bytes) {
+  auto zip = ZipWriter::create(temp);
+  if (!zip) return std::unexpected(std::move(zip.error()));
+  if (auto added = zip->add_bytes(kGedcomEntry, collected.gedcom7); !added) return added;
+  const std::uint64_t count = collected.files.size();
+  for (std::uint64_t i = 0; i < count; ++i) {
+    const BackupFile& file = collected.files[i];
+    std::error_code ec;
+    const std::uint64_t size = fs::file_size(file.source, ec);
+    // The path was checked with its links resolved; not following a link put
+    // in its place since then keeps it from leading elsewhere.
+    ZipWriter::FileEntry entry{.source = file.source,
+                               .shown = file.path,
+                               .no_follow = true,
+                               .stored = zip_stores(file.path, ZipImages::StoreAll),
+                               .progress = {kMediaLabel, i, count}};
+    if (auto added = zip->add_file(file.entry, std::move(entry)); !added) return added;
+    bytes += ec ? 0 : size;
+  }
+  const std::string comment = base::tr_args("Back-up gemaakt met {naam} - {site}",
+                                            {{"naam", base::product::kFullName}, {"site", base::product::kWebsite}});
+  if (auto set = zip->set_comment(comment); !set) return set;
+  return zip->close();
 }
-
-// The moment in the two-second MS-DOS form the entries carry; a year the form
-// cannot hold becomes 1980-01-01 00:00:00.
-struct DosTime {
-  zip_uint16_t time = 0;
-  zip_uint16_t date = (1 << 5) | 1;
-};
-
-DosTime dos_time(const UtcTime& t) {
-  if (t.year < 1980 || t.year > 2107) return {};
-  return DosTime{static_cast<zip_uint16_t>((t.hour << 11) | (t.minute << 5) | (t.second / 2)),
-                 static_cast<zip_uint16_t>(((t.year - 1980) << 9) | (t.month << 5) | t.day)};
-}
-
-// Streams one collected file into its entry when libzip asks for it, so that
-// no file is ever held whole in memory, and reports the step as it begins.
-struct FileSource {
-  const BackupFile* file = nullptr;
-  std::uint64_t size = 0;
-  std::uint64_t index = 0;
-  std::uint64_t count = 0;
-  std::string* first_error = nullptr;  // the first failure to open or read, for the answer
-  int fd = -1;
-  zip_error_t error{};
-
-  zip_int64_t fail(int zip_code, std::error_code cause) {
-    if (first_error->empty()) *first_error = base::io_error_text(file->path, cause);
-    zip_error_set(&error, zip_code, cause.category() == std::system_category() ? cause.value() : 0);
-    return -1;
-  }
-
-  zip_int64_t open_file() {
-    // The path was checked with its links resolved; O_NOFOLLOW keeps a link
-    // put in its place since then from leading elsewhere, and a pipe put
-    // there is refused instead of waited on.
-    auto opened = base::open_regular_file(file->source, O_NOFOLLOW);
-    if (!opened) return fail(ZIP_ER_OPEN, opened.error());
-    fd = *opened;
-    return 0;
-  }
-
-  zip_int64_t read_some(void* data, zip_uint64_t length) {
-    for (;;) {
-      const ssize_t got = ::read(fd, data, std::min<zip_uint64_t>(length, 8192));
-      if (got >= 0) return got;
-      if (errno != EINTR) return fail(ZIP_ER_READ, std::error_code(errno, std::system_category()));
-    }
-  }
-
-  static zip_int64_t callback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
-    auto* self = static_cast<FileSource*>(state);
-    switch (command) {
-      case ZIP_SOURCE_OPEN:
-        base::report_progress(kMediaLabel, self->index, self->count);
-        return self->open_file();
-      case ZIP_SOURCE_READ:
-        return self->read_some(data, length);
-      case ZIP_SOURCE_CLOSE:
-        ::close(std::exchange(self->fd, -1));
-        return 0;
-      case ZIP_SOURCE_STAT: {
-        auto* st = static_cast<zip_stat_t*>(data);
-        zip_stat_init(st);
-        st->size = self->size;
-        st->valid |= ZIP_STAT_SIZE;
-        return sizeof(zip_stat_t);
-      }
-      case ZIP_SOURCE_ERROR:
-        return zip_error_to_data(&self->error, data, length);
-      case ZIP_SOURCE_FREE:
-        if (self->fd >= 0) ::close(self->fd);
-        zip_error_fini(&self->error);
-        delete self;
-        return 0;
-      case ZIP_SOURCE_SUPPORTS:
-        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SUPPORTS, -1);
-      default:
-        zip_error_set(&self->error, ZIP_ER_OPNOTSUPP, 0);
-        return -1;
-    }
-  }
-};
-
-class ArchiveWriter {
- public:
-  ArchiveWriter(const CollectedBackup& collected, DosTime time) : collected_(collected), time_(time) {}
-
-  // Fills the archive at `temp`; adds the stored files' sizes to `bytes`.
-  std::expected<void, std::string> write(const fs::path& temp, std::uint64_t& bytes) {
-    int code = 0;
-    zip_ = zip_open(temp.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (zip_ == nullptr) return std::unexpected(zip_error_text(code));
-    auto filled = fill(bytes);
-    if (filled && zip_close(zip_) == 0) return {};
-    std::string error = !filled                 ? filled.error()
-                        : !first_error_.empty() ? first_error_
-                                                : zip_error_text(zip_get_error(zip_));
-    zip_discard(zip_);
-    return std::unexpected(std::move(error));
-  }
-
- private:
-  std::expected<void, std::string> fill(std::uint64_t& bytes) {
-    const std::string& text = collected_.gedcom7;
-    if (auto added = add(kGedcomEntry, zip_source_buffer(zip_, text.data(), text.size(), 0), false); !added)
-      return added;
-    const std::uint64_t count = collected_.files.size();
-    for (std::uint64_t i = 0; i < count; ++i) {
-      const BackupFile& file = collected_.files[i];
-      std::error_code ec;
-      const std::uint64_t size = fs::file_size(file.source, ec);
-      auto* state = new FileSource{&file, ec ? 0 : size, i, count, &first_error_};
-      zip_error_init(&state->error);
-      zip_source_t* source = zip_source_function(zip_, &FileSource::callback, state);
-      if (source == nullptr) {
-        zip_error_fini(&state->error);
-        delete state;
-        return std::unexpected(zip_error_text(zip_get_error(zip_)));
-      }
-      // Photos are compressed already; storing them saves time and no space.
-      if (auto added = add(file.entry, source, is_image_file(file.path)); !added) return added;
-      bytes += ec ? 0 : size;
-    }
-    const std::string comment = base::tr_args("Back-up gemaakt met {naam} - {site}",
-                                              {{"naam", base::product::kFullName}, {"site", base::product::kWebsite}});
-    if (zip_set_archive_comment(zip_, comment.data(), static_cast<zip_uint16_t>(comment.size())) != 0)
-      return std::unexpected(zip_error_text(zip_get_error(zip_)));
-    return {};
-  }
-
-  std::expected<void, std::string> add(std::string_view entry, zip_source_t* source, bool stored) {
-    if (source == nullptr) return std::unexpected(zip_error_text(zip_get_error(zip_)));
-    const std::string name(entry);
-    const zip_int64_t index = zip_file_add(zip_, name.c_str(), source, ZIP_FL_ENC_UTF_8);
-    if (index < 0) {
-      zip_source_free(source);
-      return std::unexpected(zip_error_text(zip_get_error(zip_)));
-    }
-    const auto at = static_cast<zip_uint64_t>(index);
-    if (zip_set_file_compression(zip_, at, stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0) != 0 ||
-        zip_file_set_dostime(zip_, at, time_.time, time_.date, 0) != 0)
-      return std::unexpected(zip_error_text(zip_get_error(zip_)));
-    return {};
-  }
-
-  const CollectedBackup& collected_;
-  DosTime time_;
-  zip_t* zip_ = nullptr;
-  std::string first_error_;
-};
 
 }  // namespace
 
@@ -299,7 +164,6 @@ std::expected<CollectedBackup, std::string> collect_backup(const std::optional<f
 
 std::expected<BackupResult, std::string> write_backup(const CollectedBackup& collected) {
   const base::ProgressJob job("Back-up maken…");
-  const DosTime time = dos_time(utc_time(unix_seconds(now())));
   auto archive = take_backup_archive(collected.tree_file, collected.date);
   if (!archive) return std::unexpected(std::move(archive.error()));
   BackupResult result;
@@ -308,9 +172,8 @@ std::expected<BackupResult, std::string> write_backup(const CollectedBackup& col
   result.media = static_cast<std::uint64_t>(std::count_if(collected.files.begin(), collected.files.end(),
                                                           [](const BackupFile& f) { return f.entry != kPlacesEntry; }));
   result.skipped = collected.skipped;
-  ArchiveWriter writer(collected, time);
-  auto written =
-      write_file_atomically_at(*archive, [&](const fs::path& temp) { return writer.write(temp, result.bytes); });
+  auto written = write_file_atomically_at(
+      *archive, [&](const fs::path& temp) { return write_archive(collected, temp, result.bytes); });
   if (!written) {
     ::unlink(archive->c_str());  // the empty file that held the name
     return std::unexpected(std::move(written.error().text));

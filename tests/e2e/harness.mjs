@@ -44,7 +44,9 @@ export function startServer(tree, env = {}, args = []) {
   });
 }
 
-export async function launchPage() {
+// Debian's Chromium, headless, and a page of the usual size with the limits
+// of a slow machine; the page is not yet navigated and reaches anything.
+export async function launchBrowser() {
   mkdirSync(shots, { recursive: true });
   const browser = await chromium.launch({
     executablePath: '/usr/bin/chromium',
@@ -54,6 +56,11 @@ export async function launchPage() {
   const page = await browser.newPage({ viewport: { width: 1280, height: 820 } });
   page.setDefaultTimeout(PAGE_WAIT_MS);
   page.setDefaultNavigationTimeout(PAGE_WAIT_MS);
+  return { browser, page };
+}
+
+export async function launchPage() {
+  const { browser, page } = await launchBrowser();
   await page.route('**/*', (route) =>
     new URL(route.request().url()).hostname === '127.0.0.1' ? route.continue() : route.abort());
   return { browser, page };

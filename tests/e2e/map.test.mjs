@@ -3,7 +3,8 @@
 // coordinates, and pointing out a place for a ticked person.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { readFileSync, statSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { closeSession, invoke as invokeIn, openSession, screenshot } from './harness.mjs';
@@ -52,6 +53,32 @@ test('draws the layers, the places of the family and what is missing', async () 
   await page.locator('.bar label', { hasText: 'Overleden' }).locator('input').check();
   await page.locator('.leaflet-tooltip.maplabel', { hasText: 'Brugge (3)' }).waitFor();
   assert.match(await status.innerText(), /3 personen · 9 punten/);
+});
+
+test('saves the map as an A4 PDF', async () => {
+  const target = join(folder, 'kaart-export.pdf');
+  let offered = null;
+  page.once('dialog', (d) => {
+    offered = d.defaultValue();
+    return d.accept(target);
+  });
+  const request = page.waitForRequest((r) => new URL(r.url()).pathname === '/invoke/export_svg_pdf');
+  await page.getByRole('button', { name: 'Bewaar als PDF', exact: true }).click();
+  // The drawing of the map at its size in CSS pixels: the sea, then the layers and the points.
+  const args = JSON.parse((await request).postData());
+  const size = await page.locator('.map').evaluate((el) => [el.clientWidth, el.clientHeight]);
+  assert.deepEqual([args.width, args.height, args.outPath, args.a4], [...size, target, true]);
+  assert.ok(args.svg.startsWith(`<svg xmlns="http://www.w3.org/2000/svg" width="${size[0]}" height="${size[1]}"`));
+  // The points over the countries, as on screen.
+  const countries = args.svg.indexOf('fill="#f4efe4"');
+  assert.ok(countries > 0 && countries < args.svg.indexOf('stroke="#fff"'), 'the points lie over the layers');
+  await page.getByText(/^Kaart bewaard \(\d+ kB\)$/).waitFor();
+  assert.equal(offered, 'kaart.pdf');
+  const kb = Number(/\((\d+) kB\)/.exec(await page.getByText(/^Kaart bewaard/).innerText())[1]);
+  assert.equal(kb, Math.round(statSync(target).size / 1024));
+  const info = execFileSync('pdfinfo', [target], { encoding: 'utf8' });
+  assert.match(info, /^Pages:\s+1$/m);
+  assert.match(info, /^Page size:\s+841\.89 x 595\.276 pts \(A4\)$/m);
 });
 
 test('points out a place for the ticked person and keeps the residence date', async () => {

@@ -1,8 +1,42 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { api } from './api';
 import { type Transport, useTransport } from './bridge';
+import type { ExportOptions, PackageOptions } from './types';
 
 const sent: [string, unknown][] = [];
+
+const packageOptions: PackageOptions = {
+  scope: 'ancestors',
+  xref: '@I1@',
+  generations: 3,
+  spouses: false,
+  siblings: true,
+  living: 'private',
+  notes: true,
+  pdf: false,
+  ged551: true,
+  ged7: false,
+  html: true,
+  kinds: ['PORTRAIT'],
+  primary_only: false,
+  originals: false,
+  pdf_opts: { text: false, chart: false, photos: false, radial: false, map: false, page_mode: 'fit', family_photos: [] },
+  target: 'zip',
+  out_path: '',
+  base_name: '',
+};
+
+const REPORT: ExportOptions = {
+  xref: '@I1@',
+  direction: 'up',
+  generations: 4,
+  text: true,
+  chart: true,
+  photos: false,
+  notes: false,
+  page_mode: 'fit',
+  out_path: '/d/rapport.pdf',
+};
 
 beforeEach(() => {
   sent.length = 0;
@@ -64,11 +98,29 @@ describe('command wrappers', () => {
       () => api.exportSvgPdf('<svg/>', 800, 600, '/d/boom.pdf'),
       ['export_svg_pdf', { svg: '<svg/>', width: 800, height: 600, outPath: '/d/boom.pdf', a4: true }],
     ],
+    [
+      'exportPdf',
+      () => api.exportPdf(REPORT),
+      ['export_pdf', { options: REPORT }],
+    ],
+    ['exportPreview asks for six pages when maxPages is left out', () => api.exportPreview(REPORT), ['export_preview', { options: REPORT, maxPages: 6 }]],
+    ['exportPreview with a page count', () => api.exportPreview(REPORT, 2), ['export_preview', { options: REPORT, maxPages: 2 }]],
+    [
+      'exportFamilyPdf asks for the PDF itself when preview is left out',
+      () => api.exportFamilyPdf('@M1@', '/d/foto.pdf'),
+      ['export_family_pdf', { obje: '@M1@', outPath: '/d/foto.pdf', preview: false }],
+    ],
+    [
+      'exportFamilyPdf with a preview',
+      () => api.exportFamilyPdf('@M1@', '', true),
+      ['export_family_pdf', { obje: '@M1@', outPath: '', preview: true }],
+    ],
     ['status', () => api.status(), ['get_status', {}]],
     ['undo', () => api.undo(), ['undo', {}]],
     ['validate', () => api.validate(), ['validate', {}]],
     ['getTree', () => api.getTree('@I1@', 3, 2), ['get_tree', { xref: '@I1@', up: 3, down: 2 }]],
     ['relationship', () => api.relationship('@I1@', '@I2@'), ['relationship', { a: '@I1@', b: '@I2@' }]],
+    ['packagePlan', () => api.packagePlan(packageOptions), ['package_plan', { options: packageOptions }]],
     ['setNote', () => api.setNote('@I1@', 0, 'x'), ['set_note', { owner: '@I1@', index: 0, text: 'x' }]],
     [
       'mergeDuplicateFamilies',

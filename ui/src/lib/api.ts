@@ -7,9 +7,11 @@ import type {
   AboutInfo,
   BackupResult,
   CropPreview,
+  ExportOptions,
   ExportResult,
   FaceIndexInfo,
   FamilyHints,
+  FamilyPdfResult,
   FamilyPhotoInfo,
   FamilyPatch,
   FoundFace,
@@ -17,6 +19,8 @@ import type {
   MapPointsResult,
   MergeApplyResult,
   MergePreview,
+  PackageOptions,
+  PackagePlan,
   IssueRow,
   LoadedPhoto,
   PersonDetail,
@@ -130,6 +134,16 @@ export const api = {
   /** One PDF page of a drawing: A4 landscape with the footer, or, with `a4` false, the drawing's own size. */
   exportSvgPdf: (svg: string, width: number, height: number, outPath: string, a4 = true) =>
     invoke<ExportResult>('export_svg_pdf', { svg, width, height, outPath, a4 }),
+  /** The summary of a package with these choices; nothing is written. */
+  packagePlan: (options: PackageOptions) => invoke<PackagePlan>('package_plan', { options }),
+  /** The report of the options written to their out_path. */
+  exportPdf: (options: ExportOptions) => invoke<ExportResult>('export_pdf', { options }),
+  /** The report's first pages as page images (data addresses), six unless asked otherwise. */
+  exportPreview: (options: ExportOptions, maxPages = 6) =>
+    invoke<string[]>('export_preview', { options, maxPages }),
+  /** One family photo's page: written to `outPath`, or with `preview` only shown as page images. */
+  exportFamilyPdf: (obje: Xref, outPath: string, preview = false) =>
+    invoke<FamilyPdfResult>('export_family_pdf', { obje, outPath, preview }),
 };
 
 export type Api = typeof api;

@@ -26,12 +26,31 @@ export interface SaveResult {
   converted: string | null;
 }
 
+/** The choices of a report: "up" makes a kwartierstaat, any other direction a parenteel. */
+export interface ExportOptions {
+  xref: Xref;
+  direction: string;
+  generations: number;
+  text: boolean;
+  chart: boolean;
+  photos: boolean;
+  notes: boolean;
+  page_mode: string;
+  radial?: boolean;
+  map?: boolean;
+  family_photos?: Xref[];
+  out_path?: string;
+}
+
 /** The PDF a command wrote: its path as given, its page count and its size in bytes. */
 export interface ExportResult {
   path: string;
   pages: number;
   bytes: number;
 }
+
+/** A family photo's page: the written file (path empty and bytes 0 for a preview) and its page images. */
+export type FamilyPdfResult = [ExportResult, string[]];
 
 export interface BackupResult {
   path: string;
@@ -460,4 +479,76 @@ export interface MergeApplyResult {
   snapshot: string | null;
   report: string | null;
   lines: string[];
+}
+
+/** What the PDF part of a package shows. */
+export interface PdfPart {
+  text: boolean;
+  chart: boolean;
+  photos: boolean;
+  radial: boolean;
+  map: boolean;
+  page_mode: 'fit' | 'tile';
+  /** Family photos (OBJE xrefs) that get a page. */
+  family_photos: Xref[];
+}
+
+export type PackageScope = 'all' | 'person' | 'family' | 'ancestors' | 'descendants' | 'both';
+export type LivingChoice = 'show' | 'private' | 'omit';
+export type PackageTarget = 'zip' | 'folder' | 'file';
+
+/** Every choice of one export, sent with each package command. */
+export interface PackageOptions {
+  scope: PackageScope;
+  /** The starting person; empty for "all". */
+  xref: Xref;
+  /** 0: all generations. */
+  generations: number;
+  spouses: boolean;
+  siblings: boolean;
+  living: LivingChoice;
+  notes: boolean;
+  pdf: boolean;
+  ged551: boolean;
+  ged7: boolean;
+  html: boolean;
+  /** The `_KIND` values whose media travel along. */
+  kinds: string[];
+  primary_only: boolean;
+  originals: boolean;
+  pdf_opts: PdfPart;
+  target: PackageTarget;
+  out_path: string;
+  base_name: string;
+}
+
+export interface PackageFamilyPhoto {
+  xref: Xref;
+  title: string;
+  date: string;
+  /** Persons of the package tagged on it, living ones shielded not counted. */
+  tagged: number;
+}
+
+/** A package planned, before anything is written. */
+export interface PackagePlan {
+  persons: number;
+  families: number;
+  /** Living persons shown with their name only. */
+  private: number;
+  /** Living persons left out. */
+  omitted: number;
+  media: number;
+  media_bytes: number;
+  /** Media items that carry the original of a cropped file. */
+  originals: number;
+  /** Names inside the package of the media files not on disk. */
+  missing: string[];
+  base: string;
+  files: string[];
+  pdf_generations: number;
+  depth: number;
+  /** The starting person is living and shown with the name only. */
+  root_private: boolean;
+  family_photos: PackageFamilyPhoto[];
 }

@@ -438,4 +438,7 @@ export const UI_TEXTS_2: readonly (readonly [string, string])[] = [
   ["U was deze persoon aan het bewerken. Wat gebeurt er met de wijzigingen in het formulier?", "You were editing this person. What should happen to the changes in the form?"],
   ["Verder bewerken", "Keep editing"],
   ["Weggooien", "Discard"],
+  // Report limits, answered by export_pdf and export_preview
+  ["Een kwartierstaat kan hoogstens 31 generaties tonen. Kies minder generaties.", "An ancestor report can show at most 31 generations. Choose fewer generations."],
+  ["Het rapport zou meer dan 5000 personen tellen. Kies minder generaties.", "The report would hold more than 5000 people. Choose fewer generations."],
 ];

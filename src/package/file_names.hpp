@@ -1,0 +1,36 @@
+#pragma once
+// The names of a package's files: the PDF documents, the GEDCOM 5.5.1 and 7
+// files and the HTML page, in the order the writer makes them. Titles pass
+// through `tr`, so an English user gets English names.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gedcom/document.hpp"
+#include "package/package_options.hpp"
+#include "store/project.hpp"
+
+namespace virelda::package {
+
+inline constexpr std::string_view kHtmlFileName = "index.html";
+inline constexpr std::string_view kGedzipFileName = "gedcom.ged";
+
+// Given names, a blank and the surname of the first record carrying `xref`,
+// trimmed; empty when that record is no INDI or has no named first NAME.
+[[nodiscard]] std::string display_name(const std::vector<gedcom::Record>& records, std::string_view xref);
+
+// Path and control characters become "-", outer white space and trailing full
+// stops go; the product name when nothing is left.
+[[nodiscard]] std::string clean_file_name(std::string_view title);
+
+// The package's base name: the user's, else one made from the scope and root.
+[[nodiscard]] std::string document_title(const PackageOptions& options, const store::Project& project);
+
+// The PDF names of the options' scope (two for "both"), without `base_name`.
+[[nodiscard]] std::vector<std::string> pdf_file_names(const PackageOptions& options, const store::Project& project);
+
+// Every file the package will hold apart from its media, in writing order.
+[[nodiscard]] std::vector<std::string> package_file_names(const store::Project& project, const PackageOptions& options);
+
+}  // namespace virelda::package

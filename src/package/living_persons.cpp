@@ -1,0 +1,93 @@
+#include "package/living_persons.hpp"
+
+#include <algorithm>
+#include <optional>
+
+#include "gedcom/date.hpp"
+#include "gedcom/events.hpp"
+#include "package/relatives_walk.hpp"
+
+namespace virelda::package {
+
+namespace {
+
+// Years are at most four digits, so sums and differences fit easily.
+using Year = std::int64_t;
+
+std::optional<Year> birth_year(const gedcom::Node& person) {
+  const auto birth = gedcom::birth_summary(person);
+  if (!birth) return std::nullopt;
+  return gedcom::date_year(birth->date);
+}
+
+// The year of the line's first DATE child.
+std::optional<Year> line_year(const gedcom::Node& line) {
+  const gedcom::Node* date = line.child("DATE");
+  if (date == nullptr) return std::nullopt;
+  return gedcom::date_year(date->value);
+}
+
+void keep_smaller(std::optional<Year>& bound, std::optional<Year> candidate) {
+  if (candidate && (!bound || *candidate < *bound)) bound = candidate;
+}
+
+void keep_larger(std::optional<Year>& bound, std::optional<Year> candidate) {
+  if (candidate && (!bound || *candidate > *bound)) bound = candidate;
+}
+
+std::optional<Year> shifted(std::optional<Year> year, Year by) {
+  if (!year) return std::nullopt;
+  return *year + by;
+}
+
+// The latest year by which the person was born, from what surrounds it.
+std::optional<Year> latest_birth_year(const gedcom::RecordIndex& records, const gedcom::Node& person) {
+  std::optional<Year> own;
+  for (const gedcom::Node& line : person.children) keep_smaller(own, line_year(line));
+
+  std::optional<Year> marriages;
+  std::optional<Year> children;
+  for (const gedcom::Node& link : person.children) {
+    if (link.tag != "FAMS") continue;
+    const gedcom::Node* family = records.find_family(link.value);
+    if (family == nullptr) continue;
+    for (const gedcom::Node& line : family->children) {
+      keep_smaller(marriages, line_year(line));
+      if (line.tag != "CHIL") continue;
+      if (const gedcom::Node* child = records.find_person(line.value)) keep_smaller(children, birth_year(*child));
+    }
+  }
+
+  std::optional<Year> parents;
+  for (const std::string& parent_xref : parents_of(records, person.xref)) {
+    if (const gedcom::Node* parent = records.find_person(parent_xref)) keep_larger(parents, birth_year(*parent));
+  }
+
+  std::optional<Year> bound = own;
+  keep_smaller(bound, shifted(marriages, -15));
+  keep_smaller(bound, shifted(children, -15));
+  keep_smaller(bound, shifted(parents, 50));
+  return bound;
+}
+
+}  // namespace
+
+bool is_living(const gedcom::RecordIndex& records, const gedcom::Node& person, std::int32_t current_year) {
+  const bool dead = std::ranges::any_of(person.children, [](const gedcom::Node& line) {
+    return line.tag == "DEAT" || line.tag == "BURI" || line.tag == "CREM";
+  });
+  if (dead) return false;
+  std::optional<Year> born = birth_year(person);
+  if (!born) born = latest_birth_year(records, person);
+  if (!born) return true;
+  return Year{current_year} - *born < 100;
+}
+
+void make_private(gedcom::Node& record, std::span<const std::string_view> keep) {
+  std::erase_if(record.children,
+                [&](const gedcom::Node& line) { return std::ranges::find(keep, line.tag.view()) == keep.end(); });
+  if (gedcom::Node* name = record.child("NAME")) name->children.clear();
+  record.children.emplace_back(static_cast<std::uint8_t>(record.level + 1), "RESN", "privacy");
+}
+
+}  // namespace virelda::package

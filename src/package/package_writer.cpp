@@ -1,0 +1,300 @@
+#include "package/package_writer.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "base/product.hpp"
+#include "base/progress.hpp"
+#include "base/read_file.hpp"
+#include "base/texts.hpp"
+#include "gedcom/writer.hpp"
+#include "package/file_names.hpp"
+#include "package/html_site.hpp"
+#include "package/package_media.hpp"
+#include "store/atomic_write.hpp"
+#include "store/gedcom551_form.hpp"
+#include "store/gedcom7_out.hpp"
+#include "store/header.hpp"
+
+namespace virelda::package {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kExporting = "Exporteren…";
+constexpr std::string_view kLayingOutPdf = "PDF opmaken…";
+constexpr std::string_view kWriting551 = "GEDCOM 5.5.1 schrijven…";
+constexpr std::string_view kWriting7 = "GEDCOM 7 schrijven…";
+constexpr std::string_view kMakingSite = "HTML-site maken…";
+constexpr std::string_view kPackingMedia = "Foto's en documenten inpakken…";
+// The PDF part waits for the reports of the PDF export.
+constexpr std::string_view kNoPdfPart = "pdf: de PDF van een pakket kan nog niet worden gemaakt";
+constexpr std::string_view kMediaInOneFile = "media passen niet in één los bestand; kies een map of ZIP";
+
+using Done = std::expected<void, std::string>;
+
+std::string error_text(const fs::path& path, std::error_code error) { return base::io_error_text(path, error); }
+
+std::error_code last_error() { return {errno, std::system_category()}; }
+
+// The path of a name inside the package folder. Names come from the plan,
+// which flattens every value that climbs out; one that still would is refused
+// rather than written outside the folder.
+std::expected<fs::path, std::string> folder_path(const fs::path& folder, std::string_view name) {
+  const fs::path relative(name);
+  const bool climbs = std::any_of(relative.begin(), relative.end(), [](const fs::path& part) { return part == ".."; });
+  if (name.empty() || relative.is_absolute() || climbs)
+    return std::unexpected(error_text(folder / relative, std::make_error_code(std::errc::invalid_argument)));
+  return folder / relative;
+}
+
+Done make_parent(const fs::path& file) {
+  std::error_code error;
+  fs::create_directories(file.parent_path(), error);
+  if (error) return std::unexpected(error_text(file.parent_path(), error));
+  return {};
+}
+
+Done write_whole(const fs::path& path, std::string_view bytes) {
+  auto written = store::write_file_atomically(path, bytes);
+  if (!written) return std::unexpected(std::move(written.error().text));
+  return {};
+}
+
+// A new folder for the package: "{title}", else "{title} (2)", "(3)" and so
+// on. Each is made exclusively, so an existing file or folder of that name,
+// or one made by another export at the same moment, is never taken over.
+std::expected<fs::path, std::string> make_package_folder(const fs::path& parent, const std::string& title) {
+  std::error_code error;
+  fs::create_directories(parent, error);
+  if (error) return std::unexpected(error_text(parent, error));
+  for (std::uint64_t n = 1;; ++n) {
+    const fs::path candidate = parent / (n == 1 ? title : fmt::format("{} ({})", title, n));
+    if (::mkdir(candidate.c_str(), 0777) == 0) return candidate;
+    if (errno != EEXIST) return std::unexpected(error_text(candidate, last_error()));
+  }
+}
+
+// Copies `source` to `destination` in pieces, never holding the file whole.
+Done copy_streamed(const fs::path& source, const fs::path& destination) {
+  auto opened = base::open_regular_file(source);
+  if (!opened) return std::unexpected(error_text(destination, opened.error()));
+  const int in = *opened;
+  auto written = store::write_file_atomically(destination, [&](int out) -> Done {
+    std::array<char, 65536> buffer{};
+    for (;;) {
+      const ssize_t got = ::read(in, buffer.data(), buffer.size());
+      if (got == 0) return {};
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        return std::unexpected(error_text(destination, last_error()));
+      }
+      const std::string_view piece(buffer.data(), static_cast<std::size_t>(got));
+      if (std::error_code error = store::write_all(out, piece)) return std::unexpected(error_text(destination, error));
+    }
+  });
+  ::close(in);
+  if (!written) return std::unexpected(std::move(written.error().text));
+  return {};
+}
+
+// The generated files take the names of `package_file_names` in turn.
+class Generated {
+ public:
+  Generated(PackageTarget& target, std::vector<std::string> names, PackageExportResult& result)
+      : target_(target), names_(std::move(names)), result_(result) {}
+
+  // The next name of the list; `own` once the list is used up.
+  std::string next_name(std::string_view own) {
+    return next_ < names_.size() ? names_[next_++] : std::string(own);
+  }
+
+  Done put(std::string name, std::string bytes) {
+    const std::uint64_t length = bytes.size();
+    if (auto added = add_package_file(target_, name, std::move(bytes)); !added) return added;
+    result_.files.push_back(std::move(name));
+    result_.bytes += length;
+    return {};
+  }
+
+ private:
+  PackageTarget& target_;
+  std::vector<std::string> names_;
+  std::size_t next_ = 0;
+  PackageExportResult& result_;
+};
+
+// The GEDCOM 5.5.1 file: the package's records with their media renamed, the
+// header declaring 5.5.1 and stamped with the file's own name.
+std::string gedcom551_bytes(const PlannedPackage& plan, std::string_view name) {
+  gedcom::Document doc = rewrite_package_media(plan.doc, plan.media);
+  for (gedcom::Record& record : doc.records) {
+    if (record->tag != "HEAD") {
+      store::node_to_551(record.edit());
+      continue;
+    }
+    gedcom::Node& head = record.edit();
+    gedcom::Node gedc(1, "GEDC");
+    gedc.add_child(gedcom::Node(2, "VERS", "5.5.1"));
+    gedc.add_child(gedcom::Node(2, "FORM", "LINEAGE-LINKED"));
+    head.replace_child(std::move(gedc));
+    head.remove_children("SCHMA");
+  }
+  store::stamp_head(doc, name);
+  return gedcom::write_gedcom(doc);
+}
+
+Done write_formats(Generated& out, const PlannedPackage& plan, const PackageOptions& options,
+                   [[maybe_unused]] const std::optional<fs::path>& resources) {
+  if (options.pdf) {
+    base::report_progress(kLayingOutPdf, 0, 0);
+    return std::unexpected(std::string(kNoPdfPart));
+  }
+  if (options.ged551) {
+    base::report_progress(kWriting551, 0, 0);
+    std::string name = out.next_name("");
+    std::string bytes = gedcom551_bytes(plan, name);
+    if (auto put = out.put(std::move(name), std::move(bytes)); !put) return put;
+  }
+  if (options.ged7) {
+    base::report_progress(kWriting7, 0, 0);
+    std::string name = out.next_name("");
+    std::string bytes = gedcom::write_gedcom(store::to_gedcom7(rewrite_package_media(plan.doc, plan.media)));
+    if (auto put = out.put(std::move(name), std::move(bytes)); !put) return put;
+  }
+  if (options.html) {
+    base::report_progress(kMakingSite, 0, 0);
+    std::string name = out.next_name(kHtmlFileName);
+    const std::optional<std::string> root =
+        options.scope == "all" ? std::nullopt : std::optional<std::string>(options.xref);
+    std::string page = write_html_site(plan, document_title(options, plan.project), root);
+    if (auto put = out.put(std::move(name), std::move(page)); !put) return put;
+  }
+  return {};
+}
+
+// Puts every media file into the destination once, under its name inside the
+// package. Into a ZIP the files are streamed when the archive is closed.
+Done add_media(PackageTarget& target, const std::vector<MediaFile>& files) {
+  const std::uint64_t count = files.size();
+  for (std::uint64_t i = 0; i < count; ++i) {
+    const MediaFile& file = files[i];
+    Done added = std::visit(
+        [&](auto& open) -> Done {
+          using Kind = std::decay_t<decltype(open)>;
+          if constexpr (std::is_same_v<Kind, ZipTarget>) {
+            return open.zip.add_file(
+                file.name, {.source = file.path,
+                            .shown = file.path,
+                            .stored = store::zip_stores(file.path, store::ZipImages::DeflateUncompressed),
+                            .progress = {kPackingMedia, i, count}});
+          } else if constexpr (std::is_same_v<Kind, FolderTarget>) {
+            base::report_progress(kPackingMedia, i, count);
+            auto destination = folder_path(open.folder, file.name);
+            if (!destination) return std::unexpected(std::move(destination.error()));
+            if (auto made = make_parent(*destination); !made) return made;
+            return copy_streamed(file.path, *destination);
+          } else {
+            return std::unexpected(std::string(kMediaInOneFile));
+          }
+        },
+        target);
+    if (!added) return added;
+  }
+  return {};
+}
+
+// The whole package into an open destination, up to the media.
+Done fill(PackageTarget& target, const PlannedPackage& plan, const PackageOptions& options,
+          const std::optional<fs::path>& resources, std::vector<std::string> names, PackageExportResult& result) {
+  Generated out(target, std::move(names), result);
+  if (auto written = write_formats(out, plan, options, resources); !written) return written;
+  return add_media(target, package_media_files(plan.media));
+}
+
+std::string package_comment() {
+  return base::tr_args("Gemaakt met {naam} - {site}",
+                       {{"naam", base::product::kFullName}, {"site", base::product::kWebsite}});
+}
+
+}  // namespace
+
+void to_json(nlohmann::ordered_json& j, const PackageExportResult& result) {
+  j = nlohmann::ordered_json{
+      {"path", result.path}, {"files", result.files}, {"media", result.media}, {"bytes", result.bytes}};
+}
+
+std::expected<void, std::string> add_package_file(PackageTarget& target, std::string_view name, std::string bytes) {
+  return std::visit(
+      [&](auto& open) -> Done {
+        using Kind = std::decay_t<decltype(open)>;
+        if constexpr (std::is_same_v<Kind, ZipTarget>) {
+          return open.zip.add_bytes(name, std::move(bytes));
+        } else if constexpr (std::is_same_v<Kind, FolderTarget>) {
+          auto path = folder_path(open.folder, name);
+          if (!path) return std::unexpected(std::move(path.error()));
+          if (auto made = make_parent(*path); !made) return made;
+          return write_whole(*path, bytes);
+        } else {
+          return write_whole(open.path, bytes);
+        }
+      },
+      target);
+}
+
+std::expected<PackageExportResult, std::string> write_package(const PlannedPackage& plan,
+                                                              const PackageOptions& options,
+                                                              [[maybe_unused]] const std::optional<fs::path>& resources) {
+  const base::ProgressJob job(kExporting);
+  if (!options.pdf && !options.ged551 && !options.ged7 && !options.html)
+    return std::unexpected(std::string(kNoFormat));
+  if (options.out_path.empty()) return std::unexpected(std::string(kNoDestination));
+  std::vector<std::string> names = package_file_names(plan.project, options);
+  const bool has_media = std::any_of(plan.media.begin(), plan.media.end(), [](const auto& m) { return m.exists; });
+  if (options.target == "file" && (names.size() != 1 || has_media)) return std::unexpected(std::string(kSeveralFiles));
+
+  PackageExportResult result;
+  const fs::path out_path(options.out_path);
+  const auto media_count = package_media_files(plan.media).size();
+  if (options.target == "zip") {
+    // The archive is made beside the target under a name of its own and
+    // renamed over it once complete: the older package stays whole until
+    // then, and a failure leaves neither a new archive nor its temporary file.
+    auto written = store::write_file_atomically_at(out_path, [&](const fs::path& temp) -> Done {
+      auto zip = store::ZipWriter::create(temp);
+      if (!zip) return std::unexpected(std::move(zip.error()));
+      PackageTarget target = ZipTarget{std::move(*zip)};
+      if (auto filled = fill(target, plan, options, resources, std::move(names), result); !filled) return filled;
+      store::ZipWriter& archive = std::get<ZipTarget>(target).zip;
+      if (auto comment = archive.set_comment(package_comment()); !comment) return comment;
+      return archive.close();
+    });
+    if (!written) return std::unexpected(std::move(written.error().text));
+    result.path = base::path_text(out_path);
+  } else if (options.target == "file") {
+    PackageTarget target = FileTarget{out_path};
+    if (auto filled = fill(target, plan, options, resources, std::move(names), result); !filled)
+      return std::unexpected(std::move(filled.error()));
+    result.path = base::path_text(out_path);
+  } else {
+    auto folder = make_package_folder(out_path, document_title(options, plan.project));
+    if (!folder) return std::unexpected(std::move(folder.error()));
+    PackageTarget target = FolderTarget{*folder};
+    if (auto filled = fill(target, plan, options, resources, std::move(names), result); !filled)
+      return std::unexpected(std::move(filled.error()));
+    result.path = base::path_text(*folder);
+  }
+  base::report_progress(kPackingMedia, media_count, media_count);
+  result.media = count_package_media(plan.media);
+  result.bytes += package_media_bytes(plan.media);
+  return result;
+}
+
+}  // namespace virelda::package

@@ -1,0 +1,34 @@
+#pragma once
+// The choices of one report: the root person, the direction, how many
+// generations, which parts it holds, how a box chart is laid on pages, the
+// family photos at its end and where `export_pdf` writes it. Read from the
+// command's argument `options`, never written back.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/json_args.hpp"
+
+namespace virelda::pdf {
+
+struct ExportOptions {
+  std::string xref;       // the root person, with its at-signs
+  std::string direction;  // exactly "up": ancestors; anything else: descendants
+  std::uint32_t generations = 0;
+  bool text = false;
+  bool chart = false;
+  bool photos = false;
+  bool notes = false;
+  std::string page_mode;  // exactly "tile" tiles a large box chart
+  bool radial = false;
+  bool map = false;
+  std::vector<std::string> family_photos;  // OBJE xrefs, with their at-signs
+  std::string out_path;
+};
+
+// An object keyed by field name or an array in field order; the first eight
+// fields are required, the last four default to false, false, empty, empty.
+bool from_json(const app::json& value, ExportOptions& options, std::string& error);
+
+}  // namespace virelda::pdf

@@ -1,0 +1,178 @@
+#include "pdf/report_builder.hpp"
+
+#include <array>
+#include <utility>
+
+#include "app/person_scope.hpp"
+#include "base/progress.hpp"
+#include "base/texts.hpp"
+#include "gedcom/document.hpp"
+#include "gedcom/events.hpp"
+#include "pdf/box_chart.hpp"
+#include "pdf/chart_pages.hpp"
+#include "pdf/fan_chart.hpp"
+
+namespace virelda::pdf {
+
+namespace {
+
+constexpr std::string_view kPersonNotFound = "persoon niet gevonden";
+
+constexpr std::array<std::string_view, 8> kGenerationLabels = {
+    "Proband", "Ouders", "Grootouders", "Overgrootouders", "Betovergrootouders", "Oudouders", "Oudgrootouders",
+    "Oudovergrootouders"};
+
+std::string generation_label(std::uint64_t g) {
+  return base::tr(g < kGenerationLabels.size() ? kGenerationLabels.at(g) : "Voorouders");
+}
+
+// The first level-0 record with that xref when it carries that tag.
+const gedcom::Node* record_with_tag(const store::Project& project, std::string_view xref, std::string_view tag) {
+  if (xref.empty()) return nullptr;
+  const gedcom::Record* record = gedcom::find_record(project.doc.records, xref);
+  return record != nullptr && (*record)->tag.view() == tag ? &record->get() : nullptr;
+}
+
+struct Ancestry {
+  AncestorTable ancestors;
+  MarriageTable marriages;
+};
+
+// Generation by generation from the root; a person reached along two lines
+// stands under each number, and a loop ends at the generation limit.
+std::expected<Ancestry, std::string> gather_ancestors(const store::Project& project, const ExportOptions& options) {
+  Ancestry out;
+  std::vector<std::pair<std::uint32_t, std::string>> queue = {{1, options.xref}};
+  std::vector<std::pair<std::uint32_t, std::string>> next;
+  for (std::uint32_t pass = 0; pass < std::max<std::uint32_t>(options.generations, 1); ++pass) {
+    next.clear();
+    for (const auto& [n, xref] : queue) {
+      std::optional<ChartPerson> person = chart_person(project, xref, options.photos, options.notes);
+      if (!person) continue;
+      if (out.ancestors.size() == kMaxReportEntries) return std::unexpected(std::string(kTooManyReportEntries));
+      out.ancestors.emplace(n, std::move(*person));
+      // The parents of the last generation are never used: no number past it is made.
+      if (pass + 1 == std::max<std::uint32_t>(options.generations, 1)) continue;
+      const gedcom::Node* record = record_with_tag(project, xref, "INDI");
+      const std::vector<std::string> famc = record != nullptr ? record->child_values("FAMC") : std::vector<std::string>{};
+      if (famc.empty()) continue;
+      const gedcom::Node* family = record_with_tag(project, famc.front(), "FAM");
+      if (family == nullptr) continue;
+      out.marriages[2 * n] = date_place_text(gedcom::event_summary(*family, "MARR"));
+      const gedcom::Node* husband = family->child("HUSB");
+      const gedcom::Node* wife = family->child("WIFE");
+      if (husband != nullptr) next.emplace_back(2 * n, std::string(husband->value.view()));
+      if (wife != nullptr) next.emplace_back(2 * n + 1, std::string(wife->value.view()));
+    }
+    std::swap(queue, next);
+  }
+  return out;
+}
+
+std::expected<void, std::string> add_pages(std::vector<std::string>& pages, const ChartDrawing& drawing,
+                                           std::string_view page_mode) {
+  auto split = split_chart_pages(drawing, page_mode);
+  if (!split) return std::unexpected(std::move(split.error()));
+  std::ranges::move(*split, std::back_inserter(pages));
+  return {};
+}
+
+std::expected<void, std::string> kwartierstaat(const store::Project& project, const ExportOptions& options,
+                                               ReportContent& content) {
+  auto ancestry = gather_ancestors(project, options);
+  if (!ancestry) return std::unexpected(std::move(ancestry.error()));
+  if (options.text) {
+    for (std::uint32_t g = 0; g < options.generations; ++g) {
+      std::vector<app::json> entries =
+          marriage_entries(ancestry->ancestors, ancestry->marriages, std::uint64_t{1} << g, std::uint64_t{2} << g);
+      if (entries.empty()) break;
+      app::json section = app::json::object();
+      section["label"] = base::tr_args("Generatie {n} — {label}",
+                                       {{"n", std::to_string(g)}, {"label", generation_label(g)}});
+      section["persons"] = std::move(entries);
+      content.generations.push_back(std::move(section));
+    }
+  }
+  if (options.chart) {
+    auto added = add_pages(content.chart_pages,
+                           draw_ancestor_boxes(ancestry->ancestors, options.generations, options.photos),
+                           options.page_mode);
+    if (!added) return added;
+  }
+  if (options.radial) {
+    auto added = add_pages(content.chart_pages, draw_ancestor_fan(ancestry->ancestors, options.generations), "fit");
+    if (!added) return added;
+  }
+  return {};
+}
+
+std::expected<void, std::string> parenteel(const store::Project& project, const ExportOptions& options,
+                                           ReportContent& content) {
+  ChartBudget budget{.left = kMaxReportEntries, .exhausted = false};
+  std::optional<ChartNode> tree =
+      build_chart_tree(project, options.xref, "1", 0, options.generations, options.photos, options.notes, &budget);
+  if (budget.exhausted) return std::unexpected(std::string(kTooManyReportEntries));
+  if (!tree) return std::unexpected(std::string(kPersonNotFound));
+  if (options.text) {
+    std::vector<std::vector<app::json>> lists;
+    report_person(*tree, lists);
+    content.generations = generation_sections(std::move(lists));
+  }
+  if (options.chart) {
+    auto added = add_pages(content.chart_pages, draw_descendant_boxes(*tree, options.photos), options.page_mode);
+    if (!added) return added;
+  }
+  if (options.radial) {
+    auto added = add_pages(content.chart_pages, draw_descendant_fan(*tree), "fit");
+    if (!added) return added;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::vector<app::json> generation_sections(std::vector<std::vector<app::json>> lists) {
+  std::vector<app::json> sections;
+  for (std::size_t d = 0; d < lists.size(); ++d) {
+    if (lists[d].empty()) continue;
+    app::json section = app::json::object();
+    section["label"] = base::tr_args("Generatie {n}", {{"n", std::to_string(d)}});
+    section["persons"] = std::move(lists[d]);
+    sections.push_back(std::move(section));
+  }
+  return sections;
+}
+
+std::expected<ReportContent, std::string> report_content(const store::Project& project,
+                                                          const ExportOptions& options) {
+  const bool up = options.direction == "up";
+  if (up && options.generations > kMaxAncestorGenerations) {
+    return std::unexpected(std::string(kTooManyAncestorGenerations));
+  }
+  const std::optional<ChartPerson> root = chart_person(project, options.xref, false, false);
+  if (!root) return std::unexpected(std::string(kPersonNotFound));
+
+  ReportContent content;
+  content.root = root->given + " " + root->surname;
+  content.title = base::tr_args(up ? "Kwartierstaat van {naam}" : "Parenteel van {naam}", {{"naam", content.root}});
+  content.up = up;
+  content.text = options.text;
+  content.family_photos = options.family_photos;
+  auto drawn = up ? kwartierstaat(project, options, content) : parenteel(project, options, content);
+  if (!drawn) return std::unexpected(std::move(drawn.error()));
+  if (options.map) {
+    content.map_persons = app::collect_scope(project.doc, up ? "ancestors" : "descendants", options.xref,
+                                             options.generations == 0 ? 0 : options.generations - 1);
+  }
+  return content;
+}
+
+std::expected<TypesetDocument, std::string> build_report(const store::Project& project, const ExportOptions& options,
+                                                         const std::optional<std::filesystem::path>& resource_folder) {
+  const base::ProgressJob job("Rapport opmaken (Typst)…");
+  auto content = report_content(project, options);
+  if (!content) return std::unexpected(std::move(content.error()));
+  return compile_report(project, std::move(*content), resource_folder);
+}
+
+}  // namespace virelda::pdf

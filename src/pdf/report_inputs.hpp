@@ -1,0 +1,80 @@
+#pragma once
+// A prepared report made into the typeset document: the map page with its
+// lists of places per life phase, the family-photo pages, the named inputs of
+// the report template and the files it loads. Also the small builders of the
+// person entries the text sections show, which the export package uses too.
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/json_args.hpp"
+#include "pdf/chart_tree.hpp"
+#include "pdf/typesetting.hpp"
+#include "store/project.hpp"
+
+namespace virelda::pdf {
+
+// What one report document shows.
+struct ReportContent {
+  std::string title;
+  std::string root;                                      // the root's name; empty for a register
+  std::vector<app::json> generations;                    // sections {label, persons}
+  std::vector<std::string> chart_pages;                  // complete SVG documents
+  std::optional<std::vector<std::string>> map_persons;   // person xrefs; none: no map
+  std::vector<std::string> family_photos;                // OBJE xrefs, in page order
+  bool text = false;
+  bool up = false;
+};
+using ReportModel = ReportContent;
+
+// Extra (key, text) pairs of a person entry, in their order.
+using EntryExtras = std::vector<std::pair<std::string, std::string>>;
+
+// {number, given, surname, birth, death, notes, then the extras}; an extra
+// whose key is already there takes its place.
+[[nodiscard]] app::json person_dict(std::string_view given, std::string_view surname, std::string_view birth,
+                                    std::string_view death, const std::vector<std::string>& notes,
+                                    std::string_view number, const EntryExtras& extra);
+[[nodiscard]] app::json person_dict(const ChartPerson& person, std::string_view number, const EntryExtras& extra);
+
+// Appends the node's entry, with `marriage` and `children`, to the list of its
+// depth (lists are added as needed), then those of its descendants: each
+// depth's list in pre-order.
+void report_person(const ChartNode& node, std::vector<std::vector<app::json>>& lists);
+
+// The entries of Kekule numbers [from, to) that the table holds, in number
+// order, each with the `marriage` stored under its (even) number.
+using MarriageTable = std::map<std::uint32_t, std::string>;
+[[nodiscard]] std::vector<app::json> marriage_entries(const AncestorTable& ancestors, const MarriageTable& marriages,
+                                                      std::uint64_t from, std::uint64_t to);
+
+// The life years of a map list entry: "1900–1950", "°1900", "†1950" or "".
+[[nodiscard]] std::string map_list_years(std::optional<std::int32_t> birth_year, std::string_view death);
+
+// The map lists: one {label, color, persons} per life phase that has
+// stations, in phase order, each phase's stations sorted by name.
+[[nodiscard]] app::json map_lists(const store::Project& project, const std::vector<std::string>& map_persons);
+
+// What the engine gets: the template's named inputs and the files it loads.
+struct PreparedReport {
+  app::json inputs;
+  std::vector<VirtualFile> files;
+};
+
+// Everything but the typesetting: draws the map (sending "Kaart tekenen…")
+// and the family-photo pages. `resource_folder` leads to the map data when
+// this process has not loaded it yet.
+[[nodiscard]] std::expected<PreparedReport, std::string> prepare_report(
+    const store::Project& project, ReportContent model, const std::optional<std::filesystem::path>& resource_folder);
+
+// prepare_report, then the report template typeset with Typst's own fonts.
+[[nodiscard]] std::expected<TypesetDocument, std::string> compile_report(
+    const store::Project& project, ReportContent model, const std::optional<std::filesystem::path>& resource_folder);
+
+}  // namespace virelda::pdf

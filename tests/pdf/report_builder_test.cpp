@@ -1,0 +1,328 @@
+#include "pdf/report_builder.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/texts.hpp"
+#include "pdf/box_chart.hpp"
+#include "pdf/fan_chart.hpp"
+#include "report_family.hpp"
+#include "store/project.hpp"
+#include "support/progress_recorder.hpp"
+
+namespace virelda::pdf {
+namespace {
+
+using app::json;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+store::Project project_of(std::string_view gedcom) {
+  auto project = store::project_from_bytes(gedcom);
+  EXPECT_TRUE(project.has_value()) << (project ? "" : project.error());
+  return project ? std::move(*project) : store::new_project();
+}
+
+ExportOptions options(std::string xref, std::string direction, std::uint32_t generations) {
+  return {.xref = std::move(xref),
+          .direction = std::move(direction),
+          .generations = generations,
+          .text = true,
+          .chart = false,
+          .photos = false,
+          .notes = true,
+          .page_mode = "fit",
+          .radial = false,
+          .map = false,
+          .family_photos = {},
+          .out_path = {}};
+}
+
+class Language : public ::testing::Test {
+ protected:
+  ~Language() override { base::DUTCH = false; }
+};
+
+// "<label>: <number> <SURNAME given> [marriage]; …" per section.
+std::vector<std::string> sections(const ReportContent& content) {
+  std::vector<std::string> out;
+  for (const json& section : content.generations) {
+    std::string line = section["label"].get<std::string>() + ":";
+    for (const json& p : section["persons"]) {
+      line += " " + p["number"].get<std::string>() + " " + p["given"].get<std::string>();
+      if (const std::string m = p["marriage"].get<std::string>(); !m.empty()) line += " [" + m + "]";
+    }
+    out.push_back(line);
+  }
+  return out;
+}
+
+using ReportContentTest = Language;
+
+TEST_F(ReportContentTest, AKwartierstaatNumbersTheAncestorsAndPutsEachMarriageWithTheHusband) {
+  const store::Project tree = project_of(testing::kReportFamily);
+  base::DUTCH = true;
+  auto dutch = report_content(tree, options("@I1@", "up", 10));
+  ASSERT_TRUE(dutch.has_value()) << dutch.error();
+  EXPECT_EQ(dutch->title, "Kwartierstaat van Lotte Verbeek");
+  EXPECT_EQ(dutch->root, "Lotte Verbeek");
+  EXPECT_TRUE(dutch->up);
+  // Sections stop at the first generation without anyone.
+  EXPECT_THAT(sections(*dutch), ElementsAre("Generatie 0 — Proband: 1 Lotte", "Generatie 1 — Ouders: 2 Hendrik [1980, Leiden] 3 Johanna",
+                                            "Generatie 2 — Grootouders: 4 Willem [1950, Utrecht] 5 Grietje 6 Cornelis [Delft] 7 Maria",
+                                            "Generatie 3 — Overgrootouders: 8 Jacobus"));
+  EXPECT_EQ(dutch->generations[1]["persons"][0].dump(),
+            R"({"number":"2","given":"Hendrik","surname":"Verbeek","birth":"1955, Utrecht","death":"",)"
+            R"("notes":["Timmerman in Utrecht"],"marriage":"1980, Leiden"})");
+
+  base::DUTCH = false;
+  auto english = report_content(tree, options("@I1@", "up", 2));
+  ASSERT_TRUE(english.has_value()) << english.error();
+  EXPECT_EQ(english->title, "Ancestors of Lotte Verbeek");
+  EXPECT_THAT(sections(*english),
+              ElementsAre("Generation 0 — Subject: 1 Lotte", "Generation 1 — Parents: 2 Hendrik [1980, Leiden] 3 Johanna"));
+}
+
+TEST_F(ReportContentTest, AParenteelNumbersTheChildrenAcrossTheFamilies) {
+  const store::Project tree = project_of(testing::kReportFamily);
+  base::DUTCH = true;
+  auto content = report_content(tree, options("@I2@", "down", 3));
+  ASSERT_TRUE(content.has_value()) << content.error();
+  EXPECT_EQ(content->title, "Parenteel van Hendrik Verbeek");
+  EXPECT_FALSE(content->up);
+  ASSERT_EQ(content->generations.size(), 2U);
+  const json& hendrik = content->generations[0]["persons"][0];
+  EXPECT_EQ(hendrik["marriage"], "DE WIT Johanna — ∞ 1980, Leiden; (onbekende partner)");
+  EXPECT_EQ(hendrik["children"], "1.1 Lotte Verbeek, 1.2 Sanne Verbeek");
+  EXPECT_THAT(sections(*content), ElementsAre("Generatie 0: 1 Hendrik [DE WIT Johanna — ∞ 1980, Leiden; (onbekende partner)]",
+                                              "Generatie 1: 1.1 Lotte 1.2 Sanne"));
+  base::DUTCH = false;
+  auto english = report_content(tree, options("@I2@", "UP", 0));
+  ASSERT_TRUE(english.has_value());
+  EXPECT_EQ(english->title, "Descendants of Hendrik Verbeek");
+  EXPECT_THAT(sections(*english), ElementsAre("Generation 0: 1 Hendrik"));
+}
+
+TEST(ReportContent, TheLabelsOfDeepGenerationsAndAFatherWhoIsHisOwnFather) {
+  // Each generation holds one person, 2^g, however far the walk goes.
+  const store::Project tree = project_of(
+      "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n0 @I1@ INDI\n1 NAME Ad /Lus/\n1 FAMC @F1@\n1 FAMS @F1@\n"
+      "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I1@\n0 TRLR\n");
+  auto content = report_content(tree, options("@I1@", "up", 31));
+  ASSERT_TRUE(content.has_value()) << content.error();
+  ASSERT_EQ(content->generations.size(), 31U);
+  EXPECT_EQ(content->generations[7]["label"], "Generation 7 — 5× great-grandparents");
+  EXPECT_EQ(content->generations[8]["label"], "Generation 8 — Ancestors");
+  EXPECT_EQ(content->generations[30]["persons"][0]["number"], "1073741824");
+}
+
+TEST(ReportContent, ReportsBeyondTheirLimitsAreRefused) {
+  // Ad is both parents of himself: each generation doubles.
+  const store::Project doubling = project_of(
+      "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n0 @I1@ INDI\n1 NAME Ad /Lus/\n1 FAMC @F1@\n1 FAMS @F1@\n"
+      "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I1@\n1 CHIL @I1@\n0 TRLR\n");
+  struct Case {
+    std::string direction;
+    std::uint32_t generations;
+    std::string expected;  // the refusal, or the number of sections
+  };
+  const Case cases[] = {
+      {"up", 32, std::string(kTooManyAncestorGenerations)},
+      {"up", 4'000'000'000, std::string(kTooManyAncestorGenerations)},
+      {"up", 12, "12"},  // 4095 persons
+      {"up", 13, std::string(kTooManyReportEntries)},
+      {"up", 31, std::string(kTooManyReportEntries)},
+      // Descendants: Ad is his own child, so the line never ends by itself.
+      {"down", 100, "101"},
+      {"down", 4'000'000'000, std::string(kTooManyReportEntries)},
+      // A parenteel counts generations below the root, so 32 is no problem.
+      {"down", 32, "33"},
+  };
+  for (const Case& c : cases) {
+    auto content = report_content(doubling, options("@I1@", c.direction, c.generations));
+    EXPECT_EQ(content ? std::to_string(content->generations.size()) : content.error(), c.expected)
+        << c.direction << " " << c.generations;
+  }
+}
+
+TEST(ReportContent, ARootThatIsNoPersonIsNotFoundInOneClosedProgressJob) {
+  const store::Project tree = project_of(testing::kReportFamily);
+  auto& recorder = virelda::testing::progress_recorder();
+  recorder.take();
+  for (const char* xref : {"@F1@", "@X9@", ""}) {
+    for (const char* direction : {"up", "down"}) {
+      auto report = build_report(tree, options(xref, direction, 3), std::nullopt);
+      ASSERT_FALSE(report.has_value());
+      EXPECT_EQ(report.error(), "persoon niet gevonden");
+    }
+  }
+  const std::vector<std::string> events = recorder.take();
+  ASSERT_EQ(events.size(), 12U);
+  EXPECT_EQ(events[0], "Laying out the report (Typst)… 0/0");
+  EXPECT_EQ(events[1], " 0/0 finished");
+}
+
+TEST(ReportContent, ChartsFollowTheGenerationsAskedForAndComeBoxesFirst) {
+  const store::Project tree = project_of(testing::kReportFamily);
+  ExportOptions both = options("@I1@", "up", 3);
+  both.chart = true;
+  both.radial = true;
+  auto content = report_content(tree, both);
+  ASSERT_TRUE(content.has_value());
+  ASSERT_EQ(content->chart_pages.size(), 2U);
+  EXPECT_THAT(content->chart_pages[0], HasSubstr(">VERBEEK</text>"));
+  EXPECT_THAT(content->chart_pages[1], HasSubstr("<circle"));
+  EXPECT_THAT(content->chart_pages[0], ::testing::Not(HasSubstr("<circle")));
+
+  // A box chart of 13 generations has too many tiles for any printer.
+  ExportOptions tiled = options("@I1@", "up", 13);
+  tiled.chart = true;
+  tiled.page_mode = "tile";
+  auto refused = report_content(tree, tiled);
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_THAT(refused.error(), HasSubstr("200"));
+  tiled.page_mode = "Tile";
+  EXPECT_TRUE(report_content(tree, tiled).has_value());
+}
+
+TEST(ReportContent, TheMapTakesTheScopeOneGenerationShortOfTheReport) {
+  const store::Project tree = project_of(testing::kReportFamily);
+  ExportOptions up = options("@I1@", "up", 2);
+  up.map = true;
+  auto content = report_content(tree, up);
+  ASSERT_TRUE(content.has_value() && content->map_persons.has_value());
+  EXPECT_THAT(*content->map_persons, ElementsAre("@I1@", "@I2@", "@I3@"));
+  ExportOptions down = options("@I2@", "down", 1);
+  down.map = true;
+  content = report_content(tree, down);
+  ASSERT_TRUE(content.has_value() && content->map_persons.has_value());
+  EXPECT_THAT(*content->map_persons, ElementsAre("@I2@"));
+  down.map = false;
+  content = report_content(tree, down);
+  EXPECT_FALSE(content->map_persons.has_value());
+}
+
+TEST(AncestorCharts, BoxesStandByTheirKekuleNumbers) {
+  const ChartPerson someone{.given = "A", .surname = "B", .birth = "", .death = "", .notes = {}, .photo = {}};
+  const AncestorTable table = {{1, someone}, {3, someone}, {16, someone}};
+  const ChartDrawing five = draw_ancestor_boxes(table, 5, false);
+  EXPECT_EQ(five.width, 260);
+  EXPECT_EQ(five.height, 304);
+  // Only the connector from 1 to its mother 3; 16's child 8 is not there.
+  EXPECT_EQ(five.svg.find("<path"), five.svg.rfind("<path"));
+  EXPECT_THAT(five.svg, HasSubstr(R"(<path d="M46 152 H50 V228 H54" fill="none" stroke="#888" stroke-width="0.3"/>)"));
+  EXPECT_THAT(five.svg, HasSubstr(R"(<rect x="210" y="1.5" width="44")"));
+
+  const ChartDrawing six = draw_ancestor_boxes(table, 6, false);
+  EXPECT_EQ(six.width, 312);
+  EXPECT_EQ(six.height, 608);
+  const ChartDrawing none = draw_ancestor_boxes({{1, someone}}, 0, true);
+  EXPECT_EQ(none.width, 60);
+  EXPECT_EQ(none.height, 186);
+}
+
+TEST(AncestorCharts, FanSectorsTakeTheirShareAndTheHueOfTheirBranch) {
+  EXPECT_EQ(draw_ancestor_fan({}, 4).width, 198);
+  EXPECT_EQ(draw_ancestor_fan({}, 0).width, 102);
+  EXPECT_EQ(draw_ancestor_fan({}, 6).height, 294);
+  std::vector<float> hues;
+  for (const std::uint32_t n : {2U, 3U, 4U, 5U, 6U, 7U, 8U, 15U, 31U, 4'294'967'295U}) hues.push_back(ancestor_hue(n));
+  EXPECT_THAT(hues, ElementsAre(210, 28, 210, 140, 28, 285, 210, 285, 285, 285));
+
+  // Number 2 fills the left half from straight up, number 3 the right half.
+  const ChartPerson someone{.given = "A", .surname = "B", .birth = "", .death = "", .notes = {}, .photo = {}};
+  ChartDrawing fan = draw_ancestor_fan({{1, someone}, {2, someone}}, 2);
+  ChartDrawing by_hand;
+  by_hand.width = fan.width;
+  write_box_lines(by_hand, 51, 51, someone, std::nullopt);
+  write_fan_segment(by_hand, 51, 51, 1, -270, -90, someone, 210, std::nullopt);
+  EXPECT_EQ(fan.svg, by_hand.svg);
+}
+
+TEST(ReportEntries, PersonDictKeepsItsKeysInOrder) {
+  EXPECT_EQ(person_dict("Jan", "Smit", "1900", "", {"n1"}, "4", {}).dump(),
+            R"({"number":"4","given":"Jan","surname":"Smit","birth":"1900","death":"","notes":["n1"]})");
+  EXPECT_EQ(person_dict("Jan", "Smit", "", "", {}, "1", {{"parents", "P"}, {"given", "Johannes"}}).dump(),
+            R"({"number":"1","given":"Johannes","surname":"Smit","birth":"","death":"","notes":[],"parents":"P"})");
+}
+
+TEST(ReportEntries, MarriageEntriesOfARange) {
+  const ChartPerson p{.given = "G", .surname = "S", .birth = "", .death = "", .notes = {}, .photo = {}};
+  const AncestorTable table = {{1, p}, {2, p}, {3, p}, {6, p}};
+  const MarriageTable marriages = {{2, "1950, Delft"}, {4, "1920"}};
+  const auto numbers = [&](std::uint64_t from, std::uint64_t to) {
+    std::string out;
+    for (const json& e : marriage_entries(table, marriages, from, to))
+      out += e["number"].get<std::string>() + "[" + e["marriage"].get<std::string>() + "] ";
+    return out;
+  };
+  EXPECT_EQ(numbers(2, 4), "2[1950, Delft] 3[] ");
+  EXPECT_EQ(numbers(1, 2), "1[] ");
+  EXPECT_EQ(numbers(4, 8), "6[] ");
+  EXPECT_EQ(numbers(8, 16), "");
+}
+
+TEST(ReportEntries, TheYearsOfAMapListEntry) {
+  struct Case {
+    std::optional<std::int32_t> birth;
+    const char* death;
+    const char* years;
+  };
+  const Case cases[] = {
+      {1900, "12 MAR 1950", "1900–1950"}, {1900, "", "°1900"},           {std::nullopt, "BET 1940 AND 1945", "†1940"},
+      {std::nullopt, "TO 1945", "†1945"}, {1900, "in de oorlog", "°1900"}, {1900, "1950, Gent", "1900–1950"},
+      {-5, "", "°-5"},                    {std::nullopt, "", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(map_list_years(c.birth, c.death), c.years) << c.death;
+}
+
+TEST(ReportInputs, TheMapPageAndItsListsPerLifePhase) {
+  const store::Project tree = project_of(testing::kReportFamily);
+  ReportContent without;
+  without.title = "T";
+  auto none = prepare_report(tree, without, std::nullopt);
+  ASSERT_TRUE(none.has_value());
+  EXPECT_EQ(none->inputs["map_pages"], 0);
+  EXPECT_TRUE(none->files.empty());
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : none->inputs.items()) keys.push_back(key);
+  EXPECT_THAT(keys, ElementsAre("title", "root", "text", "up", "generations", "chart_pages", "map_pages", "map_lists",
+                                "families", "watermark", "lang", "labels"));
+  EXPECT_EQ(none->inputs["labels"].dump(), R"({"children":"Children:","child_of":"Child of","places":"Places per life phase"})");
+
+  ReportContent empty_map = without;
+  empty_map.map_persons.emplace();
+  empty_map.chart_pages = {"<svg/>", "<svg></svg>"};
+  auto map_only = prepare_report(tree, empty_map, std::nullopt);
+  ASSERT_TRUE(map_only.has_value());
+  EXPECT_EQ(map_only->inputs["map_pages"], 1);
+  EXPECT_EQ(map_only->inputs["chart_pages"], 2);
+  EXPECT_EQ(map_only->inputs["map_lists"], json::array());
+  ASSERT_EQ(map_only->files.size(), 3U);
+  EXPECT_EQ(map_only->files[0].name + " " + map_only->files[1].name + " " + map_only->files[2].name,
+            "chart_0.svg chart_1.svg map.svg");
+
+  ReportContent family = without;
+  family.map_persons = std::vector<std::string>{"@I4@", "@F1@", "@I1@", "@X@", "@I3@", "@I2@"};
+  auto lists = prepare_report(tree, family, std::nullopt);
+  ASSERT_TRUE(lists.has_value());
+  std::vector<std::string> rows;
+  for (const json& list : lists->inputs["map_lists"]) {
+    std::string row = list["label"].get<std::string>() + " " + list["color"].get<std::string>() + ":";
+    for (const json& e : list["persons"]) {
+      row += " " + e["name"].get<std::string>() + " (" + e["years"].get<std::string>() + ") " +
+             e["place"].get<std::string>() + " " + e["date"].get<std::string>() + ";";
+    }
+    rows.push_back(row);
+  }
+  EXPECT_THAT(rows, ElementsAre("Birth #2a7de1: DE WIT Johanna (°1957) Delft 1957; VERBEEK Hendrik (°1955) Utrecht 1955; "
+                                "VERBEEK Lotte (°1985) Leiden 12 MAR 1985;",
+                                "Adult #e2a100: VERBEEK Lotte (°1985) Amsterdam 2010;",
+                                "Death #555555: VERBEEK Willem (1925–1999) Utrecht 3 JUN 1999;"));
+}
+
+}  // namespace
+}  // namespace virelda::pdf
