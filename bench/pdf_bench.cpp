@@ -29,10 +29,10 @@
 #include "pdf/pdf_commands.hpp"
 #include "pdf/report_builder.hpp"
 #include "pdf/report_template.hpp"
-#include "store/project.hpp"
 #include "pdf/tree_pdf.hpp"
 #include "pdf/typesetting.hpp"
 #include "pdf/typst_engine.hpp"
+#include "store/project.hpp"
 
 namespace {
 
@@ -192,7 +192,7 @@ const virelda::store::Project& kwartierstaat_tree() {
     for (int n = 1; n <= 31; ++n) {
       const std::string photo = fmt::format("p{}.jpg", n);
       portrait.jpegsave((folder / photo).string().c_str());
-      const int generation = std::bit_width(static_cast<unsigned>(n)) - 1;
+      const int generation = static_cast<int>(std::bit_width(static_cast<unsigned>(n))) - 1;
       const int born = 1990 - 28 * generation;
       gedcom += fmt::format(
           "0 @I{0}@ INDI\n1 NAME Voornaam{0} /Achternaam{1}/\n1 SEX {2}\n1 BIRT\n2 DATE {3}\n2 PLAC {4}\n"
@@ -207,16 +207,17 @@ const virelda::store::Project& kwartierstaat_tree() {
       gedcom += fmt::format("0 @M{}@ OBJE\n1 FILE {}\n2 FORM jpg\n", n, photo);
     }
     for (int n = 1; n < 16; ++n) {
-      gedcom += fmt::format("0 @F{0}@ FAM\n1 HUSB @I{1}@\n1 WIFE @I{2}@\n1 MARR\n2 DATE {3}\n2 PLAC {4}\n1 CHIL @I{0}@\n",
-                            n, 2 * n, 2 * n + 1, 1985 - 28 * (std::bit_width(static_cast<unsigned>(n)) - 1),
-                            towns[n % 8]);
+      gedcom += fmt::format(
+          "0 @F{0}@ FAM\n1 HUSB @I{1}@\n1 WIFE @I{2}@\n1 MARR\n2 DATE {3}\n2 PLAC {4}\n1 CHIL @I{0}@\n", n, 2 * n,
+          2 * n + 1, 1985 - 28 * (static_cast<int>(std::bit_width(static_cast<unsigned>(n))) - 1), towns[n % 8]);
     }
     const vips::VImage group =
         (vips::VImage::black(3000, 2000, vips::VImage::option()->set("bands", 3)) + std::vector<double>{120, 140, 90})
             .cast(VIPS_FORMAT_UCHAR);
     for (int g = 1; g <= 2; ++g) {
       group.jpegsave((folder / fmt::format("gezin{}.jpg", g)).string().c_str());
-      gedcom += fmt::format("0 @G{0}@ OBJE\n1 FILE gezin{0}.jpg\n2 FORM jpg\n1 TITL Gezin {0}\n1 _KIND FAMILY_PHOTO\n", g);
+      gedcom +=
+          fmt::format("0 @G{0}@ OBJE\n1 FILE gezin{0}.jpg\n2 FORM jpg\n1 TITL Gezin {0}\n1 _KIND FAMILY_PHOTO\n", g);
     }
     gedcom += "0 TRLR\n";
     auto made = virelda::store::project_from_bytes(gedcom);
@@ -256,6 +257,8 @@ BENCHMARK(BM_ReportContent5Generations)->Unit(benchmark::kMillisecond);
 // once the gazetteer is loaded.
 void BM_ReportInputs5Generations(benchmark::State& state) {
   const auto content = pdf::report_content(kwartierstaat_tree(), kwartierstaat_options());
+  // The gazetteer and the map layers load once per process, not per report.
+  benchmark::DoNotOptimize(pdf::prepare_report(kwartierstaat_tree(), *content, std::nullopt));
   for (auto _ : state) {
     auto prepared = pdf::prepare_report(kwartierstaat_tree(), *content, std::nullopt);
     if (!prepared) state.SkipWithError(prepared.error().c_str());

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "pdf/family_photo_pdf.hpp"
 #include "pdf/page_previews.hpp"
 #include "pdf/report_builder.hpp"
-#include "pdf/family_photo_pdf.hpp"
 #include "pdf/tree_pdf.hpp"
 #include "pdf/typst_engine.hpp"
 
@@ -56,6 +56,16 @@ app::Result export_family_pdf_command(app::AppState& state, std::string obje, st
   return export_family_pdf(*engine, **project, obje, out_path, preview);
 }
 
+app::Result export_family_candidates_command(app::AppState& state, ExportOptions options) {
+  std::vector<media::FamilyPhotoInfo> photos;
+  {
+    auto project = app::lock_project(state);
+    if (!project) return std::unexpected(std::move(project.error()));
+    photos = family_photo_candidates(**project, options.xref, options.direction, options.generations);
+  }
+  return app::json(photos);
+}
+
 }  // namespace
 
 std::expected<ExportResult, std::string> write_report_pdf(const store::Project& project, const ExportOptions& options,
@@ -71,6 +81,7 @@ std::vector<app::Command> pdf_commands() {
       app::task_command("export_pdf", {"options"}, &export_pdf_command),
       app::task_command("export_preview", {"options", "maxPages"}, &export_preview_command),
       app::task_command("export_family_pdf", {"obje", "outPath", "preview"}, &export_family_pdf_command),
+      app::task_command("export_family_candidates", {"options"}, &export_family_candidates_command),
   };
 }
 

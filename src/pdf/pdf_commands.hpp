@@ -3,8 +3,9 @@
 // of the interface on one PDF page; it needs no tree and takes no lock.
 // `export_pdf` writes the report of the open tree to a file and
 // `export_preview` renders its first pages; `export_family_pdf` reads,
-// typesets and writes one family photo's page. These three hold the open tree
-// for their whole run, typesetting included.
+// typesets and writes one family photo's page; `export_family_candidates`
+// lists the family photos of a report's persons. These four hold the open
+// tree while they work, typesetting included.
 
 #include <expected>
 #include <filesystem>

@@ -109,6 +109,32 @@ TEST(FamilyPhotoPdfTranscripts, PreviewThenWriteThePage) {
   for (const std::string& font : testing::pdf_fonts(out)) EXPECT_EQ(font.rfind("LibertinusSerif", 0), 0U) << font;
 }
 
+// The report's candidates: the options as an object or as an array in field
+// order; what the report does not need is not read.
+TEST(FamilyPhotoPdfTranscripts, CandidatesOfAReportsScope) {
+  const TempDir dir;
+  dir.write("stamboom.ged", std::string(kTree));
+  write_photo(dir / "fotos" / "bruiloft.png", 64, 48);
+  Session cmd;
+  const json up = {{"xref", "@I3@"}, {"direction", "up"}, {"generations", 1}, {"text", false},
+                   {"chart", false}, {"photos", false},   {"notes", false},   {"page_mode", "fit"}};
+  EXPECT_EQ(cmd.ask("export_family_candidates", {{"options", up}})["err"], "geen bestand geopend");
+  ASSERT_TRUE(cmd.ask("open_gedcom", {{"path", (dir / "stamboom.ged").string()}}).contains("ok"));
+  const json listed = cmd.ask("export_family_candidates", {{"options", up}});
+  ASSERT_TRUE(listed.contains("ok")) << listed.dump();
+  ASSERT_EQ(listed["ok"].size(), 1U);
+  const json& photo = listed["ok"][0];
+  EXPECT_EQ(photo["xref"], "@M1@");
+  EXPECT_EQ(photo["path"], (dir / "fotos" / "bruiloft.png").string());
+  EXPECT_EQ(photo["tags"].size(), 2U);  // Piet links it without a rectangle
+  const json as_array = json::array({"@I9@", "down", 3, false, false, false, false, "fit"});
+  EXPECT_EQ(cmd.ask("export_family_candidates", {{"options", as_array}})["ok"], json::array());
+  const json refused = cmd.ask("export_family_candidates", {{"options", json::array({"@I3@", "up"})}});
+  EXPECT_EQ(refused["err"],
+            "invalid args `options` for command `export_family_candidates`: invalid length 2, expected struct "
+            "ExportOptions with 12 elements");
+}
+
 TEST(FamilyPhotoPdfTranscripts, Refusals) {
   const TempDir dir;
   dir.write("stamboom.ged", std::string(kTree));

@@ -115,6 +115,7 @@ describe('command wrappers', () => {
       () => api.exportFamilyPdf('@M1@', '', true),
       ['export_family_pdf', { obje: '@M1@', outPath: '', preview: true }],
     ],
+    ['exportFamilyCandidates', () => api.exportFamilyCandidates(REPORT), ['export_family_candidates', { options: REPORT }]],
     ['status', () => api.status(), ['get_status', {}]],
     ['undo', () => api.undo(), ['undo', {}]],
     ['validate', () => api.validate(), ['validate', {}]],

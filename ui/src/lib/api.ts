@@ -144,6 +144,9 @@ export const api = {
   /** One family photo's page: written to `outPath`, or with `preview` only shown as page images. */
   exportFamilyPdf: (obje: Xref, outPath: string, preview = false) =>
     invoke<FamilyPdfResult>('export_family_pdf', { obje, outPath, preview }),
+  /** The family photos on which a person of the options' scope is tagged, sorted by file name. */
+  exportFamilyCandidates: (options: ExportOptions) =>
+    invoke<FamilyPhotoInfo[]>('export_family_candidates', { options }),
 };
 
 export type Api = typeof api;
