@@ -3,10 +3,12 @@
 // to, notes taken out, pointers to records left behind removed, and the order
 // the records are written in.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "gedcom/document.hpp"
@@ -31,12 +33,39 @@ void remove_notes(gedcom::Node& record);
 void prune_pointers(std::vector<gedcom::Record>& records, const XrefViews& known);
 
 // From xref to its record's position in the tree, the later of two records
-// with one xref winning. The keys borrow the tree's xrefs.
-using PositionMap = std::unordered_map<std::string_view, std::uint64_t>;
+// with one xref winning: one flat table of the whole tree, built once per
+// plan, that also serves as the record map and the set of known xrefs. It
+// borrows the tree, which must not change while the map lives.
+class PositionMap {
+ public:
+  explicit PositionMap(const std::vector<gedcom::Record>& tree);
+  [[nodiscard]] std::optional<std::uint64_t> find(std::string_view xref) const;
+  [[nodiscard]] bool contains(std::string_view xref) const { return find(xref).has_value(); }
+  [[nodiscard]] bool empty() const { return filled_ == 0; }
+
+ private:
+  // The xref's bytes are kept beside its position, so that a look-up reads
+  // them without going through the record.
+  struct Slot {
+    const char* xref = nullptr;
+    std::uint32_t size = 0;
+    std::uint32_t hash = 0;
+    std::uint64_t record = 0;  // 1 + its position; 0 for an empty slot
+  };
+  // The slot holding `xref`, or the empty one where it would go.
+  [[nodiscard]] std::size_t slot_at(std::string_view xref, std::uint32_t hash) const;
+  std::vector<Slot> slots_;
+  std::size_t filled_ = 0;
+};
+
+[[nodiscard]] inline PositionMap position_map(const std::vector<gedcom::Record>& tree) { return PositionMap(tree); }
 
 // The same with the xrefs of a position map as the known ones.
 void prune_pointers(std::vector<gedcom::Record>& records, const PositionMap& known);
-[[nodiscard]] PositionMap position_map(const std::vector<gedcom::Record>& tree);
+
+// Removes, at any depth, every line whose pointer `left_behind` refuses, with
+// its sub-lines; a record that loses nothing is not copied.
+void prune_pointers_if(std::vector<gedcom::Record>& records, const std::function<bool(std::string_view)>& left_behind);
 
 // HEAD 0, TRLR the largest value, a record without known position just below
 // it, any other its position in the tree.

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "gedcom/date.hpp"
-#include "gedcom/events.hpp"
+#include "gedcom/node.hpp"
 #include "package/relatives_walk.hpp"
 
 namespace virelda::package {
@@ -14,17 +14,27 @@ namespace {
 // Years are at most four digits, so sums and differences fit easily.
 using Year = std::int64_t;
 
-std::optional<Year> birth_year(const gedcom::Node& person) {
-  const auto birth = gedcom::birth_summary(person);
-  if (!birth) return std::nullopt;
-  return gedcom::date_year(birth->date);
-}
-
 // The year of the line's first DATE child.
 std::optional<Year> line_year(const gedcom::Node& line) {
   const gedcom::Node* date = line.child("DATE");
   if (date == nullptr) return std::nullopt;
   return gedcom::date_year(date->value);
+}
+
+// The year of `birth_summary`'s date, without copying its texts: the BIRT
+// when it has a date, a phrase or a place, else the CHR. A date without
+// value (shown as its phrase) has no year.
+std::optional<Year> birth_year(const gedcom::Node& person) {
+  const gedcom::Node* event = person.child("BIRT");
+  if (event != nullptr) {
+    const gedcom::Node* date = event->child("DATE");
+    const bool has_date =
+        date != nullptr && (!gedcom::trim_unicode(date->value).empty() || !date->child_value("PHRASE").empty());
+    if (!has_date && event->child_value("PLAC").empty()) event = nullptr;
+  }
+  if (event == nullptr) event = person.child("CHR");
+  if (event == nullptr) return std::nullopt;
+  return line_year(*event);
 }
 
 void keep_smaller(std::optional<Year>& bound, std::optional<Year> candidate) {

@@ -167,9 +167,10 @@ std::uint64_t package_media_bytes(std::span<const PackageMedia> media) {
 }
 
 std::vector<FamilyPhotoRow> family_photo_rows(const gedcom::Document& tree, const gedcom::Document& package,
-                                              const XrefSet& persons, const XrefSet& private_xrefs) {
+                                              const std::vector<std::string>& package_persons,
+                                              const XrefSet& private_xrefs) {
   std::vector<FamilyPhotoRow> rows;
-  if (persons.empty()) return rows;
+  if (package_persons.empty()) return rows;
   XrefMap<std::uint64_t> tagged;
   for (const gedcom::Record& record : tree.records) {
     if (record->tag == "OBJE" && record->xref && store::media_kind(*record) == "FAMILY_PHOTO") {
@@ -177,6 +178,7 @@ std::vector<FamilyPhotoRow> family_photo_rows(const gedcom::Document& tree, cons
     }
   }
   if (tagged.empty()) return rows;
+  const XrefViews persons(package_persons.begin(), package_persons.end());
   // One pass over the package's persons counts every photo's tags at once.
   for (const gedcom::Record& record : package.records) {
     if (record->tag != "INDI") continue;

@@ -87,7 +87,8 @@ struct FamilyPhotoRow {
 // The family photos of `tree`, in its record order, on which at least one of
 // `persons` that is not `private_xrefs` is tagged in `package`.
 [[nodiscard]] std::vector<FamilyPhotoRow> family_photo_rows(const gedcom::Document& tree,
-                                                            const gedcom::Document& package, const XrefSet& persons,
+                                                            const gedcom::Document& package,
+                                                            const std::vector<std::string>& persons,
                                                             const XrefSet& private_xrefs);
 
 }  // namespace virelda::package

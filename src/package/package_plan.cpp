@@ -1,7 +1,6 @@
 #include "package/package_plan.hpp"
 
 #include <algorithm>
-#include <deque>
 #include <utility>
 
 #include "gedcom/record_index.hpp"
@@ -41,13 +40,69 @@ void strip_notes(gedcom::Record& record) {
   if (has_notes(*record)) remove_notes(record.edit());
 }
 
-// The state of one planning run. Xrefs are held as views: of the tree's
-// records, which the caller keeps locked, or of `owned` for xrefs that the
-// walks made.
+// A set of xrefs as marks on the tree's records, by position: one lookup in
+// the position map and no allocation for an xref of the tree; an xref no
+// record carries (a dangling link the walks met) goes into a small set.
+class XrefMarks {
+ public:
+  XrefMarks(const std::vector<gedcom::Record>& tree, const PositionMap& positions)
+      : tree_(&tree), positions_(&positions), marks_(tree.size(), 0) {}
+
+  // True when the xref was not in the set yet.
+  bool insert(std::string_view xref) {
+    if (const auto at = positions_->find(xref)) {
+      if (marks_[*at] != 0) return false;
+      marks_[*at] = 1;
+      members_.push_back((*tree_)[*at]->xref.view());
+      return true;
+    }
+    const auto [it, fresh] = others_.emplace(xref);
+    if (fresh) members_.emplace_back(*it);
+    return fresh;
+  }
+  // For an xref already found in the position map.
+  [[nodiscard]] bool contains_at(std::uint64_t position) const { return marks_[position] != 0; }
+  void insert_at(std::uint64_t position) {
+    if (marks_[position] != 0) return;
+    marks_[position] = 1;
+    members_.push_back((*tree_)[position]->xref.view());
+  }
+  [[nodiscard]] bool contains(std::string_view xref) const {
+    if (const auto at = positions_->find(xref)) return marks_[*at] != 0;
+    return others_.contains(xref);
+  }
+  void erase(std::string_view xref) {
+    if (const auto at = positions_->find(xref)) {
+      marks_[*at] = 0;
+    } else if (const auto found = others_.find(xref); found != others_.end()) {
+      others_.erase(found);
+    }
+  }
+  // The xrefs inserted, in order; an erased one stays listed.
+  [[nodiscard]] const std::vector<std::string_view>& members() const { return members_; }
+
+ private:
+  const std::vector<gedcom::Record>* tree_;
+  const PositionMap* positions_;
+  std::vector<std::uint8_t> marks_;
+  XrefSet others_;
+  std::vector<std::string_view> members_;
+};
+
+// The state of one planning run. Xrefs are held as views of the tree's
+// records, which the caller keeps locked, or of the sets that own them.
 class Planner {
  public:
   Planner(const store::Project& tree, const PackageOptions& options)
-      : tree_(tree), options_(options), index_(tree.doc), positions_(position_map(tree.doc.records)) {}
+      : tree_(tree),
+        options_(options),
+        index_(tree.doc),
+        positions_(tree.doc.records),
+        scope_(tree.doc.records, positions_),
+        omitted_(tree.doc.records, positions_),
+        persons_(tree.doc.records, positions_),
+        families_(tree.doc.records, positions_),
+        taken_(tree.doc.records, positions_) {}
 
   std::expected<PlannedPackage, std::string> run() {
     if (options_.scope != "all") {
@@ -65,16 +120,16 @@ class Planner {
   }
 
  private:
-  void add(std::string xref) { scope_.insert(owned_.emplace_back(std::move(xref))); }
+  void add(std::string_view xref) { scope_.insert(xref); }
 
-  void add_all(std::vector<std::string> xrefs) {
-    for (std::string& xref : xrefs) add(std::move(xref));
+  void add_all(const std::vector<std::string>& xrefs) {
+    for (const std::string& xref : xrefs) add(xref);
   }
 
   void add_walk(StepFunction step, std::uint64_t limit) {
-    for (Reached& reached : walk_relatives(index_, options_.xref, limit, step)) {
+    for (const Reached& reached : walk_relatives(index_, options_.xref, limit, step)) {
       selection_.depth = std::max(selection_.depth, reached.generation + 1);
-      add(std::move(reached.xref));
+      add(reached.xref);
     }
   }
 
@@ -109,7 +164,7 @@ class Planner {
   void widen() {
     for (auto [wanted, step] : {std::pair{options_.siblings, &siblings_of}, std::pair{options_.spouses, &spouses_of}}) {
       if (!wanted) continue;
-      const std::vector<std::string_view> members(scope_.begin(), scope_.end());
+      const std::vector<std::string_view> members = scope_.members();
       for (std::string_view member : members) add_all(step(index_, member));
     }
   }
@@ -127,7 +182,7 @@ class Planner {
         selection_.private_xrefs.emplace(record->xref.view());
       }
     }
-    for (std::string_view xref : omitted_) scope_.erase(xref);
+    for (std::string_view xref : omitted_.members()) scope_.erase(xref);
   }
 
   void choose_persons() {
@@ -186,8 +241,8 @@ class Planner {
   // With living persons shielded or left out, the notes and sources reached
   // from them through notes and sources only; the whole tree's other records
   // must not bring them back in.
-  [[nodiscard]] XrefViews shielded_notes_and_sources() const {
-    XrefViews reached;
+  [[nodiscard]] XrefMarks shielded_notes_and_sources() const {
+    XrefMarks reached(tree_.doc.records, positions_);
     std::vector<std::string> stack;
     for (const gedcom::Record& record : tree_.doc.records) {
       const bool hidden_person = record->tag == "INDI" && (selection_.private_xrefs.contains(record->xref.view()) ||
@@ -200,10 +255,10 @@ class Planner {
       const std::string xref = std::move(stack.back());
       stack.pop_back();
       const auto position = positions_.find(xref);
-      if (position == positions_.end()) continue;
-      const gedcom::Node& target = *tree_.doc.records[position->second];
+      if (!position) continue;
+      const gedcom::Node& target = *tree_.doc.records[*position];
       if (target.tag != "NOTE" && target.tag != "SOUR") continue;
-      if (!reached.insert(position->first).second) continue;
+      if (!reached.insert(xref)) continue;
       collect_references(target, stack);
     }
     return reached;
@@ -213,7 +268,8 @@ class Planner {
     std::vector<std::string> stack;
     for (const gedcom::Record& record : exported_) collect_references(*record, stack);
     if (options_.scope == "all") {
-      const XrefViews shielded = options_.living == "show" ? XrefViews() : shielded_notes_and_sources();
+      const XrefMarks shielded =
+          options_.living == "show" ? XrefMarks(tree_.doc.records, positions_) : shielded_notes_and_sources();
       for (const gedcom::Record& record : tree_.doc.records) {
         const std::string_view tag = record->tag;
         if (tag == "HEAD" || tag == "TRLR" || tag == "INDI" || tag == "FAM" || tag == "OBJE") continue;
@@ -229,16 +285,15 @@ class Planner {
     while (!stack.empty()) {
       const std::string xref = std::move(stack.back());
       stack.pop_back();
-      if (taken_.contains(xref)) continue;
       const auto position = positions_.find(xref);
-      if (position == positions_.end()) continue;
-      const gedcom::Record& record = tree_.doc.records[position->second];
+      if (!position || taken_.contains_at(*position)) continue;
+      const gedcom::Record& record = tree_.doc.records[*position];
       const std::string_view tag = record->tag;
       if (tag == "FAM" || tag == "INDI" || (tag == "NOTE" && !options_.notes)) continue;
       gedcom::Record copy = record;
       if (!options_.notes) strip_notes(copy);
       collect_references(*copy, stack);
-      taken_.insert(position->first);
+      taken_.insert_at(*position);
       exported_.push_back(std::move(copy));
     }
   }
@@ -252,7 +307,14 @@ class Planner {
     PlannedPackage plan;
     plan.doc.records.reserve(keyed.size());
     for (auto& [key, record] : keyed) plan.doc.records.push_back(std::move(record));
-    prune_pointers(plan.doc.records, positions_);
+    XrefMarks exported(tree_.doc.records, positions_);
+    for (const gedcom::Record& record : plan.doc.records) {
+      if (record->xref) exported.insert(record->xref.view());
+    }
+    prune_pointers_if(plan.doc.records, [&](std::string_view target) {
+      const auto position = positions_.find(target);
+      return position && !exported.contains_at(*position);
+    });
     plan.doc.encoding = gedcom::TextEncoding::Utf8;
     plan.doc.bom = false;
     plan.doc.lf_only = tree_.doc.lf_only;
@@ -268,12 +330,11 @@ class Planner {
   const PackageOptions& options_;
   gedcom::RecordIndex index_;
   PositionMap positions_;  // also the record map and the known xrefs
-  std::deque<std::string> owned_;
-  XrefViews scope_;
-  XrefViews omitted_;
-  XrefViews persons_;
-  XrefViews families_;
-  XrefViews taken_;
+  XrefMarks scope_;
+  XrefMarks omitted_;
+  XrefMarks persons_;
+  XrefMarks families_;
+  XrefMarks taken_;
   std::vector<gedcom::Record> exported_;
   PackageSelection selection_;
 };

@@ -14,8 +14,7 @@ PackagePlan summarize_plan(const store::Project& tree, const PlannedPackage& pla
   summary.private_persons = selection.private_xrefs.size();
   summary.omitted = selection.omitted;
 
-  const XrefSet persons(selection.persons.begin(), selection.persons.end());
-  summary.family_photos = family_photo_rows(tree.doc, plan.project.doc, persons, selection.private_xrefs);
+  summary.family_photos = family_photo_rows(tree.doc, plan.project.doc, selection.persons, selection.private_xrefs);
   std::ranges::stable_sort(summary.family_photos, media::lowercase_less, &FamilyPhotoRow::title);
 
   for (const PackageMedia& item : plan.media) {

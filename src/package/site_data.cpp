@@ -162,7 +162,7 @@ void append_person(std::string& out, const SiteSources& sources, const Node& per
   std::string media = "[";
   std::optional<std::string> portrait;
   if (!sources.media.empty()) {
-    const std::optional<std::string> candidate = primary_photo_xref(sources.tree, person);
+    const std::optional<std::string> candidate = primary_photo_xref(sources.records, person);
     for (const Node& line : person.children) {
       if (line.tag != "OBJE") continue;
       const auto found = sources.media.find(line.value.view());

@@ -1,0 +1,76 @@
+// `package_plan` of the whole tree, as the export view asks it after every
+// change of a choice (target: under 500 ms on the ~100 MB tree): living
+// persons shown, and shielded (the living test on every person, and the
+// notes and sources only they point at kept home).
+//
+//   VIRELDA_BENCH_TREE=FILE   the tree (bench/package-bench.sh makes the ~100 MB
+//                             one with scale-gedcom.py)
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <cstdlib>
+#include <iostream>
+
+#include "app/command.hpp"
+#include "commands/command_table.hpp"
+#include "store/project.hpp"
+
+namespace virelda::app {
+namespace {
+
+AppState& tree_state() {
+  static AppState state;
+  static const bool opened = [] {
+    const char* path = std::getenv("VIRELDA_BENCH_TREE");
+    if (path == nullptr) {
+      std::cerr << "set VIRELDA_BENCH_TREE to a GEDCOM file (bench/package-bench.sh)\n";
+      std::exit(1);
+    }
+    auto project = store::open_document(path);
+    if (!project) {
+      std::cerr << path << ": " << project.error() << "\n";
+      std::exit(1);
+    }
+    replace_project(state, std::move(*project));
+    return true;
+  }();
+  (void)opened;
+  return state;
+}
+
+void package_plan(benchmark::State& state, const char* living) {
+  const Command* command = commands::find_command("package_plan");
+  const json args = {{"options",
+                      {{"scope", "all"},
+                       {"living", living},
+                       {"ged551", true},
+                       {"ged7", true},
+                       {"html", true},
+                       {"kinds", {"PORTRAIT", "FAMILY_PHOTO", "GRAVESTONE", "MEMORIAL_CARD", "HISTORICAL_DOCUMENT"}}}}};
+  for (auto _ : state) {
+    Result result = run_guarded(*command, tree_state(), Payload{args, false});
+    if (!result) {
+      state.SkipWithError(result.error().c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(result);
+  }
+}
+BENCHMARK_CAPTURE(package_plan, all_shown, "show")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(package_plan, all_private, "private")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace virelda::app
+
+// Memory kept between iterations, as a long-running program keeps it; the
+// tree is read before any clock.
+int main(int argc, char** argv) {
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  virelda::app::tree_state();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
