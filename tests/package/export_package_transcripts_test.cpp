@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -70,7 +71,7 @@ Output run(const std::string& command) {
 
 std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
-// "name method" for every entry, as zipinfo lists them ("stor" or "defN").
+// "name method" for every entry as zipinfo lists it: "stored" or "deflated".
 std::vector<std::string> entries(const fs::path& zip) {
   std::istringstream lines(run("zipinfo -s " + quoted(zip)).text);
   std::vector<std::string> found;
@@ -82,7 +83,8 @@ std::vector<std::string> entries(const fs::path& zip) {
     std::string ignored_date, ignored_time;
     fields >> ignored_date >> ignored_time;
     std::getline(fields >> std::ws, name);
-    found.push_back(name + " " + method);
+    // zipinfo names the deflate level it reads from the flags (defN, defX, ...).
+    found.push_back(name + (method.starts_with("def") ? " deflated" : method == "stor" ? " stored" : " " + method));
   }
   return found;
 }
@@ -196,18 +198,19 @@ TEST_F(ExportPackageTranscripts, AZipHoldsEveryFormatAndEachMediaFileOnce) {
   EXPECT_NE(test.text.find("No errors detected"), std::string::npos) << test.text;
   // Compressed photos are stored; TIFF, BMP, documents and text deflated.
   EXPECT_EQ(entries(zip), (std::vector<std::string>{
-                              "Familie.ged defN",
-                              "Familie (GEDCOM 7).ged defN",
-                              "index.html defN",
-                              "images/piet.jpg stor",
-                              "images/scan.TIF defN",
-                              "images/kaart.bmp defN",
-                              "brieven/brief.pdf defN",
-                              "images/Foto.jpg stor",
-                              "images/foto-2.JPG stor",
+                              "Familie.ged deflated",
+                              "Familie (GEDCOM 7).ged deflated",
+                              "index.html deflated",
+                              "images/piet.jpg stored",
+                              "images/scan.TIF deflated",
+                              "images/kaart.bmp deflated",
+                              "brieven/brief.pdf deflated",
+                              "images/Foto.jpg stored",
+                              "images/foto-2.JPG stored",
                           }));
-  EXPECT_NE(run("unzip -z " + quoted(zip)).text.find("Gemaakt met Quillmar Virelda - https://virelda.example"),
-            std::string::npos);
+  // The comment in the user's language; the session speaks English.
+  const std::string comment = run("unzip -z " + quoted(zip)).text;
+  EXPECT_NE(comment.find("Made with Quillmar Virelda - https://virelda.example"), std::string::npos) << comment;
   // The old package was replaced in one step; the stranger's file is untouched
   // and nothing temporary is left.
   EXPECT_EQ(folder_listing(dir / "uit"), (std::vector<std::string>{"pakket.zip", "pakket.zip.tmp"}));
@@ -252,18 +255,18 @@ TEST_F(ExportPackageTranscripts, GedcomSevenAloneMakesAGedzip) {
   EXPECT_EQ(run("unzip -t " + quoted(zip)).status, 0);
   const std::vector<std::string> listed = entries(zip);
   ASSERT_FALSE(listed.empty());
-  EXPECT_EQ(listed.front(), "gedcom.ged defN");
+  EXPECT_EQ(listed.front(), "gedcom.ged deflated");
   // Every FILE of the GEDCOM names an entry of the archive.
   const fs::path out = dir / "gdz";
   ASSERT_EQ(run("unzip -q " + quoted(zip) + " -d " + quoted(out)).status, 0);
   std::istringstream lines(read_text(out / "gedcom.ged"));
-  std::size_t files = 0;
+  std::set<std::string> files;
   for (std::string line; std::getline(lines, line);) {
     if (!line.starts_with("1 FILE ")) continue;
-    ++files;
+    files.insert(line.substr(7));
     EXPECT_TRUE(fs::is_regular_file(out / line.substr(7))) << line;
   }
-  EXPECT_EQ(files, kMediaFiles);
+  EXPECT_EQ(files.size(), kMediaFiles);
   EXPECT_EQ(listed.size(), kMediaFiles + 1);
 }
 

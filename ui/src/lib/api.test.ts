@@ -122,6 +122,7 @@ describe('command wrappers', () => {
     ['getTree', () => api.getTree('@I1@', 3, 2), ['get_tree', { xref: '@I1@', up: 3, down: 2 }]],
     ['relationship', () => api.relationship('@I1@', '@I2@'), ['relationship', { a: '@I1@', b: '@I2@' }]],
     ['packagePlan', () => api.packagePlan(packageOptions), ['package_plan', { options: packageOptions }]],
+    ['exportPackage', () => api.exportPackage(packageOptions), ['export_package', { options: packageOptions }]],
     ['setNote', () => api.setNote('@I1@', 0, 'x'), ['set_note', { owner: '@I1@', index: 0, text: 'x' }]],
     [
       'mergeDuplicateFamilies',

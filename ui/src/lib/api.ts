@@ -19,6 +19,7 @@ import type {
   MapPointsResult,
   MergeApplyResult,
   MergePreview,
+  PackageExportResult,
   PackageOptions,
   PackagePlan,
   IssueRow,
@@ -136,6 +137,8 @@ export const api = {
     invoke<ExportResult>('export_svg_pdf', { svg, width, height, outPath, a4 }),
   /** The summary of a package with these choices; nothing is written. */
   packagePlan: (options: PackageOptions) => invoke<PackagePlan>('package_plan', { options }),
+  /** Writes the package into a ZIP, a new folder or one file. */
+  exportPackage: (options: PackageOptions) => invoke<PackageExportResult>('export_package', { options }),
   /** The report of the options written to their out_path. */
   exportPdf: (options: ExportOptions) => invoke<ExportResult>('export_pdf', { options }),
   /** The report's first pages as page images (data addresses), six unless asked otherwise. */

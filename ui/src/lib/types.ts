@@ -552,3 +552,14 @@ export interface PackagePlan {
   root_private: boolean;
   family_photos: PackageFamilyPhoto[];
 }
+
+/** What an export wrote. */
+export interface PackageExportResult {
+  /** The ZIP file, the new package folder or the one file. */
+  path: string;
+  /** The generated files in the order written; media files are not listed. */
+  files: string[];
+  media: number;
+  /** Generated files plus media, before compression. */
+  bytes: number;
+}
