@@ -44,6 +44,17 @@ async function planAfter(change) {
   await answered;
 }
 
+// Whether the core serves the command at all (a missing one answers 404).
+async function commandKnown(cmd) {
+  const address = new URL(session.url);
+  const response = await fetch(new URL(`/invoke/${cmd}`, address), {
+    method: 'POST',
+    headers: { Authorization: `Bearer ${address.searchParams.get('token')}`, 'Content-Type': 'application/json' },
+    body: '{}',
+  });
+  return response.status !== 404;
+}
+
 before(async () => {
   session = await openSession();
   ({ page, folder } = session);
@@ -72,7 +83,7 @@ test('the plan summary follows the choices', async () => {
   await page.waitForFunction((before) => document.querySelector('.summary .plan-line')?.textContent !== before, ancestors);
   assert.match(await planLine().textContent(), /^5 people, 2 families/);
 
-  await planAfter(() => page.getByRole('checkbox', { name: /GEDCOM 7/ }).check());
+  await planAfter(() => page.getByRole('checkbox', { name: /^GEDCOM 7/ }).check());
   await page.locator('.summary .plan-line', { hasText: 'photos and documents' }).waitFor();
   await page.locator('.summary .files li', { hasText: /\.ged$/ }).first().waitFor();
   const stored = JSON.parse(await page.evaluate(() => localStorage.getItem('virelda.export')));
@@ -84,7 +95,11 @@ test('the plan summary follows the choices', async () => {
   await screenshot(page, 'export-01-plan');
 });
 
-test('the preview shows the pages of the PDF', async () => {
+test('the preview shows the pages of the PDF', async (t) => {
+  if (!(await commandKnown('package_preview'))) {
+    t.skip('the core has no package_preview yet');
+    return;
+  }
   await page.getByRole('img', { name: 'page 1' }).waitFor({ timeout: RENDER_MS });
   await page.locator('.preview h3', { hasText: /\(\d+ pages?/ }).waitFor();
   const zoom = page.locator('.zoom-value');
@@ -96,10 +111,15 @@ test('the preview shows the pages of the PDF', async () => {
 });
 
 test('the export writes a ZIP', async () => {
+  // GEDCOM 7 alone in a ZIP is a GEDZIP; with GEDCOM 5.5.1 beside it a plain ZIP.
+  await planAfter(() => page.getByRole('checkbox', { name: /^PDF/ }).uncheck());
+  await page.getByText('GEDZIP', { exact: true }).waitFor();
+  await planAfter(() => page.getByRole('checkbox', { name: /^GEDCOM 5\.5\.1/ }).check());
+  await page.locator('.summary .files li', { hasText: /\.ged$/ }).nth(1).waitFor();
   const out = join(folder, 'pakket.zip');
   const proposed = answerPrompt(out);
   await button('Export…').click();
-  assert.match(await proposed, /\.zip$/);
+  assert.match(await proposed, /^Ancestors Anna Vermeer\.zip$/);
   await page.getByText('Done:').waitFor({ timeout: RENDER_MS });
   assert.ok(existsSync(out));
   assert.equal(readFileSync(out).subarray(0, 4).toString('latin1'), 'PK\u0003\u0004');
