@@ -131,11 +131,18 @@ test('the family-photo card previews its page and writes its PDF', async () => {
   const card = page.getByRole('region', { name: 'One family photo to PDF' });
   assert.match(await card.locator('option').first().textContent(), /\(2 pers\., 1935\)/);
   await card.getByRole('img', { name: 'family photo' }).waitFor({ timeout: RENDER_MS });
+  // Without package_preview the earlier previews left their failure in the banner, over any notice.
+  if (!(await commandKnown('package_preview'))) await page.locator('.error-banner button').click();
   const out = join(folder, 'feest.pdf');
   const proposed = answerPrompt(out);
+  const written = page.waitForResponse(
+    (r) => new URL(r.url()).pathname === '/invoke/export_family_pdf' && JSON.parse(r.request().postData()).preview === false,
+    { timeout: RENDER_MS },
+  );
   await card.getByRole('button', { name: 'Make PDF…' }).click();
-  await proposed;
-  await page.getByText(`PDF made: ${out}`).first().waitFor({ timeout: RENDER_MS });
+  assert.match(await proposed, /\.pdf$/);
+  assert.equal((await (await written).json())[0].path, out);
+  await page.getByText(`PDF made: ${out}`).first().waitFor();
   assert.equal(readFileSync(out).subarray(0, 5).toString('latin1'), '%PDF-');
   await screenshot(page, 'export-04-family');
 });
