@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# `package_plan` with scope "all" on the ~100 MB tree that make-large-tree.sh
+# `package_plan` with scope "all" and `export_package` to a ZIP on the ~100 MB tree that make-large-tree.sh
 # makes (pres2020.ged repeated 92 times with scale-gedcom.py).
 #   bench/package-bench.sh [BUILD_DIR]      default: build-bench
 set -euo pipefail

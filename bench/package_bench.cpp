@@ -9,7 +9,9 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include "app/command.hpp"
@@ -59,6 +61,34 @@ void package_plan(benchmark::State& state, const char* living) {
 }
 BENCHMARK_CAPTURE(package_plan, all_shown, "show")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(package_plan, all_private, "private")->Unit(benchmark::kMillisecond);
+
+// `export_package` of the whole tree with both GEDCOM forms and the HTML page
+// into a ZIP (target: 40 MB/s of uncompressed output, the answer's `bytes`).
+void export_package_zip(benchmark::State& state) {
+  const Command* command = commands::find_command("export_package");
+  const std::filesystem::path zip = std::filesystem::temp_directory_path() / "virelda-package-bench.zip";
+  const json args = {{"options",
+                      {{"scope", "all"},
+                       {"ged551", true},
+                       {"ged7", true},
+                       {"html", true},
+                       {"kinds", {"PORTRAIT", "FAMILY_PHOTO", "GRAVESTONE", "MEMORIAL_CARD", "HISTORICAL_DOCUMENT"}},
+                       {"target", "zip"},
+                       {"out_path", zip.string()}}}};
+  std::int64_t bytes = 0;
+  for (auto _ : state) {
+    Result result = run_guarded(*command, tree_state(), Payload{args, false});
+    if (!result) {
+      state.SkipWithError(result.error().c_str());
+      break;
+    }
+    bytes += result->value()["bytes"].get<std::int64_t>();
+  }
+  state.SetBytesProcessed(bytes);
+  std::error_code ignored;
+  std::filesystem::remove(zip, ignored);
+}
+BENCHMARK(export_package_zip)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace virelda::app

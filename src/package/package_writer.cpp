@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <future>
 #include <utility>
 
 #include <fmt/format.h>
@@ -39,6 +40,11 @@ constexpr std::string_view kNoPdfPart = "pdf: de PDF van een pakket kan nog niet
 constexpr std::string_view kMediaInOneFile = "media passen niet in één los bestand; kies een map of ZIP";
 
 using Done = std::expected<void, std::string>;
+
+// A package's bulk is text (GEDCOM, the page), which the fastest level still
+// shrinks to about a fifth; the higher levels gain a few percent for several
+// times the time.
+constexpr std::uint32_t kDeflateLevel = 1;
 
 std::string error_text(const fs::path& path, std::error_code error) { return base::io_error_text(path, error); }
 
@@ -112,9 +118,7 @@ class Generated {
       : target_(target), names_(std::move(names)), result_(result) {}
 
   // The next name of the list; `own` once the list is used up.
-  std::string next_name(std::string_view own) {
-    return next_ < names_.size() ? names_[next_++] : std::string(own);
-  }
+  std::string next_name(std::string_view own) { return next_ < names_.size() ? names_[next_++] : std::string(own); }
 
   Done put(std::string name, std::string bytes) {
     const std::uint64_t length = bytes.size();
@@ -157,25 +161,35 @@ Done write_formats(Generated& out, const PlannedPackage& plan, const PackageOpti
     base::report_progress(kLayingOutPdf, 0, 0);
     return std::unexpected(std::string(kNoPdfPart));
   }
-  if (options.ged551) {
-    base::report_progress(kWriting551, 0, 0);
-    std::string name = out.next_name("");
-    std::string bytes = gedcom551_bytes(plan, name);
-    if (auto put = out.put(std::move(name), std::move(bytes)); !put) return put;
-  }
+  // The three text files are made at once on their own threads, each from
+  // its own copy of the plan's records, and put in the package in order.
+  std::future<std::string> ged551;
+  std::future<std::string> ged7;
+  std::future<std::string> page;
+  std::string name551 = options.ged551 ? out.next_name("") : std::string();
+  std::string name7 = options.ged7 ? out.next_name("") : std::string();
+  std::string page_name = options.html ? out.next_name(kHtmlFileName) : std::string();
+  if (options.ged551) ged551 = std::async(std::launch::async, [&] { return gedcom551_bytes(plan, name551); });
   if (options.ged7) {
-    base::report_progress(kWriting7, 0, 0);
-    std::string name = out.next_name("");
-    std::string bytes = gedcom::write_gedcom(store::to_gedcom7(rewrite_package_media(plan.doc, plan.media)));
-    if (auto put = out.put(std::move(name), std::move(bytes)); !put) return put;
+    ged7 = std::async(std::launch::async, [&] {
+      return gedcom::write_gedcom(store::to_gedcom7(rewrite_package_media(plan.doc, plan.media)));
+    });
   }
   if (options.html) {
-    base::report_progress(kMakingSite, 0, 0);
-    std::string name = out.next_name(kHtmlFileName);
-    const std::optional<std::string> root =
-        options.scope == "all" ? std::nullopt : std::optional<std::string>(options.xref);
-    std::string page = write_html_site(plan, document_title(options, plan.project), root);
-    if (auto put = out.put(std::move(name), std::move(page)); !put) return put;
+    page = std::async(std::launch::async, [&] {
+      const std::optional<std::string> root =
+          options.scope == "all" ? std::nullopt : std::optional<std::string>(options.xref);
+      return write_html_site(plan, document_title(options, plan.project), root);
+    });
+  }
+  const std::pair<std::string_view, std::future<std::string>*> steps[] = {
+      {kWriting551, &ged551}, {kWriting7, &ged7}, {kMakingSite, &page}};
+  std::string* const names[] = {&name551, &name7, &page_name};
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    if (!steps[i].second->valid()) continue;
+    base::report_progress(steps[i].first, 0, 0);
+    std::string bytes = steps[i].second->get();  // the thread is done with its name from here on
+    if (auto put = out.put(std::move(*names[i]), std::move(bytes)); !put) return put;
   }
   return {};
 }
@@ -190,11 +204,11 @@ Done add_media(PackageTarget& target, const std::vector<MediaFile>& files) {
         [&](auto& open) -> Done {
           using Kind = std::decay_t<decltype(open)>;
           if constexpr (std::is_same_v<Kind, ZipTarget>) {
-            return open.zip.add_file(
-                file.name, {.source = file.path,
-                            .shown = file.path,
-                            .stored = store::zip_stores(file.path, store::ZipImages::DeflateUncompressed),
-                            .progress = {kPackingMedia, i, count}});
+            return open.zip.add_file(file.name,
+                                     {.source = file.path,
+                                      .shown = file.path,
+                                      .stored = store::zip_stores(file.path, store::ZipImages::DeflateUncompressed),
+                                      .progress = {kPackingMedia, i, count}});
           } else if constexpr (std::is_same_v<Kind, FolderTarget>) {
             base::report_progress(kPackingMedia, i, count);
             auto destination = folder_path(open.folder, file.name);
@@ -249,12 +263,11 @@ std::expected<void, std::string> add_package_file(PackageTarget& target, std::st
       target);
 }
 
-std::expected<PackageExportResult, std::string> write_package(const PlannedPackage& plan,
-                                                              const PackageOptions& options,
-                                                              [[maybe_unused]] const std::optional<fs::path>& resources) {
+std::expected<PackageExportResult, std::string> write_package(
+    const PlannedPackage& plan, const PackageOptions& options,
+    [[maybe_unused]] const std::optional<fs::path>& resources) {
   const base::ProgressJob job(kExporting);
-  if (!options.pdf && !options.ged551 && !options.ged7 && !options.html)
-    return std::unexpected(std::string(kNoFormat));
+  if (!options.pdf && !options.ged551 && !options.ged7 && !options.html) return std::unexpected(std::string(kNoFormat));
   if (options.out_path.empty()) return std::unexpected(std::string(kNoDestination));
   std::vector<std::string> names = package_file_names(plan.project, options);
   const bool has_media = std::any_of(plan.media.begin(), plan.media.end(), [](const auto& m) { return m.exists; });
@@ -268,7 +281,7 @@ std::expected<PackageExportResult, std::string> write_package(const PlannedPacka
     // renamed over it once complete: the older package stays whole until
     // then, and a failure leaves neither a new archive nor its temporary file.
     auto written = store::write_file_atomically_at(out_path, [&](const fs::path& temp) -> Done {
-      auto zip = store::ZipWriter::create(temp);
+      auto zip = store::ZipWriter::create(temp, kDeflateLevel);
       if (!zip) return std::unexpected(std::move(zip.error()));
       PackageTarget target = ZipTarget{std::move(*zip)};
       if (auto filled = fill(target, plan, options, resources, std::move(names), result); !filled) return filled;

@@ -13,8 +13,8 @@
 #include "base/read_file.hpp"
 #include "base/texts.hpp"
 #include "store/atomic_write.hpp"
-#include "store/zip_writer.hpp"
 #include "store/media_paths.hpp"
+#include "store/zip_writer.hpp"
 
 namespace virelda::store {
 namespace fs = std::filesystem;

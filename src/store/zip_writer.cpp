@@ -123,10 +123,12 @@ DosTime dos_time(const UtcTime& t) {
                  static_cast<std::uint16_t>(((t.year - 1980) << 9) | (t.month << 5) | t.day)};
 }
 
-ZipWriter::ZipWriter(::zip* archive) : zip_(archive), first_error_(std::make_unique<std::string>()) {}
+ZipWriter::ZipWriter(::zip* archive, std::uint32_t level)
+    : zip_(archive), level_(level), first_error_(std::make_unique<std::string>()) {}
 
 ZipWriter::ZipWriter(ZipWriter&& other) noexcept
     : zip_(std::exchange(other.zip_, nullptr)),
+      level_(other.level_),
       buffers_(std::move(other.buffers_)),
       first_error_(std::move(other.first_error_)) {}
 
@@ -134,6 +136,7 @@ ZipWriter& ZipWriter::operator=(ZipWriter&& other) noexcept {
   if (this != &other) {
     if (zip_ != nullptr) zip_discard(zip_);
     zip_ = std::exchange(other.zip_, nullptr);
+    level_ = other.level_;
     buffers_ = std::move(other.buffers_);
     first_error_ = std::move(other.first_error_);
   }
@@ -144,11 +147,11 @@ ZipWriter::~ZipWriter() {
   if (zip_ != nullptr) zip_discard(zip_);
 }
 
-std::expected<ZipWriter, std::string> ZipWriter::create(const fs::path& path) {
+std::expected<ZipWriter, std::string> ZipWriter::create(const fs::path& path, std::uint32_t level) {
   int code = 0;
   ::zip* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
   if (archive == nullptr) return std::unexpected(zip_error_text(code));
-  return ZipWriter(archive);
+  return ZipWriter(archive, level);
 }
 
 std::expected<void, std::string> ZipWriter::add(std::string_view name, ::zip_source* source, bool stored) {
@@ -162,7 +165,7 @@ std::expected<void, std::string> ZipWriter::add(std::string_view name, ::zip_sou
   // The moment the entry is started, in UTC as the clock gives it.
   const DosTime time = dos_time(utc_time(unix_seconds(now())));
   const auto at = static_cast<zip_uint64_t>(index);
-  if (zip_set_file_compression(zip_, at, stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0) != 0 ||
+  if (zip_set_file_compression(zip_, at, stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, stored ? 0 : level_) != 0 ||
       zip_file_set_dostime(zip_, at, time.time, time.date, 0) != 0)
     return std::unexpected(zip_error_text(zip_get_error(zip_)));
   return {};

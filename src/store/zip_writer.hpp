@@ -50,7 +50,10 @@ struct ZipProgress {
 class ZipWriter {
  public:
   // Creates (or empties) the archive at `path`; "zip: <error>" on failure.
-  [[nodiscard]] static std::expected<ZipWriter, std::string> create(const std::filesystem::path& path);
+  // `level` is the deflate level of its entries, 1 (fastest) to 9; 0 is
+  // zlib's default.
+  [[nodiscard]] static std::expected<ZipWriter, std::string> create(const std::filesystem::path& path,
+                                                                    std::uint32_t level = 0);
   ZipWriter(ZipWriter&&) noexcept;
   ZipWriter& operator=(ZipWriter&&) noexcept;
   ZipWriter(const ZipWriter&) = delete;
@@ -81,10 +84,11 @@ class ZipWriter {
   [[nodiscard]] std::expected<void, std::string> close();
 
  private:
-  explicit ZipWriter(::zip* archive);
+  ZipWriter(::zip* archive, std::uint32_t level);
   std::expected<void, std::string> add(std::string_view name, ::zip_source* source, bool stored);
 
   ::zip* zip_ = nullptr;
+  std::uint32_t level_ = 0;
   std::vector<std::unique_ptr<std::string>> buffers_;  // the bytes of `add_bytes` until `close`
   std::unique_ptr<std::string> first_error_;           // where the streamed files put their failure
 };

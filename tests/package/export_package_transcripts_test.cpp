@@ -151,7 +151,8 @@ TEST_F(ExportPackageTranscripts, RefusalsComeBeforeAnythingIsWritten) {
   open_tree();
   const Case cases[] = {
       // The plan comes first, then the formats, then the destination.
-      {R"({"scope":"person","out_path":""})", R"({"err":"Kies eerst een persoon in de lijst; die wordt het vertrekpunt."})"},
+      {R"({"scope":"person","out_path":""})",
+       R"({"err":"Kies eerst een persoon in de lijst; die wordt het vertrekpunt."})"},
       {R"({"scope":"all","out_path":""})", R"({"err":"Kies minstens één formaat."})"},
       {R"({"scope":"all","html":true,"out_path":""})", R"({"err":"geen bestemming gekozen"})"},
       // One file holds one generated file and no media.
@@ -183,7 +184,8 @@ TEST_F(ExportPackageTranscripts, AZipHoldsEveryFormatAndEachMediaFileOnce) {
   // An older package and a file that happens to bear the old temporary name.
   dir.write("uit/pakket.zip", "oud pakket");
   dir.write("uit/pakket.zip.tmp", "van iemand anders");
-  const json reply = export_package(R"({"scope":"all","ged551":true,"ged7":true,"html":true,"kinds":["PORTRAIT"],"base_name":"Familie",)"
+  const json reply = export_package(
+      R"({"scope":"all","ged551":true,"ged7":true,"html":true,"kinds":["PORTRAIT"],"base_name":"Familie",)"
       R"("target":"zip","out_path":"$DIR/uit/pakket.zip"})");
   ASSERT_TRUE(reply.contains("ok")) << reply.dump();
   const json& ok = reply["ok"];
@@ -220,7 +222,8 @@ TEST_F(ExportPackageTranscripts, AZipHoldsEveryFormatAndEachMediaFileOnce) {
   const fs::path out = dir / "uit/x";
   ASSERT_EQ(run("unzip -q " + quoted(zip) + " -d " + quoted(out)).status, 0);
   std::uint64_t generated = 0;
-  for (const char* name : {"Familie.ged", "Familie (GEDCOM 7).ged", "index.html"}) generated += fs::file_size(out / name);
+  for (const char* name : {"Familie.ged", "Familie (GEDCOM 7).ged", "index.html"})
+    generated += fs::file_size(out / name);
   EXPECT_EQ(ok["bytes"], generated + kMediaBytes);
   EXPECT_EQ(read_text(out / "images/foto-2.JPG"), "klein");
 
@@ -248,7 +251,8 @@ TEST_F(ExportPackageTranscripts, AZipHoldsEveryFormatAndEachMediaFileOnce) {
 
 TEST_F(ExportPackageTranscripts, GedcomSevenAloneMakesAGedzip) {
   open_tree();
-  const json reply = export_package(R"({"scope":"all","ged7":true,"kinds":["PORTRAIT"],"target":"zip","out_path":"$DIR/stamboom.gdz"})");
+  const json reply = export_package(
+      R"({"scope":"all","ged7":true,"kinds":["PORTRAIT"],"target":"zip","out_path":"$DIR/stamboom.gdz"})");
   ASSERT_TRUE(reply.contains("ok")) << reply.dump();
   EXPECT_EQ(reply["ok"]["files"], json({"gedcom.ged"}));
   const fs::path zip = dir / "stamboom.gdz";
@@ -274,7 +278,7 @@ TEST_F(ExportPackageTranscripts, AFolderPackageNeverTakesAnExistingName) {
   open_tree();
   dir.write("uit/Familie (3)", "een bestand met die naam");
   const std::string options = R"({"scope":"all","ged551":true,"html":true,"kinds":["PORTRAIT"],"base_name":"Familie",)"
-      R"("target":"folder","out_path":"$DIR/uit"})";
+                              R"("target":"folder","out_path":"$DIR/uit"})";
   std::vector<std::string> paths;
   for (int i = 0; i < 3; ++i) {
     const json reply = export_package(options);
@@ -293,7 +297,8 @@ TEST_F(ExportPackageTranscripts, AFolderPackageNeverTakesAnExistingName) {
 TEST_F(ExportPackageTranscripts, OneFileReplacesItsTargetWhole) {
   open_tree();
   dir.write("een.txt", "oude inhoud");
-  const json reply = export_package(R"({"scope":"person","xref":"@I2@","ged551":true,"target":"file","out_path":"$DIR/een.txt"})");
+  const json reply =
+      export_package(R"({"scope":"person","xref":"@I2@","ged551":true,"target":"file","out_path":"$DIR/een.txt"})");
   ASSERT_TRUE(reply.contains("ok")) << reply.dump();
   EXPECT_EQ(reply["ok"]["path"], (dir / "een.txt").string());
   EXPECT_EQ(reply["ok"]["media"], 0);

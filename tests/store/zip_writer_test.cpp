@@ -15,9 +15,9 @@ TEST(ZipWriter, StoresOnlyCompressedImagesUnderThePackagesRule) {
     bool package;  // ZipImages::DeflateUncompressed
   };
   const Case cases[] = {
-      {"foto.JPG", true, true},   {"foto.webp", true, true},  {"a.png", true, true},   {"a.gif", true, true},
-      {"scan.TIF", true, false},  {"scan.tiff", true, false}, {"kaart.bmp", true, false},
-      {"brief.pdf", false, false}, {"zonder", false, false},  {".jpg", false, false},
+      {"foto.JPG", true, true},  {"foto.webp", true, true},  {"a.png", true, true},      {"a.gif", true, true},
+      {"scan.TIF", true, false}, {"scan.tiff", true, false}, {"kaart.bmp", true, false}, {"brief.pdf", false, false},
+      {"zonder", false, false},  {".jpg", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
