@@ -7,6 +7,7 @@ export const TABS = [
   { id: 'fotos', label: "Foto's" },
   { id: 'plaatsen', label: 'Plaatsen' },
   { id: 'kaart', label: 'Kaart' },
+  { id: 'export', label: 'Export' },
   { id: 'vragen', label: 'Vragen' },
   { id: 'controle', label: 'Controle' },
   { id: 'samenvoegen', label: 'Samenvoegen' },
