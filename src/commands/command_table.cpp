@@ -17,9 +17,9 @@ namespace virelda::commands {
 const std::vector<app::Command>& command_table() {
   static const std::vector<app::Command> table = [] {
     std::vector<app::Command> all;
-    for (auto list : {app::app_commands, places::place_commands, media::media_commands, faces::face_commands,
-                      merge::merge_commands, pdf::pdf_commands, letters::letters_commands, package::package_commands,
-                      package::export_commands}) {
+    for (auto list :
+         {app::app_commands, places::place_commands, media::media_commands, faces::face_commands, merge::merge_commands,
+          pdf::pdf_commands, letters::letters_commands, package::package_commands, package::export_commands}) {
       for (app::Command& c : list()) all.push_back(std::move(c));
     }
     return all;
