@@ -79,7 +79,7 @@ std::optional<ChartPerson> chart_person(const store::Project& project, std::stri
 std::optional<ChartNode> build_chart_tree(const store::Project& project, std::string_view xref, std::string number,
                                           std::uint32_t depth, std::uint32_t left, bool photos, bool notes,
                                           ChartBudget* budget) {
-  if (budget != nullptr && budget->left == 0) {
+  if (budget != nullptr && (budget->left == 0 || depth > kMaxChartDepth)) {
     budget->exhausted = true;
     return std::nullopt;
   }

@@ -57,6 +57,11 @@ struct ChartBudget {
   bool exhausted = false;
 };
 
+// The deepest line a budgeted walk follows. A line this long only comes from a
+// loop in the data, and the walk, the drawings and the tree's destruction all
+// recurse once a generation, so the walk gives up here, long before the stack.
+inline constexpr std::uint32_t kMaxChartDepth = 300;
+
 // The longest side of the photos in boxes, in pixels.
 inline constexpr std::uint32_t kChartPhotoSide = 160;
 

@@ -140,6 +140,8 @@ TEST(ReportContent, ReportsBeyondTheirLimitsAreRefused) {
       // Descendants: Ad is his own child, so the line never ends by itself.
       {"down", 100, "101"},
       {"down", 4'000'000'000, std::string(kTooManyReportEntries)},
+      {"down", kMaxChartDepth, std::to_string(kMaxChartDepth + 1)},
+      {"down", kMaxChartDepth + 1, std::string(kTooManyReportEntries)},
       // A parenteel counts generations below the root, so 32 is no problem.
       {"down", 32, "33"},
   };
