@@ -7,13 +7,11 @@
 // below the record level goes. At the end of an apply, pointers of the persons
 // it created that still name no record of mine are removed.
 
-#include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
+#include "base/text_set.hpp"
 #include "gedcom/document.hpp"
 #include "gedcom/node.hpp"
 #include "merge/merge_session.hpp"
@@ -60,12 +58,8 @@ void remap_incoming_pointers(gedcom::Node& node, gedcom::Document& mine, const M
 // and notes.
 [[nodiscard]] bool tag_taken_over(std::string_view tag);
 
-struct XrefHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
-};
 // The xrefs of the records of a tree.
-using XrefSet = std::unordered_set<std::string, XrefHash, std::equal_to<>>;
+using XrefSet = base::TextSet;
 
 // False only for a line whose value as stored is at least three bytes long,
 // begins and ends with "@", is not "@VOID@" and is not in `known`.

@@ -4,9 +4,9 @@
 #include <array>
 #include <map>
 #include <optional>
-#include <unordered_map>
 
 #include "base/progress.hpp"
+#include "base/text_set.hpp"
 #include "gedcom/events.hpp"
 #include "places/overrides.hpp"
 #include "places/place_row.hpp"
@@ -29,11 +29,6 @@ void add_station(std::vector<LifeStation>& stations, std::string_view phase,
   if (!summary || summary->place.empty()) return;
   stations.push_back({std::string(phase), std::move(summary->place), std::move(summary->date)});
 }
-
-struct Hash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
-};
 
 }  // namespace
 
@@ -65,7 +60,7 @@ MapPointsResult compute_map_points(const store::Project& project, const gedcom::
   const base::ProgressJob job("Kaartpunten berekenen…");
   const OverrideMap overrides = read_overrides(project);
   // Each distinct place text is looked up once per call, found or not.
-  std::unordered_map<std::string, std::optional<Coordinates>, Hash, std::equal_to<>> cache;
+  base::TextMap<std::optional<Coordinates>> cache;
   std::map<std::string, std::uint64_t, std::less<>> missing;
   MapPointsResult result;
   result.persons = xrefs.size();
