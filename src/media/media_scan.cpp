@@ -6,13 +6,13 @@
 #include <system_error>
 
 #include "base/utf8.hpp"
+#include "store/media_paths.hpp"
 
 namespace virelda::media {
 
 namespace {
 
-constexpr std::array<std::string_view, 14> kMediaExtensions = {"jpg",  "jpeg", "png", "gif",  "bmp", "tif", "tiff",
-                                                               "webp", "pdf",  "doc", "docx", "odt", "rtf", "txt"};
+constexpr std::array<std::string_view, 6> kDocumentExtensions = {"pdf", "doc", "docx", "odt", "rtf", "txt"};
 
 }  // namespace
 
@@ -22,11 +22,15 @@ std::string_view name_extension(std::string_view name) {
   return name.substr(dot + 1);
 }
 
-bool has_media_extension(std::string_view name) {
+bool has_document_extension(std::string_view name) {
   const std::string_view extension = name_extension(name);
   if (extension.empty()) return false;
   const std::string lower = base::to_lower(extension);
-  return std::ranges::find(kMediaExtensions, lower) != kMediaExtensions.end();
+  return std::ranges::find(kDocumentExtensions, lower) != kDocumentExtensions.end();
+}
+
+bool has_media_extension(std::string_view name) {
+  return has_document_extension(name) || store::is_image_file(std::filesystem::path(name));
 }
 
 void scan_media_files(const std::filesystem::path& folder, std::vector<std::filesystem::path>& files,

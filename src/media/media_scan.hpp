@@ -13,8 +13,11 @@ namespace virelda::media {
 // is not the name's first character; empty otherwise (".jpg" has none).
 [[nodiscard]] std::string_view name_extension(std::string_view name);
 
-// True when the lower-cased extension is one of the media extensions: jpg,
-// jpeg, png, gif, bmp, tif, tiff, webp, pdf, doc, docx, odt, rtf, txt.
+// True when the lower-cased extension is one of the document extensions: pdf,
+// doc, docx, odt, rtf, txt.
+[[nodiscard]] bool has_document_extension(std::string_view name);
+
+// True for an image (`store::is_image_file`) or a document name.
 [[nodiscard]] bool has_media_extension(std::string_view name);
 
 // Appends, depth first in listing order, every file below `folder` whose name

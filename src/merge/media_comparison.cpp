@@ -82,8 +82,6 @@ constexpr std::array<KindWord, 23> kTypeWords = {
      {"document", kDocument},       {"familiefoto", kFamilyPhoto}, {"groepsfoto", kFamilyPhoto},
      {"familyphoto", kFamilyPhoto}, {"groupphoto", kFamilyPhoto}}};
 
-constexpr std::array<std::string_view, 6> kDocumentExtensions = {"docx", "pdf", "doc", "odt", "rtf", "txt"};
-
 std::string_view media_label(std::string_view kind) {
   if (kind == kGravestone) return "Grafsteen";
   if (kind == kFamilyPhoto) return "Familiefoto";
@@ -208,9 +206,7 @@ std::string media_kind(const Node& record, std::size_t links, std::string_view f
   for (const KindWord& row : kTypeWords) {
     if (folded.contains(row.word)) return std::string(row.kind);
   }
-  const std::string extension = base::to_lower(media::name_extension(name));
-  return std::string(std::ranges::find(kDocumentExtensions, extension) != kDocumentExtensions.end() ? kDocument
-                                                                                                    : kPortrait);
+  return std::string(media::has_document_extension(name) ? kDocument : kPortrait);
 }
 
 // The measures of one photo of the other file.
