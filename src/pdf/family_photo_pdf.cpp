@@ -15,12 +15,13 @@
 #include "media/family_photo_store.hpp"
 #include "pdf/family_photo_page.hpp"
 #include "pdf/page_previews.hpp"
+#include "pdf/photo_legend_markup.hpp"
 
 namespace virelda::pdf {
 
 // Everything it prints comes from `sys.inputs` or the picture; only the page
 // number pattern is its own.
-const std::string_view kFamilyPhotoTemplate = R"(#let inputs = sys.inputs
+constexpr std::string_view kFamilyPhotoPage = R"(#let inputs = sys.inputs
 #set page(
   paper: "a4",
   flipped: true,
@@ -37,35 +38,13 @@ const std::string_view kFamilyPhotoTemplate = R"(#let inputs = sys.inputs
   h(1em)
   text(size: 9pt, fill: gray, inputs.subtitle)
 })
-#grid(
-  columns: (1fr, 62mm),
-  column-gutter: 6mm,
-  image("photo.svg", width: 100%, height: 158mm, fit: "contain"),
-  {
-    set text(size: 9pt)
-    for entry in inputs.legend {
-      block(below: 1.6mm, {
-        box(width: 6mm, baseline: 15%, rect(
-          inset: 1pt,
-          radius: 1pt,
-          fill: rgb("#f4d67a"),
-          stroke: 0.4pt,
-          text(size: 7.5pt, weight: "bold", str(entry.n)),
-        ))
-        text(weight: "bold", upper(entry.surname))
-        " "
-        entry.given
-        " "
-        text(fill: gray, entry.years)
-      })
-    }
-    if inputs.notes != "" {
-      v(2mm)
-      text(size: 8pt, fill: rgb("#7a6a4f"), inputs.notes)
-    }
-  },
-)
+#photo-with-legend("photo.svg", 158mm, inputs.legend, inputs.notes)
 )";
+
+std::string_view family_photo_template() {
+  static const std::string text = std::string(kPhotoWithLegendMarkup) + std::string(kFamilyPhotoPage);
+  return text;
+}
 
 std::expected<TypesetDocument, std::string> build_family_photo_pdf(const TypstEngine& engine,
                                                                    const store::Project& project,
@@ -80,7 +59,7 @@ std::expected<TypesetDocument, std::string> build_family_photo_pdf(const TypstEn
   page->inputs["watermark"] = base::product::kWatermark;
   page->inputs["lang"] = base::DUTCH ? "nl" : "en";
   const std::vector<VirtualFile> files = {{"photo.svg", std::move(page->svg)}};
-  return typeset_document(engine, kFamilyPhotoTemplate, files, page->inputs, false);
+  return typeset_document(engine, family_photo_template(), files, page->inputs, false);
 }
 
 std::expected<app::json, std::string> export_family_pdf(const TypstEngine& engine, const store::Project& project,

@@ -19,7 +19,7 @@ namespace virelda::pdf {
 
 // The page's Typst template: the picture "photo.svg" beside its legend, with
 // the watermark and the page numbers in the footer.
-extern const std::string_view kFamilyPhotoTemplate;
+[[nodiscard]] std::string_view family_photo_template();
 
 // The photo whose OBJE xref (with its at-signs) is `obje`, typeset on its
 // page. Fails with "familiefoto niet gevonden", "bestand ontbreekt: <FILE>",

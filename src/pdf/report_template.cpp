@@ -1,5 +1,9 @@
 #include "pdf/report_template.hpp"
 
+#include <string>
+
+#include "pdf/photo_legend_markup.hpp"
+
 namespace virelda::pdf {
 
 namespace {
@@ -129,35 +133,15 @@ constexpr std::string_view kReportTemplate = R"typst(#let inp = sys.inputs
 #for family in inp.families {
   pagebreak(weak: true)
   block(below: 3mm, text(size: 16pt, weight: "bold", family.title) + h(1em) + text(size: 9pt, fill: gray, family.subtitle))
-  grid(
-    columns: (1fr, 62mm),
-    column-gutter: 6mm,
-    image(family.file, width: 100%, height: 152mm, fit: "contain"),
-    {
-      set text(size: 9pt)
-      for entry in family.legend {
-        block(below: 1.6mm, {
-          box(width: 6mm, baseline: 15%, rect(
-            inset: 1pt,
-            radius: 1pt,
-            fill: rgb("#f4d67a"),
-            stroke: 0.4pt,
-            text(size: 7.5pt, weight: "bold", str(entry.n)),
-          ))
-          text(weight: "bold", upper(entry.surname)) + " " + entry.given + " " + text(fill: gray, entry.years)
-        })
-      }
-      if family.notes != "" {
-        v(2mm)
-        text(size: 8pt, fill: rgb("#7a6a4f"), family.notes)
-      }
-    },
-  )
+  photo-with-legend(family.file, 152mm, family.legend, family.notes)
 }
 )typst";
 
 }  // namespace
 
-std::string_view report_template() { return kReportTemplate; }
+std::string_view report_template() {
+  static const std::string text = std::string(kPhotoWithLegendMarkup) + std::string(kReportTemplate);
+  return text;
+}
 
 }  // namespace virelda::pdf
