@@ -4,6 +4,8 @@
 #include <bit>
 #include <limits>
 
+#include "base/parallel_ranges.hpp"
+
 namespace virelda::package {
 
 bool is_reference_value(std::string_view value) {
@@ -13,14 +15,10 @@ bool is_reference_value(std::string_view value) {
 
 namespace {
 
-void collect_below(const gedcom::Node& node, std::vector<std::string>& out) {
-  for (const gedcom::Node& line : node.children) {
-    if (line.value && is_reference_value(line.value)) out.emplace_back(line.value.view());
-    collect_below(line, out);
-  }
-}
-
 using LeftBehind = std::function<bool(std::string_view)>;
+
+// Enough records that a thread's start is worth it.
+constexpr std::size_t kRecordsPerPiece = 8192;
 
 // A line pointing at a record that the package leaves behind.
 bool points_behind(const gedcom::Node& line, const LeftBehind& left_behind) {
@@ -58,10 +56,13 @@ std::uint32_t hash_of(std::string_view xref) {
 }  // namespace
 
 void prune_pointers_if(std::vector<gedcom::Record>& records, const LeftBehind& left_behind) {
-  for (gedcom::Record& record : records) {
-    // Looking first keeps a record that loses nothing shared with the tree.
-    if (has_pointer_behind(*record, left_behind)) remove_pointers_behind(record.edit(), left_behind);
-  }
+  // Each piece edits only its own records; `left_behind` only reads.
+  base::parallel_ranges(records.size(), kRecordsPerPiece, [&](std::size_t, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      // Looking first keeps a record that loses nothing shared with the tree.
+      if (has_pointer_behind(*records[i], left_behind)) remove_pointers_behind(records[i].edit(), left_behind);
+    }
+  });
 }
 
 void prune_pointers(std::vector<gedcom::Record>& records, const XrefViews& known) { prune(records, known); }
@@ -75,7 +76,11 @@ PositionMap::PositionMap(const std::vector<gedcom::Record>& tree) {
     const std::string_view xref = tree[i]->xref.view();
     const std::uint32_t hash = hash_of(xref);
     Slot& slot = slots_[slot_at(xref, hash)];
-    if (slot.record == 0) ++filled_;
+    if (slot.record == 0) {
+      ++filled_;
+    } else {
+      duplicates_ = true;
+    }
     slot = {xref.data(), static_cast<std::uint32_t>(xref.size()), hash, i + 1};
   }
 }
@@ -94,7 +99,9 @@ std::optional<std::uint64_t> PositionMap::find(std::string_view xref) const {
   return slot.record - 1;
 }
 
-void collect_references(const gedcom::Node& record, std::vector<std::string>& out) { collect_below(record, out); }
+void collect_references(const gedcom::Node& record, std::vector<std::string>& out) {
+  for_each_reference(record, [&](std::string_view xref) { out.emplace_back(xref); });
+}
 
 void remove_notes(gedcom::Node& record) {
   std::erase_if(record.children, [](const gedcom::Node& line) { return line.tag == "NOTE"; });

@@ -20,6 +20,16 @@ namespace virelda::package {
 // byte is not "#" and that holds no blank: a pointer, whatever its tag.
 [[nodiscard]] bool is_reference_value(std::string_view value);
 
+// Calls visit(pointer) for every pointer on the lines below `node`, in
+// pre-order, repeats included; the node's own value is not read.
+template <class Visit>
+void for_each_reference(const gedcom::Node& node, Visit&& visit) {
+  for (const gedcom::Node& line : node.children) {
+    if (line.value && is_reference_value(line.value)) visit(line.value.view());
+    for_each_reference(line, visit);
+  }
+}
+
 // Appends every pointer on the lines below `record`, in pre-order, repeats
 // included; the record's own value is not read.
 void collect_references(const gedcom::Node& record, std::vector<std::string>& out);
@@ -42,6 +52,13 @@ class PositionMap {
   [[nodiscard]] std::optional<std::uint64_t> find(std::string_view xref) const;
   [[nodiscard]] bool contains(std::string_view xref) const { return find(xref).has_value(); }
   [[nodiscard]] bool empty() const { return filled_ == 0; }
+  // How many distinct xrefs the tree holds.
+  [[nodiscard]] std::size_t size() const { return filled_; }
+  // What find(xref) gives for the record at `position`, whose xref it is;
+  // without a look-up unless the tree holds an xref twice.
+  [[nodiscard]] std::uint64_t position_of(std::uint64_t position, std::string_view xref) const {
+    return duplicates_ ? *find(xref) : position;
+  }
 
  private:
   // The xref's bytes are kept beside its position, so that a look-up reads
@@ -56,6 +73,7 @@ class PositionMap {
   [[nodiscard]] std::size_t slot_at(std::string_view xref, std::uint32_t hash) const;
   std::vector<Slot> slots_;
   std::size_t filled_ = 0;
+  bool duplicates_ = false;
 };
 
 [[nodiscard]] inline PositionMap position_map(const std::vector<gedcom::Record>& tree) { return PositionMap(tree); }
@@ -64,7 +82,8 @@ class PositionMap {
 void prune_pointers(std::vector<gedcom::Record>& records, const PositionMap& known);
 
 // Removes, at any depth, every line whose pointer `left_behind` refuses, with
-// its sub-lines; a record that loses nothing is not copied.
+// its sub-lines; a record that loses nothing is not copied. `left_behind` is
+// called from several threads at once.
 void prune_pointers_if(std::vector<gedcom::Record>& records, const std::function<bool(std::string_view)>& left_behind);
 
 // HEAD 0, TRLR the largest value, a record without known position just below

@@ -1,8 +1,10 @@
 #include "package/package_plan.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
+#include "base/parallel_ranges.hpp"
 #include "gedcom/record_index.hpp"
 #include "package/exported_records.hpp"
 #include "package/file_names.hpp"
@@ -52,8 +54,7 @@ class XrefMarks {
   bool insert(std::string_view xref) {
     if (const auto at = positions_->find(xref)) {
       if (marks_[*at] != 0) return false;
-      marks_[*at] = 1;
-      members_.push_back((*tree_)[*at]->xref.view());
+      insert_at(*at);
       return true;
     }
     const auto [it, fresh] = others_.emplace(xref);
@@ -65,6 +66,7 @@ class XrefMarks {
   void insert_at(std::uint64_t position) {
     if (marks_[position] != 0) return;
     marks_[position] = 1;
+    ++marked_;
     members_.push_back((*tree_)[position]->xref.view());
   }
   [[nodiscard]] bool contains(std::string_view xref) const {
@@ -73,6 +75,7 @@ class XrefMarks {
   }
   void erase(std::string_view xref) {
     if (const auto at = positions_->find(xref)) {
+      if (marks_[*at] != 0) --marked_;
       marks_[*at] = 0;
     } else if (const auto found = others_.find(xref); found != others_.end()) {
       others_.erase(found);
@@ -80,33 +83,53 @@ class XrefMarks {
   }
   // The xrefs inserted, in order; an erased one stays listed.
   [[nodiscard]] const std::vector<std::string_view>& members() const { return members_; }
+  // True when nothing was ever inserted.
+  [[nodiscard]] bool empty() const { return members_.empty(); }
+  // How many records of the tree are in the set.
+  [[nodiscard]] std::size_t marked() const { return marked_; }
 
  private:
   const std::vector<gedcom::Record>* tree_;
   const PositionMap* positions_;
   std::vector<std::uint8_t> marks_;
+  std::size_t marked_ = 0;
   XrefSet others_;
   std::vector<std::string_view> members_;
 };
 
+// A record of the package with the place it is written at: its position in
+// the tree, so the records are put in order without looking them up again.
+struct Exported {
+  std::uint64_t key = 0;
+  gedcom::Record record;
+};
+
+constexpr std::uint64_t kLastKey = std::numeric_limits<std::uint64_t>::max();
+// Enough records that a thread's start is worth it.
+constexpr std::size_t kRecordsPerPiece = 8192;
+
 // The state of one planning run. Xrefs are held as views of the tree's
 // records, which the caller keeps locked, or of the sets that own them.
+// Records of the tree are named by their position wherever it is known: a
+// look-up by xref costs a hash and a cache miss, and a plan of the whole
+// tree makes millions of them.
 class Planner {
  public:
   Planner(const store::Project& tree, const PackageOptions& options)
       : tree_(tree),
+        records_(tree.doc.records),
         options_(options),
-        index_(tree.doc),
         positions_(tree.doc.records),
         scope_(tree.doc.records, positions_),
         omitted_(tree.doc.records, positions_),
         persons_(tree.doc.records, positions_),
         families_(tree.doc.records, positions_),
-        taken_(tree.doc.records, positions_) {}
+        taken_(tree.doc.records, positions_),
+        private_(tree.doc.records, positions_) {}
 
   std::expected<PlannedPackage, std::string> run() {
     if (options_.scope != "all") {
-      const gedcom::Node* root = options_.xref.empty() ? nullptr : index_.find(options_.xref);
+      const gedcom::Node* root = options_.xref.empty() ? nullptr : index().find(options_.xref);
       if (root == nullptr || root->tag != "INDI") return std::unexpected(std::string(kNoRootPerson));
     }
     if (auto chosen = choose_scope(); !chosen) return std::unexpected(std::move(chosen.error()));
@@ -120,6 +143,36 @@ class Planner {
   }
 
  private:
+  // The walks look records up by xref; a plan of the whole tree needs none.
+  const gedcom::RecordIndex& index() {
+    if (!index_) index_.emplace(tree_.doc);
+    return *index_;
+  }
+
+  // Whether the record at `position` is in `marks`, and putting it there.
+  [[nodiscard]] bool marked(const XrefMarks& marks, std::size_t position) const {
+    const gedcom::CompactString& xref = records_[position]->xref;
+    return xref ? marks.contains_at(positions_.position_of(position, xref.view())) : marks.contains(xref.view());
+  }
+  void mark(XrefMarks& marks, std::size_t position) {
+    const gedcom::CompactString& xref = records_[position]->xref;
+    if (xref) {
+      marks.insert_at(positions_.position_of(position, xref.view()));
+    } else {
+      marks.insert(xref.view());
+    }
+  }
+
+  // Where the record at `position` is written: HEAD first, TRLR last, a
+  // record without xref just before it, any other in tree order.
+  [[nodiscard]] std::uint64_t sort_key(std::size_t position) const {
+    const gedcom::Node& record = *records_[position];
+    if (record.tag == "HEAD") return 0;
+    if (record.tag == "TRLR") return kLastKey;
+    if (!record.xref) return kLastKey - 1;
+    return positions_.position_of(position, record.xref.view());
+  }
+
   void add(std::string_view xref) { scope_.insert(xref); }
 
   void add_all(const std::vector<std::string>& xrefs) {
@@ -127,7 +180,7 @@ class Planner {
   }
 
   void add_walk(StepFunction step, std::uint64_t limit) {
-    for (const Reached& reached : walk_relatives(index_, options_.xref, limit, step)) {
+    for (const Reached& reached : walk_relatives(index(), options_.xref, limit, step)) {
       selection_.depth = std::max(selection_.depth, reached.generation + 1);
       add(reached.xref);
     }
@@ -137,15 +190,15 @@ class Planner {
     const std::string& scope = options_.scope;
     const std::uint64_t limit = options_.generations - 1;  // 0 wraps: no limit
     if (scope == "all") {
-      for (const gedcom::Record& record : tree_.doc.records) {
-        if (record->tag == "INDI") scope_.insert(record->xref.view());
+      for (std::size_t i = 0; i < records_.size(); ++i) {
+        if (records_[i]->tag == "INDI") mark(scope_, i);
       }
     } else if (scope == "person") {
       add(options_.xref);
     } else if (scope == "family") {
       add(options_.xref);
       for (StepFunction step : {&parents_of, &siblings_of, &spouses_of, &children_of}) {
-        add_all(step(index_, options_.xref));
+        add_all(step(index(), options_.xref));
       }
     } else if (scope == "ancestors") {
       add_walk(&parents_of, limit);
@@ -165,55 +218,59 @@ class Planner {
     for (auto [wanted, step] : {std::pair{options_.siblings, &siblings_of}, std::pair{options_.spouses, &spouses_of}}) {
       if (!wanted) continue;
       const std::vector<std::string_view> members = scope_.members();
-      for (std::string_view member : members) add_all(step(index_, member));
+      for (std::string_view member : members) add_all(step(index(), member));
     }
   }
 
   void judge_living() {
     const std::int32_t year = current_year();
     const bool omit = options_.living == "omit";
-    for (const gedcom::Record& record : tree_.doc.records) {
-      if (record->tag != "INDI" || !scope_.contains(record->xref.view())) continue;
-      if (!is_living(index_, *record, year)) continue;
-      if (omit && record->xref.view() != options_.xref) {
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+      const gedcom::Node& record = *records_[i];
+      if (record.tag != "INDI" || !marked(scope_, i)) continue;
+      if (!is_living(index(), record, year)) continue;
+      if (omit && record.xref.view() != options_.xref) {
         ++selection_.omitted;
-        omitted_.insert(record->xref.view());
+        mark(omitted_, i);
       } else {
-        selection_.private_xrefs.emplace(record->xref.view());
+        selection_.private_xrefs.emplace(record.xref.view());
+        mark(private_, i);
       }
     }
     for (std::string_view xref : omitted_.members()) scope_.erase(xref);
   }
 
   void choose_persons() {
-    for (const gedcom::Record& record : tree_.doc.records) {
-      if (record->tag != "INDI" || !scope_.contains(record->xref.view())) continue;
-      selection_.persons.emplace_back(record->xref.view());
-      persons_.insert(record->xref.view());
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+      if (records_[i]->tag != "INDI" || !marked(scope_, i)) continue;
+      selection_.persons.emplace_back(records_[i]->xref.view());
+      mark(persons_, i);
     }
   }
 
   // A couple, a parent with a child, two siblings, or one partner of a union
   // event; a family touched by one child only stays out.
   void choose_families() {
-    for (const gedcom::Record& record : tree_.doc.records) {
-      if (record->tag != "FAM") continue;
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+      const gedcom::Node& record = *records_[i];
+      if (record.tag != "FAM") continue;
       std::size_t partners = 0;
       std::size_t children = 0;
       bool union_event = false;
       for (std::string_view role : {"HUSB", "WIFE"}) {
-        if (auto value = first_value(*record, role); value && persons_.contains(*value)) ++partners;
+        if (auto value = first_value(record, role); value && persons_.contains(*value)) ++partners;
       }
-      for (const gedcom::Node& line : record->children) {
+      for (const gedcom::Node& line : record.children) {
         if (line.tag == "CHIL" && persons_.contains(line.value.view())) ++children;
         if (std::ranges::find(kUnionEvents, line.tag.view()) != std::end(kUnionEvents)) union_event = true;
       }
-      if (partners + children >= 2 || (partners == 1 && union_event)) families_.insert(record->xref.view());
+      if (partners + children >= 2 || (partners == 1 && union_event)) mark(families_, i);
     }
   }
 
   // The family of a shielded partner: the first HUSB decides, else the first WIFE.
-  [[nodiscard]] bool family_of(const gedcom::Node& family, const auto& persons) const {
+  [[nodiscard]] bool family_of(const gedcom::Node& family, const XrefMarks& persons) const {
+    if (persons.empty()) return false;
     const auto husband = first_value(family, "HUSB");
     if (husband && persons.contains(*husband)) return true;
     const auto wife = first_value(family, "WIFE");
@@ -221,100 +278,119 @@ class Planner {
   }
 
   void take_records() {
-    for (const gedcom::Record& record : tree_.doc.records) {
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+      const gedcom::Record& record = records_[i];
       const std::string_view tag = record->tag;
-      const bool take = tag == "HEAD" || tag == "TRLR" || (tag == "INDI" && persons_.contains(record->xref.view())) ||
-                        (tag == "FAM" && families_.contains(record->xref.view()));
+      const bool take = tag == "HEAD" || tag == "TRLR" || (tag == "INDI" && marked(persons_, i)) ||
+                        (tag == "FAM" && marked(families_, i));
       if (!take) continue;
       gedcom::Record copy = record;
-      if (tag == "INDI" && selection_.private_xrefs.contains(record->xref.view())) {
+      if (tag == "INDI" && marked(private_, i)) {
         make_private(copy.edit(), kPersonKeepList);
-      } else if (tag == "FAM" && family_of(*record, selection_.private_xrefs)) {
+      } else if (tag == "FAM" && family_of(*record, private_)) {
         make_private(copy.edit(), kFamilyKeepList);
       }
       if (!options_.notes && tag != "HEAD") strip_notes(copy);
-      if (record->xref) taken_.insert(record->xref.view());
-      exported_.push_back(std::move(copy));
+      if (record->xref) mark(taken_, i);
+      exported_.push_back({sort_key(i), std::move(copy)});
     }
+  }
+
+  // Appends the positions of the tree's records that `node` points to and
+  // that `skip` does not hold.
+  void push_targets(const gedcom::Node& node, const XrefMarks& skip, std::vector<std::uint64_t>& stack) const {
+    for_each_reference(node, [&](std::string_view xref) {
+      if (const auto position = positions_.find(xref); position && !skip.contains_at(*position))
+        stack.push_back(*position);
+    });
+  }
+
+  // The same for every record exported so far, several pieces at once: the
+  // look-ups only read, and each piece fills its own list.
+  [[nodiscard]] std::vector<std::uint64_t> targets_of_exported() const {
+    const std::size_t pieces = base::piece_count(exported_.size(), kRecordsPerPiece);
+    std::vector<std::vector<std::uint64_t>> found(pieces);
+    base::parallel_ranges(exported_.size(), kRecordsPerPiece,
+                          [&](std::size_t piece, std::size_t begin, std::size_t end) {
+                            for (std::size_t i = begin; i < end; ++i)
+                              push_targets(*exported_[i].record, taken_, found[piece]);
+                          });
+    std::vector<std::uint64_t> all;
+    for (const std::vector<std::uint64_t>& list : found) all.insert(all.end(), list.begin(), list.end());
+    return all;
   }
 
   // With living persons shielded or left out, the notes and sources reached
   // from them through notes and sources only; the whole tree's other records
   // must not bring them back in.
   [[nodiscard]] XrefMarks shielded_notes_and_sources() const {
-    XrefMarks reached(tree_.doc.records, positions_);
-    std::vector<std::string> stack;
-    for (const gedcom::Record& record : tree_.doc.records) {
-      const bool hidden_person = record->tag == "INDI" && (selection_.private_xrefs.contains(record->xref.view()) ||
-                                                           omitted_.contains(record->xref.view()));
-      const bool hidden_family =
-          record->tag == "FAM" && (family_of(*record, selection_.private_xrefs) || family_of(*record, omitted_));
-      if (hidden_person || hidden_family) collect_references(*record, stack);
+    XrefMarks reached(records_, positions_);
+    const XrefMarks none(records_, positions_);
+    std::vector<std::uint64_t> stack;
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+      const gedcom::Node& record = *records_[i];
+      const bool hidden_person = record.tag == "INDI" && (marked(private_, i) || marked(omitted_, i));
+      const bool hidden_family = record.tag == "FAM" && (family_of(record, private_) || family_of(record, omitted_));
+      if (hidden_person || hidden_family) push_targets(record, none, stack);
     }
     while (!stack.empty()) {
-      const std::string xref = std::move(stack.back());
+      const std::uint64_t position = stack.back();
       stack.pop_back();
-      const auto position = positions_.find(xref);
-      if (!position) continue;
-      const gedcom::Node& target = *tree_.doc.records[*position];
+      const gedcom::Node& target = *records_[position];
       if (target.tag != "NOTE" && target.tag != "SOUR") continue;
-      if (!reached.insert(xref)) continue;
-      collect_references(target, stack);
+      if (reached.contains_at(position)) continue;
+      reached.insert_at(position);
+      push_targets(target, reached, stack);
     }
     return reached;
   }
 
   void follow_references() {
-    std::vector<std::string> stack;
-    for (const gedcom::Record& record : exported_) collect_references(*record, stack);
+    std::vector<std::uint64_t> stack = targets_of_exported();
     if (options_.scope == "all") {
       const XrefMarks shielded =
-          options_.living == "show" ? XrefMarks(tree_.doc.records, positions_) : shielded_notes_and_sources();
-      for (const gedcom::Record& record : tree_.doc.records) {
+          options_.living == "show" ? XrefMarks(records_, positions_) : shielded_notes_and_sources();
+      for (std::size_t i = 0; i < records_.size(); ++i) {
+        const gedcom::Record& record = records_[i];
         const std::string_view tag = record->tag;
         if (tag == "HEAD" || tag == "TRLR" || tag == "INDI" || tag == "FAM" || tag == "OBJE") continue;
         if (!record->xref) {
           gedcom::Record copy = record;
           if (!options_.notes) strip_notes(copy);
-          exported_.push_back(std::move(copy));
-        } else if (!shielded.contains(record->xref.view())) {
-          stack.emplace_back(record->xref.view());
+          exported_.push_back({sort_key(i), std::move(copy)});
+        } else if (!marked(shielded, i)) {
+          stack.push_back(positions_.position_of(i, record->xref.view()));
         }
       }
     }
     while (!stack.empty()) {
-      const std::string xref = std::move(stack.back());
+      const std::uint64_t position = stack.back();
       stack.pop_back();
-      const auto position = positions_.find(xref);
-      if (!position || taken_.contains_at(*position)) continue;
-      const gedcom::Record& record = tree_.doc.records[*position];
+      if (taken_.contains_at(position)) continue;
+      const gedcom::Record& record = records_[position];
       const std::string_view tag = record->tag;
       if (tag == "FAM" || tag == "INDI" || (tag == "NOTE" && !options_.notes)) continue;
       gedcom::Record copy = record;
       if (!options_.notes) strip_notes(copy);
-      collect_references(*copy, stack);
-      taken_.insert_at(*position);
-      exported_.push_back(std::move(copy));
+      push_targets(*copy, taken_, stack);
+      taken_.insert_at(position);
+      exported_.push_back({position, std::move(copy)});
     }
   }
 
   PlannedPackage finish() {
-    std::vector<std::pair<std::uint64_t, gedcom::Record>> keyed;
-    keyed.reserve(exported_.size());
-    for (gedcom::Record& record : exported_)
-      keyed.emplace_back(record_sort_key(*record, positions_), std::move(record));
-    std::ranges::stable_sort(keyed, {}, &std::pair<std::uint64_t, gedcom::Record>::first);
+    std::ranges::stable_sort(exported_, {}, &Exported::key);
     PlannedPackage plan;
-    plan.doc.records.reserve(keyed.size());
-    for (auto& [key, record] : keyed) plan.doc.records.push_back(std::move(record));
-    XrefMarks exported(tree_.doc.records, positions_);
-    for (const gedcom::Record& record : plan.doc.records) {
-      if (record->xref) exported.insert(record->xref.view());
+    plan.doc.records.reserve(exported_.size());
+    for (Exported& exported : exported_) plan.doc.records.push_back(std::move(exported.record));
+    // Every record that carries an xref is marked taken; when all of the
+    // tree's are, no pointer can lead to a record left behind.
+    if (taken_.marked() < positions_.size()) {
+      prune_pointers_if(plan.doc.records, [&](std::string_view target) {
+        const auto position = positions_.find(target);
+        return position && !taken_.contains_at(*position);
+      });
     }
-    prune_pointers_if(plan.doc.records, [&](std::string_view target) {
-      const auto position = positions_.find(target);
-      return position && !exported.contains_at(*position);
-    });
     plan.doc.encoding = gedcom::TextEncoding::Utf8;
     plan.doc.bom = false;
     plan.doc.lf_only = tree_.doc.lf_only;
@@ -327,15 +403,17 @@ class Planner {
   }
 
   const store::Project& tree_;
+  const std::vector<gedcom::Record>& records_;
   const PackageOptions& options_;
-  gedcom::RecordIndex index_;
+  std::optional<gedcom::RecordIndex> index_;
   PositionMap positions_;  // also the record map and the known xrefs
   XrefMarks scope_;
   XrefMarks omitted_;
   XrefMarks persons_;
   XrefMarks families_;
-  XrefMarks taken_;
-  std::vector<gedcom::Record> exported_;
+  XrefMarks taken_;    // every exported record that carries an xref
+  XrefMarks private_;  // the same persons as `selection_.private_xrefs`
+  std::vector<Exported> exported_;
   PackageSelection selection_;
 };
 
