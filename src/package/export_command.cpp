@@ -1,15 +1,21 @@
 #include "package/export_command.hpp"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "package/package_pdf.hpp"
 #include "package/package_plan.hpp"
 #include "package/package_writer.hpp"
+#include "pdf/page_previews.hpp"
 
 namespace virelda::package {
 
 namespace {
+
+// Preview pages at two pixels per point, as the report's own preview.
+constexpr float kPreviewScale = 2.0F;
 
 // The plan of the open tree, made under its lock and let go with it.
 std::expected<PlannedPackage, std::string> plan_open_tree(app::AppState& state, const PackageOptions& options) {
@@ -31,11 +37,26 @@ app::Result export_package(app::AppState& state, PackageOptions options) {
   return app::json(*written);
 }
 
+// The first pages of the package's first PDF document, planned like the
+// package itself; the `pdf` switch is not looked at, so the view can show
+// the pages before the user decides.
+app::Result package_preview(app::AppState& state, PackageOptions options, std::uint64_t max_pages) {
+  auto plan = plan_open_tree(state, options);
+  if (!plan) return std::unexpected(std::move(plan.error()));
+  auto documents = build_package_pdf(plan->project, plan->selection, options, resource_folder(state), true);
+  if (!documents) return std::unexpected(std::move(documents.error()));
+  if (documents->empty()) return app::json::array();
+  auto pages = pdf::render_page_previews(documents->front().document, max_pages, kPreviewScale);
+  if (!pages) return std::unexpected(std::move(pages.error()));
+  return app::json(std::move(*pages));
+}
+
 }  // namespace
 
 std::vector<app::Command> export_commands() {
   return {
       app::task_command("export_package", {"options"}, &export_package),
+      app::task_command("package_preview", {"options", "maxPages"}, &package_preview),
   };
 }
 

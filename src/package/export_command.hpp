@@ -1,7 +1,8 @@
 #pragma once
-// The command that writes a package: `export_package` plans under the open
-// tree's lock, lets it go, and writes from the plan's copies, so the user can
-// go on editing meanwhile.
+// The commands that make a package's files: `export_package` writes the
+// package, `package_preview` shows the first pages of its first PDF document.
+// Both plan under the open tree's lock, let it go, and work from the plan's
+// copies, so the user can go on editing meanwhile.
 
 #include <vector>
 

@@ -73,18 +73,36 @@ std::string document_title(const PackageOptions& options, const store::Project& 
   return clean_file_name(name);
 }
 
+std::string report_title(ReportDirection direction, std::string_view root) {
+  std::string title = base::tr(direction == ReportDirection::Up ? "Kwartierstaat" : "Parenteel");
+  title += ' ';
+  title += root;
+  return title;
+}
+
+std::string register_title(std::string_view scope, std::string_view root) {
+  if (scope == "all") return base::tr("Personenregister");
+  if (scope == "family") return base::tr_args("Gezin van {naam}", {{"naam", root}});
+  return std::string(root);
+}
+
+std::vector<ReportDirection> report_directions(std::string_view scope) {
+  if (scope == "ancestors") return {ReportDirection::Up};
+  if (scope == "descendants") return {ReportDirection::Down};
+  if (scope == "both") return {ReportDirection::Up, ReportDirection::Down};
+  return {};
+}
+
+std::string pdf_file_name(std::string_view title) { return clean_file_name(title) + ".pdf"; }
+
 std::vector<std::string> pdf_file_names(const PackageOptions& options, const store::Project& project) {
-  const std::string& scope = options.scope;
-  auto pdf = [](std::string_view title) { return clean_file_name(title) + ".pdf"; };
-  if (scope == "all") return {pdf(base::tr("Personenregister"))};
-  const std::string name = root_name(options, project);
-  const std::string ancestors = pdf(base::tr("Kwartierstaat") + " " + name);
-  const std::string descendants = pdf(base::tr("Parenteel") + " " + name);
-  if (scope == "ancestors") return {ancestors};
-  if (scope == "descendants") return {descendants};
-  if (scope == "both") return {ancestors, descendants};
-  if (scope == "family") return {pdf(base::tr_args("Gezin van {naam}", {{"naam", name}}))};
-  return {pdf(name)};
+  const std::string name = options.scope == "all" ? std::string() : root_name(options, project);
+  const std::vector<ReportDirection> directions = report_directions(options.scope);
+  if (directions.empty()) return {pdf_file_name(register_title(options.scope, name))};
+  std::vector<std::string> names;
+  names.reserve(directions.size());
+  for (const ReportDirection direction : directions) names.push_back(pdf_file_name(report_title(direction, name)));
+  return names;
 }
 
 std::vector<std::string> package_file_names(const store::Project& project, const PackageOptions& options) {

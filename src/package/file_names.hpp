@@ -27,6 +27,22 @@ inline constexpr std::string_view kGedzipFileName = "gedcom.ged";
 // The package's base name: the user's, else one made from the scope and root.
 [[nodiscard]] std::string document_title(const PackageOptions& options, const store::Project& project);
 
+// The reports of a package PDF: the kwartierstaat looks up, the parenteel down.
+enum class ReportDirection { Up, Down };
+
+// The reports of a scope in their order: up for "ancestors", down for
+// "descendants", up then down for "both"; none for the scopes that get the
+// alphabetical register instead.
+[[nodiscard]] std::vector<ReportDirection> report_directions(std::string_view scope);
+
+// "Kwartierstaat {root}" or "Parenteel {root}".
+[[nodiscard]] std::string report_title(ReportDirection direction, std::string_view root);
+// "Personenregister" for scope "all", "Gezin van {root}" for "family", else
+// the root's name.
+[[nodiscard]] std::string register_title(std::string_view scope, std::string_view root);
+// The PDF file of a title: cleaned, with ".pdf".
+[[nodiscard]] std::string pdf_file_name(std::string_view title);
+
 // The PDF names of the options' scope (two for "both"), without `base_name`.
 [[nodiscard]] std::vector<std::string> pdf_file_names(const PackageOptions& options, const store::Project& project);
 

@@ -19,6 +19,8 @@
 #include "package/file_names.hpp"
 #include "package/html_site.hpp"
 #include "package/package_media.hpp"
+#include "package/package_pdf.hpp"
+#include "pdf/typesetting.hpp"
 #include "store/atomic_write.hpp"
 #include "store/gedcom551_form.hpp"
 #include "store/gedcom7_out.hpp"
@@ -35,8 +37,6 @@ constexpr std::string_view kWriting551 = "GEDCOM 5.5.1 schrijven…";
 constexpr std::string_view kWriting7 = "GEDCOM 7 schrijven…";
 constexpr std::string_view kMakingSite = "HTML-site maken…";
 constexpr std::string_view kPackingMedia = "Foto's en documenten inpakken…";
-// The PDF part waits for the reports of the PDF export.
-constexpr std::string_view kNoPdfPart = "pdf: de PDF van een pakket kan nog niet worden gemaakt";
 constexpr std::string_view kMediaInOneFile = "media passen niet in één los bestand; kies een map of ZIP";
 
 using Done = std::expected<void, std::string>;
@@ -155,11 +155,29 @@ std::string gedcom551_bytes(const PlannedPackage& plan, std::string_view name) {
   return gedcom::write_gedcom(doc);
 }
 
+// The PDF documents, each under the name the caller took for it from the
+// list; under its own name once those are used up.
+Done write_pdf(Generated& out, std::vector<std::string> names, const PlannedPackage& plan,
+               const PackageOptions& options, const std::optional<fs::path>& resources) {
+  base::report_progress(kLayingOutPdf, 0, 0);
+  auto documents = build_package_pdf(plan.project, plan.selection, options, resources, false);
+  if (!documents) return std::unexpected(std::move(documents.error()));
+  for (std::size_t i = 0; i < documents->size(); ++i) {
+    PackageDocument& document = (*documents)[i];
+    std::string name = i < names.size() ? std::move(names[i]) : std::move(document.file_name);
+    if (auto put = out.put(std::move(name), pdf::encode_pdf(document.document)); !put) return put;
+  }
+  return {};
+}
+
 Done write_formats(Generated& out, const PlannedPackage& plan, const PackageOptions& options,
-                   [[maybe_unused]] const std::optional<fs::path>& resources) {
+                   const std::optional<fs::path>& resources) {
+  // The PDF names come first in the list; they are taken before the text
+  // files take theirs, so those can be made while the PDF is typeset.
+  std::vector<std::string> pdf_names;
   if (options.pdf) {
-    base::report_progress(kLayingOutPdf, 0, 0);
-    return std::unexpected(std::string(kNoPdfPart));
+    const std::size_t count = pdf_file_names(options, plan.project).size();
+    for (std::size_t i = 0; i < count; ++i) pdf_names.push_back(out.next_name(""));
   }
   // The three text files are made at once on their own threads, each from
   // its own copy of the plan's records, and put in the package in order.
@@ -181,6 +199,9 @@ Done write_formats(Generated& out, const PlannedPackage& plan, const PackageOpti
           options.scope == "all" ? std::nullopt : std::optional<std::string>(options.xref);
       return write_html_site(plan, document_title(options, plan.project), root);
     });
+  }
+  if (options.pdf) {
+    if (auto written = write_pdf(out, std::move(pdf_names), plan, options, resources); !written) return written;
   }
   const std::pair<std::string_view, std::future<std::string>*> steps[] = {
       {kWriting551, &ged551}, {kWriting7, &ged7}, {kMakingSite, &page}};
@@ -263,9 +284,8 @@ std::expected<void, std::string> add_package_file(PackageTarget& target, std::st
       target);
 }
 
-std::expected<PackageExportResult, std::string> write_package(
-    const PlannedPackage& plan, const PackageOptions& options,
-    [[maybe_unused]] const std::optional<fs::path>& resources) {
+std::expected<PackageExportResult, std::string> write_package(const PlannedPackage& plan, const PackageOptions& options,
+                                                              const std::optional<fs::path>& resources) {
   const base::ProgressJob job(kExporting);
   if (!options.pdf && !options.ged551 && !options.ged7 && !options.html) return std::unexpected(std::string(kNoFormat));
   if (options.out_path.empty()) return std::unexpected(std::string(kNoDestination));

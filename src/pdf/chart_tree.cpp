@@ -8,6 +8,7 @@
 #include "gedcom/date.hpp"
 #include "gedcom/node.hpp"
 #include "gedcom/person.hpp"
+#include "gedcom/record_index.hpp"
 #include "media/thumbnails.hpp"
 
 namespace virelda::pdf {
@@ -40,18 +41,28 @@ std::optional<std::string> photo_of(const store::Project& project, const gedcom:
   return std::move(*thumbnail);
 }
 
-std::vector<std::string> notes_of(const store::Project& project, const gedcom::Node& person) {
+// `Records` is anything note_text looks a NOTE record up in.
+template <class Records>
+std::vector<std::string> trimmed_notes(const Records& records, const gedcom::Node& person) {
   std::vector<std::string> notes;
   for (const gedcom::Node* note : gedcom::note_children(person)) {
-    const std::string text = gedcom::note_text(project.doc, *note);
+    const std::string text = gedcom::note_text(records, *note);
     const std::string_view trimmed = gedcom::trim_unicode(text);
     if (!trimmed.empty()) notes.emplace_back(trimmed);
   }
   return notes;
 }
 
-// HUSB when it is someone else, else WIFE when it is someone else; a line
-// without a value names the empty xref, which finds no one.
+}  // namespace
+
+std::vector<std::string> notes_of(const gedcom::Document& document, const gedcom::Node& person) {
+  return trimmed_notes(document, person);
+}
+
+std::vector<std::string> notes_of(const gedcom::RecordIndex& records, const gedcom::Node& person) {
+  return trimmed_notes(records, person);
+}
+
 std::optional<std::string> partner_xref(const gedcom::Node& family, std::string_view xref) {
   const gedcom::Node* husband = family.child("HUSB");
   if (husband != nullptr && husband->value.view() != xref) return std::string(husband->value.view());
@@ -59,8 +70,6 @@ std::optional<std::string> partner_xref(const gedcom::Node& family, std::string_
   if (wife != nullptr && wife->value.view() != xref) return std::string(wife->value.view());
   return std::nullopt;
 }
-
-}  // namespace
 
 std::optional<ChartPerson> chart_person(const store::Project& project, std::string_view xref, bool photos, bool notes) {
   const gedcom::Node* person = record_with_tag(project, xref, "INDI");
@@ -70,7 +79,7 @@ std::optional<ChartPerson> chart_person(const store::Project& project, std::stri
   out.given = std::move(name.given);
   out.surname = std::move(name.surname);
   if (photos) out.photo = photo_of(project, *person);
-  if (notes) out.notes = notes_of(project, *person);
+  if (notes) out.notes = notes_of(project.doc, *person);
   out.birth = date_place_text(gedcom::event_summary(*person, "BIRT"));
   out.death = date_place_text(gedcom::event_summary(*person, "DEAT"));
   return out;

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "gedcom/events.hpp"
+#include "gedcom/node.hpp"
+#include "gedcom/record_index.hpp"
 #include "store/project.hpp"
 
 namespace virelda::pdf {
@@ -76,6 +78,16 @@ inline constexpr std::uint32_t kChartPhotoSide = 160;
 [[nodiscard]] std::optional<ChartNode> build_chart_tree(const store::Project& project, std::string_view xref,
                                                         std::string number, std::uint32_t depth, std::uint32_t left,
                                                         bool photos, bool notes, ChartBudget* budget = nullptr);
+
+// The text of each NOTE line of the person, trimmed, in order; blank ones left
+// out. The index finds pointed-to notes without a scan of the tree per note.
+[[nodiscard]] std::vector<std::string> notes_of(const gedcom::Document& document, const gedcom::Node& person);
+[[nodiscard]] std::vector<std::string> notes_of(const gedcom::RecordIndex& records, const gedcom::Node& person);
+
+// The family's partner of the person `xref`: HUSB when it is someone else,
+// else WIFE when it is someone else, else none. A line without a value names
+// the empty xref, which finds no one.
+[[nodiscard]] std::optional<std::string> partner_xref(const gedcom::Node& family, std::string_view xref);
 
 // "{date}, {place}", or only the one that is not empty; empty without an event.
 [[nodiscard]] std::string date_place_text(const std::optional<gedcom::EventSummary>& event);

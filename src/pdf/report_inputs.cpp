@@ -29,10 +29,9 @@ std::filesystem::path folder_or_none(const std::optional<std::filesystem::path>&
 
 // The partner of one family as a parenteel entry names it, with the marriage.
 std::string family_item(const ChartFamily& family) {
-  std::string item = family.partner ? base::to_upper(family.partner->surname) + " " + family.partner->given
-                                    : base::tr("(onbekende partner)");
-  if (!family.marriage.empty()) item += " — ∞ " + family.marriage;
-  return item;
+  return marriage_item(
+      family.partner ? listed_name(family.partner->given, family.partner->surname) : base::tr("(onbekende partner)"),
+      family.marriage);
 }
 
 struct MapListEntry {
@@ -41,6 +40,21 @@ struct MapListEntry {
 };
 
 }  // namespace
+
+std::string listed_name(std::string_view given, std::string_view surname) {
+  std::string name = base::to_upper(surname);
+  name += ' ';
+  name += given;
+  return name;
+}
+
+std::string marriage_item(std::string partner, std::string_view marriage) {
+  if (!marriage.empty()) {
+    partner += " — ∞ ";
+    partner += marriage;
+  }
+  return partner;
+}
 
 app::json person_dict(std::string_view given, std::string_view surname, std::string_view birth, std::string_view death,
                       const std::vector<std::string>& notes, std::string_view number, const EntryExtras& extra) {

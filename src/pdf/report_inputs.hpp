@@ -43,6 +43,13 @@ using EntryExtras = std::vector<std::pair<std::string, std::string>>;
                                     std::string_view number, const EntryExtras& extra);
 [[nodiscard]] app::json person_dict(const ChartPerson& person, std::string_view number, const EntryExtras& extra);
 
+// "{SURNAME} {given}": how an entry names a partner or a parent.
+[[nodiscard]] std::string listed_name(std::string_view given, std::string_view surname);
+
+// A marriage as an entry lists it: the partner's text, then " — ∞ " and the
+// marriage's date and place when there are any.
+[[nodiscard]] std::string marriage_item(std::string partner, std::string_view marriage);
+
 // Appends the node's entry, with `marriage` and `children`, to the list of its
 // depth (lists are added as needed), then those of its descendants: each
 // depth's list in pre-order.

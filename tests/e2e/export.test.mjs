@@ -44,17 +44,6 @@ async function planAfter(change) {
   await answered;
 }
 
-// Whether the core serves the command at all (a missing one answers 404).
-async function commandKnown(cmd) {
-  const address = new URL(session.url);
-  const response = await fetch(new URL(`/invoke/${cmd}`, address), {
-    method: 'POST',
-    headers: { Authorization: `Bearer ${address.searchParams.get('token')}`, 'Content-Type': 'application/json' },
-    body: '{}',
-  });
-  return response.status !== 404;
-}
-
 before(async () => {
   session = await openSession();
   ({ page, folder } = session);
@@ -95,11 +84,7 @@ test('the plan summary follows the choices', async () => {
   await screenshot(page, 'export-01-plan');
 });
 
-test('the preview shows the pages of the PDF', async (t) => {
-  if (!(await commandKnown('package_preview'))) {
-    t.skip('the core has no package_preview yet');
-    return;
-  }
+test('the preview shows the pages of the PDF', async () => {
   await page.getByRole('img', { name: 'page 1' }).waitFor({ timeout: RENDER_MS });
   await page.locator('.preview h3', { hasText: /\(\d+ pages?/ }).waitFor();
   const zoom = page.locator('.zoom-value');
@@ -120,7 +105,7 @@ test('the export writes a ZIP', async () => {
   const proposed = answerPrompt(out);
   await button('Export…').click();
   assert.match(await proposed, /^Ancestors Anna Vermeer\.zip$/);
-  await page.getByText('Done:').waitFor({ timeout: RENDER_MS });
+  await page.getByText('Done:', { exact: true }).waitFor({ timeout: RENDER_MS });
   assert.ok(existsSync(out));
   assert.equal(readFileSync(out).subarray(0, 4).toString('latin1'), 'PK\u0003\u0004');
   assert.ok((await page.locator('.summary .path').textContent()).endsWith('pakket.zip'));
@@ -131,8 +116,6 @@ test('the family-photo card previews its page and writes its PDF', async () => {
   const card = page.getByRole('region', { name: 'One family photo to PDF' });
   assert.match(await card.locator('option').first().textContent(), /\(2 pers\., 1935\)/);
   await card.getByRole('img', { name: 'family photo' }).waitFor({ timeout: RENDER_MS });
-  // Without package_preview the earlier previews left their failure in the banner, over any notice.
-  if (!(await commandKnown('package_preview'))) await page.locator('.error-banner button').click();
   const out = join(folder, 'feest.pdf');
   const proposed = answerPrompt(out);
   const written = page.waitForResponse(

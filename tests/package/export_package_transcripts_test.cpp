@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -316,6 +317,51 @@ TEST_F(ExportPackageTranscripts, OneFileReplacesItsTargetWhole) {
   for (const auto& entry : fs::directory_iterator(dir.path()))
     if (entry.path().filename().string().find(".tmp") != std::string::npos) ++temporaries;
   EXPECT_EQ(temporaries, 0U);
+}
+
+TEST_F(ExportPackageTranscripts, ThePreviewShowsTheFirstPagesOfTheFirstPdf) {
+  const std::string prefix = "invalid args `maxPages` for command `package_preview`: ";
+  const std::string person = R"({"scope":"person","xref":"@I1@"})";
+  struct Call {
+    const char* command;
+    std::string args;
+    std::string answer;
+  };
+  const Call before_open[] = {
+      {"package_preview", R"({"options":{"scope":"all"},"maxPages":2})", R"({"err":"geen bestand geopend"})"},
+      // The arguments are read first, `options` before `maxPages`.
+      {"package_preview", R"({"options":null,"maxPages":-1})",
+       R"({"err":"invalid args `options` for command `package_preview`: invalid type: null, expected struct PackageOptions"})"},
+      {"package_preview", R"({"options":{"scope":"all"},"maxPages":-1})",
+       R"({"err":")" + prefix + R"(invalid value: integer `-1`, expected usize"})"},
+      {"package_preview", R"({"options":{"scope":"all"},"maxPages":1.5})",
+       R"({"err":")" + prefix + R"(invalid type: floating point `1.5`, expected usize"})"},
+  };
+  const Call after_open[] = {
+      // A failed plan lets go of the tree: the edit right after it goes through.
+      {"package_preview", R"({"options":{"scope":"person"},"maxPages":2})",
+       R"({"err":"Kies eerst een persoon in de lijst; die wordt het vertrekpunt."})"},
+      {"set_residence", R"({"xref":"@I1@","phase":"Adult","place":"Delft","date":"1990"})", R"({"ok":null})"},
+      // The document is typeset even when no page is asked for; the `pdf`
+      // switch is not looked at; "both" shows its first report.
+      {"package_preview", R"({"options":)" + person + R"(,"maxPages":0})", R"({"ok":[]})"},
+      {"package_preview", R"({"options":{"scope":"all","pdf":false},"maxPages":40})", R"({"ok":["<any>"]})"},
+      {"package_preview", R"({"options":{"scope":"both","xref":"@I1@","pdf_opts":{"text":true}},"maxPages":40})",
+       R"({"ok":["<any>"]})"},
+  };
+  auto run_calls = [&](std::span<const Call> calls) {
+    for (const Call& c : calls) {
+      SCOPED_TRACE(c.args);
+      const json reply = session.ask(c.command, c.args);
+      EXPECT_TRUE(json_matches(json::parse(c.answer), reply)) << reply.dump();
+    }
+  };
+  run_calls(before_open);
+  open_tree();
+  run_calls(after_open);
+  const json pages = session.ask("package_preview", R"({"options":)" + person + R"(,"maxPages":1})");
+  ASSERT_EQ(pages["ok"].size(), 1U) << pages.dump();
+  EXPECT_TRUE(pages["ok"][0].get<std::string>().starts_with("data:image/png;base64,"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The package writer's failures midway: a ZIP whose media file cannot be read
-// leaves the older package as it was and no temporary file behind.
+// The package writer: the PDF documents before the other files, and its
+// failures midway: a ZIP whose media file cannot be read leaves the older
+// package as it was and no temporary file behind.
 
 #include "package/package_writer.hpp"
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "gedcom/reader.hpp"
+#include "pdf/poppler_tools.hpp"
 #include "store/project.hpp"
 #include "support/temp_dir.hpp"
 
@@ -69,6 +71,56 @@ TEST(PackageWriter, AMediaFileThatCannotBeReadLeavesTheOlderZipWhole) {
   ASSERT_FALSE(written.has_value());
   EXPECT_EQ(names_in(dir / "uit/Familie"), (std::vector<std::string>{"Familie.ged", "media"}));
   EXPECT_TRUE(fs::is_empty(dir / "uit/Familie/media"));
+}
+
+TEST(PackageWriter, ThePdfDocumentsComeFirstUnderTheirListedNames) {
+  TempDir dir;
+  constexpr std::string_view kTree =
+      "0 HEAD\n1 CHAR UTF-8\n"
+      "0 @I1@ INDI\n1 NAME Jan /Jansen/\n1 BIRT\n2 DATE 1900\n1 DEAT\n1 FAMC @F1@\n"
+      "0 @I2@ INDI\n1 NAME Piet /Jansen/\n1 BIRT\n2 DATE 1870\n1 DEAT\n1 FAMS @F1@\n"
+      "0 @F1@ FAM\n1 HUSB @I2@\n1 CHIL @I1@\n0 TRLR\n";
+  auto tree = store::project_from_bytes(kTree);
+  ASSERT_TRUE(tree.has_value());
+  PackageOptions options;
+  options.scope = "both";
+  options.xref = "@I1@";
+  options.pdf = true;
+  options.ged551 = true;
+  options.pdf_opts.text = true;
+  options.target = "folder";
+  options.out_path = (dir / "uit").string();
+  auto plan = plan_package(*tree, options);
+  ASSERT_TRUE(plan.has_value()) << plan.error();
+  auto written = write_package(*plan, options, std::nullopt);
+  ASSERT_TRUE(written.has_value()) << written.error();
+  const std::vector<std::string> files = {"Ancestors Jan Jansen.pdf", "Descendants Jan Jansen.pdf",
+                                          "Ancestors and descendants Jan Jansen.ged"};
+  EXPECT_EQ(written->files, files);
+  const fs::path folder = dir / "uit/Ancestors and descendants Jan Jansen";
+  std::vector<std::string> sorted = files;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(names_in(folder), sorted);
+  std::uint64_t bytes = 0;
+  for (const std::string& name : files) bytes += fs::file_size(folder / name);
+  EXPECT_EQ(written->bytes, bytes);
+  EXPECT_EQ(pdf::testing::pdfinfo(folder / files[0], "Pages"), "1");
+  const std::string ancestors = pdf::testing::run_tool({"pdftotext", (folder / files[0]).string(), "-"});
+  EXPECT_NE(ancestors.find("Piet"), std::string::npos) << ancestors;
+  const std::string descendants = pdf::testing::run_tool({"pdftotext", (folder / files[1]).string(), "-"});
+  EXPECT_NE(descendants.find("Jan"), std::string::npos) << descendants;
+
+  // One file holds the one PDF of a person.
+  options.scope = "person";
+  options.ged551 = false;
+  options.target = "file";
+  options.out_path = (dir / "jan.pdf").string();
+  plan = plan_package(*tree, options);
+  ASSERT_TRUE(plan.has_value()) << plan.error();
+  written = write_package(*plan, options, std::nullopt);
+  ASSERT_TRUE(written.has_value()) << written.error();
+  EXPECT_EQ(written->files, std::vector<std::string>{"Jan Jansen.pdf"});
+  EXPECT_EQ(pdf::testing::pdfinfo(dir / "jan.pdf", "Pages"), "1");
 }
 
 }  // namespace

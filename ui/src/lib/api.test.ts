@@ -139,6 +139,11 @@ describe('command wrappers', () => {
     ['askPreview', () => api.askPreview(askRequest), ['ask_preview', { request: askRequest }]],
     ['askMake', () => api.askMake(askRequest), ['ask_make', { request: askRequest }]],
     ['packagePlan', () => api.packagePlan(packageOptions), ['package_plan', { options: packageOptions }]],
+    [
+      'packagePreview',
+      () => api.packagePreview(packageOptions, 40),
+      ['package_preview', { options: packageOptions, maxPages: 40 }],
+    ],
     ['exportPackage', () => api.exportPackage(packageOptions), ['export_package', { options: packageOptions }]],
     ['setNote', () => api.setNote('@I1@', 0, 'x'), ['set_note', { owner: '@I1@', index: 0, text: 'x' }]],
     [

@@ -154,6 +154,9 @@ export const api = {
     invoke<FamilyPhotoInfo[]>('export_family_candidates', { options }),
   /** The summary of a package with these choices; nothing is written. */
   packagePlan: (options: PackageOptions) => invoke<PackagePlan>('package_plan', { options }),
+  /** The first pages of the package's first PDF document as page images (data addresses). */
+  packagePreview: (options: PackageOptions, maxPages: number) =>
+    invoke<string[]>('package_preview', { options, maxPages }),
   /** Writes the package into a ZIP, a new folder or one file. */
   exportPackage: (options: PackageOptions) => invoke<PackageExportResult>('export_package', { options }),
 };

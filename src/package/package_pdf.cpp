@@ -1,0 +1,182 @@
+#include "package/package_pdf.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <tuple>
+#include <utility>
+
+#include "base/texts.hpp"
+#include "base/utf8.hpp"
+#include "gedcom/date.hpp"
+#include "gedcom/events.hpp"
+#include "gedcom/person.hpp"
+#include "gedcom/record_index.hpp"
+#include "package/relatives_walk.hpp"
+#include "pdf/chart_tree.hpp"
+#include "pdf/report_builder.hpp"
+
+namespace virelda::package {
+
+namespace {
+
+// One person of the register: the sort key, worked out once, and the record,
+// borrowed from the plan.
+struct RegisterEntry {
+  std::string surname_key;
+  std::string given_key;
+  std::int32_t year = 0;
+  std::size_t position = 0;
+  const gedcom::Node* person = nullptr;
+  gedcom::NameParts name;
+
+  [[nodiscard]] auto key() const { return std::tie(surname_key, given_key, year, position); }
+};
+
+// Records without an xref are passed over, so the empty xref (a HUSB line
+// without value) finds no one.
+const gedcom::Node* record_of(const gedcom::RecordIndex& records, std::string_view xref, std::string_view tag) {
+  return xref.empty() ? nullptr : records.find(xref, tag);
+}
+
+std::string listed_person(const gedcom::RecordIndex& records, std::string_view xref) {
+  const gedcom::Node* person = record_of(records, xref, "INDI");
+  if (person == nullptr) return {};
+  const gedcom::NameParts name = gedcom::name_parts_of(*person);
+  return pdf::listed_name(name.given, name.surname);
+}
+
+std::vector<RegisterEntry> register_order(const store::Project& project) {
+  std::vector<RegisterEntry> entries;
+  for (const gedcom::Record& record : project.doc.records) {
+    if (record->tag != "INDI") continue;
+    RegisterEntry entry;
+    entry.person = &record.get();
+    entry.name = gedcom::name_parts_of(*entry.person);
+    entry.surname_key = base::to_lower(entry.name.surname);
+    entry.given_key = base::to_lower(entry.name.given);
+    if (const auto birth = gedcom::birth_summary(*entry.person))
+      entry.year = gedcom::date_year(birth->date).value_or(0);
+    entry.position = entries.size();
+    entries.push_back(std::move(entry));
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const RegisterEntry& a, const RegisterEntry& b) { return a.key() < b.key(); });
+  return entries;
+}
+
+std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
+  std::string text;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) text += separator;
+    text += parts[i];
+  }
+  return text;
+}
+
+// The marriage, children and parents texts of one person.
+pdf::EntryExtras family_texts(const gedcom::RecordIndex& records, const gedcom::Node& person) {
+  const std::string_view own = person.xref.view();
+  std::vector<std::string> marriages;
+  std::vector<std::string> children;
+  for (const std::string& family_xref : person.child_values("FAMS")) {
+    const gedcom::Node* family = record_of(records, family_xref, "FAM");
+    if (family == nullptr) continue;
+    const std::optional<std::string> partner = pdf::partner_xref(*family, own);
+    marriages.push_back(pdf::marriage_item(partner ? listed_person(records, *partner) : base::tr("(onbekende partner)"),
+                                           pdf::date_place_text(gedcom::event_summary(*family, "MARR"))));
+    for (const std::string& child_xref : family->child_values("CHIL")) {
+      const gedcom::Node* child = record_of(records, child_xref, "INDI");
+      children.push_back(child == nullptr ? std::string() : gedcom::name_parts_of(*child).given);
+    }
+  }
+  std::vector<std::string> parents;
+  for (const std::string& parent : parents_of(records, own)) parents.push_back(listed_person(records, parent));
+  return {{"marriage", joined(marriages, "; ")},
+          {"children", joined(children, ", ")},
+          {"parents", joined(parents, base::tr(" en "))}};
+}
+
+std::expected<PackageDocument, std::string> named(std::expected<pdf::TypesetDocument, std::string> typeset,
+                                                  std::string_view title) {
+  if (!typeset) return std::unexpected(std::move(typeset.error()));
+  return PackageDocument{.document = std::move(*typeset), .file_name = pdf_file_name(title)};
+}
+
+}  // namespace
+
+pdf::ExportOptions package_report_options(const PackageOptions& options, const PackageSelection& selection,
+                                          ReportDirection direction) {
+  std::uint64_t generations = options.generations == 0 ? selection.depth : options.generations;
+  generations = std::clamp<std::uint64_t>(generations, 1, kMaxPdfGenerations);
+  const PdfPart& part = options.pdf_opts;
+  return {.xref = options.xref,
+          .direction = direction == ReportDirection::Up ? "up" : "down",
+          .generations = static_cast<std::uint32_t>(generations),
+          .text = part.text,
+          .chart = part.chart,
+          .photos = part.photos,
+          .notes = options.notes,
+          .page_mode = part.page_mode.empty() ? std::string("fit") : part.page_mode,
+          .radial = part.radial,
+          .map = part.map,
+          .family_photos = part.family_photos,
+          .out_path = {}};
+}
+
+pdf::ReportContent register_content(const store::Project& project, const PackageSelection& selection,
+                                    const PackageOptions& options) {
+  const gedcom::RecordIndex records(project.doc);
+  const std::vector<RegisterEntry> entries = register_order(project);
+  std::vector<app::json> persons;
+  persons.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const RegisterEntry& entry = entries[i];
+    const gedcom::Node& person = *entry.person;
+    const std::vector<std::string> notes = options.notes ? pdf::notes_of(records, person) : std::vector<std::string>();
+    app::json dict = pdf::person_dict(entry.name.given, entry.name.surname,
+                                      pdf::date_place_text(gedcom::event_summary(person, "BIRT")),
+                                      pdf::date_place_text(gedcom::event_summary(person, "DEAT")), notes,
+                                      std::to_string(i + 1), family_texts(records, person));
+    if (selection.private_xrefs.contains(person.xref.view())) dict["birth"] = base::tr("levend — gegevens afgeschermd");
+    persons.push_back(std::move(dict));
+  }
+  const std::string count = std::to_string(persons.size());
+  app::json section = app::json::object();
+  section["label"] = base::tr_args("{n} personen, alfabetisch", {{"n", count}});
+  section["persons"] = std::move(persons);
+  return {.title = register_title(options.scope, display_name(project.doc.records, options.xref)),
+          .root = {},
+          .generations = {std::move(section)},
+          .chart_pages = {},
+          .map_persons = options.pdf_opts.map ? std::optional(selection.persons) : std::nullopt,
+          .family_photos = options.pdf_opts.family_photos,
+          .text = true,
+          .up = false};
+}
+
+std::expected<std::vector<PackageDocument>, std::string> build_package_pdf(
+    const store::Project& project, const PackageSelection& selection, const PackageOptions& options,
+    const std::optional<std::filesystem::path>& resource_folder, bool first_only) {
+  std::vector<PackageDocument> documents;
+  const std::vector<ReportDirection> directions = report_directions(options.scope);
+  if (directions.empty()) {
+    pdf::ReportContent content = register_content(project, selection, options);
+    std::string title = content.title;
+    auto document = named(pdf::compile_report(project, std::move(content), resource_folder), title);
+    if (!document) return std::unexpected(std::move(document.error()));
+    documents.push_back(std::move(*document));
+    return documents;
+  }
+  const std::string root = display_name(project.doc.records, options.xref);
+  for (const ReportDirection direction : directions) {
+    auto document =
+        named(pdf::build_report(project, package_report_options(options, selection, direction), resource_folder),
+              report_title(direction, root));
+    if (!document) return std::unexpected(std::move(document.error()));
+    documents.push_back(std::move(*document));
+    if (first_only) break;
+  }
+  return documents;
+}
+
+}  // namespace virelda::package

@@ -1,0 +1,261 @@
+// The PDF part of a package: the alphabetical register's order and entries,
+// the report choices made from the package options, and the documents
+// typeset through Typst and read back by pdftotext.
+
+#include "package/package_pdf.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/texts.hpp"
+#include "pdf/poppler_tools.hpp"
+#include "store/project.hpp"
+#include "support/temp_dir.hpp"
+
+namespace virelda::package {
+namespace {
+
+using app::json;
+using virelda::testing::TempDir;
+
+// Names alike in every case the register must order: Piet's surname in
+// capitals and Anna's (I3) in lower case; Marie (I2) whose BIRT has a place
+// but no date and a CHR with one, after a namesake born 1880; Anna (I5) with
+// only a CHR date; two Annas without a year (I3, I6) around one born 1850;
+// I8 without a NAME. Families with a partner who is the person on both
+// sides (F4), only on one (F2), a HUSB without value (F3), a child that
+// leads nowhere (I99), and FAMS values that name no family.
+constexpr std::string_view kRegisterTree =
+    "0 HEAD\n1 CHAR UTF-8\n"
+    "0 @I1@ INDI\n1 NAME Piet /Jansen/\n1 BIRT\n2 DATE 1900\n2 PLAC Delft\n1 DEAT\n2 DATE 1970\n"
+    "1 NOTE  Timmerman \n1 NOTE @N1@\n1 NOTE\n1 FAMS @F1@\n1 FAMS @F9@\n1 FAMS @N1@\n1 FAMC @F3@\n"
+    "0 @I9@ INDI\n1 NAME Marie /Bos/\n1 BIRT\n2 DATE 1880\n"
+    "0 @I2@ INDI\n1 NAME Marie /Bos/\n1 BIRT\n2 PLAC Leiden\n1 CHR\n2 DATE 1890\n1 FAMS @F1@\n"
+    "0 @I3@ INDI\n1 NAME Anna /jansen/\n1 FAMC @F1@\n"
+    "0 @I4@ INDI\n1 NAME Anna /Jansen/\n1 BIRT\n2 DATE 1850\n1 FAMC @F1@\n"
+    "0 @I5@ INDI\n1 NAME Anna /Jansen/\n1 CHR\n2 DATE 1849\n1 FAMS @F2@\n"
+    "0 @I6@ INDI\n1 NAME Anna /Jansen/\n1 FAMS @F3@\n"
+    "0 @I7@ INDI\n1 NAME Kees /Vos/\n1 BIRT\n2 DATE 1980\n1 DEAT\n2 DATE 2020\n1 FAMS @F4@\n"
+    "0 @I8@ INDI\n1 SEX M\n"
+    "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1925\n2 PLAC Delft\n"
+    "1 CHIL @I3@\n1 CHIL @I99@\n1 CHIL @I4@\n"
+    "0 @F2@ FAM\n1 HUSB @I5@\n"
+    "0 @F3@ FAM\n1 HUSB\n1 WIFE @I6@\n1 MARR\n2 DATE 1870\n1 CHIL @I1@\n"
+    "0 @F4@ FAM\n1 HUSB @I7@\n1 WIFE @I7@\n"
+    "0 @N1@ NOTE Uit het archief\n"
+    "0 TRLR\n";
+
+store::Project project_of(std::string_view text) {
+  auto project = store::project_from_bytes(text);
+  EXPECT_TRUE(project.has_value());
+  return project ? std::move(*project) : store::new_project();
+}
+
+PackageOptions options_for(std::string scope, std::string xref = "@I1@") {
+  PackageOptions options;
+  options.scope = std::move(scope);
+  options.xref = std::move(xref);
+  return options;
+}
+
+PackageSelection selection_of(std::vector<std::string> persons, XrefSet private_xrefs = {}) {
+  PackageSelection selection;
+  selection.persons = std::move(persons);
+  selection.private_xrefs = std::move(private_xrefs);
+  return selection;
+}
+
+// "number given surname | birth | death | notes | marriage | children | parents"
+std::vector<std::string> rows_of(const pdf::ReportContent& content) {
+  std::vector<std::string> rows;
+  for (const json& person : content.generations.at(0)["persons"]) {
+    std::string notes;
+    for (const json& note : person["notes"]) notes += (notes.empty() ? "" : "+") + note.get<std::string>();
+    rows.push_back(person["number"].get<std::string>() + " " + person["given"].get<std::string>() + " " +
+                   person["surname"].get<std::string>() + " | " + person["birth"].get<std::string>() + " | " +
+                   person["death"].get<std::string>() + " | " + notes + " | " + person["marriage"].get<std::string>() +
+                   " | " + person["children"].get<std::string>() + " | " + person["parents"].get<std::string>());
+  }
+  return rows;
+}
+
+class PackagePdf : public ::testing::Test {
+ protected:
+  PackagePdf() { base::DUTCH = true; }
+  ~PackagePdf() override { base::DUTCH = false; }
+};
+
+TEST_F(PackagePdf, TheRegisterOrdersByNameWithoutCaseThenYearThenRecordOrder) {
+  const store::Project project = project_of(kRegisterTree);
+  const pdf::ReportContent content = register_content(project, selection_of({}, {"@I7@"}), options_for("all"));
+  EXPECT_EQ(rows_of(content), (std::vector<std::string>{
+                                  "1   |  |  |  |  |  | ",
+                                  "2 Marie Bos | Leiden |  |  | JANSEN Piet — ∞ 1925, Delft | Anna, , Anna | ",
+                                  "3 Marie Bos | 1880 |  |  |  |  | ",
+                                  "4 Anna jansen |  |  |  |  |  | JANSEN Piet en BOS Marie",
+                                  "5 Anna Jansen |  |  |  |  — ∞ 1870 | Piet | ",
+                                  "6 Anna Jansen |  |  |  | (onbekende partner) |  | ",
+                                  "7 Anna Jansen | 1850 |  |  |  |  | JANSEN Piet en BOS Marie",
+                                  "8 Piet Jansen | 1900, Delft | 1970 | Timmerman+Uit het archief | "
+                                  "BOS Marie — ∞ 1925, Delft | Anna, , Anna |  en JANSEN Anna",
+                                  "9 Kees Vos | levend — gegevens afgeschermd | 2020 |  | (onbekende partner) |  | ",
+                              }));
+  ASSERT_EQ(content.generations.size(), 1U);
+  EXPECT_EQ(content.generations[0]["label"], "9 personen, alfabetisch");
+  // The keys in the order the template reads them, the shielded birth in its place.
+  std::vector<std::string> keys;
+  for (const auto& item : content.generations[0]["persons"][8].items()) keys.push_back(item.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"number", "given", "surname", "birth", "death", "notes", "marriage",
+                                            "children", "parents"}));
+}
+
+TEST_F(PackagePdf, TheRegisterLeavesNotesOutWhenAskedAndSpeaksEnglish) {
+  const store::Project project = project_of(kRegisterTree);
+  PackageOptions options = options_for("all");
+  options.notes = false;
+  for (const json& person : register_content(project, selection_of({}), options).generations[0]["persons"])
+    EXPECT_EQ(person["notes"], json::array()) << person.dump();
+
+  base::DUTCH = false;
+  const pdf::ReportContent english = register_content(project, selection_of({}, {"@I7@"}), options_for("all"));
+  EXPECT_EQ(english.title, "Register of names");
+  EXPECT_EQ(english.generations[0]["label"], "9 people, alphabetical");
+  const json& persons = english.generations[0]["persons"];
+  EXPECT_EQ(persons[3]["parents"], "JANSEN Piet and BOS Marie");
+  EXPECT_EQ(persons[5]["marriage"], "(unknown partner)");
+  EXPECT_EQ(persons[8]["birth"], "living — details withheld");
+}
+
+TEST_F(PackagePdf, TheRegisterIsTitledByScopeAndCarriesTheMapAndFamilyPhotos) {
+  const store::Project project = project_of(kRegisterTree);
+  struct Case {
+    const char* scope;
+    const char* xref;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"all", "", "Personenregister"},
+      {"family", "@I1@", "Gezin van Piet Jansen"},
+      {"person", "@I1@", "Piet Jansen"},
+      {"person", "@F1@", ""},  // no person: the file takes the product's name
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scope + std::string(" ") + c.xref);
+    const pdf::ReportContent content = register_content(project, selection_of({}), options_for(c.scope, c.xref));
+    EXPECT_EQ(content.title, c.title);
+    EXPECT_EQ(content.root, "");
+    EXPECT_TRUE(content.chart_pages.empty());
+    EXPECT_TRUE(content.text);
+    EXPECT_FALSE(content.up);
+    EXPECT_FALSE(content.map_persons.has_value());
+  }
+  EXPECT_EQ(pdf_file_name(""), "Virelda.pdf");
+
+  PackageOptions options = options_for("all");
+  options.pdf_opts.map = true;
+  options.pdf_opts.family_photos = {"@M1@"};
+  const pdf::ReportContent content = register_content(project, selection_of({"@I1@", "@I2@"}), options);
+  EXPECT_EQ(content.map_persons, (std::vector<std::string>{"@I1@", "@I2@"}));
+  EXPECT_EQ(content.family_photos, (std::vector<std::string>{"@M1@"}));
+}
+
+TEST_F(PackagePdf, AnEmptyRegisterStillHasItsSection) {
+  const pdf::ReportContent content =
+      register_content(project_of("0 HEAD\n0 TRLR\n"), selection_of({}), options_for("all"));
+  ASSERT_EQ(content.generations.size(), 1U);
+  EXPECT_EQ(content.generations[0]["label"], "0 personen, alfabetisch");
+  EXPECT_EQ(content.generations[0]["persons"], json::array());
+}
+
+TEST_F(PackagePdf, TheReportsTakeAtMostTenGenerations) {
+  struct Case {
+    std::uint64_t generations;
+    std::uint64_t depth;
+    std::uint32_t expected;
+  };
+  const Case cases[] = {{0, 14, 10}, {0, 4, 4}, {3, 14, 3}, {25, 2, 10}, {0, 0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.generations) + " " + std::to_string(c.depth));
+    PackageOptions options = options_for("both");
+    options.generations = c.generations;
+    PackageSelection selection;
+    selection.depth = c.depth;
+    EXPECT_EQ(package_report_options(options, selection, ReportDirection::Up).generations, c.expected);
+  }
+}
+
+TEST_F(PackagePdf, TheReportsTakeThePdfPartsChoices) {
+  PackageOptions options = options_for("ancestors", "@I4@");
+  options.notes = false;
+  options.pdf_opts = {.text = true,
+                      .chart = false,
+                      .photos = true,
+                      .radial = false,
+                      .map = true,
+                      .page_mode = "",
+                      .family_photos = {"@M2@"}};
+  const pdf::ExportOptions up = package_report_options(options, {}, ReportDirection::Up);
+  EXPECT_EQ(up.xref, "@I4@");
+  EXPECT_EQ(up.direction, "up");
+  EXPECT_TRUE(up.text && up.photos && up.map);
+  EXPECT_FALSE(up.chart || up.radial || up.notes);
+  EXPECT_EQ(up.page_mode, "fit");
+  EXPECT_EQ(up.family_photos, (std::vector<std::string>{"@M2@"}));
+  EXPECT_EQ(up.out_path, "");
+  options.pdf_opts.page_mode = "tile";
+  const pdf::ExportOptions down = package_report_options(options, {}, ReportDirection::Down);
+  EXPECT_EQ(down.direction, "down");
+  EXPECT_EQ(down.page_mode, "tile");
+}
+
+// The text of a typeset document, as pdftotext reads it.
+std::string text_of(const TempDir& dir, const PackageDocument& document) {
+  dir.write("doc.pdf", document.document.pdf);
+  return pdf::testing::run_tool({"pdftotext", "-layout", (dir / "doc.pdf").string(), "-"});
+}
+
+TEST_F(PackagePdf, BothScopesMakeTwoReportsOrOnlyTheFirst) {
+  TempDir dir;
+  const store::Project project = project_of(kRegisterTree);
+  PackageOptions options = options_for("both");
+  options.pdf_opts.text = true;
+  auto both = build_package_pdf(project, selection_of({"@I1@"}), options, std::nullopt, false);
+  ASSERT_TRUE(both.has_value()) << both.error();
+  ASSERT_EQ(both->size(), 2U);
+  EXPECT_EQ(std::vector<std::string>({(*both)[0].file_name, (*both)[1].file_name}), pdf_file_names(options, project));
+  EXPECT_EQ((*both)[0].file_name, "Kwartierstaat Piet Jansen.pdf");
+  EXPECT_NE(text_of(dir, (*both)[0]).find("Kwartierstaat van Piet Jansen"), std::string::npos);
+  EXPECT_NE(text_of(dir, (*both)[1]).find("Parenteel van Piet Jansen"), std::string::npos);
+
+  auto first = build_package_pdf(project, selection_of({"@I1@"}), options, std::nullopt, true);
+  ASSERT_TRUE(first.has_value()) << first.error();
+  ASSERT_EQ(first->size(), 1U);
+  EXPECT_EQ((*first)[0].file_name, "Kwartierstaat Piet Jansen.pdf");
+
+  // A root that is no person fails the reports; the register is still made (below).
+  auto failed = build_package_pdf(project, {}, options_for("descendants", "@F1@"), std::nullopt, false);
+  ASSERT_FALSE(failed.has_value());
+  EXPECT_EQ(failed.error(), "persoon niet gevonden");
+}
+
+TEST_F(PackagePdf, TheRegisterIsTypesetUnderItsTitle) {
+  TempDir dir;
+  const store::Project project = project_of(kRegisterTree);
+  auto documents = build_package_pdf(project, selection_of({}), options_for("family"), std::nullopt, true);
+  ASSERT_TRUE(documents.has_value()) << documents.error();
+  ASSERT_EQ(documents->size(), 1U);
+  EXPECT_EQ((*documents)[0].file_name, "Gezin van Piet Jansen.pdf");
+  const std::string text = text_of(dir, (*documents)[0]);
+  EXPECT_NE(text.find("Gezin van Piet Jansen"), std::string::npos) << text;
+  EXPECT_NE(text.find("9 personen, alfabetisch"), std::string::npos) << text;
+
+  auto nobody = build_package_pdf(project, {}, options_for("person", "@F1@"), std::nullopt, false);
+  ASSERT_TRUE(nobody.has_value()) << nobody.error();
+  EXPECT_EQ((*nobody)[0].file_name, "Virelda.pdf");
+}
+
+}  // namespace
+}  // namespace virelda::package
