@@ -1,10 +1,12 @@
-// `package_plan` of the whole tree, as the export view asks it after every
+// The export view's commands on the ~100 MB tree. `package_plan` of the whole tree, as the export view asks it after every
 // change of a choice (target: under 500 ms on the ~100 MB tree): living
 // persons shown, and shielded (the living test on every person, and the
 // notes and sources only they point at kept home).
 //
 //   VIRELDA_BENCH_TREE=FILE   the tree (bench/package-bench.sh makes the ~100 MB
 //                             one with scale-gedcom.py)
+//   VIRELDA_BENCH_RESOURCES=DIR  the program's resource folder (the script
+//                             gives the repository's `resources`)
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -35,6 +37,8 @@ AppState& tree_state() {
       std::exit(1);
     }
     replace_project(state, std::move(*project));
+    // The map pages of a report need the gazetteer and the outlines.
+    if (const char* resources = std::getenv("VIRELDA_BENCH_RESOURCES")) state.resource_dir = resources;
     return true;
   }();
   (void)opened;
@@ -89,6 +93,32 @@ void export_package_zip(benchmark::State& state) {
   std::filesystem::remove(zip, ignored);
 }
 BENCHMARK(export_package_zip)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// `package_preview` of the first 40 pages of a six-generation kwartierstaat, as
+// the export view asks it (target: under 8 s). The root is George W. Bush of
+// pres2020.ged unless VIRELDA_BENCH_ROOT names another.
+void package_preview(benchmark::State& state) {
+  const Command* command = commands::find_command("package_preview");
+  const char* root = std::getenv("VIRELDA_BENCH_ROOT");
+  const json args = {{"options",
+                      {{"scope", "ancestors"},
+                       {"xref", root != nullptr ? root : "@I1194@"},
+                       {"generations", std::getenv("VIRELDA_BENCH_GENS") ? std::atoi(std::getenv("VIRELDA_BENCH_GENS")) : 6},
+                       {"pdf", true},
+                       {"pdf_opts", {{"text", true}, {"chart", true}, {"photos", true}, {"map", true}, {"page_mode", std::getenv("VIRELDA_BENCH_TILE") ? "tile" : "fit"}}}}},
+                     {"maxPages", 40}};
+  std::int64_t pages = 0;
+  for (auto _ : state) {
+    Result result = run_guarded(*command, tree_state(), Payload{args, false});
+    if (!result) {
+      state.SkipWithError(result.error().c_str());
+      break;
+    }
+    pages = static_cast<std::int64_t>(result->value().size());
+  }
+  state.counters["pages"] = static_cast<double>(pages);
+}
+BENCHMARK(package_preview)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace virelda::app

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/parallel_ranges.hpp"
 #include "gedcom/writer.hpp"
 #include "store/clock.hpp"
 
@@ -176,6 +177,33 @@ TEST_F(PackagePlanTest, RecordsWithoutXrefComeJustBeforeTheTrailerInScopeAll) {
       "0 HEAD\n0 _LOOSE one\n1 NOTE gone\n0 @I1@ INDI\n0 _LOOSE two\n0 @I1@ INDI\n1 NAME Twin\n0 TRLR\n";
   EXPECT_EQ(planned_text(text, options_for("all", "", "show", false)),
             "0 HEAD\n0 @I1@ INDI\n0 @I1@ INDI\n1 NAME Twin\n0 _LOOSE one\n0 _LOOSE two\n0 TRLR\n");
+}
+
+// A tree large enough that the plan shares its look-ups out over threads:
+// the package is the same as when one thread does all the work.
+TEST_F(PackagePlanTest, ATreeSplitOverThreadsPlansAsInOnePiece) {
+  std::string text = "0 HEAD\n1 CHAR UTF-8\n";
+  for (int k = 0; k < 12000; ++k) {
+    const std::string i = std::to_string(k);
+    // Every third person is born recently and so still alive; each points at
+    // a note of its own and at a shared source.
+    text += "0 @I" + i + "@ INDI\n1 NAME P" + i + " /Fam/\n1 BIRT\n2 DATE " + (k % 3 == 0 ? "1990" : "1850") +
+            "\n1 NOTE @N" + i + "@\n1 SOUR @S" + std::to_string(k % 50) + "@\n1 FAMS @F" + i + "@\n";
+    if (k > 0) text += "1 FAMC @F" + std::to_string(k - 1) + "@\n";
+    text += "0 @F" + i + "@ FAM\n1 HUSB @I" + i + "@\n1 CHIL @I" + std::to_string(k + 1) + "@\n";
+    text += "0 @N" + i + "@ NOTE Note " + i + "\n";
+  }
+  for (int k = 0; k < 50; ++k) text += "0 @S" + std::to_string(k) + "@ SOUR\n1 TITL Book\n";
+  text += "0 TRLR\n";
+  for (const char* living : {"show", "private", "omit"}) {
+    const PackageOptions options = options_for("all", "", living);
+    base::set_piece_limit(1);
+    const std::string in_one_piece = planned_text(text, options);
+    base::set_piece_limit(0);
+    EXPECT_EQ(planned_text(text, options), in_one_piece) << living;
+    EXPECT_NE(in_one_piece.find("0 @N1@ NOTE"), std::string::npos) << living;
+    EXPECT_EQ(in_one_piece.find("0 @N3@ NOTE") == std::string::npos, std::string_view(living) != "show") << living;
+  }
 }
 
 }  // namespace
