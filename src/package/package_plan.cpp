@@ -225,10 +225,14 @@ class Planner {
   void judge_living() {
     const std::int32_t year = current_year();
     const bool omit = options_.living == "omit";
-    for (std::size_t i = 0; i < records_.size(); ++i) {
+    // Completed, the index only reads, and the pieces may share it.
+    const gedcom::RecordIndex& records = index();
+    records.complete();
+    for (const std::size_t i : positions_where([&](std::size_t i) {
+           const gedcom::Node& record = *records_[i];
+           return record.tag == "INDI" && marked(scope_, i) && is_living(records, record, year);
+         })) {
       const gedcom::Node& record = *records_[i];
-      if (record.tag != "INDI" || !marked(scope_, i)) continue;
-      if (!is_living(index(), record, year)) continue;
       if (omit && record.xref.view() != options_.xref) {
         ++selection_.omitted;
         mark(omitted_, i);
@@ -251,21 +255,24 @@ class Planner {
   // A couple, a parent with a child, two siblings, or one partner of a union
   // event; a family touched by one child only stays out.
   void choose_families() {
-    for (std::size_t i = 0; i < records_.size(); ++i) {
-      const gedcom::Node& record = *records_[i];
-      if (record.tag != "FAM") continue;
-      std::size_t partners = 0;
-      std::size_t children = 0;
-      bool union_event = false;
-      for (std::string_view role : {"HUSB", "WIFE"}) {
-        if (auto value = first_value(record, role); value && persons_.contains(*value)) ++partners;
-      }
-      for (const gedcom::Node& line : record.children) {
-        if (line.tag == "CHIL" && persons_.contains(line.value.view())) ++children;
-        if (std::ranges::find(kUnionEvents, line.tag.view()) != std::end(kUnionEvents)) union_event = true;
-      }
-      if (partners + children >= 2 || (partners == 1 && union_event)) mark(families_, i);
+    for (const std::size_t i : positions_where([&](std::size_t i) { return chosen_family(*records_[i]); })) {
+      mark(families_, i);
     }
+  }
+
+  [[nodiscard]] bool chosen_family(const gedcom::Node& record) const {
+    if (record.tag != "FAM") return false;
+    std::size_t partners = 0;
+    std::size_t children = 0;
+    bool union_event = false;
+    for (std::string_view role : {"HUSB", "WIFE"}) {
+      if (auto value = first_value(record, role); value && persons_.contains(*value)) ++partners;
+    }
+    for (const gedcom::Node& line : record.children) {
+      if (line.tag == "CHIL" && persons_.contains(line.value.view())) ++children;
+      if (std::ranges::find(kUnionEvents, line.tag.view()) != std::end(kUnionEvents)) union_event = true;
+    }
+    return partners + children >= 2 || (partners == 1 && union_event);
   }
 
   // The family of a shielded partner: the first HUSB decides, else the first WIFE.
@@ -294,6 +301,23 @@ class Planner {
       if (record->xref) mark(taken_, i);
       exported_.push_back({sort_key(i), std::move(copy)});
     }
+  }
+
+  // The positions of the tree's records for which `keep` holds, in tree
+  // order. `keep` only reads, so the tree is shared out over several threads.
+  template <class Keep>
+  [[nodiscard]] std::vector<std::size_t> positions_where(Keep keep) const {
+    const std::size_t pieces = base::piece_count(records_.size(), kRecordsPerPiece);
+    std::vector<std::vector<std::size_t>> found(pieces);
+    base::parallel_ranges(records_.size(), kRecordsPerPiece,
+                          [&](std::size_t piece, std::size_t begin, std::size_t end) {
+                            for (std::size_t i = begin; i < end; ++i) {
+                              if (keep(i)) found[piece].push_back(i);
+                            }
+                          });
+    std::vector<std::size_t> all;
+    for (const std::vector<std::size_t>& list : found) all.insert(all.end(), list.begin(), list.end());
+    return all;
   }
 
   // Appends the positions of the tree's records that `node` points to and
@@ -327,11 +351,12 @@ class Planner {
     XrefMarks reached(records_, positions_);
     const XrefMarks none(records_, positions_);
     std::vector<std::uint64_t> stack;
-    for (std::size_t i = 0; i < records_.size(); ++i) {
-      const gedcom::Node& record = *records_[i];
-      const bool hidden_person = record.tag == "INDI" && (marked(private_, i) || marked(omitted_, i));
-      const bool hidden_family = record.tag == "FAM" && (family_of(record, private_) || family_of(record, omitted_));
-      if (hidden_person || hidden_family) push_targets(record, none, stack);
+    for (const std::size_t i : positions_where([&](std::size_t i) {
+           const gedcom::Node& record = *records_[i];
+           if (record.tag == "INDI") return marked(private_, i) || marked(omitted_, i);
+           return record.tag == "FAM" && (family_of(record, private_) || family_of(record, omitted_));
+         })) {
+      push_targets(*records_[i], none, stack);
     }
     while (!stack.empty()) {
       const std::uint64_t position = stack.back();
