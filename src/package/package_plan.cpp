@@ -108,6 +108,20 @@ constexpr std::uint64_t kLastKey = std::numeric_limits<std::uint64_t>::max();
 // Enough records that a thread's start is worth it.
 constexpr std::size_t kRecordsPerPiece = 8192;
 
+// What add(i, list) appends for each i below `count`, in the order of i. The
+// items are shared out over several threads, each with a list of its own, so
+// `add` must only read what they share.
+template <class Item, class Add>
+std::vector<Item> gathered(std::size_t count, Add add) {
+  std::vector<std::vector<Item>> found(base::piece_count(count, kRecordsPerPiece));
+  base::parallel_ranges(count, kRecordsPerPiece, [&](std::size_t piece, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) add(i, found[piece]);
+  });
+  std::vector<Item> all;
+  for (const std::vector<Item>& list : found) all.insert(all.end(), list.begin(), list.end());
+  return all;
+}
+
 // The state of one planning run. Xrefs are held as views of the tree's
 // records, which the caller keeps locked, or of the sets that own them.
 // Records of the tree are named by their position wherever it is known: a
@@ -304,20 +318,12 @@ class Planner {
   }
 
   // The positions of the tree's records for which `keep` holds, in tree
-  // order. `keep` only reads, so the tree is shared out over several threads.
+  // order; `keep` runs on several threads at once.
   template <class Keep>
   [[nodiscard]] std::vector<std::size_t> positions_where(Keep keep) const {
-    const std::size_t pieces = base::piece_count(records_.size(), kRecordsPerPiece);
-    std::vector<std::vector<std::size_t>> found(pieces);
-    base::parallel_ranges(records_.size(), kRecordsPerPiece,
-                          [&](std::size_t piece, std::size_t begin, std::size_t end) {
-                            for (std::size_t i = begin; i < end; ++i) {
-                              if (keep(i)) found[piece].push_back(i);
-                            }
-                          });
-    std::vector<std::size_t> all;
-    for (const std::vector<std::size_t>& list : found) all.insert(all.end(), list.begin(), list.end());
-    return all;
+    return gathered<std::size_t>(records_.size(), [&](std::size_t i, std::vector<std::size_t>& out) {
+      if (keep(i)) out.push_back(i);
+    });
   }
 
   // Appends the positions of the tree's records that `node` points to and
@@ -329,19 +335,11 @@ class Planner {
     });
   }
 
-  // The same for every record exported so far, several pieces at once: the
-  // look-ups only read, and each piece fills its own list.
+  // The same for every record exported so far, on several threads at once.
   [[nodiscard]] std::vector<std::uint64_t> targets_of_exported() const {
-    const std::size_t pieces = base::piece_count(exported_.size(), kRecordsPerPiece);
-    std::vector<std::vector<std::uint64_t>> found(pieces);
-    base::parallel_ranges(exported_.size(), kRecordsPerPiece,
-                          [&](std::size_t piece, std::size_t begin, std::size_t end) {
-                            for (std::size_t i = begin; i < end; ++i)
-                              push_targets(*exported_[i].record, taken_, found[piece]);
-                          });
-    std::vector<std::uint64_t> all;
-    for (const std::vector<std::uint64_t>& list : found) all.insert(all.end(), list.begin(), list.end());
-    return all;
+    return gathered<std::uint64_t>(exported_.size(), [&](std::size_t i, std::vector<std::uint64_t>& out) {
+      push_targets(*exported_[i].record, taken_, out);
+    });
   }
 
   // With living persons shielded or left out, the notes and sources reached
