@@ -1,7 +1,6 @@
-// The export view's commands on the ~100 MB tree. `package_plan` of the whole tree, as the export view asks it after every
-// change of a choice (target: under 500 ms on the ~100 MB tree): living
-// persons shown, and shielded (the living test on every person, and the
-// notes and sources only they point at kept home).
+// The export view's commands on the ~100 MB tree. `package_plan` of the whole tree, as the export view asks it after
+// every change of a choice (target: under 500 ms on the ~100 MB tree): living persons shown, and shielded (the living
+// test on every person, and the notes and sources only they point at kept home).
 //
 //   VIRELDA_BENCH_TREE=FILE   the tree (bench/package-bench.sh makes the ~100 MB
 //                             one with scale-gedcom.py)
@@ -100,13 +99,19 @@ BENCHMARK(export_package_zip)->Unit(benchmark::kMillisecond)->UseRealTime();
 void package_preview(benchmark::State& state) {
   const Command* command = commands::find_command("package_preview");
   const char* root = std::getenv("VIRELDA_BENCH_ROOT");
-  const json args = {{"options",
-                      {{"scope", "ancestors"},
-                       {"xref", root != nullptr ? root : "@I1194@"},
-                       {"generations", std::getenv("VIRELDA_BENCH_GENS") ? std::atoi(std::getenv("VIRELDA_BENCH_GENS")) : 6},
-                       {"pdf", true},
-                       {"pdf_opts", {{"text", true}, {"chart", true}, {"photos", true}, {"map", true}, {"page_mode", std::getenv("VIRELDA_BENCH_TILE") ? "tile" : "fit"}}}}},
-                     {"maxPages", 40}};
+  const json args = {
+      {"options",
+       {{"scope", "ancestors"},
+        {"xref", root != nullptr ? root : "@I1194@"},
+        {"generations", std::getenv("VIRELDA_BENCH_GENS") ? std::atoi(std::getenv("VIRELDA_BENCH_GENS")) : 6},
+        {"pdf", true},
+        {"pdf_opts",
+         {{"text", true},
+          {"chart", true},
+          {"photos", true},
+          {"map", true},
+          {"page_mode", std::getenv("VIRELDA_BENCH_TILE") ? "tile" : "fit"}}}}},
+      {"maxPages", 40}};
   std::int64_t pages = 0;
   for (auto _ : state) {
     Result result = run_guarded(*command, tree_state(), Payload{args, false});
