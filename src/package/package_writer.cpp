@@ -181,12 +181,15 @@ Done write_formats(Generated& out, const PlannedPackage& plan, const PackageOpti
   }
   // The three text files are made at once on their own threads, each from
   // its own copy of the plan's records, and put in the package in order.
-  std::future<std::string> ged551;
-  std::future<std::string> ged7;
-  std::future<std::string> page;
+  // The names are declared first so that they outlive the futures: a
+  // future's destructor waits for its thread, which may still read its name
+  // when a failing PDF part returns early.
   std::string name551 = options.ged551 ? out.next_name("") : std::string();
   std::string name7 = options.ged7 ? out.next_name("") : std::string();
   std::string page_name = options.html ? out.next_name(kHtmlFileName) : std::string();
+  std::future<std::string> ged551;
+  std::future<std::string> ged7;
+  std::future<std::string> page;
   if (options.ged551) ged551 = std::async(std::launch::async, [&] { return gedcom551_bytes(plan, name551); });
   if (options.ged7) {
     ged7 = std::async(std::launch::async, [&] {

@@ -123,5 +123,31 @@ TEST(PackageWriter, ThePdfDocumentsComeFirstUnderTheirListedNames) {
   EXPECT_EQ(pdf::testing::pdfinfo(dir / "jan.pdf", "Pages"), "1");
 }
 
+// A PDF part that fails at once returns while the GEDCOM file of a large
+// package is still being made on its own thread; that thread must finish
+// with everything it reads still alive (AddressSanitizer checks this run).
+TEST(PackageWriter, AFailingPdfWaitsForTheGedcomThreadBeforeItReturns) {
+  TempDir dir;
+  std::string text = "0 HEAD\n1 CHAR UTF-8\n";
+  for (int k = 0; k < 30000; ++k)
+    text += "0 @I" + std::to_string(k) + "@ INDI\n1 NAME Persoon /Nummer" + std::to_string(k) + "/\n";
+  text += "0 TRLR\n";
+  PlannedPackage plan;
+  plan.project = store::new_project();
+  plan.doc = *gedcom::parse_gedcom(text);
+  plan.project.doc = plan.doc;
+  PackageOptions options;
+  options.scope = "ancestors";
+  options.xref = "@NIEMAND@";  // no person of the package: the report fails before typesetting
+  options.pdf = true;
+  options.ged551 = true;
+  options.base_name = "Een naam te lang voor de korte-tekstbuffer";
+  options.target = "folder";
+  options.out_path = (dir / "uit").string();
+  const auto written = write_package(plan, options, std::nullopt);
+  ASSERT_FALSE(written.has_value());
+  EXPECT_EQ(written.error(), "persoon niet gevonden");
+}
+
 }  // namespace
 }  // namespace virelda::package
