@@ -16,10 +16,9 @@ namespace virelda::pdf {
 namespace {
 
 // Records without an xref are passed over, so the empty xref finds none.
-const gedcom::Node* record_with_tag(const store::Project& project, std::string_view xref, std::string_view tag) {
+const gedcom::Node* record_with_tag(const gedcom::RecordIndex& records, std::string_view xref, std::string_view tag) {
   if (xref.empty()) return nullptr;
-  const gedcom::Record* record = gedcom::find_record(project.doc.records, xref);
-  return record != nullptr && (*record)->tag.view() == tag ? &record->get() : nullptr;
+  return records.find(xref, tag);
 }
 
 // The folder of the tree file; the process's current folder for a tree that
@@ -33,8 +32,9 @@ std::filesystem::path thumbnail_folder(const store::Project& project) {
   return error ? std::filesystem::path() : current;
 }
 
-std::optional<std::string> photo_of(const store::Project& project, const gedcom::Node& person) {
-  const auto path = app::primary_photo_path(project, person);
+std::optional<std::string> photo_of(const store::Project& project, const gedcom::RecordIndex& records,
+                                    const gedcom::Node& person) {
+  const auto path = app::primary_photo_path(project, records, person);
   if (!path) return std::nullopt;
   auto thumbnail = media::make_thumbnail(thumbnail_folder(project), *path, kChartPhotoSide);
   if (!thumbnail) return std::nullopt;
@@ -72,14 +72,20 @@ std::optional<std::string> partner_xref(const gedcom::Node& family, std::string_
 }
 
 std::optional<ChartPerson> chart_person(const store::Project& project, std::string_view xref, bool photos, bool notes) {
-  const gedcom::Node* person = record_with_tag(project, xref, "INDI");
+  const gedcom::RecordIndex records(project.doc);
+  return chart_person(project, records, xref, photos, notes);
+}
+
+std::optional<ChartPerson> chart_person(const store::Project& project, const gedcom::RecordIndex& records,
+                                        std::string_view xref, bool photos, bool notes) {
+  const gedcom::Node* person = record_with_tag(records, xref, "INDI");
   if (person == nullptr) return std::nullopt;
   ChartPerson out;
   gedcom::NameParts name = gedcom::name_parts_of(*person);
   out.given = std::move(name.given);
   out.surname = std::move(name.surname);
-  if (photos) out.photo = photo_of(project, *person);
-  if (notes) out.notes = notes_of(project.doc, *person);
+  if (photos) out.photo = photo_of(project, records, *person);
+  if (notes) out.notes = notes_of(records, *person);
   out.birth = date_place_text(gedcom::event_summary(*person, "BIRT"));
   out.death = date_place_text(gedcom::event_summary(*person, "DEAT"));
   return out;
@@ -88,26 +94,34 @@ std::optional<ChartPerson> chart_person(const store::Project& project, std::stri
 std::optional<ChartNode> build_chart_tree(const store::Project& project, std::string_view xref, std::string number,
                                           std::uint32_t depth, std::uint32_t left, bool photos, bool notes,
                                           ChartBudget* budget) {
+  const gedcom::RecordIndex records(project.doc);
+  return build_chart_tree(project, records, xref, std::move(number), depth, left, photos, notes, budget);
+}
+
+std::optional<ChartNode> build_chart_tree(const store::Project& project, const gedcom::RecordIndex& records,
+                                          std::string_view xref, std::string number, std::uint32_t depth,
+                                          std::uint32_t left, bool photos, bool notes, ChartBudget* budget) {
   if (budget != nullptr && (budget->left == 0 || depth > kMaxChartDepth)) {
     budget->exhausted = true;
     return std::nullopt;
   }
-  std::optional<ChartPerson> person = chart_person(project, xref, photos, notes);
+  std::optional<ChartPerson> person = chart_person(project, records, xref, photos, notes);
   if (!person) return std::nullopt;
   if (budget != nullptr) --budget->left;
   ChartNode node{.person = std::move(*person), .number = std::move(number), .families = {}, .depth = depth};
-  const gedcom::Node* record = record_with_tag(project, xref, "INDI");
+  const gedcom::Node* record = record_with_tag(records, xref, "INDI");
   if (left == 0 || record == nullptr) return node;
 
   std::int32_t counter = 1;
   for (const std::string& family_xref : record->child_values("FAMS")) {
-    const gedcom::Node* family = record_with_tag(project, family_xref, "FAM");
+    const gedcom::Node* family = record_with_tag(records, family_xref, "FAM");
     if (family == nullptr) continue;
     ChartFamily out;
-    if (const auto partner = partner_xref(*family, xref)) out.partner = chart_person(project, *partner, photos, notes);
+    if (const auto partner = partner_xref(*family, xref))
+      out.partner = chart_person(project, records, *partner, photos, notes);
     for (const std::string& child_xref : family->child_values("CHIL")) {
-      auto child = build_chart_tree(project, child_xref, node.number + "." + std::to_string(counter), depth + 1,
-                                    left - 1, photos, notes, budget);
+      auto child = build_chart_tree(project, records, child_xref, node.number + "." + std::to_string(counter),
+                                    depth + 1, left - 1, photos, notes, budget);
       if (budget != nullptr && budget->exhausted) return node;
       if (!child) continue;
       out.children.push_back(std::move(*child));

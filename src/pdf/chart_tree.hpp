@@ -71,11 +71,19 @@ inline constexpr std::uint32_t kChartPhotoSide = 160;
 // A photo whose thumbnail cannot be made is left out without an error.
 [[nodiscard]] std::optional<ChartPerson> chart_person(const store::Project& project, std::string_view xref, bool photos,
                                                       bool notes);
+// The same with the tree's records looked up in `records`, for a walk that
+// meets many persons.
+[[nodiscard]] std::optional<ChartPerson> chart_person(const store::Project& project, const gedcom::RecordIndex& records,
+                                                      std::string_view xref, bool photos, bool notes);
 
 // The person's descendants, `left` generations deep; a node at the limit has
 // no families. A child that resolves to no person takes no number. With a
 // budget, each node takes one from it, and none is made once it is spent.
 [[nodiscard]] std::optional<ChartNode> build_chart_tree(const store::Project& project, std::string_view xref,
+                                                        std::string number, std::uint32_t depth, std::uint32_t left,
+                                                        bool photos, bool notes, ChartBudget* budget = nullptr);
+[[nodiscard]] std::optional<ChartNode> build_chart_tree(const store::Project& project,
+                                                        const gedcom::RecordIndex& records, std::string_view xref,
                                                         std::string number, std::uint32_t depth, std::uint32_t left,
                                                         bool photos, bool notes, ChartBudget* budget = nullptr);
 

@@ -41,7 +41,7 @@ std::expected<Ancestry, std::string> gather_ancestors(const store::Project& proj
   for (std::uint32_t pass = 0; pass < std::max<std::uint32_t>(options.generations, 1); ++pass) {
     next.clear();
     for (const auto& [n, xref] : queue) {
-      std::optional<ChartPerson> person = chart_person(project, xref, options.photos, options.notes);
+      std::optional<ChartPerson> person = chart_person(project, records, xref, options.photos, options.notes);
       if (!person) continue;
       if (out.ancestors.size() == kMaxReportEntries) return std::unexpected(std::string(kTooManyReportEntries));
       out.ancestors.emplace(n, std::move(*person));
@@ -104,8 +104,9 @@ std::expected<void, std::string> kwartierstaat(const store::Project& project, co
 std::expected<void, std::string> parenteel(const store::Project& project, const ExportOptions& options,
                                            ReportContent& content) {
   ChartBudget budget{.left = kMaxReportEntries, .exhausted = false};
-  std::optional<ChartNode> tree =
-      build_chart_tree(project, options.xref, "1", 0, options.generations, options.photos, options.notes, &budget);
+  const gedcom::RecordIndex records(project.doc);
+  std::optional<ChartNode> tree = build_chart_tree(project, records, options.xref, "1", 0, options.generations,
+                                                   options.photos, options.notes, &budget);
   if (budget.exhausted) return std::unexpected(std::string(kTooManyReportEntries));
   if (!tree) return std::unexpected(std::string(kPersonNotFound));
   if (options.text) {

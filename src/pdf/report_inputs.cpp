@@ -121,11 +121,14 @@ app::json map_lists(const store::Project& project, const std::vector<std::string
     app::PersonRow row;
     std::vector<places::LifeStation> stations;
   };
+  // Only names and years are shown: the row without its photo, so no file
+  // is looked at, and one index for all look-ups.
+  const gedcom::RecordIndex records(project.doc);
   std::vector<Person> persons;
   for (const std::string& xref : map_persons) {
-    const gedcom::Record* record = xref.empty() ? nullptr : gedcom::find_record(project.doc.records, xref);
-    if (record == nullptr || (*record)->tag.view() != "INDI") continue;
-    persons.push_back({app::person_row(project, **record), places::life_stations(**record)});
+    const gedcom::Node* person = xref.empty() ? nullptr : records.find_person(xref);
+    if (person == nullptr) continue;
+    persons.push_back({std::move(app::person_facts(*person).row), places::life_stations(*person)});
   }
   app::json lists = app::json::array();
   for (const std::string_view phase : places::LIFE_PHASES) {
