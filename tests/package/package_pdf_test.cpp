@@ -116,7 +116,8 @@ TEST_F(PackagePdf, TheRegisterLeavesNotesOutWhenAskedAndSpeaksEnglish) {
   const store::Project project = project_of(kRegisterTree);
   PackageOptions options = options_for("all");
   options.notes = false;
-  for (const json& person : register_content(project, selection_of({}), options).generations[0]["persons"])
+  const pdf::ReportContent without_notes = register_content(project, selection_of({}), options);
+  for (const json& person : without_notes.generations[0]["persons"])
     EXPECT_EQ(person["notes"], json::array()) << person.dump();
 
   base::DUTCH = false;
