@@ -66,7 +66,8 @@ std::expected<void, std::string> write_archive(const CollectedBackup& collected,
                                                std::uint64_t& bytes) {
   auto zip = ZipWriter::create(temp);
   if (!zip) return std::unexpected(std::move(zip.error()));
-  if (auto added = zip->add_bytes(kGedcomEntry, collected.gedcom7); !added) return added;
+  // The text can be as large as the tree: the archive reads it where it is.
+  if (auto added = zip->add_borrowed_bytes(kGedcomEntry, collected.gedcom7); !added) return added;
   const std::uint64_t count = collected.files.size();
   for (std::uint64_t i = 0; i < count; ++i) {
     const BackupFile& file = collected.files[i];

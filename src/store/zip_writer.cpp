@@ -172,8 +172,12 @@ std::expected<void, std::string> ZipWriter::add(std::string_view name, ::zip_sou
 }
 
 std::expected<void, std::string> ZipWriter::add_bytes(std::string_view name, std::string bytes) {
-  auto& kept = buffers_.emplace_back(std::make_unique<std::string>(std::move(bytes)));
-  return add(name, zip_source_buffer(zip_, kept->data(), kept->size(), 0), false);
+  const auto& kept = buffers_.emplace_back(std::make_unique<std::string>(std::move(bytes)));
+  return add_borrowed_bytes(name, *kept);
+}
+
+std::expected<void, std::string> ZipWriter::add_borrowed_bytes(std::string_view name, std::string_view bytes) {
+  return add(name, zip_source_buffer(zip_, bytes.data(), bytes.size(), 0), false);
 }
 
 std::expected<void, std::string> ZipWriter::add_file(std::string_view name, FileEntry file) {

@@ -63,6 +63,9 @@ class ZipWriter {
 
   // A deflated entry holding `bytes`, kept until the archive is closed.
   [[nodiscard]] std::expected<void, std::string> add_bytes(std::string_view name, std::string bytes);
+  // The same without a copy: the caller keeps `bytes` alive and unchanged
+  // until the archive is closed or dropped.
+  [[nodiscard]] std::expected<void, std::string> add_borrowed_bytes(std::string_view name, std::string_view bytes);
 
   // An entry streamed from `source` when the archive is closed, in pieces, so
   // that no file is held whole in memory. `source` is opened as a regular
