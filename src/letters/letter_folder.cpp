@@ -43,8 +43,7 @@ bool exists_as_anything(const fs::path& path) {
 
 std::expected<void, std::string> write_whole(const fs::path& path, std::string_view bytes) {
   if (auto written = store::write_file_atomically(path, bytes); !written) {
-    const store::WriteError& error = written.error();
-    return std::unexpected(error.code ? base::io_error_text(path, error.code) : error.text);
+    return std::unexpected(store::write_error_text(path, written.error()));
   }
   return {};
 }

@@ -70,7 +70,7 @@ Done make_parent(const fs::path& file) {
 
 Done write_whole(const fs::path& path, std::string_view bytes) {
   auto written = store::write_file_atomically(path, bytes);
-  if (!written) return std::unexpected(std::move(written.error().text));
+  if (!written) return std::unexpected(store::write_error_text(path, written.error()));
   return {};
 }
 
@@ -91,7 +91,7 @@ std::expected<fs::path, std::string> make_package_folder(const fs::path& parent,
 // Copies `source` to `destination` in pieces, never holding the file whole.
 Done copy_streamed(const fs::path& source, const fs::path& destination) {
   auto opened = base::open_regular_file(source);
-  if (!opened) return std::unexpected(error_text(destination, opened.error()));
+  if (!opened) return std::unexpected(error_text(source, opened.error()));
   const int in = *opened;
   auto written = store::write_file_atomically(destination, [&](int out) -> Done {
     std::array<char, 65536> buffer{};
@@ -107,7 +107,7 @@ Done copy_streamed(const fs::path& source, const fs::path& destination) {
     }
   });
   ::close(in);
-  if (!written) return std::unexpected(std::move(written.error().text));
+  if (!written) return std::unexpected(store::write_error_text(destination, written.error()));
   return {};
 }
 
@@ -312,7 +312,7 @@ std::expected<PackageExportResult, std::string> write_package(const PlannedPacka
       if (auto comment = archive.set_comment(package_comment()); !comment) return comment;
       return archive.close();
     });
-    if (!written) return std::unexpected(std::move(written.error().text));
+    if (!written) return std::unexpected(store::write_error_text(out_path, written.error()));
     result.path = base::path_text(out_path);
   } else if (options.target == "file") {
     PackageTarget target = FileTarget{out_path};

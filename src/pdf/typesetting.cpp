@@ -169,8 +169,7 @@ std::expected<ExportResult, std::string> write_pdf_file(const TypesetDocument& d
   if (!target) return std::unexpected(fmt::format("{}: {}", path, target.error()));
   const std::string pdf = encode_pdf(document);
   if (auto written = store::write_file_atomically(*target, pdf); !written) {
-    const store::WriteError& error = written.error();
-    return std::unexpected(error.code ? base::io_error_text(*target, error.code) : error.text);
+    return std::unexpected(store::write_error_text(*target, written.error()));
   }
   return ExportResult{.path = std::string(path), .pages = document.pages, .bytes = pdf.size()};
 }

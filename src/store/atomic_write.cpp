@@ -143,6 +143,10 @@ std::expected<void, WriteError> finish(const TempFile& temp) {
 
 }  // namespace
 
+std::string write_error_text(const fs::path& target, const WriteError& error) {
+  return error.code ? base::io_error_text(target, error.code) : error.text;
+}
+
 std::expected<fs::path, std::error_code> link_target(const fs::path& path) {
   fs::path current = path;
   for (int followed = 0; followed <= kMaxLinks; ++followed) {

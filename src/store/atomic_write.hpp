@@ -32,6 +32,10 @@ struct WriteError {
 [[nodiscard]] std::expected<void, WriteError> write_file_atomically(const std::filesystem::path& target,
                                                                     std::string_view bytes);
 
+// The failure as the user reads it: a system error names `target`, the file
+// they chose, not the temporary file beside it.
+[[nodiscard]] std::string write_error_text(const std::filesystem::path& target, const WriteError& error);
+
 // For content written piece by piece: `write` gets the open, empty temporary
 // file and returns its own error text on failure.
 using DescriptorWriter = std::function<std::expected<void, std::string>(int fd)>;
