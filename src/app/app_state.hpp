@@ -38,6 +38,12 @@ struct AppState {
   std::filesystem::path resource_dir;
 };
 
+// The shell's resource folder; none when it named none.
+[[nodiscard]] inline std::optional<std::filesystem::path> resource_folder(const AppState& state) {
+  if (state.resource_dir.empty()) return std::nullopt;
+  return state.resource_dir;
+}
+
 // The open tree, held locked for as long as this lives.
 class ProjectLock {
  public:

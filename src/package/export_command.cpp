@@ -24,11 +24,6 @@ std::expected<PlannedPackage, std::string> plan_open_tree(app::AppState& state, 
   return plan_package(**project, options);
 }
 
-std::optional<std::filesystem::path> resource_folder(const app::AppState& state) {
-  if (state.resource_dir.empty()) return std::nullopt;
-  return state.resource_dir;
-}
-
 app::Result export_package(app::AppState& state, PackageOptions options) {
   auto plan = plan_open_tree(state, options);
   if (!plan) return std::unexpected(std::move(plan.error()));

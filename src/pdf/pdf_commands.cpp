@@ -16,11 +16,6 @@ namespace {
 // Previews show a report page at two pixels per point.
 constexpr float kPreviewScale = 2.0F;
 
-std::optional<std::filesystem::path> resource_folder(const app::AppState& state) {
-  if (state.resource_dir.empty()) return std::nullopt;
-  return state.resource_dir;
-}
-
 app::Result export_svg_pdf_command(app::AppState& state, std::string svg, float width, float height,
                                    std::string out_path, bool a4) {
   auto engine = find_typst_engine(state.resource_dir);

@@ -31,16 +31,10 @@ using app::Result;
 constexpr std::size_t kSuggestLimit = 12;
 constexpr std::size_t kNearestLimit = 10;
 
-// The shell's resource folder; an empty path means it named none.
-std::optional<std::filesystem::path> resource_dir(const AppState& state) {
-  if (state.resource_dir.empty()) return std::nullopt;
-  return state.resource_dir;
-}
-
 const Gazetteer* shared_gazetteer(const AppState& state) { return geo_data_dir(state.resource_dir); }
 
 Result geo_layer_path_command(AppState& state, std::string name) {
-  auto path = geo_layer_path(resource_dir(state), name);
+  auto path = geo_layer_path(resource_folder(state), name);
   if (!path) return std::unexpected(std::move(path.error()));
   return *path;
 }
