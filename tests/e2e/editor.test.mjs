@@ -187,9 +187,14 @@ test('a long name keeps to its row, cut short with an ellipsis', async () => {
   await searchPersons(page, 'Oostenrijk');
   const row = listRow('Maria Theresia');
   await row.waitFor();
-  const rowBox = await row.boundingBox();
+  // A new search scrolls the list back to the top, which moves the row: both
+  // boxes are measured in one go, once that scroll has been drawn.
+  await page.waitForFunction(() => document.querySelector('.person-list .viewport').scrollTop === 0);
   const name = row.locator('.name');
-  const nameBox = await name.boundingBox();
+  const [rowBox, nameBox] = await name.evaluate(async (e) => {
+    await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
+    return [e.closest('.row'), e].map((x) => x.getBoundingClientRect().toJSON());
+  });
   assert.ok(nameBox.y >= rowBox.y && nameBox.y + nameBox.height <= rowBox.y + rowBox.height, 'the name leaves its row');
   assert.ok(nameBox.x + nameBox.width <= rowBox.x + rowBox.width, 'the name runs past its row');
   const [scroll, client] = await name.evaluate((e) => [e.scrollWidth, e.clientWidth]);
