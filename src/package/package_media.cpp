@@ -14,22 +14,27 @@ namespace virelda::package {
 
 namespace {
 
-// The identity of a file the package may carry (see `is_packable_media`).
-std::optional<FileIdentity> packable_identity(const std::filesystem::path& path) {
+// A file the package may carry, found at plan time. `target` is the file
+// itself, links resolved: the writer reads it without following links, so a
+// link swapped after the plan cannot lead the copy to another file.
+struct PackableFile {
+  FileIdentity identity;
+  std::filesystem::path target;
+};
+
+std::optional<PackableFile> packable_file(const std::filesystem::path& path) {
   if (store::is_foreign_absolute(path.native())) return std::nullopt;
   if (!media::has_media_extension(path.filename().native())) return std::nullopt;
   const std::optional<FileIdentity> file = file_identity(path);
   if (!file) return std::nullopt;
   // A link named like a photo may lead to a key file: the target counts too.
   std::error_code error;
-  const std::filesystem::path target = std::filesystem::canonical(path, error);
+  std::filesystem::path target = std::filesystem::canonical(path, error);
   if (error || !media::has_media_extension(target.filename().native())) return std::nullopt;
-  return file;
+  return PackableFile{*file, std::move(target)};
 }
 
 }  // namespace
-
-bool is_packable_media(const std::filesystem::path& path) { return packable_identity(path).has_value(); }
 
 std::optional<std::string> primary_photo_xref(const gedcom::RecordIndex& records, const gedcom::Node& person) {
   const gedcom::Node* first = nullptr;
@@ -82,14 +87,14 @@ std::vector<PackageMedia> select_package_media(const store::Project& package, co
     item.xref = std::string(xref);
     item.kind = store::media_kind(*media);
     item.path = store::resolve_media_path(package, file->value);
-    const std::optional<FileIdentity> identity = packable_identity(item.path);
-    item.exists = identity.has_value();
-    item.name = package_media_name(table, file->value, identity);
+    std::optional<PackableFile> packable = packable_file(item.path);
+    item.exists = packable.has_value();
+    item.name = package_media_name(table, file->value, packable ? std::optional(packable->identity) : std::nullopt);
+    if (packable) item.path = std::move(packable->target);
     const std::string_view original = media->child_value("_ORIG");
     if (options.originals && !original.empty()) {
-      std::filesystem::path original_path = store::resolve_media_path(package, original);
-      if (const std::optional<FileIdentity> original_identity = packable_identity(original_path)) {
-        item.original = MediaFile{std::move(original_path), package_media_name(table, original, original_identity)};
+      if (std::optional<PackableFile> kept = packable_file(store::resolve_media_path(package, original))) {
+        item.original = MediaFile{std::move(kept->target), package_media_name(table, original, kept->identity)};
       }
     }
     items.push_back(std::move(item));

@@ -24,6 +24,8 @@
 
 namespace virelda::package {
 
+// A file that goes into the package. `path` is the file itself, links
+// resolved when the package was planned, and is read without following links.
 struct MediaFile {
   std::filesystem::path path;  // on disk
   std::string name;            // inside the package
@@ -32,19 +34,15 @@ struct MediaFile {
 };
 
 struct PackageMedia {
-  std::string xref;  // the OBJE record's
-  std::string kind;  // `store::media_kind`
-  std::filesystem::path path;
+  std::string xref;            // the OBJE record's
+  std::string kind;            // `store::media_kind`
+  std::filesystem::path path;  // as the FILE value names it; when it `exists`, the file itself as in `MediaFile`
   std::string name;
   std::optional<MediaFile> original;  // the _ORIG file, when wanted and packaged
   bool exists = false;
 
   friend bool operator==(const PackageMedia&, const PackageMedia&) = default;
 };
-
-// True when `path` names a regular file, links followed, whose name and
-// target both have a media extension; a path in Windows form never does.
-[[nodiscard]] bool is_packable_media(const std::filesystem::path& path);
 
 // The xref of the person's primary photo among `records` (an index of the
 // document searched): of its links to image records that are no family

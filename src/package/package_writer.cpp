@@ -1,5 +1,6 @@
 #include "package/package_writer.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,8 +90,10 @@ std::expected<fs::path, std::string> make_package_folder(const fs::path& parent,
 }
 
 // Copies `source` to `destination` in pieces, never holding the file whole.
+// A link in the place of `source` is refused: media paths are resolved when
+// the package is planned.
 Done copy_streamed(const fs::path& source, const fs::path& destination) {
-  auto opened = base::open_regular_file(source);
+  auto opened = base::open_regular_file(source, O_NOFOLLOW);
   if (!opened) return std::unexpected(error_text(source, opened.error()));
   const int in = *opened;
   auto written = store::write_file_atomically(destination, [&](int out) -> Done {
@@ -231,6 +234,7 @@ Done add_media(PackageTarget& target, const std::vector<MediaFile>& files) {
             return open.zip.add_file(file.name,
                                      {.source = file.path,
                                       .shown = file.path,
+                                      .no_follow = true,
                                       .stored = store::zip_stores(file.path, store::ZipImages::DeflateUncompressed),
                                       .progress = {kPackingMedia, i, count}});
           } else if constexpr (std::is_same_v<Kind, FolderTarget>) {

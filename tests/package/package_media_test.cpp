@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -100,8 +101,20 @@ TEST_F(PackageMediaFiles, EveryExistingFileHasANameOfItsOwn) {
   EXPECT_EQ(count_package_media(media), 5U);
   const std::vector<MediaFile> files = package_media_files(media);
   ASSERT_EQ(files.size(), 5U);
-  EXPECT_EQ(files[1], (MediaFile{dir / "images/jan.jpg", "images/jan-2.jpg"}));
+  EXPECT_EQ(files[1], (MediaFile{std::filesystem::canonical(dir / "images/jan.jpg"), "images/jan-2.jpg"}));
   EXPECT_EQ(package_media_bytes(media), 1U + 2U + 3U + 4U + 5U);
+}
+
+// A photo reached through a link is read from the file the link leads to, so
+// a link changed after the plan cannot send the copy elsewhere.
+TEST_F(PackageMediaFiles, ALinkedPhotoIsReadFromItsTarget) {
+  dir.write("scans/jan.jpg", "1");
+  std::filesystem::create_directory_symlink(dir / "scans", dir / "images");
+  const auto media = media_of("images/jan.jpg");
+  ASSERT_EQ(media.size(), 1U);
+  EXPECT_TRUE(media[0].exists);
+  EXPECT_EQ(media[0].name, "images/jan.jpg");
+  EXPECT_EQ(media[0].path, std::filesystem::canonical(dir / "scans/jan.jpg"));
 }
 
 TEST_F(PackageMediaFiles, RewrittenRecordsPointAtTheNamesInsideThePackage) {

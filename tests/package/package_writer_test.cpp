@@ -73,6 +73,28 @@ TEST(PackageWriter, AMediaFileThatCannotBeReadLeavesTheOlderZipWhole) {
   EXPECT_TRUE(fs::is_empty(dir / "uit/Familie/media"));
 }
 
+// The plan resolved the photo's links; a link put in its place afterwards is
+// refused instead of followed to a file that was never checked.
+TEST(PackageWriter, ALinkPutInThePlaceOfAPlannedFileIsRefused) {
+  TempDir dir;
+  dir.write("geheim.jpg", "sleutel");
+  fs::create_symlink(dir / "geheim.jpg", dir / "foto.jpg");
+  PackageOptions options;
+  options.scope = "all";
+  options.ged551 = true;
+  options.base_name = "Familie";
+  for (const char* target : {"zip", "folder"}) {
+    SCOPED_TRACE(target);
+    options.target = target;
+    options.out_path = (dir / (std::string("uit.") + target)).string();
+    auto written = write_package(plan_with_media(dir / "foto.jpg"), options, std::nullopt);
+    ASSERT_FALSE(written.has_value());
+    EXPECT_TRUE(written.error().starts_with((dir / "foto.jpg").string() + ": ")) << written.error();
+  }
+  EXPECT_FALSE(fs::exists(dir / "uit.zip"));
+  EXPECT_TRUE(fs::is_empty(dir / "uit.folder/Familie/media"));
+}
+
 TEST(PackageWriter, ThePdfDocumentsComeFirstUnderTheirListedNames) {
   TempDir dir;
   constexpr std::string_view kTree =
