@@ -4,6 +4,7 @@
 
 #include "commands/command_table.hpp"
 #include "commands/dispatch.hpp"
+#include "commands/task_pool.hpp"
 
 namespace virelda::bridge {
 
@@ -31,5 +32,7 @@ void invoke_command(app::AppState& state, std::string name, app::Payload payload
   });
   commands::dispatch_command(state, app::Invocation{std::move(name), std::move(payload), std::move(reply)});
 }
+
+void finish_commands() { commands::finish_tasks(); }
 
 }  // namespace virelda::bridge

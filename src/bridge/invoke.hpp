@@ -32,4 +32,8 @@ using AnswerSink = std::function<void(Answer)>;
 // for the error text when the result could not be formed).
 void invoke_command(app::AppState& state, std::string name, app::Payload payload, AnswerForm form, AnswerSink done);
 
+// Waits until the commands started as tasks have ended; a host's last step
+// before it leaves `main`, once no more calls can come in.
+void finish_commands();
+
 }  // namespace virelda::bridge

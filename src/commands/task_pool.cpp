@@ -1,6 +1,7 @@
 #include "commands/task_pool.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -16,9 +17,15 @@ class TaskPool {
   explicit TaskPool(unsigned threads) {
     for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this](std::stop_token stop) { work(stop); });
   }
-  ~TaskPool() {
+  ~TaskPool() { finish(); }
+
+  // The workers take what is queued before they see the stop.
+  void finish() {
     for (auto& worker : workers_) worker.request_stop();
     ready_.notify_all();
+    for (auto& worker : workers_) {
+      if (worker.joinable()) worker.join();
+    }
   }
 
   void push(std::function<void()> task) {
@@ -50,11 +57,20 @@ class TaskPool {
   std::vector<std::jthread> workers_;  // last: joined before the queue goes
 };
 
+std::atomic<bool> pool_made{false};
+
+TaskPool& pool() {
+  static TaskPool tasks(std::max(4u, std::thread::hardware_concurrency()));
+  pool_made = true;
+  return tasks;
+}
+
 }  // namespace
 
-void run_as_task(std::function<void()> task) {
-  static TaskPool pool(std::max(4u, std::thread::hardware_concurrency()));
-  pool.push(std::move(task));
+void run_as_task(std::function<void()> task) { pool().push(std::move(task)); }
+
+void finish_tasks() {
+  if (pool_made) pool().finish();
 }
 
 }  // namespace virelda::commands

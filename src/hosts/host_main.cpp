@@ -12,6 +12,7 @@
 
 #include "app/startup.hpp"
 #include "base/progress.hpp"
+#include "bridge/invoke.hpp"
 #include "hosts/access_token.hpp"
 #include "hosts/command_line.hpp"
 #include "hosts/http_bridge.hpp"
@@ -53,6 +54,7 @@ int run_json_lines_host(const CmdOptions& options, const fs::path& exe_dir) {
   static LineWriter out(std::cout);
   base::set_app_handle(std::make_shared<LineEventSink>(out));
   run_json_lines(*process_state, std::cin, out);
+  bridge::finish_commands();
   return 0;
 }
 
@@ -93,6 +95,8 @@ int run_bridge(const CmdOptions& options, const fs::path& exe_dir) {
   main_loop.run();
   signal_waiter.join();
   (*bridge)->stop();
+  // A command still running (a preview, a save) ends before the program does.
+  bridge::finish_commands();
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/startup.hpp"
+#include "bridge/invoke.hpp"
 #include "shell/main_window.hpp"
 
 namespace virelda::shell {
@@ -73,6 +74,9 @@ int run_window(int argc, char** argv) {
 
   open_main_window(*shell);
   gtk_main();
+  // A command still running when the window closed (a save, an export) ends
+  // before the program does.
+  bridge::finish_commands();
   return shell->exit_code;
 }
 
