@@ -41,13 +41,6 @@ bool exists_as_anything(const fs::path& path) {
   return fs::exists(fs::symlink_status(path, ignored));
 }
 
-std::expected<void, std::string> write_whole(const fs::path& path, std::string_view bytes) {
-  if (auto written = store::write_file_atomically(path, bytes); !written) {
-    return std::unexpected(store::write_error_text(path, written.error()));
-  }
-  return {};
-}
-
 // The tree's folder: where its file lies, or the current folder for a bare
 // file name or a root.
 fs::path tree_folder(const fs::path& tree_path) {
@@ -111,14 +104,14 @@ std::expected<AskResult, std::string> make_letter_folder(const store::Project& p
   if (!document) return std::unexpected(std::move(document.error()));
   const std::string pdf_bytes = pdf::encode_pdf(*document);
   const fs::path pdf_path = folder / (stem + ".pdf");
-  if (auto written = write_whole(pdf_path, pdf_bytes); !written) return std::unexpected(written.error());
+  if (auto written = store::write_chosen_file(pdf_path, pdf_bytes); !written) return std::unexpected(written.error());
 
   AskResult result{
       .folder = base::path_text(folder), .pdf = base::path_text(pdf_path), .eml = {}, .pages = document->pages};
   if (request.mail) {
     const fs::path eml_path = folder / (stem + ".eml");
     const std::string message = write_eml(*request.mail, stem + ".pdf", pdf_bytes);
-    if (auto written = write_whole(eml_path, message); !written) return std::unexpected(written.error());
+    if (auto written = store::write_chosen_file(eml_path, message); !written) return std::unexpected(written.error());
     result.eml = base::path_text(eml_path);
   }
   return result;

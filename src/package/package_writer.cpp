@@ -69,12 +69,6 @@ Done make_parent(const fs::path& file) {
   return {};
 }
 
-Done write_whole(const fs::path& path, std::string_view bytes) {
-  auto written = store::write_file_atomically(path, bytes);
-  if (!written) return std::unexpected(store::write_error_text(path, written.error()));
-  return {};
-}
-
 // A new folder for the package: "{title}", else "{title} (2)", "(3)" and so
 // on. Each is made exclusively, so an existing file or folder of that name,
 // or one made by another export at the same moment, is never taken over.
@@ -283,9 +277,9 @@ std::expected<void, std::string> add_package_file(PackageTarget& target, std::st
           auto path = folder_path(open.folder, name);
           if (!path) return std::unexpected(std::move(path.error()));
           if (auto made = make_parent(*path); !made) return made;
-          return write_whole(*path, bytes);
+          return store::write_chosen_file(*path, bytes);
         } else {
-          return write_whole(open.path, bytes);
+          return store::write_chosen_file(open.path, bytes);
         }
       },
       target);

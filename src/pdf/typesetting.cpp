@@ -168,9 +168,7 @@ std::expected<ExportResult, std::string> write_pdf_file(const TypesetDocument& d
   auto target = base::path_from_text(path);
   if (!target) return std::unexpected(fmt::format("{}: {}", path, target.error()));
   const std::string pdf = encode_pdf(document);
-  if (auto written = store::write_file_atomically(*target, pdf); !written) {
-    return std::unexpected(store::write_error_text(*target, written.error()));
-  }
+  if (auto written = store::write_chosen_file(*target, pdf); !written) return std::unexpected(written.error());
   return ExportResult{.path = std::string(path), .pages = document.pages, .bytes = pdf.size()};
 }
 

@@ -147,6 +147,12 @@ std::string write_error_text(const fs::path& target, const WriteError& error) {
   return error.code ? base::io_error_text(target, error.code) : error.text;
 }
 
+std::expected<void, std::string> write_chosen_file(const fs::path& target, std::string_view bytes) {
+  auto written = write_file_atomically(target, bytes);
+  if (!written) return std::unexpected(write_error_text(target, written.error()));
+  return {};
+}
+
 std::expected<fs::path, std::error_code> link_target(const fs::path& path) {
   fs::path current = path;
   for (int followed = 0; followed <= kMaxLinks; ++followed) {

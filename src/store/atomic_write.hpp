@@ -36,6 +36,10 @@ struct WriteError {
 // they chose, not the temporary file beside it.
 [[nodiscard]] std::string write_error_text(const std::filesystem::path& target, const WriteError& error);
 
+// `write_file_atomically` for a file the user chose, failing with `write_error_text`.
+[[nodiscard]] std::expected<void, std::string> write_chosen_file(const std::filesystem::path& target,
+                                                                 std::string_view bytes);
+
 // For content written piece by piece: `write` gets the open, empty temporary
 // file and returns its own error text on failure.
 using DescriptorWriter = std::function<std::expected<void, std::string>(int fd)>;
