@@ -145,19 +145,22 @@ void add_prefix_candidates(const Search& search, std::string_view key, std::vect
 }
 
 // Names within two edits that share the first letter. A text that names a
-// country or region gets them only from there; one that names neither from
-// the country ranked first, else from that of its foreign or former name,
-// else from the home countries. The names of one first byte lie together in
-// the sorted list, so only those are read.
-void add_fuzzy_candidates(const Search& search, std::vector<Candidate>& out) {
+// country or region gets them only from there, and one with a hint only from
+// the hinted country. Any other gets them from the tree's own country and
+// that of its foreign or former name, and a bare name ("Ostende") from the
+// home countries too: a text with parts that name no country or region we
+// know ("Bequia, West Indies") is not guessed at there. The names of one
+// first byte lie together in the sorted list, so only those are read.
+void add_fuzzy_candidates(const Search& search, const std::optional<std::string>& hint, std::vector<Candidate>& out) {
   const Gazetteer& gazetteer = search.gazetteer;
   const std::string& key = search.key;
-  const std::optional<std::string_view> only_in =
-      search.first ? std::optional<std::string_view>(*search.first) : search.name;
+  const bool bare = search.reading.region.empty();
   const auto admitted = [&](const GazetteerPlace& place) {
+    const std::string& country = place.parts.country;
     if (search.binds()) return search.admits(place);
-    if (only_in) return place.parts.country == *only_in;
-    return std::find(kHomeCountries.begin(), kHomeCountries.end(), place.parts.country) != kHomeCountries.end();
+    if (hint) return search.first && country == *search.first;
+    return (search.first && country == *search.first) || (search.name && country == *search.name) ||
+           (bare && std::find(kHomeCountries.begin(), kHomeCountries.end(), country) != kHomeCountries.end());
   };
   const std::vector<char32_t> wanted = base::code_points(key);
   struct Match {
@@ -226,7 +229,7 @@ std::vector<PlaceRow> PlaceResolver::rows(const PlaceReading& reading, std::size
   add_exact_candidates(search, candidates);
   add_prefix_candidates(search, search.key, candidates);
   if (search.exonym != nullptr) add_prefix_candidates(search, fold_key(search.exonym->present), candidates);
-  if (candidates.empty() && search.key.size() >= kShortestFuzzyKey) add_fuzzy_candidates(search, candidates);
+  if (candidates.empty() && search.key.size() >= kShortestFuzzyKey) add_fuzzy_candidates(search, hint, candidates);
 
   std::vector<PlaceRow> out;
   std::unordered_set<std::string> seen;
