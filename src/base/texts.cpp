@@ -169,6 +169,8 @@ constexpr TextPair kRows[] = {
     {"Dit e-mailadres kan niet gebruikt worden: het mag geen spaties, regeleinden, komma's, aanhalingstekens, < of > "
      "bevatten.",
      "This e-mail address cannot be used: it may not contain spaces, line breaks, commas, quotation marks, < or >."},
+    {"Kaart", "Map"},
+    {"Kaart: Natural Earth · plaatsen: GeoNames", "Map: Natural Earth · places: GeoNames"},
 };
 
 const std::span<const TextPair> TEXTS = kRows;

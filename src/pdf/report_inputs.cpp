@@ -169,9 +169,12 @@ std::expected<PreparedReport, std::string> prepare_report(const store::Project& 
     base::emit_progress({.label = base::tr("Kaart tekenen…"), .done = 0, .total = 0, .finished = false});
     const places::Gazetteer* gazetteer = places::geo_data_dir(folder_or_none(resource_folder));
     const places::MapPointsResult points = places::compute_map_points(project, gazetteer, *model.map_persons);
-    const places::GeoLayers* layers = places::geo_layers(folder_or_none(resource_folder));
-    out.files.push_back({"map.svg", places::render_map_svg(layers, points, model.title)});
-    map_pages = 1;
+    // A map without a single point would only show the sea and the Low Countries.
+    if (!points.points.empty()) {
+      const places::GeoLayers* layers = places::geo_layers(folder_or_none(resource_folder));
+      out.files.push_back({"map.svg", places::render_map_svg(layers, points, model.title)});
+      map_pages = 1;
+    }
     lists = map_lists(project, *model.map_persons);
   }
   app::json families = app::json::array();

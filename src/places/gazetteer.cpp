@@ -268,6 +268,21 @@ void index_countries(const RawRows& raw, Gazetteer& gazetteer) {
     if (std::string key = fold_key(country); !key.empty()) gazetteer.countries.emplace(std::move(key), country);
 }
 
+// The regions of all places, by name key, each (country, region) once.
+void index_regions(Gazetteer& gazetteer) {
+  std::unordered_set<std::string> seen;
+  const gedcom::PlaceParts* previous = nullptr;
+  for (const GazetteerPlace& place : gazetteer.places) {
+    const gedcom::PlaceParts& parts = place.parts;
+    // The files write the places of one region mostly together.
+    const bool same = previous != nullptr && previous->region == parts.region && previous->country == parts.country;
+    previous = &parts;
+    if (same || parts.region.empty() || !seen.insert(parts.country + '\t' + parts.region).second) continue;
+    std::string key = fold_key(parts.region);
+    if (!key.empty()) gazetteer.regions[std::move(key)].push_back({parts.country, parts.region});
+  }
+}
+
 // The process-wide gazetteer: filled once, by the first caller.
 struct SharedGazetteer {
   std::once_flag once;
@@ -337,6 +352,7 @@ Gazetteer build_gazetteer(std::string_view postcodes_text, std::optional<std::st
                          : std::vector<EnglishKey>{};
   index_names(keys, english, gazetteer);
   index_countries(raw, gazetteer);
+  index_regions(gazetteer);
   return gazetteer;
 }
 

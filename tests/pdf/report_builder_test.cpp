@@ -303,22 +303,26 @@ TEST(ReportInputs, TheMapPageAndItsListsPerLifePhase) {
   EXPECT_EQ(none->inputs["labels"].dump(),
             R"({"children":"Children:","child_of":"Child of","places":"Places per life phase"})");
 
+  // A map that would show no point is left out.
   ReportContent empty_map = without;
   empty_map.map_persons.emplace();
   empty_map.chart_pages = {"<svg/>", "<svg></svg>"};
-  auto map_only = prepare_report(tree, empty_map, std::nullopt);
-  ASSERT_TRUE(map_only.has_value());
-  EXPECT_EQ(map_only->inputs["map_pages"], 1);
-  EXPECT_EQ(map_only->inputs["chart_pages"], 2);
-  EXPECT_EQ(map_only->inputs["map_lists"], json::array());
-  ASSERT_EQ(map_only->files.size(), 3U);
-  EXPECT_EQ(map_only->files[0].name + " " + map_only->files[1].name + " " + map_only->files[2].name,
-            "chart_0.svg chart_1.svg map.svg");
+  auto charts_only = prepare_report(tree, empty_map, std::nullopt);
+  ASSERT_TRUE(charts_only.has_value());
+  EXPECT_EQ(charts_only->inputs["map_pages"], 0);
+  EXPECT_EQ(charts_only->inputs["chart_pages"], 2);
+  EXPECT_EQ(charts_only->inputs["map_lists"], json::array());
+  ASSERT_EQ(charts_only->files.size(), 2U);
+  EXPECT_EQ(charts_only->files[0].name + " " + charts_only->files[1].name, "chart_0.svg chart_1.svg");
 
   ReportContent family = without;
   family.map_persons = std::vector<std::string>{"@I4@", "@F1@", "@I1@", "@X@", "@I3@", "@I2@"};
+  family.chart_pages = {"<svg/>"};
   auto lists = prepare_report(tree, family, std::nullopt);
   ASSERT_TRUE(lists.has_value());
+  EXPECT_EQ(lists->inputs["map_pages"], 1);
+  ASSERT_EQ(lists->files.size(), 2U);
+  EXPECT_EQ(lists->files[1].name, "map.svg");
   std::vector<std::string> rows;
   for (const json& list : lists->inputs["map_lists"]) {
     std::string row = list["label"].get<std::string>() + " " + list["color"].get<std::string>() + ":";
