@@ -169,6 +169,7 @@ constexpr TextPair kRows[] = {
     {"Dit e-mailadres kan niet gebruikt worden: het mag geen spaties, regeleinden, komma's, aanhalingstekens, < of > "
      "bevatten.",
      "This e-mail address cannot be used: it may not contain spaces, line breaks, commas, quotation marks, < or >."},
+    {"(partner niet in deze export)", "(partner not in this export)"},
 };
 
 const std::span<const TextPair> TEXTS = kRows;
