@@ -17,10 +17,13 @@ namespace {
 constexpr float kPreviewScale = 2.0F;
 
 app::Result export_svg_pdf_command(app::AppState& state, std::string svg, float width, float height,
-                                   std::string out_path, bool a4) {
+                                   std::string out_path, bool a4, std::optional<std::string> title,
+                                   std::optional<std::string> caption) {
   auto engine = find_typst_engine(state.resource_dir);
   if (!engine) return std::unexpected(std::move(engine.error()));
-  auto result = export_svg_pdf(*engine, std::move(svg), width, height, out_path, a4);
+  std::optional<TreePageHeading> heading;
+  if (title) heading = TreePageHeading{.title = std::move(*title), .caption = caption.value_or("")};
+  auto result = export_svg_pdf(*engine, std::move(svg), width, height, out_path, a4, heading);
   if (!result) return std::unexpected(std::move(result.error()));
   return app::json(*result);
 }
@@ -72,7 +75,8 @@ std::expected<ExportResult, std::string> write_report_pdf(const store::Project& 
 
 std::vector<app::Command> pdf_commands() {
   return {
-      app::task_command("export_svg_pdf", {"svg", "width", "height", "outPath", "a4"}, &export_svg_pdf_command),
+      app::task_command("export_svg_pdf", {"svg", "width", "height", "outPath", "a4", "title", "caption"},
+                        &export_svg_pdf_command),
       app::task_command("export_pdf", {"options"}, &export_pdf_command),
       app::task_command("export_preview", {"options", "maxPages"}, &export_preview_command),
       app::task_command("export_family_pdf", {"obje", "outPath", "preview"}, &export_family_pdf_command),
