@@ -35,8 +35,9 @@ std::optional<PreviewCut> cut_for_preview(ReportContent& content, std::size_t pa
 
 std::size_t estimated_pages(const PreviewCut& cut, std::size_t typeset_pages) {
   if (cut.kept == 0) return typeset_pages + cut.later_pages;
-  const double text =
-      std::ceil(static_cast<double>(typeset_pages) * static_cast<double>(cut.total) / static_cast<double>(cut.kept));
+  // The last page typeset is on average half full.
+  const double text = std::ceil((static_cast<double>(typeset_pages) - 0.5) * static_cast<double>(cut.total) /
+                                static_cast<double>(cut.kept));
   return std::max(typeset_pages, static_cast<std::size_t>(text) + cut.later_pages);
 }
 

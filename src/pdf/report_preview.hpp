@@ -30,8 +30,8 @@ struct PreviewCut {
 [[nodiscard]] std::optional<PreviewCut> cut_for_preview(ReportContent& content, std::size_t pages);
 
 // The page count of the whole report from that of its cut form: the text's
-// pages in proportion to its entries, and the pages after it. At least the
-// pages typeset.
+// pages in proportion to its entries (the last page counted half), and the
+// pages after it. At least the pages typeset.
 [[nodiscard]] std::size_t estimated_pages(const PreviewCut& cut, std::size_t typeset_pages);
 
 }  // namespace virelda::pdf

@@ -280,6 +280,35 @@ TEST_F(PackagePdf, BothScopesMakeTwoReportsOrOnlyTheFirst) {
   EXPECT_EQ(failed.error(), "persoon niet gevonden");
 }
 
+// A preview typesets only what its pages show: a register far longer than
+// them is cut, and its page count is estimated from the part typeset.
+TEST_F(PackagePdf, APreviewTypesetsOnlyThePagesItShows) {
+  std::string text = "0 HEAD\n1 CHAR UTF-8\n";
+  for (int i = 0; i < 1500; ++i) {
+    text += "0 @I" + std::to_string(i) + "@ INDI\n1 NAME Kind" + std::to_string(i) + " /Achternaam" +
+            std::to_string(i % 40) + "/\n1 BIRT\n2 DATE " + std::to_string(1700 + (i % 300)) + "\n2 PLAC Delft\n";
+  }
+  text += "0 TRLR\n";
+  const store::Project project = project_of(text);
+  const PackageOptions options = options_for("all", "");
+  auto whole = build_package_pdf(project, selection_of({}), options, std::nullopt, true);
+  ASSERT_TRUE(whole.has_value()) << whole.error();
+  const std::size_t pages = (*whole)[0].document.pages;
+
+  auto preview = package_preview_document(project, selection_of({}), options, std::nullopt, 2);
+  ASSERT_TRUE(preview.has_value()) << preview.error();
+  EXPECT_FALSE(preview->whole);
+  EXPECT_LT(preview->document.pages, pages / 5);
+  EXPECT_GE(preview->document.pages, 2U);
+  EXPECT_NEAR(static_cast<double>(preview->pages), static_cast<double>(pages), static_cast<double>(pages) * 0.1);
+
+  // A short register is typeset whole, with its own count.
+  auto short_one = package_preview_document(project_of(kRegisterTree), selection_of({}), options, std::nullopt, 40);
+  ASSERT_TRUE(short_one.has_value()) << short_one.error();
+  EXPECT_TRUE(short_one->whole);
+  EXPECT_EQ(short_one->pages, short_one->document.pages);
+}
+
 TEST_F(PackagePdf, TheRegisterIsTypesetUnderItsTitle) {
   TempDir dir;
   const store::Project project = project_of(kRegisterTree);

@@ -62,10 +62,12 @@ TEST(ReportPreview, CutsALongTextAndWhatFollowsIt) {
 }
 
 TEST(ReportPreview, EstimatesTheWholeFromTheTextInProportion) {
-  // 120 of 12000 entries took 9 pages: the text would take 900, and 6 follow.
-  EXPECT_EQ(estimated_pages({.kept = 120, .total = 12000, .later_pages = 6}, 9), 906U);
+  // 120 of 12000 entries took 8 pages and half of a ninth: the text would
+  // take 850, and 6 follow.
+  EXPECT_EQ(estimated_pages({.kept = 120, .total = 12000, .later_pages = 6}, 9), 856U);
   EXPECT_EQ(estimated_pages({.kept = 2400, .total = 3010, .later_pages = 0}, 200), 251U);
-  EXPECT_EQ(estimated_pages({.kept = 60, .total = 61, .later_pages = 0}, 1), 2U);
+  EXPECT_EQ(estimated_pages({.kept = 60, .total = 61, .later_pages = 0}, 1), 1U);
+  EXPECT_EQ(estimated_pages({.kept = 60, .total = 600, .later_pages = 2}, 3), 27U);
 }
 
 }  // namespace
