@@ -231,6 +231,7 @@ std::expected<PreparedReport, std::string> prepare_report(const store::Project& 
   inputs["labels"] = {{"children", base::tr("Kinderen:")},
                       {"child_of", base::tr("Kind van")},
                       {"places", base::tr("Plaatsen per levensfase")}};
+  if (model.cut) inputs["cut"] = true;
   return out;
 }
 

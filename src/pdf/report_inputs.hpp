@@ -31,6 +31,7 @@ struct ReportContent {
   std::vector<std::string> family_photos;               // OBJE xrefs, in page order
   bool text = false;
   bool up = false;
+  bool cut = false;  // the text cut for a preview: the pages are not all there
 };
 using ReportModel = ReportContent;
 

@@ -24,6 +24,7 @@ std::optional<PreviewCut> cut_for_preview(ReportContent& content, std::size_t pa
     kept.push_back(std::move(section));
   }
   content.generations = std::move(kept);
+  content.cut = true;
   // The map's page and the page of its lists.
   if (content.map_persons) cut.later_pages += 2;
   cut.later_pages += content.family_photos.size();

@@ -17,7 +17,8 @@ constexpr std::string_view kReportTemplate = R"typst(#let inp = sys.inputs
 #let page-footer = context grid(
   columns: (1fr, 1fr),
   align(left, text(size: 7pt, fill: gray, inp.watermark)),
-  align(right, text(size: 8pt, fill: gray, counter(page).display("1 / 1", both: true))),
+  // A document cut for a preview does not know its page count.
+  align(right, text(size: 8pt, fill: gray, counter(page).display(if inp.at("cut", default: false) { "1" } else { "1 / 1" }, both: true))),
 )
 
 #set document(title: inp.title)

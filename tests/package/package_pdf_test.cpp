@@ -301,6 +301,11 @@ TEST_F(PackagePdf, APreviewTypesetsOnlyThePagesItShows) {
   EXPECT_LT(preview->document.pages, pages / 5);
   EXPECT_GE(preview->document.pages, 2U);
   EXPECT_NEAR(static_cast<double>(preview->pages), static_cast<double>(pages), static_cast<double>(pages) * 0.1);
+  // Its pages do not claim a count they do not know: "2", not "2 / 5".
+  TempDir dir;
+  const std::string first = text_of(dir, {.document = preview->document, .file_name = "preview.pdf"});
+  EXPECT_EQ(first.find(" / "), std::string::npos) << first;
+  EXPECT_NE(text_of(dir, (*whole)[0]).find("1 / " + std::to_string(pages)), std::string::npos);
 
   // A short register is typeset whole, with its own count.
   auto short_one = package_preview_document(project_of(kRegisterTree), selection_of({}), options, std::nullopt, 40);

@@ -59,6 +59,7 @@ TEST(ReportPreview, CutsALongTextAndWhatFollowsIt) {
   EXPECT_TRUE(content.chart_pages.empty());
   EXPECT_FALSE(content.map_persons.has_value());
   EXPECT_TRUE(content.family_photos.empty());
+  EXPECT_TRUE(content.cut);
 }
 
 TEST(ReportPreview, EstimatesTheWholeFromTheTextInProportion) {
