@@ -1,5 +1,6 @@
 #include "pdf/pdf_commands.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -39,9 +40,11 @@ app::Result export_pdf_command(app::AppState& state, ExportOptions options) {
 app::Result export_preview_command(app::AppState& state, ExportOptions options, std::uint64_t max_pages) {
   auto project = app::lock_project(state);
   if (!project) return std::unexpected(std::move(project.error()));
-  auto document = build_report(**project, options, resource_folder(state));
+  // Only what the pages shown hold is typeset.
+  const auto shown = static_cast<std::size_t>(std::min<std::uint64_t>(max_pages, 100000));
+  auto document = build_report(**project, options, resource_folder(state), shown);
   if (!document) return std::unexpected(std::move(document.error()));
-  auto previews = render_page_previews(*document, max_pages, kPreviewScale);
+  auto previews = render_page_previews(*document, shown, kPreviewScale);
   if (!previews) return std::unexpected(std::move(previews.error()));
   return app::json(std::move(*previews));
 }

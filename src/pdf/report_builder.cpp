@@ -13,6 +13,7 @@
 #include "pdf/box_chart.hpp"
 #include "pdf/chart_pages.hpp"
 #include "pdf/fan_chart.hpp"
+#include "pdf/report_preview.hpp"
 
 namespace virelda::pdf {
 
@@ -153,10 +154,12 @@ std::expected<ReportContent, std::string> report_content(const store::Project& p
 }
 
 std::expected<TypesetDocument, std::string> build_report(const store::Project& project, const ExportOptions& options,
-                                                         const std::optional<std::filesystem::path>& resource_folder) {
+                                                         const std::optional<std::filesystem::path>& resource_folder,
+                                                         std::optional<std::size_t> preview_pages) {
   const base::ProgressJob job("Rapport opmaken (Typst)…");
   auto content = report_content(project, options);
   if (!content) return std::unexpected(std::move(content.error()));
+  if (preview_pages) (void)cut_for_preview(*content, *preview_pages);
   return compile_report(project, std::move(*content), resource_folder);
 }
 

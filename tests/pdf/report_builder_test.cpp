@@ -219,6 +219,28 @@ TEST(ReportContent, ChartsFollowTheGenerationsAskedForAndComeBoxesFirst) {
   }
 }
 
+// A preview of the first page typesets only what that page can hold: the
+// entries after it, and the charts after them, are left out.
+TEST(ReportContent, APreviewTypesetsOnlyWhatItsPagesHold) {
+  std::string text =
+      "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n0 @I0@ INDI\n1 NAME Stam /Vader/\n1 FAMS @F1@\n0 @F1@ FAM\n1 HUSB @I0@\n";
+  for (int i = 1; i <= 150; ++i) text += "1 CHIL @I" + std::to_string(i) + "@\n";
+  for (int i = 1; i <= 150; ++i) {
+    text += "0 @I" + std::to_string(i) + "@ INDI\n1 NAME Kind" + std::to_string(i) +
+            " /Vader/\n1 BIRT\n2 DATE 1900\n"
+            "2 PLAC Delft\n1 DEAT\n2 DATE 1980\n1 FAMC @F1@\n";
+  }
+  const store::Project tree = project_of(text + "0 TRLR\n");
+  ExportOptions down = options("@I0@", "down", 1);
+  down.chart = true;
+  auto whole = build_report(tree, down, std::nullopt);
+  ASSERT_TRUE(whole.has_value()) << whole.error();
+  auto preview = build_report(tree, down, std::nullopt, 1);
+  ASSERT_TRUE(preview.has_value()) << preview.error();
+  EXPECT_LT(preview->pages, whole->pages);
+  EXPECT_LE(preview->pages, 5U);
+}
+
 TEST(ReportContent, TheMapTakesTheScopeOneGenerationShortOfTheReport) {
   const store::Project tree = project_of(testing::kReportFamily);
   ExportOptions up = options("@I1@", "up", 2);
