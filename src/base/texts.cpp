@@ -171,6 +171,7 @@ constexpr TextPair kRows[] = {
      "This e-mail address cannot be used: it may not contain spaces, line breaks, commas, quotation marks, < or >."},
     {"Kaart", "Map"},
     {"Kaart: Natural Earth · plaatsen: GeoNames", "Map: Natural Earth · places: GeoNames"},
+    {"(partner niet in deze export)", "(partner not in this export)"},
 };
 
 const std::span<const TextPair> TEXTS = kRows;

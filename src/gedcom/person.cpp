@@ -53,6 +53,14 @@ NameParts split_name(std::string_view value) {
 
 NameParts name_parts_of(const Node& person) { return split_name(person.child_value("NAME")); }
 
+std::string name_suffix(const Node& person) {
+  const Node* name = person.child("NAME");
+  if (name == nullptr) return {};
+  std::string suffix(trim_unicode(split_name(name->value.view()).suffix));
+  if (suffix.empty()) suffix = trim_unicode(name->child_value("NSFX"));
+  return suffix;
+}
+
 std::string format_name(std::string_view given, std::string_view surname, std::string_view suffix) {
   std::string value(trim_unicode(given));
   value += " /";

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "base/progress.hpp"
 #include "base/texts.hpp"
 #include "base/utf8.hpp"
 #include "gedcom/date.hpp"
@@ -16,6 +17,7 @@
 #include "package/relatives_walk.hpp"
 #include "pdf/chart_tree.hpp"
 #include "pdf/report_builder.hpp"
+#include "pdf/report_preview.hpp"
 
 namespace virelda::package {
 
@@ -44,7 +46,15 @@ std::string listed_person(const gedcom::RecordIndex& records, std::string_view x
   const gedcom::Node* person = record_of(records, xref, "INDI");
   if (person == nullptr) return {};
   const gedcom::NameParts name = gedcom::name_parts_of(*person);
-  return pdf::listed_name(name.given, name.surname);
+  return pdf::listed_name(name.given, name.surname, gedcom::name_suffix(*person));
+}
+
+// The given names with the suffix, as the register lists a child.
+std::string child_name(const gedcom::Node& child) {
+  std::string name = gedcom::name_parts_of(child).given;
+  const std::string suffix = gedcom::name_suffix(child);
+  if (!suffix.empty()) name += name.empty() ? suffix : " " + suffix;
+  return name;
 }
 
 std::vector<RegisterEntry> register_order(const store::Project& project) {
@@ -71,7 +81,8 @@ std::string joined(const std::vector<std::string>& parts, std::string_view separ
 }
 
 // The marriage, children and parents texts of one person.
-pdf::EntryExtras family_texts(const gedcom::RecordIndex& records, const gedcom::Node& person) {
+pdf::EntryExtras family_texts(const gedcom::RecordIndex& records, const PackageSelection& selection,
+                              const gedcom::Node& person) {
   const std::string_view own = person.xref.view();
   std::vector<std::string> marriages;
   std::vector<std::string> children;
@@ -79,16 +90,21 @@ pdf::EntryExtras family_texts(const gedcom::RecordIndex& records, const gedcom::
     const gedcom::Node* family = record_of(records, family_xref, "FAM");
     if (family == nullptr) continue;
     const std::optional<std::string> partner = pdf::partner_xref(*family, own);
-    marriages.push_back(pdf::marriage_item(partner ? listed_person(records, *partner) : base::tr("(onbekende partner)"),
-                                           pdf::date_place_text(gedcom::event_summary(*family, "MARR"))));
+    std::string partner_name = partner ? listed_person(records, *partner) : std::string();
+    if (partner_name.empty())
+      partner_name = pdf::missing_partner_label(selection.partners_left_out.contains(family->xref.view()));
+    marriages.push_back(
+        pdf::marriage_item(std::move(partner_name), pdf::date_place_text(gedcom::event_summary(*family, "MARR"))));
     for (const std::string& child_xref : family->child_values("CHIL")) {
       const gedcom::Node* child = record_of(records, child_xref, "INDI");
-      children.push_back(child == nullptr ? std::string() : gedcom::name_parts_of(*child).given);
+      if (child != nullptr) children.push_back(child_name(*child));
     }
   }
   std::vector<std::string> parents;
-  for (const std::string& parent : parents_of(records, own)) parents.push_back(listed_person(records, parent));
-  return {{"marriage", joined(marriages, "; ")},
+  for (const std::string& parent : parents_of(records, own)) {
+    if (std::string name = listed_person(records, parent); !name.empty()) parents.push_back(std::move(name));
+  }
+  return {{"marriage", joined(marriages, pdf::kMarriageSeparator)},
           {"children", joined(children, ", ")},
           {"parents", joined(parents, base::tr(" en "))}};
 }
@@ -117,7 +133,8 @@ pdf::ExportOptions package_report_options(const PackageOptions& options, const P
           .radial = part.radial,
           .map = part.map,
           .family_photos = part.family_photos,
-          .out_path = {}};
+          .out_path = {},
+          .partners_left_out = &selection.partners_left_out};
 }
 
 pdf::ReportContent register_content(const store::Project& project, const PackageSelection& selection,
@@ -133,8 +150,9 @@ pdf::ReportContent register_content(const store::Project& project, const Package
     app::json dict = pdf::person_dict(entry.name.given, entry.name.surname,
                                       pdf::date_place_text(gedcom::event_summary(person, "BIRT")),
                                       pdf::date_place_text(gedcom::event_summary(person, "DEAT")), notes,
-                                      std::to_string(i + 1), family_texts(records, person));
+                                      std::to_string(i + 1), family_texts(records, selection, person));
     if (selection.private_xrefs.contains(person.xref.view())) dict["birth"] = base::tr("levend — gegevens afgeschermd");
+    if (const std::string suffix = gedcom::name_suffix(person); !suffix.empty()) dict["suffix"] = suffix;
     persons.push_back(std::move(dict));
   }
   const std::string count = std::to_string(persons.size());
@@ -174,6 +192,26 @@ std::expected<std::vector<PackageDocument>, std::string> build_package_pdf(
     if (first_only) break;
   }
   return documents;
+}
+
+std::expected<PackagePreviewDocument, std::string> package_preview_document(
+    const store::Project& project, const PackageSelection& selection, const PackageOptions& options,
+    const std::optional<std::filesystem::path>& resource_folder, std::size_t max_pages) {
+  const base::ProgressJob job("Rapport opmaken (Typst)…");
+  const std::vector<ReportDirection> directions = report_directions(options.scope);
+  pdf::ReportContent content;
+  if (directions.empty()) {
+    content = register_content(project, selection, options);
+  } else {
+    auto report = pdf::report_content(project, package_report_options(options, selection, directions.front()));
+    if (!report) return std::unexpected(std::move(report.error()));
+    content = std::move(*report);
+  }
+  const std::optional<pdf::PreviewCut> cut = pdf::cut_for_preview(content, max_pages);
+  auto typeset = pdf::compile_report(project, std::move(content), resource_folder);
+  if (!typeset) return std::unexpected(std::move(typeset.error()));
+  const std::size_t pages = cut ? pdf::estimated_pages(*cut, typeset->pages) : typeset->pages;
+  return PackagePreviewDocument{.document = std::move(*typeset), .pages = pages, .whole = !cut};
 }
 
 }  // namespace virelda::package

@@ -409,10 +409,22 @@ class Planner {
     // Every record that carries an xref is marked taken; when all of the
     // tree's are, no pointer can lead to a record left behind.
     if (taken_.marked() < positions_.size()) {
-      prune_pointers_if(plan.doc.records, [&](std::string_view target) {
+      const auto left_behind = [&](std::string_view target) {
         const auto position = positions_.find(target);
         return position && !taken_.contains_at(*position);
-      });
+      };
+      // Noted before the pointers go, so that the documents can say that a
+      // partner is not in this export rather than unknown.
+      for (const gedcom::Record& record : plan.doc.records) {
+        if (record->tag != "FAM") continue;
+        for (const gedcom::Node& line : record->children) {
+          if ((line.tag == "HUSB" || line.tag == "WIFE") && left_behind(line.value.view())) {
+            selection_.partners_left_out.emplace(record->xref.view());
+            break;
+          }
+        }
+      }
+      prune_pointers_if(plan.doc.records, left_behind);
     }
     plan.doc.encoding = gedcom::TextEncoding::Utf8;
     plan.doc.bom = false;

@@ -27,6 +27,7 @@ struct PackageSelection {
   XrefSet private_xrefs;             // exported persons shown with their name only
   std::uint64_t omitted = 0;         // living persons left out
   std::uint64_t depth = 1;           // generations the scope reached
+  XrefSet partners_left_out;         // exported families whose HUSB or WIFE stays home
 };
 
 struct PlannedPackage {

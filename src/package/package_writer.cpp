@@ -328,6 +328,12 @@ std::expected<PackageExportResult, std::string> write_package(const PlannedPacka
   base::report_progress(kPackingMedia, media_count, media_count);
   result.media = count_package_media(plan.media);
   result.bytes += package_media_bytes(plan.media);
+  // An archive is as large as it was written, compressed, not as its contents.
+  if (options.target == "zip") {
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(out_path, error);
+    if (!error) result.bytes = size;
+  }
   return result;
 }
 

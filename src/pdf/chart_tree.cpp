@@ -8,6 +8,7 @@
 #include "gedcom/date.hpp"
 #include "gedcom/node.hpp"
 #include "gedcom/person.hpp"
+#include "gedcom/place_text.hpp"
 #include "gedcom/record_index.hpp"
 #include "media/thumbnails.hpp"
 
@@ -84,6 +85,7 @@ std::optional<ChartPerson> chart_person(const store::Project& project, const ged
   gedcom::NameParts name = gedcom::name_parts_of(*person);
   out.given = std::move(name.given);
   out.surname = std::move(name.surname);
+  out.suffix = gedcom::name_suffix(*person);
   if (photos) out.photo = photo_of(project, records, *person);
   if (notes) out.notes = notes_of(records, *person);
   out.birth = date_place_text(gedcom::event_summary(*person, "BIRT"));
@@ -117,6 +119,7 @@ std::optional<ChartNode> build_chart_tree(const store::Project& project, const g
     const gedcom::Node* family = record_with_tag(records, family_xref, "FAM");
     if (family == nullptr) continue;
     ChartFamily out;
+    out.xref = family_xref;
     if (const auto partner = partner_xref(*family, xref))
       out.partner = chart_person(project, records, *partner, photos, notes);
     for (const std::string& child_xref : family->child_values("CHIL")) {
@@ -135,8 +138,9 @@ std::optional<ChartNode> build_chart_tree(const store::Project& project, const g
 
 std::string date_place_text(const std::optional<gedcom::EventSummary>& event) {
   if (!event) return {};
-  if (!event->date.empty() && !event->place.empty()) return event->date + ", " + event->place;
-  return event->date.empty() ? event->place : event->date;
+  const std::string place = gedcom::printed_place(event->place);
+  if (!event->date.empty() && !place.empty()) return event->date + ", " + place;
+  return event->date.empty() ? place : event->date;
 }
 
 std::string date_year_text(std::string_view text) {

@@ -21,6 +21,7 @@ namespace virelda::pdf {
 struct ChartPerson {
   std::string given;
   std::string surname;
+  std::string suffix;                // "Jr.", "III": name_suffix
   std::string birth;                 // date_place_text of the first BIRT
   std::string death;                 // of the first DEAT
   std::vector<std::string> notes;    // only when asked for
@@ -37,6 +38,7 @@ struct ChartNode {
 };
 
 struct ChartFamily {
+  std::string xref;
   std::string marriage;
   std::vector<ChartNode> children;
   std::optional<ChartPerson> partner;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/json_args.hpp"
+#include "base/text_set.hpp"
 
 namespace virelda::pdf {
 
@@ -25,6 +26,10 @@ struct ExportOptions {
   bool map = false;
   std::vector<std::string> family_photos;  // OBJE xrefs, with their at-signs
   std::string out_path;
+  // Families whose partner the export package left out, so that the report
+  // says so instead of calling the partner unknown. Never read from the
+  // options; only the package fills it, with a set that outlives the report.
+  const base::TextSet* partners_left_out = nullptr;
 };
 
 // An object keyed by field name or an array in field order; the first eight

@@ -1,6 +1,8 @@
 #include "pdf/report_builder.hpp"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <utility>
 
 #include "app/person_scope.hpp"
@@ -11,6 +13,7 @@
 #include "pdf/box_chart.hpp"
 #include "pdf/chart_pages.hpp"
 #include "pdf/fan_chart.hpp"
+#include "pdf/report_preview.hpp"
 
 namespace virelda::pdf {
 
@@ -64,14 +67,6 @@ std::expected<Ancestry, std::string> gather_ancestors(const store::Project& proj
   return out;
 }
 
-std::expected<void, std::string> add_pages(std::vector<std::string>& pages, const ChartDrawing& drawing,
-                                           std::string_view page_mode) {
-  auto split = split_chart_pages(drawing, page_mode);
-  if (!split) return std::unexpected(std::move(split.error()));
-  std::ranges::move(*split, std::back_inserter(pages));
-  return {};
-}
-
 std::expected<void, std::string> kwartierstaat(const store::Project& project, const ExportOptions& options,
                                                ReportContent& content) {
   auto ancestry = gather_ancestors(project, options);
@@ -89,15 +84,13 @@ std::expected<void, std::string> kwartierstaat(const store::Project& project, co
     }
   }
   if (options.chart) {
-    auto added =
-        add_pages(content.chart_pages, draw_ancestor_boxes(ancestry->ancestors, options.generations, options.photos),
-                  options.page_mode);
-    if (!added) return added;
+    auto pages = ancestor_chart_pages(ancestry->ancestors, options.generations, options.photos, options.page_mode);
+    if (!pages) return std::unexpected(std::move(pages.error()));
+    std::ranges::move(*pages, std::back_inserter(content.chart_pages));
   }
-  if (options.radial) {
-    auto added = add_pages(content.chart_pages, draw_ancestor_fan(ancestry->ancestors, options.generations), "fit");
-    if (!added) return added;
-  }
+  // A fan chart is one picture: always one page.
+  if (options.radial)
+    content.chart_pages.push_back(one_chart_page(draw_ancestor_fan(ancestry->ancestors, options.generations)));
   return {};
 }
 
@@ -111,17 +104,15 @@ std::expected<void, std::string> parenteel(const store::Project& project, const 
   if (!tree) return std::unexpected(std::string(kPersonNotFound));
   if (options.text) {
     std::vector<std::vector<app::json>> lists;
-    report_person(*tree, lists);
+    report_person(*tree, lists, options.partners_left_out);
     content.generations = generation_sections(std::move(lists));
   }
   if (options.chart) {
-    auto added = add_pages(content.chart_pages, draw_descendant_boxes(*tree, options.photos), options.page_mode);
-    if (!added) return added;
+    auto pages = descendant_chart_pages(*tree, options.photos, options.page_mode);
+    if (!pages) return std::unexpected(std::move(pages.error()));
+    std::ranges::move(*pages, std::back_inserter(content.chart_pages));
   }
-  if (options.radial) {
-    auto added = add_pages(content.chart_pages, draw_descendant_fan(*tree), "fit");
-    if (!added) return added;
-  }
+  if (options.radial) content.chart_pages.push_back(one_chart_page(draw_descendant_fan(*tree)));
   return {};
 }
 
@@ -163,10 +154,12 @@ std::expected<ReportContent, std::string> report_content(const store::Project& p
 }
 
 std::expected<TypesetDocument, std::string> build_report(const store::Project& project, const ExportOptions& options,
-                                                         const std::optional<std::filesystem::path>& resource_folder) {
+                                                         const std::optional<std::filesystem::path>& resource_folder,
+                                                         std::optional<std::size_t> preview_pages) {
   const base::ProgressJob job("Rapport opmaken (Typst)…");
   auto content = report_content(project, options);
   if (!content) return std::unexpected(std::move(content.error()));
+  if (preview_pages) (void)cut_for_preview(*content, *preview_pages);
   return compile_report(project, std::move(*content), resource_folder);
 }
 

@@ -42,9 +42,11 @@ inline constexpr std::string_view kTooManyReportEntries =
                                                                        const ExportOptions& options);
 
 // The typeset report, as one progress job: report_content, then
-// compile_report with `resource_folder`.
+// compile_report with `resource_folder`. With `preview_pages`, only what
+// that many first pages show is typeset (`cut_for_preview`).
 [[nodiscard]] std::expected<TypesetDocument, std::string> build_report(
     const store::Project& project, const ExportOptions& options,
-    const std::optional<std::filesystem::path>& resource_folder);
+    const std::optional<std::filesystem::path>& resource_folder,
+    std::optional<std::size_t> preview_pages = std::nullopt);
 
 }  // namespace virelda::pdf

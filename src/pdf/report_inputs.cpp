@@ -1,6 +1,7 @@
 #include "pdf/report_inputs.hpp"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "app/person_row.hpp"
 #include "base/product.hpp"
@@ -28,10 +29,25 @@ std::filesystem::path folder_or_none(const std::optional<std::filesystem::path>&
 }
 
 // The partner of one family as a parenteel entry names it, with the marriage.
-std::string family_item(const ChartFamily& family) {
-  return marriage_item(
-      family.partner ? listed_name(family.partner->given, family.partner->surname) : base::tr("(onbekende partner)"),
-      family.marriage);
+std::string family_item(const ChartFamily& family, const base::TextSet* partners_left_out) {
+  std::string partner;
+  if (family.partner) {
+    partner = listed_name(family.partner->given, family.partner->surname, family.partner->suffix);
+  } else {
+    partner = missing_partner_label(partners_left_out != nullptr && partners_left_out->contains(family.xref));
+  }
+  return marriage_item(std::move(partner), family.marriage);
+}
+
+// The words that are not empty, each once separated by a blank.
+std::string words(std::initializer_list<std::string_view> parts) {
+  std::string out;
+  for (const std::string_view part : parts) {
+    if (part.empty()) continue;
+    if (!out.empty()) out += ' ';
+    out += part;
+  }
+  return out;
 }
 
 struct MapListEntry {
@@ -41,16 +57,13 @@ struct MapListEntry {
 
 }  // namespace
 
-std::string listed_name(std::string_view given, std::string_view surname) {
-  std::string name = base::to_upper(surname);
-  name += ' ';
-  name += given;
-  return name;
+std::string listed_name(std::string_view given, std::string_view surname, std::string_view suffix) {
+  return words({base::to_upper(surname), given, suffix});
 }
 
 std::string marriage_item(std::string partner, std::string_view marriage) {
   if (!marriage.empty()) {
-    partner += " — ∞ ";
+    partner += " — ";
     partner += marriage;
   }
   return partner;
@@ -70,25 +83,32 @@ app::json person_dict(std::string_view given, std::string_view surname, std::str
 }
 
 app::json person_dict(const ChartPerson& person, std::string_view number, const EntryExtras& extra) {
-  return person_dict(person.given, person.surname, person.birth, person.death, person.notes, number, extra);
+  app::json entry = person_dict(person.given, person.surname, person.birth, person.death, person.notes, number, extra);
+  if (!person.suffix.empty()) entry["suffix"] = person.suffix;
+  return entry;
 }
 
-void report_person(const ChartNode& node, std::vector<std::vector<app::json>>& lists) {
+std::string missing_partner_label(bool left_out) {
+  return base::tr(left_out ? "(partner niet in deze export)" : "(onbekende partner)");
+}
+
+void report_person(const ChartNode& node, std::vector<std::vector<app::json>>& lists,
+                   const base::TextSet* partners_left_out) {
   if (lists.size() < std::size_t{node.depth} + 1) lists.resize(std::size_t{node.depth} + 1);
   std::string marriage;
   std::string children;
   for (std::size_t i = 0; i < node.families.size(); ++i) {
     const ChartFamily& family = node.families[i];
-    if (i > 0) marriage += "; ";
-    marriage += family_item(family);
+    if (i > 0) marriage += kMarriageSeparator;
+    marriage += family_item(family, partners_left_out);
     for (const ChartNode& child : family.children) {
       if (!children.empty()) children += ", ";
-      children += child.number + " " + child.person.given + " " + child.person.surname;
+      children += words({child.number, child.person.given, child.person.surname, child.person.suffix});
     }
   }
   lists[node.depth].push_back(person_dict(node.person, node.number, {{"marriage", marriage}, {"children", children}}));
   for (const ChartFamily& family : node.families) {
-    for (const ChartNode& child : family.children) report_person(child, lists);
+    for (const ChartNode& child : family.children) report_person(child, lists, partners_left_out);
   }
 }
 
@@ -214,6 +234,7 @@ std::expected<PreparedReport, std::string> prepare_report(const store::Project& 
   inputs["labels"] = {{"children", base::tr("Kinderen:")},
                       {"child_of", base::tr("Kind van")},
                       {"places", base::tr("Plaatsen per levensfase")}};
+  if (model.cut) inputs["cut"] = true;
   return out;
 }
 

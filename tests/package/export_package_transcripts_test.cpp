@@ -219,13 +219,15 @@ TEST_F(ExportPackageTranscripts, AZipHoldsEveryFormatAndEachMediaFileOnce) {
   EXPECT_EQ(folder_listing(dir / "uit"), (std::vector<std::string>{"pakket.zip", "pakket.zip.tmp"}));
   EXPECT_EQ(read_text(dir / "uit/pakket.zip.tmp"), "van iemand anders");
 
-  // The generated files' lengths and the media sizes, before compression.
+  // The size of the archive as it was written, compressed, not that of its
+  // contents.
+  EXPECT_EQ(ok["bytes"], fs::file_size(zip));
   const fs::path out = dir / "uit/x";
   ASSERT_EQ(run("unzip -q " + quoted(zip) + " -d " + quoted(out)).status, 0);
-  std::uint64_t generated = 0;
+  std::uint64_t contents = kMediaBytes;
   for (const char* name : {"Familie.ged", "Familie (GEDCOM 7).ged", "index.html"})
-    generated += fs::file_size(out / name);
-  EXPECT_EQ(ok["bytes"], generated + kMediaBytes);
+    contents += fs::file_size(out / name);
+  EXPECT_LT(fs::file_size(zip), contents);
   EXPECT_EQ(read_text(out / "images/foto-2.JPG"), "klein");
 
   // Both GEDCOM files read back; the 5.5.1 file declares itself and its own
@@ -344,10 +346,12 @@ TEST_F(ExportPackageTranscripts, ThePreviewShowsTheFirstPagesOfTheFirstPdf) {
       {"set_residence", R"({"xref":"@I1@","phase":"Adult","place":"Delft","date":"1990"})", R"({"ok":null})"},
       // The document is typeset even when no page is asked for; the `pdf`
       // switch is not looked at; "both" shows its first report.
-      {"package_preview", R"({"options":)" + person + R"(,"maxPages":0})", R"({"ok":[]})"},
-      {"package_preview", R"({"options":{"scope":"all","pdf":false},"maxPages":40})", R"({"ok":["<any>"]})"},
+      {"package_preview", R"({"options":)" + person + R"(,"maxPages":0})",
+       R"({"ok":{"images":[],"pages":1,"whole":true}})"},
+      {"package_preview", R"({"options":{"scope":"all","pdf":false},"maxPages":40})",
+       R"({"ok":{"images":["<any>"],"pages":1,"whole":true}})"},
       {"package_preview", R"({"options":{"scope":"both","xref":"@I1@","pdf_opts":{"text":true}},"maxPages":40})",
-       R"({"ok":["<any>"]})"},
+       R"({"ok":{"images":["<any>"],"pages":1,"whole":true}})"},
   };
   auto run_calls = [&](std::span<const Call> calls) {
     for (const Call& c : calls) {
@@ -360,8 +364,8 @@ TEST_F(ExportPackageTranscripts, ThePreviewShowsTheFirstPagesOfTheFirstPdf) {
   open_tree();
   run_calls(after_open);
   const json pages = session.ask("package_preview", R"({"options":)" + person + R"(,"maxPages":1})");
-  ASSERT_EQ(pages["ok"].size(), 1U) << pages.dump();
-  EXPECT_TRUE(pages["ok"][0].get<std::string>().starts_with("data:image/png;base64,"));
+  ASSERT_EQ(pages["ok"]["images"].size(), 1U) << pages.dump();
+  EXPECT_TRUE(pages["ok"]["images"][0].get<std::string>().starts_with("data:image/png;base64,"));
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "base/texts.hpp"
+#include "package/package_plan.hpp"
 #include "pdf/poppler_tools.hpp"
+#include "pdf/report_builder.hpp"
 #include "store/project.hpp"
 #include "support/temp_dir.hpp"
 
@@ -93,14 +95,14 @@ TEST_F(PackagePdf, TheRegisterOrdersByNameWithoutCaseThenYearThenRecordOrder) {
   const pdf::ReportContent content = register_content(project, selection_of({}, {"@I7@"}), options_for("all"));
   EXPECT_EQ(rows_of(content), (std::vector<std::string>{
                                   "1   |  |  |  |  |  | ",
-                                  "2 Marie Bos | Leiden |  |  | JANSEN Piet — ∞ 1925, Delft | Anna, , Anna | ",
+                                  "2 Marie Bos | Leiden |  |  | JANSEN Piet — 1925, Delft | Anna, Anna | ",
                                   "3 Marie Bos | 1880 |  |  |  |  | ",
                                   "4 Anna jansen |  |  |  |  |  | JANSEN Piet en BOS Marie",
-                                  "5 Anna Jansen |  |  |  |  — ∞ 1870 | Piet | ",
+                                  "5 Anna Jansen |  |  |  | (onbekende partner) — 1870 | Piet | ",
                                   "6 Anna Jansen |  |  |  | (onbekende partner) |  | ",
                                   "7 Anna Jansen | 1850 |  |  |  |  | JANSEN Piet en BOS Marie",
                                   "8 Piet Jansen | 1900, Delft | 1970 | Timmerman+Uit het archief | "
-                                  "BOS Marie — ∞ 1925, Delft | Anna, , Anna |  en JANSEN Anna",
+                                  "BOS Marie — 1925, Delft | Anna, Anna | JANSEN Anna",
                                   "9 Kees Vos | levend — gegevens afgeschermd | 2020 |  | (onbekende partner) |  | ",
                               }));
   ASSERT_EQ(content.generations.size(), 1U);
@@ -110,6 +112,42 @@ TEST_F(PackagePdf, TheRegisterOrdersByNameWithoutCaseThenYearThenRecordOrder) {
   for (const auto& item : content.generations[0]["persons"][8].items()) keys.push_back(item.key());
   EXPECT_EQ(keys, (std::vector<std::string>{"number", "given", "surname", "birth", "death", "notes", "marriage",
                                             "children", "parents"}));
+}
+
+// A partner the package leaves out is said to be missing from this export,
+// as the HTML page says it; a partner the tree never had stays unknown. The
+// son keeps his suffix.
+TEST_F(PackagePdf, APartnerLeftOutOfThePackageIsNotCalledUnknown) {
+  const store::Project tree = project_of(
+      "0 HEAD\n1 CHAR UTF-8\n"
+      "0 @I1@ INDI\n1 NAME Jan /Smit/\n1 FAMS @F1@\n1 FAMS @F2@\n"
+      "0 @I2@ INDI\n1 NAME Maria /Bos/\n1 FAMS @F1@\n"
+      "0 @I3@ INDI\n1 NAME Jan /Smit/ Jr.\n1 FAMC @F1@\n"
+      "0 @I4@ INDI\n1 NAME Piet /Smit/\n1 FAMC @F2@\n"
+      "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1925\n2 PLAC Delft,,Zuid-Holland\n1 CHIL @I3@\n"
+      "0 @F2@ FAM\n1 HUSB @I1@\n1 CHIL @I4@\n0 TRLR\n");
+  PackageOptions options = options_for("descendants", "@I1@");
+  options.pdf_opts.text = true;
+  const auto plan = plan_package(tree, options);
+  ASSERT_TRUE(plan.has_value()) << plan.error();
+  EXPECT_TRUE(plan->selection.partners_left_out.contains("@F1@"));
+  EXPECT_FALSE(plan->selection.partners_left_out.contains("@F2@"));
+
+  const pdf::ReportContent reg = register_content(plan->project, plan->selection, options);
+  EXPECT_EQ(rows_of(reg), (std::vector<std::string>{
+                              "1 Jan Smit |  |  |  | (partner niet in deze export) — 1925, Delft, Zuid-Holland\n"
+                              "(onbekende partner) | Jan Jr., Piet | ",
+                              "2 Jan Smit |  |  |  |  |  | SMIT Jan",
+                              "3 Piet Smit |  |  |  |  |  | SMIT Jan",
+                          }));
+  EXPECT_EQ(reg.generations[0]["persons"][1]["suffix"], "Jr.");
+
+  auto report =
+      pdf::report_content(plan->project, package_report_options(options, plan->selection, ReportDirection::Down));
+  ASSERT_TRUE(report.has_value()) << report.error();
+  EXPECT_EQ(report->generations[0]["persons"][0]["marriage"],
+            "(partner niet in deze export) — 1925, Delft, Zuid-Holland\n(onbekende partner)");
+  EXPECT_EQ(report->generations[0]["persons"][0]["children"], "1.1 Jan Smit Jr., 1.2 Piet Smit");
 }
 
 TEST_F(PackagePdf, TheRegisterLeavesNotesOutWhenAskedAndSpeaksEnglish) {
@@ -240,6 +278,40 @@ TEST_F(PackagePdf, BothScopesMakeTwoReportsOrOnlyTheFirst) {
   auto failed = build_package_pdf(project, {}, options_for("descendants", "@F1@"), std::nullopt, false);
   ASSERT_FALSE(failed.has_value());
   EXPECT_EQ(failed.error(), "persoon niet gevonden");
+}
+
+// A preview typesets only what its pages show: a register far longer than
+// them is cut, and its page count is estimated from the part typeset.
+TEST_F(PackagePdf, APreviewTypesetsOnlyThePagesItShows) {
+  std::string text = "0 HEAD\n1 CHAR UTF-8\n";
+  for (int i = 0; i < 1500; ++i) {
+    text += "0 @I" + std::to_string(i) + "@ INDI\n1 NAME Kind" + std::to_string(i) + " /Achternaam" +
+            std::to_string(i % 40) + "/\n1 BIRT\n2 DATE " + std::to_string(1700 + (i % 300)) + "\n2 PLAC Delft\n";
+  }
+  text += "0 TRLR\n";
+  const store::Project project = project_of(text);
+  const PackageOptions options = options_for("all", "");
+  auto whole = build_package_pdf(project, selection_of({}), options, std::nullopt, true);
+  ASSERT_TRUE(whole.has_value()) << whole.error();
+  const std::size_t pages = (*whole)[0].document.pages;
+
+  auto preview = package_preview_document(project, selection_of({}), options, std::nullopt, 2);
+  ASSERT_TRUE(preview.has_value()) << preview.error();
+  EXPECT_FALSE(preview->whole);
+  EXPECT_LT(preview->document.pages, pages / 5);
+  EXPECT_GE(preview->document.pages, 2U);
+  EXPECT_NEAR(static_cast<double>(preview->pages), static_cast<double>(pages), static_cast<double>(pages) * 0.1);
+  // Its pages do not claim a count they do not know: "2", not "2 / 5".
+  TempDir dir;
+  const std::string first = text_of(dir, {.document = preview->document, .file_name = "preview.pdf"});
+  EXPECT_EQ(first.find(" / "), std::string::npos) << first;
+  EXPECT_NE(text_of(dir, (*whole)[0]).find("1 / " + std::to_string(pages)), std::string::npos);
+
+  // A short register is typeset whole, with its own count.
+  auto short_one = package_preview_document(project_of(kRegisterTree), selection_of({}), options, std::nullopt, 40);
+  ASSERT_TRUE(short_one.has_value()) << short_one.error();
+  EXPECT_TRUE(short_one->whole);
+  EXPECT_EQ(short_one->pages, short_one->document.pages);
 }
 
 TEST_F(PackagePdf, TheRegisterIsTypesetUnderItsTitle) {

@@ -96,16 +96,42 @@ TEST_F(ReportContentTest, AParenteelNumbersTheChildrenAcrossTheFamilies) {
   EXPECT_FALSE(content->up);
   ASSERT_EQ(content->generations.size(), 2U);
   const json& hendrik = content->generations[0]["persons"][0];
-  EXPECT_EQ(hendrik["marriage"], "DE WIT Johanna — ∞ 1980, Leiden; (onbekende partner)");
+  // One marriage a line; the template sets "∞" before each.
+  EXPECT_EQ(hendrik["marriage"], "DE WIT Johanna — 1980, Leiden\n(onbekende partner)");
   EXPECT_EQ(hendrik["children"], "1.1 Lotte Verbeek, 1.2 Sanne Verbeek");
   EXPECT_THAT(sections(*content),
-              ElementsAre("Generatie 0: 1 Hendrik [DE WIT Johanna — ∞ 1980, Leiden; (onbekende partner)]",
+              ElementsAre("Generatie 0: 1 Hendrik [DE WIT Johanna — 1980, Leiden\n(onbekende partner)]",
                           "Generatie 1: 1.1 Lotte 1.2 Sanne"));
   base::DUTCH = false;
   auto english = report_content(tree, options("@I2@", "UP", 0));
   ASSERT_TRUE(english.has_value());
   EXPECT_EQ(english->title, "Descendants of Hendrik Verbeek");
   EXPECT_THAT(sections(*english), ElementsAre("Generation 0: 1 Hendrik"));
+}
+
+// A son named after his father keeps his suffix everywhere the entries name
+// him; a name without a surname has no blank where it would stand.
+TEST(ReportContent, NamesKeepTheirSuffixAndLoseTheBlanksOfEmptyParts) {
+  const store::Project tree = project_of(
+      "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n"
+      "0 @I1@ INDI\n1 NAME Joseph Patrick /Kennedy/\n1 FAMS @F1@\n1 FAMS @F2@\n"
+      "0 @I2@ INDI\n1 NAME Joseph Patrick /Kennedy/ Jr.\n1 FAMC @F1@\n"
+      "0 @I3@ INDI\n1 NAME Ethelred_II //\n1 FAMC @F1@\n"
+      "0 @I4@ INDI\n1 NAME Rose /Fitzgerald/\n2 NSFX Sr.\n1 FAMS @F1@\n"
+      "0 @I5@ INDI\n1 NAME Emma of_Normandy\n1 FAMS @F2@\n"
+      "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I4@\n1 MARR\n2 DATE 1914\n2 PLAC Boston,,MA\n1 CHIL @I2@\n1 CHIL @I3@\n"
+      "0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I5@\n0 TRLR\n");
+  auto content = report_content(tree, options("@I1@", "down", 2));
+  ASSERT_TRUE(content.has_value()) << content.error();
+  const json& father = content->generations[0]["persons"][0];
+  EXPECT_FALSE(father.contains("suffix"));
+  EXPECT_EQ(father["marriage"], "FITZGERALD Rose Sr. — 1914, Boston, MA\nEmma of_Normandy");
+  EXPECT_EQ(father["children"], "1.1 Joseph Patrick Kennedy Jr., 1.2 Ethelred_II");
+  const json& son = content->generations[1]["persons"][0];
+  EXPECT_EQ(son["given"], "Joseph Patrick");
+  EXPECT_EQ(son["suffix"], "Jr.");
+  EXPECT_EQ(listed_name("Ethelred_II", ""), "Ethelred_II");
+  EXPECT_EQ(listed_name("", "Kennedy", "Jr."), "KENNEDY Jr.");
 }
 
 TEST(ReportContent, TheLabelsOfDeepGenerationsAndAFatherWhoIsHisOwnFather) {
@@ -181,15 +207,38 @@ TEST(ReportContent, ChartsFollowTheGenerationsAskedForAndComeBoxesFirst) {
   EXPECT_THAT(content->chart_pages[1], HasSubstr("<circle"));
   EXPECT_THAT(content->chart_pages[0], ::testing::Not(HasSubstr("<circle")));
 
-  // A box chart of 13 generations has too many tiles for any printer.
-  ExportOptions tiled = options("@I1@", "up", 13);
-  tiled.chart = true;
-  tiled.page_mode = "tile";
-  auto refused = report_content(tree, tiled);
-  ASSERT_FALSE(refused.has_value());
-  EXPECT_THAT(refused.error(), HasSubstr("200"));
-  tiled.page_mode = "Tile";
-  EXPECT_TRUE(report_content(tree, tiled).has_value());
+  // A box chart of 13 generations of which four are known is cut along the
+  // lines that go on: a few pages, not the tiles of the whole drawing.
+  for (const char* mode : {"tile", "fit"}) {
+    ExportOptions deep = options("@I1@", "up", 13);
+    deep.chart = true;
+    deep.page_mode = mode;
+    auto pages = report_content(tree, deep);
+    ASSERT_TRUE(pages.has_value()) << pages.error();
+    EXPECT_LE(pages->chart_pages.size(), 2U) << mode;
+  }
+}
+
+// A preview of the first page typesets only what that page can hold: the
+// entries after it, and the charts after them, are left out.
+TEST(ReportContent, APreviewTypesetsOnlyWhatItsPagesHold) {
+  std::string text =
+      "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n0 @I0@ INDI\n1 NAME Stam /Vader/\n1 FAMS @F1@\n0 @F1@ FAM\n1 HUSB @I0@\n";
+  for (int i = 1; i <= 150; ++i) text += "1 CHIL @I" + std::to_string(i) + "@\n";
+  for (int i = 1; i <= 150; ++i) {
+    text += "0 @I" + std::to_string(i) + "@ INDI\n1 NAME Kind" + std::to_string(i) +
+            " /Vader/\n1 BIRT\n2 DATE 1900\n"
+            "2 PLAC Delft\n1 DEAT\n2 DATE 1980\n1 FAMC @F1@\n";
+  }
+  const store::Project tree = project_of(text + "0 TRLR\n");
+  ExportOptions down = options("@I0@", "down", 1);
+  down.chart = true;
+  auto whole = build_report(tree, down, std::nullopt);
+  ASSERT_TRUE(whole.has_value()) << whole.error();
+  auto preview = build_report(tree, down, std::nullopt, 1);
+  ASSERT_TRUE(preview.has_value()) << preview.error();
+  EXPECT_LT(preview->pages, whole->pages);
+  EXPECT_LE(preview->pages, 5U);
 }
 
 TEST(ReportContent, TheMapTakesTheScopeOneGenerationShortOfTheReport) {
@@ -210,7 +259,8 @@ TEST(ReportContent, TheMapTakesTheScopeOneGenerationShortOfTheReport) {
 }
 
 TEST(AncestorCharts, BoxesStandByTheirKekuleNumbers) {
-  const ChartPerson someone{.given = "A", .surname = "B", .birth = "", .death = "", .notes = {}, .photo = {}};
+  const ChartPerson someone{
+      .given = "A", .surname = "B", .suffix = "", .birth = "", .death = "", .notes = {}, .photo = {}};
   const AncestorTable table = {{1, someone}, {3, someone}, {16, someone}};
   const ChartDrawing five = draw_ancestor_boxes(table, 5, false);
   EXPECT_EQ(five.width, 260);
@@ -237,7 +287,8 @@ TEST(AncestorCharts, FanSectorsTakeTheirShareAndTheHueOfTheirBranch) {
   EXPECT_THAT(hues, ElementsAre(210, 28, 210, 140, 28, 285, 210, 285, 285, 285));
 
   // Number 2 fills the left half from straight up, number 3 the right half.
-  const ChartPerson someone{.given = "A", .surname = "B", .birth = "", .death = "", .notes = {}, .photo = {}};
+  const ChartPerson someone{
+      .given = "A", .surname = "B", .suffix = "", .birth = "", .death = "", .notes = {}, .photo = {}};
   ChartDrawing fan = draw_ancestor_fan({{1, someone}, {2, someone}}, 2);
   ChartDrawing by_hand;
   by_hand.width = fan.width;
@@ -254,7 +305,7 @@ TEST(ReportEntries, PersonDictKeepsItsKeysInOrder) {
 }
 
 TEST(ReportEntries, MarriageEntriesOfARange) {
-  const ChartPerson p{.given = "G", .surname = "S", .birth = "", .death = "", .notes = {}, .photo = {}};
+  const ChartPerson p{.given = "G", .surname = "S", .suffix = "", .birth = "", .death = "", .notes = {}, .photo = {}};
   const AncestorTable table = {{1, p}, {2, p}, {3, p}, {6, p}};
   const MarriageTable marriages = {{2, "1950, Delft"}, {4, "1920"}};
   const auto numbers = [&](std::uint64_t from, std::uint64_t to) {

@@ -143,7 +143,10 @@ TEST_F(ReportPdf, AParenteelShowsChildrenAndOnlyTheBuiltInFonts) {
   const std::string text = testing::run_tool({"pdftotext", "-layout", path, "-"});
   EXPECT_THAT(text, HasSubstr("Descendants of Hendrik Verbeek"));
   EXPECT_THAT(text, HasSubstr("Children: 1.1 Lotte Verbeek, 1.2 Sanne Verbeek"));
-  EXPECT_THAT(text, HasSubstr("DE WIT Johanna — ∞ 1980, Leiden; (unknown partner)"));
+  // Each marriage on a line of its own with one "∞".
+  EXPECT_THAT(text, HasSubstr("∞ DE WIT Johanna — 1980, Leiden\n"));
+  EXPECT_THAT(text, HasSubstr("∞ (unknown partner)\n"));
+  EXPECT_THAT(text, ::testing::Not(HasSubstr("— ∞")));
   const std::vector<std::string> fonts = testing::pdf_fonts(path);
   EXPECT_THAT(fonts, ::testing::Contains(StartsWith("LibertinusSerif")));
   for (const std::string& font : fonts) {

@@ -114,6 +114,14 @@ describe('command wrappers', () => {
       ['export_svg_pdf', { svg: '<svg/>', width: 800, height: 600, outPath: '/d/boom.pdf', a4: true }],
     ],
     [
+      'exportSvgPdf with a heading above the drawing',
+      () => api.exportSvgPdf('<svg/>', 800, 600, '/d/v.pdf', true, { title: 'Verwantschap', caption: 'A en B: neven.' }),
+      [
+        'export_svg_pdf',
+        { svg: '<svg/>', width: 800, height: 600, outPath: '/d/v.pdf', a4: true, title: 'Verwantschap', caption: 'A en B: neven.' },
+      ],
+    ],
+    [
       'exportPdf',
       () => api.exportPdf(REPORT),
       ['export_pdf', { options: REPORT }],

@@ -49,6 +49,12 @@ export interface ExportResult {
   bytes: number;
 }
 
+/** What an A4 drawing's page says above it: a title and a sentence, as the screen shows them. */
+export interface PdfHeading {
+  title: string;
+  caption: string;
+}
+
 /** A family photo's page: the written file (path empty and bytes 0 for a preview) and its page images. */
 export type FamilyPdfResult = [ExportResult, string[]];
 
@@ -63,6 +69,8 @@ export interface PersonRow {
   xref: Xref;
   given: string;
   surname: string;
+  /** "Jr.", "III": only when the name has one. */
+  suffix?: string;
   sex: string;
   birth: string;
   death: string;
@@ -615,6 +623,13 @@ export interface PackageFamilyPhoto {
   date: string;
   /** Persons of the package tagged on it, living ones shielded not counted. */
   tagged: number;
+}
+
+/** The first pages of a package's first PDF, and the page count of the whole of it (estimated when not `whole`). */
+export interface PackagePreview {
+  images: string[];
+  pages: number;
+  whole: boolean;
 }
 
 /** A package planned, before anything is written. */

@@ -177,6 +177,14 @@ describe('the kinship drawing', () => {
     expect(kinSection(null, null, labels, {})).toBeNull();
   });
 
+  it('names the Simplified Chinese faces first in a Chinese letter only', () => {
+    const kin = relationship(treePerson('明', '王'), null, [treePerson('骨', '王')], []);
+    expect(kinSection(kin, null, sheetLabels('zh', 'je'), {}, 'zh')?.svg).toContain(
+      'font-family="Microsoft YaHei, Noto Sans CJK SC, Segoe UI, Libertinus Serif, sans-serif"',
+    );
+    expect(kinSection(kin, null, sheetLabels('de', 'je'), {}, 'de')?.svg).toContain('font-family="Segoe UI, Libertinus Serif, sans-serif"');
+  });
+
   it('fetches each photo of the drawing once', () => {
     const a = { ...treePerson('Jan', 'Visser'), photo: '/p/jan.jpg' };
     const b = { ...treePerson('Mia', 'Visser'), photo: '/p/jan.jpg' };

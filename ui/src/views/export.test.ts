@@ -199,8 +199,11 @@ describe('texts and zoom', () => {
   });
 
   it('counts pages, the first 40 and the pedigree of "both"', () => {
-    expect(pageCountText(1, 'ancestors')).toBe('1 pagina');
-    expect(pageCountText(40, 'both')).toBe("40 pagina's, eerste 40, kwartierstaat");
+    const images = (n: number) => Array.from({ length: n }, () => 'data:image/png;base64,');
+    expect(pageCountText({ images: images(1), pages: 1, whole: true }, 'ancestors')).toBe('1 pagina');
+    expect(pageCountText({ images: images(40), pages: 40, whole: true }, 'both')).toBe("40 pagina's, kwartierstaat");
+    expect(pageCountText({ images: images(40), pages: 253, whole: true }, 'all')).toBe("253 pagina's, eerste 40");
+    expect(pageCountText({ images: images(40), pages: 12480, whole: false }, 'all')).toBe("ongeveer 12480 pagina's, eerste 40");
   });
 
   it('keeps the zoom between 30% and 400%', () => {

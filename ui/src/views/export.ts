@@ -9,6 +9,7 @@ import type {
   LivingChoice,
   PackageOptions,
   PackagePlan,
+  PackagePreview,
   PackageScope,
   PackageTarget,
   Xref,
@@ -275,10 +276,15 @@ export function pdfDescription(scope: PackageScope): string {
   return t('personenregister, om af te drukken');
 }
 
-/** The page count beside the preview's heading. */
-export function pageCountText(count: number, scope: PackageScope): string {
-  let text = plural(count, '{n} pagina', "{n} pagina's");
-  if (count >= PREVIEW_PAGES) text += `, ${t('eerste 40')}`;
+/**
+ * The page count beside the preview's heading: the document's own count, or
+ * about so many when the preview typeset only its first pages, and how many
+ * of them are shown when that is not all.
+ */
+export function pageCountText(preview: PackagePreview, scope: PackageScope): string {
+  const shown = preview.images.length;
+  let text = preview.whole ? plural(preview.pages, '{n} pagina', "{n} pagina's") : t("ongeveer {n} pagina's", { n: preview.pages });
+  if (shown < preview.pages) text += `, ${t('eerste {n}', { n: shown })}`;
   if (scope === 'both') text += `, ${t('kwartierstaat')}`;
   return text;
 }

@@ -74,6 +74,11 @@ describe('sheet headings and footer', () => {
     ['NL-1234 Amsterdam', 'Amsterdam, 3 maart 2026'],
     ['Dorp\n12345', '3 maart 2026'],
     ['', '3 maart 2026'],
+    // The town's line, not a country below it.
+    ['Buckingham Palace\nLondon SW1A 1AA\nUnited Kingdom', 'London, 3 maart 2026'],
+    ['10 Park Avenue\nNew York, NY 10022\nUSA', 'New York, 3 maart 2026'],
+    ['Kerkstraat 1\n2000 Antwerpen\nBelgië', 'Antwerpen, 3 maart 2026'],
+    ['Dorpsstraat 3\nOosterend', 'Oosterend, 3 maart 2026'],
   ])('date line for %j: %s', (address, expected) => {
     expect(letterDateLine('nl', address, now)).toBe(expected);
   });
