@@ -169,6 +169,12 @@ constexpr TextPair kRows[] = {
     {"Dit e-mailadres kan niet gebruikt worden: het mag geen spaties, regeleinden, komma's, aanhalingstekens, < of > "
      "bevatten.",
      "This e-mail address cannot be used: it may not contain spaces, line breaks, commas, quotation marks, < or >."},
+    {"{pad} is het bestand van de open stamboom; kies een andere naam.",
+     "{pad} is the file of the open tree; choose another name."},
+    {"{pad} is een veiligheidskopie van de open stamboom; kies een andere naam.",
+     "{pad} is a safety copy of the open tree; choose another name."},
+    {"{pad} is een foto of document van de open stamboom; kies een andere naam.",
+     "{pad} is a photo or document of the open tree; choose another name."},
 };
 
 const std::span<const TextPair> TEXTS = kRows;
