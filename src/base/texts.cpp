@@ -175,6 +175,8 @@ constexpr TextPair kRows[] = {
      "{pad} is a safety copy of the open tree; choose another name."},
     {"{pad} is een foto of document van de open stamboom; kies een andere naam.",
      "{pad} is a photo or document of the open tree; choose another name."},
+    {"Een naam kan geen schuine streep (/) bevatten; GEDCOM markeert daarmee de achternaam.",
+     "A name cannot contain a slash (/); GEDCOM uses it to mark the surname."},
 };
 
 const std::span<const TextPair> TEXTS = kRows;
