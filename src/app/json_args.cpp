@@ -106,23 +106,6 @@ std::expected<bool, std::string> read_value(const json& value, bool*) {
   return value.get<bool>();
 }
 
-namespace {
-
-template <class T>
-std::expected<std::vector<T>, std::string> read_list(const json& value) {
-  if (!value.is_array()) return std::unexpected(invalid_type(value, "a sequence"));
-  std::vector<T> list;
-  list.reserve(value.size());
-  for (const json& element : value) {
-    auto item = read_value(element, static_cast<T*>(nullptr));
-    if (!item) return std::unexpected(std::move(item.error()));
-    list.push_back(std::move(*item));
-  }
-  return list;
-}
-
-}  // namespace
-
 std::expected<std::vector<std::string>, std::string> read_value(const json& value, std::vector<std::string>*) {
   return read_list<std::string>(value);
 }

@@ -61,6 +61,27 @@ template <JsonRecord R>
   return record;
 }
 
+// An array whose every element reads as a T, in order; the first bad one's
+// reason otherwise.
+template <class T>
+[[nodiscard]] std::expected<std::vector<T>, std::string> read_list(const json& value) {
+  if (!value.is_array()) return std::unexpected(invalid_type(value, "a sequence"));
+  std::vector<T> list;
+  list.reserve(value.size());
+  for (const json& element : value) {
+    auto item = read_value(element, static_cast<T*>(nullptr));
+    if (!item) return std::unexpected(std::move(item.error()));
+    list.push_back(std::move(*item));
+  }
+  return list;
+}
+
+// A list of records.
+template <JsonRecord R>
+[[nodiscard]] std::expected<std::vector<R>, std::string> read_value(const json& value, std::vector<R>*) {
+  return read_list<R>(value);
+}
+
 // One field of a record: its name and how to read a JSON value into it.
 struct RecordField {
   std::string_view name;

@@ -172,6 +172,14 @@ constexpr TextPair kRows[] = {
     {"Kaart", "Map"},
     {"Kaart: Natural Earth · plaatsen: GeoNames", "Map: Natural Earth · places: GeoNames"},
     {"(partner niet in deze export)", "(partner not in this export)"},
+    {"{pad} is het bestand van de open stamboom; kies een andere naam.",
+     "{pad} is the file of the open tree; choose another name."},
+    {"{pad} is een veiligheidskopie van de open stamboom; kies een andere naam.",
+     "{pad} is a safety copy of the open tree; choose another name."},
+    {"{pad} is een foto of document van de open stamboom; kies een andere naam.",
+     "{pad} is a photo or document of the open tree; choose another name."},
+    {"Een naam kan geen schuine streep (/) bevatten; GEDCOM markeert daarmee de achternaam.",
+     "A name cannot contain a slash (/); GEDCOM uses it to mark the surname."},
 };
 
 const std::span<const TextPair> TEXTS = kRows;

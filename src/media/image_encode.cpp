@@ -23,6 +23,15 @@ vips::VImage srgb8(const DecodedImage& image) {
   return out;
 }
 
+// A JPEG has no transparency: what is transparent shows white, as on the
+// page, not the colour its pixels happen to store (black, as a rule).
+vips::VImage on_white(const DecodedImage& image) {
+  vips::VImage out = srgb8(image);
+  if (!out.has_alpha()) return out;
+  out = out.flatten(vips::VImage::option()->set("background", std::vector<double>{255.0, 255.0, 255.0}));
+  return out.format() == VIPS_FORMAT_UCHAR ? out : out.cast(VIPS_FORMAT_UCHAR);
+}
+
 struct GFree {
   void operator()(void* data) const { g_free(data); }
 };
@@ -47,7 +56,7 @@ DecodedImage to_rgba8(const DecodedImage& image) {
 
 std::expected<std::string, std::string> encode_jpeg(const DecodedImage& image, int quality) {
   try {
-    const DecodedImage rgb = to_rgb8(image);
+    const DecodedImage rgb = to_rgb8(on_white(image));
     if (rgb.width() > INT_MAX / 3) return std::unexpected(std::string("Image too wide for JPEG"));
     std::size_t length = 0;
     const std::unique_ptr<void, GFree> pixels(rgb.write_to_memory(&length));

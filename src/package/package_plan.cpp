@@ -266,8 +266,9 @@ class Planner {
     }
   }
 
-  // A couple, a parent with a child, two siblings, or one partner of a union
-  // event; a family touched by one child only stays out.
+  // A couple, a parent with a child, two siblings, one partner of a union
+  // event, or a family whose every member goes along (a husband recorded
+  // alone); a family touched by one child only stays out.
   void choose_families() {
     for (const std::size_t i : positions_where([&](std::size_t i) { return chosen_family(*records_[i]); })) {
       mark(families_, i);
@@ -278,15 +279,33 @@ class Planner {
     if (record.tag != "FAM") return false;
     std::size_t partners = 0;
     std::size_t children = 0;
+    std::size_t left_out = 0;  // members that stay behind
     bool union_event = false;
     for (std::string_view role : {"HUSB", "WIFE"}) {
-      if (auto value = first_value(record, role); value && persons_.contains(*value)) ++partners;
+      const auto value = first_value(record, role);
+      if (!value) continue;
+      if (persons_.contains(*value))
+        ++partners;
+      else if (is_person(*value))
+        ++left_out;
     }
     for (const gedcom::Node& line : record.children) {
-      if (line.tag == "CHIL" && persons_.contains(line.value.view())) ++children;
+      if (line.tag == "CHIL") {
+        if (persons_.contains(line.value.view()))
+          ++children;
+        else if (is_person(line.value.view()))
+          ++left_out;
+      }
       if (std::ranges::find(kUnionEvents, line.tag.view()) != std::end(kUnionEvents)) union_event = true;
     }
-    return partners + children >= 2 || (partners == 1 && union_event);
+    const bool whole = partners + children >= 1 && left_out == 0;
+    return partners + children >= 2 || (partners == 1 && union_event) || whole;
+  }
+
+  // Whether a person record of the tree carries the xref.
+  [[nodiscard]] bool is_person(std::string_view xref) const {
+    const auto at = positions_.find(xref);
+    return at && records_[*at]->tag == "INDI";
   }
 
   // The family of a shielded partner: the first HUSB decides, else the first WIFE.

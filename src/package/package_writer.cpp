@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <functional>
 #include <future>
 #include <utility>
 
@@ -69,17 +70,44 @@ Done make_parent(const fs::path& file) {
   return {};
 }
 
+// The folders of `path` and above it that do not exist yet, the deepest first.
+std::vector<fs::path> missing_folders(const fs::path& path) {
+  std::vector<fs::path> missing;
+  std::error_code error;
+  for (fs::path folder = path; !folder.empty() && !fs::exists(fs::symlink_status(folder, error));
+       folder = folder.parent_path()) {
+    missing.push_back(folder);
+    if (folder == folder.parent_path()) break;
+  }
+  return missing;
+}
+
+// Removes the folders in order, each only when it is empty.
+void remove_empty_folders(const std::vector<fs::path>& folders) {
+  for (const fs::path& folder : folders) ::rmdir(folder.c_str());
+}
+
 // A new folder for the package: "{title}", else "{title} (2)", "(3)" and so
 // on. Each is made exclusively, so an existing file or folder of that name,
 // or one made by another export at the same moment, is never taken over.
-std::expected<fs::path, std::string> make_package_folder(const fs::path& parent, const std::string& title) {
+// `made` gets the folders above it that had to be made, the deepest first.
+std::expected<fs::path, std::string> make_package_folder(const fs::path& parent, const std::string& title,
+                                                         std::vector<fs::path>& made) {
+  made = missing_folders(parent);
   std::error_code error;
   fs::create_directories(parent, error);
-  if (error) return std::unexpected(error_text(parent, error));
+  if (error) {
+    remove_empty_folders(made);
+    return std::unexpected(error_text(parent, error));
+  }
   for (std::uint64_t n = 1;; ++n) {
     const fs::path candidate = parent / (n == 1 ? title : fmt::format("{} ({})", title, n));
     if (::mkdir(candidate.c_str(), 0777) == 0) return candidate;
-    if (errno != EEXIST) return std::unexpected(error_text(candidate, last_error()));
+    if (errno != EEXIST) {
+      const std::string text = error_text(candidate, last_error());
+      remove_empty_folders(made);
+      return std::unexpected(text);
+    }
   }
 }
 
@@ -236,7 +264,9 @@ Done add_media(PackageTarget& target, const std::vector<MediaFile>& files) {
             auto destination = folder_path(open.folder, file.name);
             if (!destination) return std::unexpected(std::move(destination.error()));
             if (auto made = make_parent(*destination); !made) return made;
-            return copy_streamed(file.path, *destination);
+            if (auto copied = copy_streamed(file.path, *destination); !copied) return copied;
+            open.written.push_back(*destination);
+            return {};
           } else {
             return std::unexpected(std::string(kMediaInOneFile));
           }
@@ -253,6 +283,23 @@ Done fill(PackageTarget& target, const PlannedPackage& plan, const PackageOption
   Generated out(target, std::move(names), result);
   if (auto written = write_formats(out, plan, options, resources); !written) return written;
   return add_media(target, package_media_files(plan.media));
+}
+
+// A package that failed halfway is no package: the files it put into its new
+// folder go, then the folders left empty, the package folder last. Only what
+// this export wrote is removed; a folder still holding anything else stays.
+void discard_package_folder(const FolderTarget& target) {
+  for (auto it = target.written.rbegin(); it != target.written.rend(); ++it) ::unlink(it->c_str());
+  std::vector<fs::path> folders;
+  std::error_code error;
+  for (fs::recursive_directory_iterator it(target.folder, error), end; !error && it != end; it.increment(error)) {
+    std::error_code kind;
+    if (it->is_directory(kind) && !it->is_symlink(kind)) folders.push_back(it->path());
+  }
+  // The deepest first, so that each is empty when its turn comes.
+  std::ranges::sort(folders, std::greater<>(), [](const fs::path& folder) { return folder.native().size(); });
+  for (const fs::path& folder : folders) ::rmdir(folder.c_str());
+  ::rmdir(target.folder.c_str());
 }
 
 std::string package_comment() {
@@ -277,7 +324,9 @@ std::expected<void, std::string> add_package_file(PackageTarget& target, std::st
           auto path = folder_path(open.folder, name);
           if (!path) return std::unexpected(std::move(path.error()));
           if (auto made = make_parent(*path); !made) return made;
-          return store::write_chosen_file(*path, bytes);
+          if (auto written = store::write_chosen_file(*path, bytes); !written) return written;
+          open.written.push_back(*path);
+          return {};
         } else {
           return store::write_chosen_file(open.path, bytes);
         }
@@ -318,11 +367,15 @@ std::expected<PackageExportResult, std::string> write_package(const PlannedPacka
       return std::unexpected(std::move(filled.error()));
     result.path = base::path_text(out_path);
   } else {
-    auto folder = make_package_folder(out_path, document_title(options, plan.project));
+    std::vector<fs::path> made;
+    auto folder = make_package_folder(out_path, document_title(options, plan.project), made);
     if (!folder) return std::unexpected(std::move(folder.error()));
-    PackageTarget target = FolderTarget{*folder};
-    if (auto filled = fill(target, plan, options, resources, std::move(names), result); !filled)
+    PackageTarget target = FolderTarget{*folder, {}};
+    if (auto filled = fill(target, plan, options, resources, std::move(names), result); !filled) {
+      discard_package_folder(std::get<FolderTarget>(target));
+      remove_empty_folders(made);
       return std::unexpected(std::move(filled.error()));
+    }
     result.path = base::path_text(*folder);
   }
   base::report_progress(kPackingMedia, media_count, media_count);

@@ -65,6 +65,9 @@ std::expected<TypesetDocument, std::string> build_family_photo_pdf(const TypstEn
 std::expected<app::json, std::string> export_family_pdf(const TypstEngine& engine, const store::Project& project,
                                                         std::string_view obje, std::string_view out_path,
                                                         bool preview) {
+  if (!preview) {
+    if (auto allowed = check_pdf_target(project, out_path); !allowed) return std::unexpected(allowed.error());
+  }
   auto document = build_family_photo_pdf(engine, project, obje);
   if (!document) return std::unexpected(std::move(document.error()));
   if (preview) {

@@ -197,6 +197,20 @@ void remove_stale_temp_files(std::initializer_list<fs::path> targets) {
   }
 }
 
+void remove_stale_temp_files(const fs::path& folder, const std::function<bool(std::string_view name)>& is_target) {
+  std::error_code error;
+  for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    const std::size_t mark = name.rfind(kTempMark);
+    if (mark == std::string::npos || !is_target(std::string_view(name).substr(0, mark))) continue;
+    const std::optional<pid_t> owner = temp_owner(std::string_view(name).substr(mark + kTempMark.size()));
+    std::error_code kind_error;
+    if (owner && it->symlink_status(kind_error).type() == fs::file_type::regular && process_gone(*owner))
+      ::unlink(it->path().c_str());
+  }
+}
+
 std::error_code write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
@@ -244,6 +258,14 @@ std::expected<void, WriteError> write_file_atomically_at(const fs::path& target,
 std::expected<void, WriteError> link_file_atomically(const fs::path& source, const fs::path& target) {
   const auto real = link_target(target);
   if (!real) return std::unexpected(failure(WriteError::Step::Write, target, real.error()));
+  // Already a name of that file (a save that failed made it so): a rename of
+  // one name of a file over another does nothing, and would leave the
+  // temporary name behind.
+  struct stat from {};
+  struct stat to {};
+  if (::stat(source.c_str(), &from) == 0 && ::lstat(real->c_str(), &to) == 0 && from.st_dev == to.st_dev &&
+      from.st_ino == to.st_ino)
+    return {};
   const fs::path temp = temp_name(*real, temp_counter.fetch_add(1));
   if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) != 0)
     return std::unexpected(failure(WriteError::Step::Write, temp, last_error()));

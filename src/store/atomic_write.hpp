@@ -65,6 +65,13 @@ using PathWriter = std::function<std::expected<void, std::string>(const std::fil
 // in one folder share one look through it.
 void remove_stale_temp_files(std::initializer_list<std::filesystem::path> targets);
 
+// The same for the files in `folder` for which `is_target` holds of the name
+// they were written for (the temporary file's name up to its mark): for files
+// whose names are not known in advance, such as safety copies named after the
+// time they were made.
+void remove_stale_temp_files(const std::filesystem::path& folder,
+                             const std::function<bool(std::string_view name)>& is_target);
+
 // Makes `target` (after its links) a second name of the existing file
 // `source` (after its links), replacing `target` whole as a rename does. Fails
 // with the system's error where the file system has no hard links or the two

@@ -8,6 +8,7 @@
 
 #include "base/ascii_case.hpp"
 #include "base/utf8.hpp"
+#include "gedcom/events.hpp"
 #include "store/crop.hpp"
 #include "store/gedcom551_form.hpp"
 #include "store/gedcom7_date.hpp"
@@ -20,13 +21,6 @@ using gedcom::Node;
 namespace {
 
 constexpr std::string_view kVoid = "@VOID@";
-
-// Events that GEDCOM 7 marks "Y" when they are known to have happened without
-// any detail; 5.5.1 files write them as a bare line.
-constexpr std::array<std::string_view, 31> kEventTags = {"ADOP", "BAPM", "BARM", "BASM", "BIRT", "BLES", "BURI", "CENS",
-                                                         "CHR",  "CHRA", "CONF", "CREM", "DEAT", "EMIG", "FCOM", "GRAD",
-                                                         "IMMI", "NATU", "ORDN", "PROB", "RETI", "WILL", "ANUL", "DIV",
-                                                         "DIVF", "ENGA", "MARB", "MARC", "MARL", "MARR", "MARS"};
 
 constexpr std::array<std::string_view, 5> kExtensionTags = {"_PHASE", "_KIND", "_ORIG", "_FROM", "_DATE"};
 
@@ -152,6 +146,7 @@ bool date_stays(const gedcom::CompactString& value) {
 bool line_may_change(const Node& line) {
   const std::string_view tag = line.tag.view();
   if (tag == "CONC" || tag == "_UID" || tag == "_PRIM" || tag == "_RECT") return true;
+  if (line.level == 1 && gedcom::denies_event(line)) return true;
   const std::string_view value = line.value.view();
   if (line.value.has_value()) {
     if (value.empty() || value.front() == ' ' || value.front() == '\t' || has_line_break(value) ||
@@ -193,6 +188,12 @@ void node_to_gedcom7(Node& line, std::string_view parent_tag) {
   if (line.value == "") line.value.reset();
   unescape_at_signs(line);
 
+  // "1 DIV N" (not divorced) is no valid GEDCOM 7 event line; GEDCOM 7 says
+  // that an event did not happen as "1 NO DIV".
+  if ((parent_tag == "INDI" || parent_tag == "FAM") && gedcom::denies_event(line)) {
+    line.value = line.tag.str();
+    line.tag = "NO";
+  }
   const std::string_view tag = line.tag.view();
   if (tag == "SEX") {
     line.value = sex_code(line.value.view());
@@ -225,7 +226,9 @@ bool split_cont(Node& line) {
 
   if (line.level == 0 || line.tag == "CONT" || line.tag.view().starts_with('_')) return false;
   if (!line.children.empty() || line.value.has_value()) return false;
-  if (std::find(kEventTags.begin(), kEventTags.end(), line.tag.view()) != kEventTags.end()) {
+  // Events that GEDCOM 7 marks "Y" when they are known to have happened
+  // without any detail; 5.5.1 files write them as a bare line.
+  if (std::ranges::find(gedcom::kYesEvents, line.tag.view()) != gedcom::kYesEvents.end()) {
     line.value = "Y";
     return false;
   }

@@ -140,6 +140,31 @@ TEST(MediaItems, ReadsTheRecordsFields) {
                 R"(/","phase":"","image":false}])");
 }
 
+// A 5.5.1 photo written inline (kennedy.ged @I105@) shows as soon as the
+// tree is open, as it does after a save; the tree is not marked changed for
+// it, and an OBJE line with nothing under it names no photo.
+TEST(MediaItems, InlinePhotosOfA551FileShowFromTheStart) {
+  virelda::testing::TempDir dir;
+  dir.write("photos/Joseph_Patrick_Kennedy.jpg", "x");
+  const std::filesystem::path tree =
+      dir.write("tree.ged",
+                "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n0 @I105@ INDI\n1 NAME Joseph Patrick /Kennedy/\n1 OBJE\n"
+                "2 TITL Joseph KENNEDY\n2 FILE photos/Joseph_Patrick_Kennedy.jpg\n3 FORM jpg\n1 OBJE\n0 TRLR\n");
+  auto project = store::open_document(tree);
+  ASSERT_TRUE(project.has_value()) << project.error();
+  EXPECT_FALSE(project->dirty);
+  const std::optional<PersonDetail> detail = person_detail(*project, "@I105@");
+  ASSERT_TRUE(detail.has_value());
+  ASSERT_EQ(detail->media.size(), 1u);
+  const MediaItem& photo = detail->media.front();
+  EXPECT_EQ(photo.file, "photos/Joseph_Patrick_Kennedy.jpg");
+  EXPECT_EQ(photo.title, "Joseph KENNEDY");
+  EXPECT_TRUE(photo.exists);
+  EXPECT_TRUE(photo.image);
+  EXPECT_TRUE(photo.primary);
+  EXPECT_EQ(store::build_status(*project).media, 1u);
+}
+
 TEST(SpouseFamilies, ThePartnerIsTheOtherSpouse) {
   struct Case {
     const char* family;

@@ -5,6 +5,7 @@
 
 #include "app/edit_fixture.hpp"
 #include "image_checks.hpp"
+#include "media/image_decode.hpp"
 #include "media/media_commands.hpp"
 #include "support/command_calls.hpp"
 #include "support/temp_dir.hpp"
@@ -83,6 +84,32 @@ TEST(PhotoCommands, EachSavedPortraitOrLinkIsOneUndoStep) {
             "0 @O2@ OBJE\n1 FILE images/JANSEN Jan_02.gif\n1 FORM GIF\n1 TITL JANSEN Jan_02\n1 _KIND PORTRAIT\n");
   EXPECT_EQ(app::testing::record_of(state, "@I1@"),
             "0 @I1@ INDI\n1 NAME Jan /Jansen/\n1 OBJE @O1@\n2 _PRIM Y\n1 OBJE @O2@\n");
+}
+
+// A portrait cut from a PNG with transparent parts is kept as JPEG, which has
+// no transparency: those parts are white in the picture and in its original,
+// not the black (or any colour) the pixels store.
+TEST(PhotoCommands, ATransparentPortraitIsKeptOnWhite) {
+  const TempDir dir;
+  AppState state;
+  open_in(state, dir);
+  // alpha.png: the left half transparent with red stored, the right half blue.
+  ASSERT_EQ(call(state, "save_portrait",
+                 filled(R"({"owner":"@I1@","path":"$FIX/alpha.png","rect":[0,0,40,30],"kind":"","removeBg":false,)"
+                        R"("from":null})",
+                        dir.path())),
+            R"(ok:{"obje":"@O1@","file":"images/JANSEN Jan_01.jpg","original":"images/originals/JANSEN Jan_01.jpg"})");
+  for (const char* file : {"images/JANSEN Jan_01.jpg", "images/originals/JANSEN Jan_01.jpg"}) {
+    SCOPED_TRACE(file);
+    const auto saved = decode_image(dir / file);
+    ASSERT_TRUE(saved) << saved.error();
+    const std::vector<double> left = saved->getpoint(5, 15);
+    const std::vector<double> right = saved->getpoint(35, 15);
+    ASSERT_EQ(left.size(), 3U);
+    for (double band : left) EXPECT_NEAR(band, 255, 6);
+    EXPECT_NEAR(right[2], 255, 6);
+    EXPECT_NEAR(right[0], 0, 6);
+  }
 }
 
 TEST(PhotoCommands, FilesAreWrittenOnlyInsideTheFamilyTreeFolder) {

@@ -321,6 +321,37 @@ TEST_F(ExportPackageTranscripts, OneFileReplacesItsTargetWhole) {
   EXPECT_EQ(temporaries, 0U);
 }
 
+// A package aimed at the open tree's file, its ".bak" or one of its photos
+// would replace it: refused, with the file as it was and the tree unchanged.
+TEST_F(ExportPackageTranscripts, APackageNeverReplacesAFileOfTheTree) {
+  open_tree();
+  const std::string tree = read_text(dir / "familie.ged");
+  dir.write("familie.ged.bak", "de vorige stamboom");
+  struct Case {
+    const char* options;
+    const char* target;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {R"({"scope":"all","ged7":true,"kinds":[],"target":"file","out_path":"$DIR/familie.ged"})", "familie.ged",
+       " is the file of the open tree; choose another name."},
+      {R"({"scope":"all","ged551":true,"ged7":true,"target":"zip","out_path":"$DIR/familie.ged"})", "familie.ged",
+       " is the file of the open tree; choose another name."},
+      {R"({"scope":"all","ged7":true,"kinds":[],"target":"file","out_path":"$DIR/familie.ged.bak"})", "familie.ged.bak",
+       " is a safety copy of the open tree; choose another name."},
+      {R"({"scope":"all","ged551":true,"target":"zip","out_path":"$DIR/images/piet.jpg"})", "images/piet.jpg",
+       " is a photo or document of the open tree; choose another name."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    EXPECT_EQ(export_package(c.options), json({{"err", (dir / c.target).string() + c.refusal}}));
+  }
+  EXPECT_EQ(read_text(dir / "familie.ged"), tree);
+  EXPECT_EQ(read_text(dir / "familie.ged.bak"), "de vorige stamboom");
+  EXPECT_EQ(read_text(dir / "images/piet.jpg"), "jpeg-bytes");
+  EXPECT_EQ(session.ask("get_status", "{}")["ok"]["dirty"], false);
+}
+
 TEST_F(ExportPackageTranscripts, ThePreviewShowsTheFirstPagesOfTheFirstPdf) {
   const std::string prefix = "invalid args `maxPages` for command `package_preview`: ";
   const std::string person = R"({"scope":"person","xref":"@I1@"})";

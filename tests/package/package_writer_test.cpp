@@ -1,6 +1,6 @@
 // The package writer: the PDF documents before the other files, and its
 // failures midway: a ZIP whose media file cannot be read leaves the older
-// package as it was and no temporary file behind.
+// package as it was and no temporary file behind, a folder package nothing.
 
 #include "package/package_writer.hpp"
 
@@ -16,6 +16,7 @@
 #include "gedcom/reader.hpp"
 #include "pdf/poppler_tools.hpp"
 #include "store/project.hpp"
+#include "support/file_size_limit.hpp"
 #include "support/temp_dir.hpp"
 
 namespace virelda::package {
@@ -64,13 +65,40 @@ TEST(PackageWriter, AMediaFileThatCannotBeReadLeavesTheOlderZipWhole) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "ouder pakket");
   EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"foto.jpg", "pakket.zip"}));
 
-  // The same failure in a folder package keeps what was written so far.
+  // The same failure in a folder package takes back what it wrote so far and
+  // the folders it made, up to the one it was given ("uit/in" was not there).
   options.target = "folder";
-  options.out_path = (dir / "uit").string();
+  options.out_path = (dir / "uit/in").string();
+  fs::create_directory(dir / "uit");
   written = write_package(plan_with_media(dir / "foto.jpg"), options, std::nullopt);
   ASSERT_FALSE(written.has_value());
-  EXPECT_EQ(names_in(dir / "uit/Familie"), (std::vector<std::string>{"Familie.ged", "media"}));
-  EXPECT_TRUE(fs::is_empty(dir / "uit/Familie/media"));
+  EXPECT_TRUE(fs::is_empty(dir / "uit"));
+}
+
+// A full disk halfway through: nothing of the package stays, in a folder or
+// as a ZIP, and an older ZIP stays whole.
+TEST(PackageWriter, AFullDiskLeavesNothingOfThePackage) {
+  TempDir dir;
+  const fs::path photo = dir.write("foto.jpg", std::string(8000, 'f'));
+  dir.write("doel/pakket.zip", "ouder pakket");
+  PackageOptions options;
+  options.scope = "all";
+  options.ged551 = true;
+  options.ged7 = true;
+  options.base_name = "Familie";
+  for (const char* target : {"folder", "zip"}) {
+    SCOPED_TRACE(target);
+    options.target = target;
+    options.out_path = (dir / (options.target == "zip" ? "doel/pakket.zip" : "doel")).string();
+    {
+      const testing::FileSizeLimit full_disk(4000);
+      const auto written = write_package(plan_with_media(photo), options, std::nullopt);
+      ASSERT_FALSE(written.has_value());
+    }
+    EXPECT_EQ(names_in(dir / "doel"), (std::vector<std::string>{"pakket.zip"}));
+    std::ifstream old(dir / "doel/pakket.zip");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "ouder pakket");
+  }
 }
 
 // The plan resolved the photo's links; a link put in its place afterwards is
@@ -92,7 +120,8 @@ TEST(PackageWriter, ALinkPutInThePlaceOfAPlannedFileIsRefused) {
     EXPECT_TRUE(written.error().starts_with((dir / "foto.jpg").string() + ": ")) << written.error();
   }
   EXPECT_FALSE(fs::exists(dir / "uit.zip"));
-  EXPECT_TRUE(fs::is_empty(dir / "uit.folder/Familie/media"));
+  EXPECT_FALSE(fs::exists(dir / "uit.folder"));
+  EXPECT_EQ(virelda::testing::read_file(dir / "geheim.jpg"), "sleutel");
 }
 
 TEST(PackageWriter, ThePdfDocumentsComeFirstUnderTheirListedNames) {

@@ -289,6 +289,12 @@ export interface AskRequest {
   mail: AskMail | null;
 }
 
+/** A note `ask_make` adds to the record `owner`, after its existing notes. */
+export interface AskNote {
+  owner: Xref;
+  text: string;
+}
+
 /** What `ask_make` wrote. */
 export interface AskResult {
   folder: string;
