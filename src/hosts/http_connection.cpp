@@ -10,6 +10,7 @@
 #include <optional>
 #include <utility>
 
+#include "app/json_parse.hpp"
 #include "base/read_file.hpp"
 #include "bridge/invoke.hpp"
 #include "bridge/json_output.hpp"
@@ -127,9 +128,13 @@ void answer_command(const BridgeContext& context, int fd, const HttpRequest& req
 
   auto slot = std::make_shared<AnswerSlot>();
   std::string name = request.path.substr(kInvokePrefix.size());
-  const bool posted =
-      context.main_loop.post([&state = context.state, slot, name = std::move(name), body = std::move(body)]() mutable {
-        bridge::invoke_command(state, std::move(name), payload_from_body(body), bridge::dump_result,
+  // Read here, on the connection's own thread: a large body must not hold
+  // the main loop, which answers every other request.
+  app::Payload payload = payload_from_body(body);
+  body = std::string();
+  const bool posted = context.main_loop.post(
+      [&state = context.state, slot, name = std::move(name), payload = std::move(payload)]() mutable {
+        bridge::invoke_command(state, std::move(name), std::move(payload), bridge::dump_result,
                                [slot](bridge::Answer answer) { slot->set(std::move(answer)); });
       });
   if (!posted) return refuse(fd, {503, "stopping"});
@@ -192,9 +197,9 @@ void serve_local_file(const BridgeContext& context, int fd, const HttpRequest& r
 app::Payload payload_from_body(std::string_view body) {
   // No body is no arguments, as the page sends for a command without any.
   if (body.find_first_not_of(" \t\r\n") == std::string_view::npos) return {json::object(), false};
-  json value = json::parse(body, nullptr, false);
-  if (value.is_discarded()) return {json(), true};
-  return {std::move(value), false};
+  std::optional<json> value = app::parse_json(body);
+  if (!value) return {json(), true};
+  return {std::move(*value), false};
 }
 
 void refuse_busy(int fd) {
