@@ -21,8 +21,8 @@
 #include "media/side_file_json.hpp"
 #include "media/side_file_key.hpp"
 #include "media/thumbnails.hpp"
-#include "store/atomic_write.hpp"
 #include "store/media_paths.hpp"
+#include "store/side_files.hpp"
 
 namespace virelda::media {
 
@@ -59,9 +59,7 @@ QualityCache picture_quality(const fs::path& tree_folder, const fs::path& path, 
   } catch (const vips::VError&) {
     return {0, 0, {std::string(kUnreadable)}};
   }
-  std::error_code ignored;
-  fs::create_directories(cache_file.parent_path(), ignored);
-  (void)store::write_file_atomically(cache_file, app::json(quality).dump());
+  (void)store::write_side_file(tree_folder, cache_file, app::json(quality).dump());
   return quality;
 }
 

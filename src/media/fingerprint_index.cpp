@@ -18,8 +18,8 @@
 #include "media/sha256.hpp"
 #include "media/side_file_json.hpp"
 #include "media/thumbnails.hpp"
-#include "store/atomic_write.hpp"
 #include "store/media_paths.hpp"
+#include "store/side_files.hpp"
 
 namespace virelda::media {
 
@@ -128,9 +128,8 @@ MediaFingerprints media_fingerprints(const store::Project& project) {
     result.entries.emplace_back(std::move(key), std::move(*fingerprint));
   }
 
-  std::error_code ignored;
-  fs::create_directories(thumbs, ignored);
-  (void)store::write_file_atomically(index_file, index_text(result.entries));
+  // A ".thumbs" that leads out of the tree folder keeps no index.
+  (void)store::write_side_file(tree_folder, index_file, index_text(result.entries));
   return result;
 }
 

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <string_view>
-#include <system_error>
 
 #include "base/read_file.hpp"
 #include "base/texts.hpp"
@@ -12,8 +11,7 @@
 #include "media/image_library.hpp"
 #include "media/image_scale.hpp"
 #include "media/side_file_key.hpp"
-#include "store/atomic_write.hpp"
-#include "store/media_paths.hpp"
+#include "store/side_files.hpp"
 
 namespace virelda::media {
 namespace fs = std::filesystem;
@@ -76,13 +74,7 @@ std::expected<std::string, std::string> make_thumbnail(const fs::path& tree_fold
 
   // A folder that cannot be written, or a ".thumbs" that leads out of the
   // tree folder, keeps no preview; it is made again.
-  const auto kept = store::contained_path(tree_folder.empty() ? fs::path(".") : tree_folder,
-                                          cache / (stem + std::string(type.extension)));
-  if (kept) {
-    std::error_code ignored;
-    fs::create_directories(kept->parent_path(), ignored);
-    (void)store::write_file_atomically(*kept, *encoded);
-  }
+  (void)store::write_side_file(tree_folder, cache / (stem + std::string(type.extension)), *encoded);
   return data_url(type.mime, *encoded);
 }
 

@@ -11,9 +11,9 @@
 #include "app/json_parse.hpp"
 #include "base/read_file.hpp"
 #include "places/place_row.hpp"
-#include "store/atomic_write.hpp"
 #include "store/clock.hpp"
 #include "store/file_copy.hpp"
+#include "store/side_files.hpp"
 
 namespace virelda::places {
 namespace fs = std::filesystem;
@@ -120,7 +120,7 @@ std::expected<void, std::string> write_place_override(const store::Project& proj
   auto overrides = map_to_extend(path);
   if (!overrides) return std::unexpected(std::move(overrides.error()));
   overrides->insert_or_assign(std::string(canonical), Coordinates{lat, lon});
-  if (auto written = store::write_file_atomically(path, overrides_text(*overrides)); !written) {
+  if (auto written = store::write_side_file(path.parent_path(), path, overrides_text(*overrides)); !written) {
     const store::WriteError& error = written.error();
     return std::unexpected(error.code ? system_text(error.code) : error.text);
   }

@@ -173,5 +173,14 @@ TEST(FamilyPhotoInfo, APictureThatCannotBeReadIsNotKept) {
   EXPECT_FALSE(fs::exists(photo.cache_file()));
 }
 
+TEST(FamilyPhotoInfo, AThumbsFolderLeadingOutOfTheTreeFolderKeepsNoCheck) {
+  const Photo photo;
+  const TempDir outside;
+  fs::create_directory_symlink(outside.path(), photo.dir / ".thumbs");
+  testing::save_picture(testing::flat_grey(300, 200, 128), photo.dir / "images/family/photo.png");
+  EXPECT_EQ(photo.info().width, 300U);
+  EXPECT_TRUE(fs::is_empty(outside.path()));
+}
+
 }  // namespace
 }  // namespace virelda::media
