@@ -98,8 +98,10 @@ std::optional<FamilyPhotoInfo> family_photo_info(const store::Project& project, 
   info.title = std::string(record.child_value("TITL"));
   info.date = std::string(record.child_value("_DATE"));
 
+  // Only a regular file is a photo: a pipe would hold up whoever reads it,
+  // and a device never ends.
   struct stat file_info {};
-  info.exists = store::media_exists(path) && ::stat(path.c_str(), &file_info) == 0;
+  info.exists = store::media_exists(path) && ::stat(path.c_str(), &file_info) == 0 && S_ISREG(file_info.st_mode);
   if (!info.exists) {
     info.quality.emplace_back(kFileMissing);
   } else {
