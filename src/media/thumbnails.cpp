@@ -1,5 +1,6 @@
 #include "media/thumbnails.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -46,6 +47,7 @@ std::string thumbnail_key(const fs::path& path, const struct stat& info) {
 
 std::expected<std::string, std::string> make_thumbnail(const fs::path& tree_folder, const fs::path& path,
                                                        std::uint32_t max) {
+  max = std::min(max, kMaxThumbnailSide);
   auto file = ImageFile::open(path);
   if (!file) return std::unexpected(std::move(file.error()));
   const fs::path cache = tree_folder / kThumbnailFolder;
@@ -60,8 +62,12 @@ std::expected<std::string, std::string> make_thumbnail(const fs::path& tree_fold
   std::expected<std::string, std::string> encoded;
   PreviewType type = kJpeg;
   try {
-    const Size size =
-        fit_within(static_cast<std::uint32_t>(image->width()), static_cast<std::uint32_t>(image->height()), max, max);
+    // Never enlarged: a preview larger than its photo shows nothing more, and
+    // a large `max` would take gigabytes.
+    const auto width = static_cast<std::uint32_t>(image->width());
+    const auto height = static_cast<std::uint32_t>(image->height());
+    const std::uint32_t side = std::min(max, std::max(width, height));
+    const Size size = fit_within(width, height, side, side);
     const DecodedImage scaled = scale_to(*image, size, ScaleFilter::Box);
     // By the pixel format, not the pixels: an opaque RGBA picture stays a PNG.
     const bool alpha = image->has_alpha();
