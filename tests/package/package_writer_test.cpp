@@ -145,6 +145,37 @@ TEST(PackageWriter, ThePdfDocumentsComeFirstUnderTheirListedNames) {
   EXPECT_EQ(pdf::testing::pdfinfo(dir / "jan.pdf", "Pages"), "1");
 }
 
+// A root person whose name is longer than a file system takes in one name:
+// the package folder and its files are named from a title cut to fit.
+TEST(PackageWriter, AVeryLongNameIsCutToFitTheFolderAndItsFiles) {
+  TempDir dir;
+  const std::string surname(10'000, 'x');
+  auto tree = store::project_from_bytes("0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Jan /" + surname + "/\n0 TRLR\n");
+  ASSERT_TRUE(tree.has_value());
+  PackageOptions options;
+  options.scope = "ancestors";
+  options.xref = "@I1@";
+  options.ged551 = true;
+  options.ged7 = true;
+  options.target = "folder";
+  options.out_path = (dir / "uit").string();
+  auto plan = plan_package(*tree, options);
+  ASSERT_TRUE(plan.has_value()) << plan.error();
+  for (int round = 0; round < 2; ++round) {
+    const auto written = write_package(*plan, options, std::nullopt);
+    ASSERT_TRUE(written.has_value()) << written.error().substr(0, 300);
+    const fs::path folder = written->path;
+    EXPECT_LE(folder.filename().string().size(), 255U);
+    EXPECT_TRUE(folder.filename().string().starts_with("Ancestors Jan xxx"));
+    EXPECT_EQ(round == 0, !folder.filename().string().ends_with(" (2)"));
+    for (const std::string& name : names_in(folder)) {
+      EXPECT_LE(name.size(), 255U);
+      EXPECT_TRUE(name.ends_with(".ged")) << name;
+    }
+    EXPECT_EQ(names_in(folder).size(), 2U);
+  }
+}
+
 // A PDF part that fails at once returns while the GEDCOM file of a large
 // package is still being made on its own thread; that thread must finish
 // with everything it reads still alive (AddressSanitizer checks this run).
