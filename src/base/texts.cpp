@@ -154,6 +154,7 @@ constexpr TextPair kRows[] = {
     {"het pad bevat een NUL-teken", "the path contains a NUL character"},
     {"geen gewoon bestand", "not a regular file"},
     {"{pad}: onbekend afbeeldingsformaat", "{pad}: unknown image format"},
+    {"afbeelding niet te lezen", "the image cannot be read"},
     {"afbeelding te groot: {breedte} × {hoogte} pixels vragen meer dan 512 MiB",
      "image too large: {breedte} × {hoogte} pixels need more than 512 MiB"},
     {"kopiëren: {fout}", "copying: {fout}"},

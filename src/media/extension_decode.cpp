@@ -45,6 +45,7 @@ std::optional<DecodedImage> decode_by_extension(std::string_view bytes, std::str
     if (!within_limit(image)) return std::nullopt;
     return image;
   } catch (const vips::VError&) {
+    forget_image_error();
     return std::nullopt;
   }
 }

@@ -16,6 +16,7 @@
 #include "gedcom/person.hpp"
 #include "media/family_hints.hpp"
 #include "media/image_decode.hpp"
+#include "media/image_library.hpp"
 #include "media/photo_quality.hpp"
 #include "media/photo_tags.hpp"
 #include "media/side_file_json.hpp"
@@ -57,6 +58,7 @@ QualityCache picture_quality(const fs::path& tree_folder, const fs::path& path, 
   try {
     quality = image_quality(**image);
   } catch (const vips::VError&) {
+    forget_image_error();
     return {0, 0, {std::string(kUnreadable)}};
   }
   (void)store::write_side_file(tree_folder, cache_file, app::json(quality).dump());

@@ -71,6 +71,7 @@ std::optional<Size> image_header_size(const std::filesystem::path& path) {
     if (vips_image_get_orientation_swap(header.get_image()) != 0) return Size{height, width};
     return Size{width, height};
   } catch (const vips::VError&) {
+    forget_image_error();
     return std::nullopt;
   }
 }

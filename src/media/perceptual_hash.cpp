@@ -7,6 +7,7 @@
 #include "base/read_file.hpp"
 #include "media/extension_decode.hpp"
 #include "media/grey.hpp"
+#include "media/image_library.hpp"
 
 namespace virelda::media {
 
@@ -88,6 +89,7 @@ std::optional<std::uint64_t> perceptual_hash_of(const DecodedImage& image) {
     if (size != std::size_t{kSide} * kSide) return std::nullopt;
     return hash_of_grey(matrix);
   } catch (const vips::VError&) {
+    forget_image_error();
     return std::nullopt;
   }
 }

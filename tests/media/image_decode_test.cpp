@@ -112,6 +112,32 @@ TEST(DecodeImage, RefusesWhatIsNoWholePicture) {
   }
 }
 
+// The image library gathers its failures in one buffer: each error must
+// name its own file's fault, not those of the files before it.
+TEST(DecodeImage, EachFailureNamesOnlyItsOwnFault) {
+  const auto count = [](const std::string& text, std::string_view part) {
+    std::size_t found = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++found;
+    return found;
+  };
+  const auto jpeg = decode_image(fixture("truncated.jpg"));
+  ASSERT_FALSE(jpeg);
+  EXPECT_EQ(count(jpeg.error(), "Premature end of input file"), 1U) << jpeg.error();
+  const auto png = decode_image(fixture("truncated.png"));
+  ASSERT_FALSE(png);
+  EXPECT_EQ(count(png.error(), "Premature end"), 0U) << png.error();
+  EXPECT_EQ(count(png.error(), "Jpeg"), 0U) << png.error();
+  EXPECT_NE(png.error(), "");
+  const auto again = decode_image(fixture("truncated.jpg"));
+  ASSERT_FALSE(again);
+  EXPECT_EQ(again.error(), jpeg.error());
+  // A header the library refuses without a word of its own still gets a text.
+  const auto empty = decode_image(fixture("zero-width.png"));
+  ASSERT_FALSE(empty);
+  EXPECT_NE(empty.error(), "");
+  EXPECT_EQ(count(empty.error(), "Premature end"), 0U) << empty.error();
+}
+
 TEST(DecodeImage, OpensOnlyRegularFilesSoAPipeNeverHoldsItUp) {
   const TempDir dir;
   // A writer feeds the pipe a whole PNG: a reader that did not check what the
