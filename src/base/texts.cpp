@@ -155,6 +155,8 @@ constexpr TextPair kRows[] = {
     {"geen gewoon bestand", "not a regular file"},
     {"{pad}: onbekend afbeeldingsformaat", "{pad}: unknown image format"},
     {"afbeelding niet te lezen", "the image cannot be read"},
+    {"{pad}: geen leesbare BMP", "{pad}: no readable BMP"},
+    {"{pad}: te weinig geheugen om de afbeelding te lezen", "{pad}: not enough memory to read the image"},
     {"afbeelding te groot: {breedte} × {hoogte} pixels vragen meer dan 512 MiB",
      "image too large: {breedte} × {hoogte} pixels need more than 512 MiB"},
     {"kopiëren: {fout}", "copying: {fout}"},

@@ -58,14 +58,15 @@ std::string change_stamp(const fs::path& file) {
   return base::to_lower(base::path_text(file)) + "|" + std::to_string(size) + "|" + std::to_string(mtime);
 }
 
-// The file read once: its bytes give the SHA-256 and, decoded by the
-// extension, the pixel count and the perceptual hash. A picture whose pixels
-// cannot be read after its header did counts as no picture.
+// The SHA-256 of the file's bytes, read in pieces, and, decoded by the
+// extension, the pixel count and the perceptual hash: a file is never held
+// in memory whole. A picture whose pixels cannot be read after its header
+// did counts as no picture.
 std::optional<Fingerprint> fingerprint_file(const fs::path& file, std::string stamp) {
-  const auto bytes = base::read_whole_file(file);
-  if (!bytes) return std::nullopt;
-  Fingerprint fingerprint{std::move(stamp), sha256_hex(*bytes), 0, 0};
-  if (const auto picture = fingerprint_picture(*bytes, file.filename().string())) {
+  auto sha = file_sha256(file);
+  if (!sha) return std::nullopt;
+  Fingerprint fingerprint{std::move(stamp), std::move(*sha), 0, 0};
+  if (const auto picture = fingerprint_picture(file)) {
     fingerprint.phash = picture->phash;
     fingerprint.pixels = picture->pixels;
   }
