@@ -39,6 +39,17 @@ PlannedPackage plan_with_media(const fs::path& media) {
   return plan;
 }
 
+// GEDCOM 5.5.1 of the whole tree, as "Familie", into the ZIP `out`.
+PackageOptions family_zip(const fs::path& out) {
+  PackageOptions options;
+  options.scope = "all";
+  options.ged551 = true;
+  options.base_name = "Familie";
+  options.target = "zip";
+  options.out_path = out.string();
+  return options;
+}
+
 std::vector<std::string> names_in(const fs::path& folder) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
@@ -51,12 +62,7 @@ TEST(PackageWriter, AMediaFileThatCannotBeReadLeavesTheOlderZipWhole) {
   dir.write("pakket.zip", "ouder pakket");
   // Planned as a photo, then replaced by a pipe before the package is written.
   ASSERT_EQ(::mkfifo((dir / "foto.jpg").c_str(), 0600), 0);
-  PackageOptions options;
-  options.scope = "all";
-  options.ged551 = true;
-  options.base_name = "Familie";
-  options.target = "zip";
-  options.out_path = (dir / "pakket.zip").string();
+  PackageOptions options = family_zip(dir / "pakket.zip");
   auto written = write_package(plan_with_media(dir / "foto.jpg"), options, std::nullopt);
   ASSERT_FALSE(written.has_value());
   EXPECT_TRUE(written.error().starts_with((dir / "foto.jpg").string() + ": ")) << written.error();
@@ -93,6 +99,23 @@ TEST(PackageWriter, ALinkPutInThePlaceOfAPlannedFileIsRefused) {
   }
   EXPECT_FALSE(fs::exists(dir / "uit.zip"));
   EXPECT_TRUE(fs::is_empty(dir / "uit.folder/Familie/media"));
+}
+
+// A ZIP target that is a symbolic link: the link is replaced by the package,
+// and the file it pointed to is left as it was.
+TEST(PackageWriter, AZipTargetThatIsALinkIsReplacedNotWrittenThrough) {
+  TempDir dir;
+  dir.write("ander/bewaard.ged", "niet overschrijven");
+  fs::create_symlink(dir / "ander/bewaard.ged", dir / "pakket.zip");
+  dir.write("foto.jpg", "foto");
+  PackageOptions options = family_zip(dir / "pakket.zip");
+  const auto written = write_package(plan_with_media(dir / "foto.jpg"), options, std::nullopt);
+  ASSERT_TRUE(written.has_value()) << written.error();
+  EXPECT_EQ(written->path, (dir / "pakket.zip").string());
+  EXPECT_FALSE(fs::is_symlink(dir / "pakket.zip"));
+  EXPECT_TRUE(virelda::testing::read_file(dir / "pakket.zip").starts_with("PK"));
+  EXPECT_EQ(virelda::testing::read_file(dir / "ander/bewaard.ged"), "niet overschrijven");
+  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"ander", "foto.jpg", "pakket.zip"}));
 }
 
 TEST(PackageWriter, ThePdfDocumentsComeFirstUnderTheirListedNames) {
