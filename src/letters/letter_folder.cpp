@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "base/file_name_limit.hpp"
 #include "base/product.hpp"
 #include "base/texts.hpp"
 #include "base/utf8.hpp"
@@ -76,6 +77,7 @@ std::string safe_file_name(std::string_view text) {
   std::string_view name = gedcom::trim_unicode(replaced);
   while (!name.empty() && name.front() == '.') name.remove_prefix(1);
   while (!name.empty() && name.back() == '.') name.remove_suffix(1);
+  name = base::fit_file_name(name);
   return name.empty() ? std::string(base::product::kName) : std::string(name);
 }
 

@@ -32,7 +32,8 @@ void to_json(app::json& out, const AskResult& result);
 // One file or folder name: each of \ / : * ? " < > | and each control
 // character (U+0000–U+001F, U+007F–U+009F) becomes "-", then white space and
 // then full stops are cut from both ends; nothing left gives the product's
-// name. So the name never leaves the folder it is joined to.
+// name. So the name never leaves the folder it is joined to. A long name is
+// cut to leave room for " (n)" and an extension (`base::fit_file_name`).
 [[nodiscard]] std::string safe_file_name(std::string_view text);
 
 // True when `folder` holds "<stem>.pdf" or "<stem>.eml", as anything at all.

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/file_name_limit.hpp"
 #include "base/utf8.hpp"
 #include "gedcom/person.hpp"
 #include "media/family_hints.hpp"
@@ -86,7 +87,8 @@ std::string family_photo_stem(const gedcom::RecordIndex& records, std::span<cons
       chosen_year = year;
     }
   }
-  std::string stem = "FAMILY_" + name_file_part(*chosen) + "_" + name_file_part(earliest_bearer(*chosen)->given);
+  const std::string whole = "FAMILY_" + name_file_part(*chosen) + "_" + name_file_part(earliest_bearer(*chosen)->given);
+  std::string stem(base::fit_file_name(whole));
   while (stem.ends_with('_')) stem.pop_back();
   return stem;
 }

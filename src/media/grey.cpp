@@ -1,6 +1,7 @@
 #include "media/grey.hpp"
 
 #include "media/image_encode.hpp"
+#include "media/image_library.hpp"
 
 namespace virelda::media {
 
@@ -13,6 +14,7 @@ DecodedImage srgb8(const DecodedImage& image) {
   try {
     return to_rgb8(image);
   } catch (const vips::VError&) {
+    forget_image_error();
   }
   if (image.bands() >= 3) return image.extract_band(0, vips::VImage::option()->set("n", 3)).cast(VIPS_FORMAT_UCHAR);
   const DecodedImage first = image.extract_band(0);

@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "base/file_name_limit.hpp"
 #include "base/texts.hpp"
 #include "base/utf8.hpp"
 #include "gedcom/date.hpp"
@@ -130,7 +131,7 @@ std::expected<std::string, std::string> person_file_stem(const gedcom::Document&
   add(first_given_name(name.given));
   for (const std::string& part : birth_parts(**person)) add(part);
   const std::string cleaned = collapse_spaces(replace_refused(joined));
-  const std::string_view stem = strip_blanks_commas_stops(cleaned);
+  const std::string_view stem = strip_blanks_commas_stops(base::fit_file_name(strip_blanks_commas_stops(cleaned)));
   if (stem.empty()) return std::unexpected(std::string(kPersonWithoutName));
   return std::string(stem);
 }

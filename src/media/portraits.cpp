@@ -45,7 +45,7 @@ std::expected<SavedPortrait, std::string> store_portrait(store::Project& project
     std::optional<DecodedImage> cutout;
     if (remove_bg) {
       if (!model) return std::unexpected(base::tr(kNoBackgroundModel));
-      auto removed = remove_background(image, rect, *model);
+      auto removed = remove_background(image, rect, *model, limit);
       if (!removed) return std::unexpected(std::move(removed.error()));
       cutout = shrink_to_fit(*removed, limit, ScaleFilter::Lanczos3);
     }

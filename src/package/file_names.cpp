@@ -1,5 +1,6 @@
 #include "package/file_names.hpp"
 
+#include "base/file_name_limit.hpp"
 #include "base/product.hpp"
 #include "base/texts.hpp"
 #include "base/utf8.hpp"
@@ -54,6 +55,8 @@ std::string clean_file_name(std::string_view title) {
   }
   std::string_view trimmed = gedcom::trim_unicode(cleaned);
   while (trimmed.ends_with('.')) trimmed.remove_suffix(1);
+  // Room is left for what follows the title in a name: " (GEDCOM 7).ged", ".pdf", " (2)".
+  trimmed = base::fit_file_name(trimmed);
   if (trimmed.empty()) return std::string(base::product::kName);
   return std::string(trimmed);
 }

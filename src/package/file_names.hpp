@@ -21,7 +21,8 @@ inline constexpr std::string_view kGedzipFileName = "gedcom.ged";
 [[nodiscard]] std::string display_name(const std::vector<gedcom::Record>& records, std::string_view xref);
 
 // Path and control characters become "-", outer white space and trailing full
-// stops go; the product name when nothing is left.
+// stops go; a long title is cut to leave room for what follows it in a file
+// name (`base::fit_file_name`); the product name when nothing is left.
 [[nodiscard]] std::string clean_file_name(std::string_view title);
 
 // The package's base name: the user's, else one made from the scope and root.

@@ -350,7 +350,8 @@ std::expected<PackageExportResult, std::string> write_package(const PlannedPacka
     // The archive is made beside the target under a name of its own and
     // renamed over it once complete: the older package stays whole until
     // then, and a failure leaves neither a new archive nor its temporary file.
-    auto written = store::write_file_atomically_at(out_path, [&](const fs::path& temp) -> Done {
+    // A link at the target is replaced, not written through.
+    auto written = store::replace_file_atomically_at(out_path, [&](const fs::path& temp) -> Done {
       auto zip = store::ZipWriter::create(temp, kDeflateLevel);
       if (!zip) return std::unexpected(std::move(zip.error()));
       PackageTarget target = ZipTarget{std::move(*zip)};

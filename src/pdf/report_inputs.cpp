@@ -203,14 +203,15 @@ std::expected<PreparedReport, std::string> prepare_report(const store::Project& 
     for (std::size_t n = 0; n < model.family_photos.size(); ++n) {
       const gedcom::Node* record = records.find(model.family_photos[n]);
       auto info = record != nullptr ? media::family_photo_info(project, records, *record) : std::nullopt;
-      // A photo that is not there, or whose file is gone, gets no page.
+      // A photo that is not there, or whose file is gone or cannot be read,
+      // gets no page; the report goes on with the others.
       if (!info || !info->exists) continue;
       base::emit_progress({.label = base::tr_args("Familiefoto {naam}…", {{"naam", info->title}}),
                            .done = 0,
                            .total = 0,
                            .finished = false});
       auto page = family_photo_svg(*info);
-      if (!page) return std::unexpected(std::move(page.error()));
+      if (!page) continue;
       std::string name = "family_" + std::to_string(n) + ".svg";
       page->inputs["file"] = name;
       out.files.push_back({std::move(name), std::move(page->svg)});

@@ -87,8 +87,9 @@ struct PreparedReport {
 };
 
 // Everything but the typesetting: draws the map (sending "Kaart tekenen…")
-// and the family-photo pages. `resource_folder` leads to the map data when
-// this process has not loaded it yet.
+// and the family-photo pages; a photo that is gone or cannot be read gets
+// none. `resource_folder` leads to the map data when this process has not
+// loaded it yet.
 [[nodiscard]] std::expected<PreparedReport, std::string> prepare_report(
     const store::Project& project, ReportContent model, const std::optional<std::filesystem::path>& resource_folder);
 

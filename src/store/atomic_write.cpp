@@ -70,11 +70,18 @@ std::optional<pid_t> temp_owner(std::string_view tail) {
 // "not permitted" and still runs.
 bool process_gone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
-std::expected<TempFile, WriteError> create_temp(const fs::path& named) {
-  auto target = link_target(named);
+// What a write does with a target that is a symbolic link: write the file it
+// points to, or replace the link itself.
+enum class AtLink { Follow, Replace };
+
+std::expected<TempFile, WriteError> create_temp(const fs::path& named, AtLink at_link = AtLink::Follow) {
+  auto target = at_link == AtLink::Follow ? link_target(named) : std::expected<fs::path, std::error_code>(named);
   if (!target) return std::unexpected(failure(WriteError::Step::Write, named, target.error()));
   struct stat existing {};
-  const bool target_exists = ::stat(target->c_str(), &existing) == 0;
+  // A link that is replaced is no file whose permissions the new one keeps.
+  const bool target_exists = at_link == AtLink::Follow
+                                 ? ::stat(target->c_str(), &existing) == 0
+                                 : ::lstat(target->c_str(), &existing) == 0 && !S_ISLNK(existing.st_mode);
   // A folder fails at the rename; a pipe or a device would be replaced by a
   // file, which is never what the user meant.
   if (target_exists && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode))
@@ -243,8 +250,10 @@ std::expected<void, WriteError> write_file_atomically(const fs::path& target, co
   return finish(*temp);
 }
 
-std::expected<void, WriteError> write_file_atomically_at(const fs::path& target, const PathWriter& write) {
-  auto temp = create_temp(target);
+namespace {
+
+std::expected<void, WriteError> write_at(const fs::path& target, const PathWriter& write, AtLink at_link) {
+  auto temp = create_temp(target, at_link);
   if (!temp) return std::unexpected(temp.error());
   ::close(temp->fd);
   if (auto written = write(temp->path); !written)
@@ -253,6 +262,16 @@ std::expected<void, WriteError> write_file_atomically_at(const fs::path& target,
   const int fd = ::open(temp->path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return abandon(*temp, failure(WriteError::Step::Write, temp->path, last_error()));
   return finish(TempFile{temp->path, fd, temp->mode, temp->target});
+}
+
+}  // namespace
+
+std::expected<void, WriteError> write_file_atomically_at(const fs::path& target, const PathWriter& write) {
+  return write_at(target, write, AtLink::Follow);
+}
+
+std::expected<void, WriteError> replace_file_atomically_at(const fs::path& target, const PathWriter& write) {
+  return write_at(target, write, AtLink::Replace);
 }
 
 std::expected<void, WriteError> link_file_atomically(const fs::path& source, const fs::path& target) {

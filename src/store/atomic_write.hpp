@@ -6,8 +6,9 @@
 // permissions; a new file gets the usual ones (0666 less the umask).
 //
 // A target that is a symbolic link stays one: the file it points to is
-// replaced, in that file's folder, as text editors do. A target that is a
-// pipe, a device or a socket is refused rather than replaced.
+// replaced, in that file's folder, as text editors do (an export replaces the
+// link itself: `replace_file_atomically_at`). A target that is a pipe, a
+// device or a socket is refused rather than replaced.
 
 #include <expected>
 #include <filesystem>
@@ -51,6 +52,12 @@ using DescriptorWriter = std::function<std::expected<void, std::string>(int fd)>
 using PathWriter = std::function<std::expected<void, std::string>(const std::filesystem::path& temp)>;
 [[nodiscard]] std::expected<void, WriteError> write_file_atomically_at(const std::filesystem::path& target,
                                                                        const PathWriter& write);
+
+// The same for a file the user names as a new one (an export): a symbolic
+// link at `target` is itself replaced by the new file, in the link's folder,
+// and the file it pointed to stays as it was.
+[[nodiscard]] std::expected<void, WriteError> replace_file_atomically_at(const std::filesystem::path& target,
+                                                                         const PathWriter& write);
 
 // The file that a write to `path` replaces: `path` itself, or, when it is a
 // symbolic link, the file at the end of its links (which need not exist yet).

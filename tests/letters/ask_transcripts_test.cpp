@@ -203,6 +203,22 @@ TEST_F(AskTranscripts, TheNotesOfWhatWasAskedAreOneUndoStep) {
   EXPECT_EQ(session.ask("get_status", "{}")["ok"]["can_undo"], false);
 }
 
+// A recipient's name far longer than a file system takes in one name is cut
+// to fit, the PDF and the e-mail alike.
+TEST_F(AskTranscripts, MakeCutsAVeryLongNameToFit) {
+  dir.write("tree.ged", kTree);
+  ASSERT_TRUE(session.ask("open_gedcom", R"({"path":"$DIR/tree.ged"})").contains("ok"));
+  const json made = ask("ask_make", request("brieven", "2024-05-01 " + std::string(10'000, 'x'), mail_to("a@b.org")));
+  ASSERT_TRUE(made.contains("ok")) << made.dump().substr(0, 300);
+  const std::vector<std::string> names = names_in("brieven");
+  ASSERT_EQ(names.size(), 2U);
+  for (const std::string& name : names) {
+    EXPECT_TRUE(name.starts_with("2024-05-01 xxx")) << name;
+    EXPECT_LE(name.size(), 255U);
+  }
+  EXPECT_EQ(made["ok"]["pdf"], (dir / "brieven" / names[1]).string());
+}
+
 TEST_F(AskTranscripts, MakeStaysInsideTheTreeFolder) {
   TempDir outside;
   dir.write("tree.ged", kTree);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/edit_fixture.hpp"
 #include "image_checks.hpp"
@@ -132,6 +133,38 @@ TEST(PhotoCommands, FilesAreWrittenOnlyInsideTheFamilyTreeFolder) {
             "err:" + refused + "JANSEN Jan_01.jpg staat buiten de map van de wervlaan");
   EXPECT_TRUE(fs::is_empty(outside.path()));
   EXPECT_EQ(history_of(state), (History{0, 0, false}));
+}
+
+// A name far longer than a file system takes in one file name: the
+// portrait's name is cut to fit, never inside a character.
+TEST(PhotoCommands, APersonWithAVeryLongNameStillGetsPortraits) {
+  const TempDir dir;
+  AppState state;
+  std::string surname;
+  for (int i = 0; i < 10'000; ++i) surname += "\u00eb";  // ë, two bytes each
+  app::testing::open_tree(state, "0 HEAD\n0 @I1@ INDI\n1 NAME Jan /" + surname + "/\n0 TRLR\n");
+  state.open_project->path = dir / "tree.ged";
+  const std::string portrait =
+      call(state, "save_portrait",
+           filled(R"({"owner":"@I1@","path":"$FIX/photo.jpg","rect":[0,0,9,9],"kind":"","removeBg":false,"from":null})",
+                  dir.path()));
+  ASSERT_TRUE(portrait.starts_with("ok:")) << portrait.substr(0, 300);
+  EXPECT_EQ(call(state, "link_existing_image",
+                 filled(R"({"owner":"@I1@","source":"$FIX/photo.gif","kind":"GRAVESTONE","title":null})", dir.path())),
+            R"(ok:"@O2@")");
+  std::vector<std::string> names;
+  for (const fs::path& folder : {dir / "images", dir / "images" / "originals"}) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+    }
+  }
+  ASSERT_EQ(names.size(), 3U);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_LE(name.size(), 255U);
+    EXPECT_TRUE(name.starts_with("\u00cb\u00cb\u00cb")) << name.substr(0, 20);
+    EXPECT_TRUE(name.ends_with("_01.jpg") || name.ends_with("_GR01.gif"));
+  }
 }
 
 TEST(PhotoCommands, TheThumbnailCacheOfAnUnsavedTreeLiesInTheCurrentFolder) {

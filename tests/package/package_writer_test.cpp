@@ -40,6 +40,17 @@ PlannedPackage plan_with_media(const fs::path& media) {
   return plan;
 }
 
+// GEDCOM 5.5.1 of the whole tree, as "Familie", into the ZIP `out`.
+PackageOptions family_zip(const fs::path& out) {
+  PackageOptions options;
+  options.scope = "all";
+  options.ged551 = true;
+  options.base_name = "Familie";
+  options.target = "zip";
+  options.out_path = out.string();
+  return options;
+}
+
 std::vector<std::string> names_in(const fs::path& folder) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
@@ -52,12 +63,7 @@ TEST(PackageWriter, AMediaFileThatCannotBeReadLeavesTheOlderZipWhole) {
   dir.write("pakket.zip", "ouder pakket");
   // Planned as a photo, then replaced by a pipe before the package is written.
   ASSERT_EQ(::mkfifo((dir / "foto.jpg").c_str(), 0600), 0);
-  PackageOptions options;
-  options.scope = "all";
-  options.ged551 = true;
-  options.base_name = "Familie";
-  options.target = "zip";
-  options.out_path = (dir / "pakket.zip").string();
+  PackageOptions options = family_zip(dir / "pakket.zip");
   auto written = write_package(plan_with_media(dir / "foto.jpg"), options, std::nullopt);
   ASSERT_FALSE(written.has_value());
   EXPECT_TRUE(written.error().starts_with((dir / "foto.jpg").string() + ": ")) << written.error();
@@ -124,6 +130,23 @@ TEST(PackageWriter, ALinkPutInThePlaceOfAPlannedFileIsRefused) {
   EXPECT_EQ(virelda::testing::read_file(dir / "geheim.jpg"), "sleutel");
 }
 
+// A ZIP target that is a symbolic link: the link is replaced by the package,
+// and the file it pointed to is left as it was.
+TEST(PackageWriter, AZipTargetThatIsALinkIsReplacedNotWrittenThrough) {
+  TempDir dir;
+  dir.write("ander/bewaard.ged", "niet overschrijven");
+  fs::create_symlink(dir / "ander/bewaard.ged", dir / "pakket.zip");
+  dir.write("foto.jpg", "foto");
+  PackageOptions options = family_zip(dir / "pakket.zip");
+  const auto written = write_package(plan_with_media(dir / "foto.jpg"), options, std::nullopt);
+  ASSERT_TRUE(written.has_value()) << written.error();
+  EXPECT_EQ(written->path, (dir / "pakket.zip").string());
+  EXPECT_FALSE(fs::is_symlink(dir / "pakket.zip"));
+  EXPECT_TRUE(virelda::testing::read_file(dir / "pakket.zip").starts_with("PK"));
+  EXPECT_EQ(virelda::testing::read_file(dir / "ander/bewaard.ged"), "niet overschrijven");
+  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"ander", "foto.jpg", "pakket.zip"}));
+}
+
 TEST(PackageWriter, ThePdfDocumentsComeFirstUnderTheirListedNames) {
   TempDir dir;
   constexpr std::string_view kTree =
@@ -172,6 +195,37 @@ TEST(PackageWriter, ThePdfDocumentsComeFirstUnderTheirListedNames) {
   ASSERT_TRUE(written.has_value()) << written.error();
   EXPECT_EQ(written->files, std::vector<std::string>{"Jan Jansen.pdf"});
   EXPECT_EQ(pdf::testing::pdfinfo(dir / "jan.pdf", "Pages"), "1");
+}
+
+// A root person whose name is longer than a file system takes in one name:
+// the package folder and its files are named from a title cut to fit.
+TEST(PackageWriter, AVeryLongNameIsCutToFitTheFolderAndItsFiles) {
+  TempDir dir;
+  const std::string surname(10'000, 'x');
+  auto tree = store::project_from_bytes("0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Jan /" + surname + "/\n0 TRLR\n");
+  ASSERT_TRUE(tree.has_value());
+  PackageOptions options;
+  options.scope = "ancestors";
+  options.xref = "@I1@";
+  options.ged551 = true;
+  options.ged7 = true;
+  options.target = "folder";
+  options.out_path = (dir / "uit").string();
+  auto plan = plan_package(*tree, options);
+  ASSERT_TRUE(plan.has_value()) << plan.error();
+  for (int round = 0; round < 2; ++round) {
+    const auto written = write_package(*plan, options, std::nullopt);
+    ASSERT_TRUE(written.has_value()) << written.error().substr(0, 300);
+    const fs::path folder = written->path;
+    EXPECT_LE(folder.filename().string().size(), 255U);
+    EXPECT_TRUE(folder.filename().string().starts_with("Ancestors Jan xxx"));
+    EXPECT_EQ(round == 0, !folder.filename().string().ends_with(" (2)"));
+    for (const std::string& name : names_in(folder)) {
+      EXPECT_LE(name.size(), 255U);
+      EXPECT_TRUE(name.ends_with(".ged")) << name;
+    }
+    EXPECT_EQ(names_in(folder).size(), 2U);
+  }
 }
 
 // A PDF part that fails at once returns while the GEDCOM file of a large

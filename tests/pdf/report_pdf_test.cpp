@@ -225,11 +225,12 @@ TEST_F(ReportPdf, FamilyPhotosEndTheReportOnLandscapePages) {
   EXPECT_THAT(page_shapes(path), ElementsAre("portrait", "landscape", "landscape"));
   EXPECT_THAT(testing::run_tool({"pdftotext", "-layout", path, "-"}), HasSubstr("Gezin Verbeek"));
 
-  // A photo that cannot be decoded fails the whole report with its text.
-  content.family_photos = {"@M5@", "@M7@"};
+  // A photo that cannot be decoded gets no page either; the others do.
+  content.family_photos = {"@M7@", "@M5@"};
   auto broken = prepare_report(tree, content, std::nullopt);
-  ASSERT_FALSE(broken.has_value());
-  EXPECT_THAT(broken.error(), HasSubstr("kapot.jpg"));
+  ASSERT_TRUE(broken.has_value()) << broken.error();
+  ASSERT_EQ(broken->files.size(), 1U);
+  EXPECT_EQ(broken->files[0].name, "family_1.svg");
 }
 
 TEST_F(ReportPdf, FailuresWriteNothing) {
