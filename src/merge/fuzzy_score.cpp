@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "merge/name_similarity.hpp"
@@ -9,9 +10,6 @@
 namespace virelda::merge {
 
 namespace {
-
-constexpr float kSurnameAlike = 0.92F;
-constexpr float kGivenAlike = 0.9F;
 
 struct Role {
   const char* word;
@@ -46,7 +44,7 @@ std::int32_t given_points(const PersonFacts& a, const PersonFacts& b, std::vecto
   std::int32_t points = 0;
   if (x == y) {
     points = 25;
-  } else if (jaro_winkler(x, y) >= kGivenAlike || x.starts_with(y) || y.starts_with(x)) {
+  } else if (jaro_winkler(x, y) >= kGivenNamesAlike || x.starts_with(y) || y.starts_with(x)) {
     reasons.emplace_back("voornaam lijkt");
     points = 15;
   } else {
@@ -175,27 +173,33 @@ RelativesIndex index_relatives(const std::vector<gedcom::Record>& records) {
   return index;
 }
 
+std::optional<ScoredCandidate> score_candidate(const PersonFacts& incoming, const PersonFacts& mine,
+                                               const MatchContext& context, const TakenMap& taken) {
+  ScoredCandidate candidate{mine.xref, 0, {}};
+  if (incoming.surname_key == mine.surname_key) {
+    candidate.score = 35;
+  } else if (jaro_winkler(incoming.surname_key, mine.surname_key) >= kSurnamesAlike) {
+    candidate.reasons.emplace_back("achternaam lijkt sterk");
+    candidate.score = 25;
+  } else if (!incoming.surname_key.empty() && !mine.surname_key.empty()) {
+    return std::nullopt;
+  }
+  candidate.score += given_points(incoming, mine, candidate.reasons);
+  candidate.score += birth_points(incoming, mine, candidate.reasons);
+  candidate.score += death_points(incoming, mine);
+  candidate.score += sex_points(incoming.sex, mine.sex);
+  candidate.score += place_points(incoming.birth_place_key, mine.birth_place_key);
+  candidate.score += relative_points(incoming, mine, context, taken, candidate.reasons);
+  return candidate;
+}
+
 std::vector<ScoredCandidate> fuzzy_score(const PersonFacts& incoming, const PersonIndex& index,
                                          const MatchContext& context, const TakenMap& taken) {
   std::vector<ScoredCandidate> scored;
   for (const PersonFacts& mine : candidate_persons(index, incoming)) {
     if (is_taken(taken, mine.xref)) continue;
-    ScoredCandidate candidate{mine.xref, 0, {}};
-    if (incoming.surname_key == mine.surname_key) {
-      candidate.score = 35;
-    } else if (jaro_winkler(incoming.surname_key, mine.surname_key) >= kSurnameAlike) {
-      candidate.reasons.emplace_back("achternaam lijkt sterk");
-      candidate.score = 25;
-    } else {
-      continue;
-    }
-    candidate.score += given_points(incoming, mine, candidate.reasons);
-    candidate.score += birth_points(incoming, mine, candidate.reasons);
-    candidate.score += death_points(incoming, mine);
-    candidate.score += sex_points(incoming.sex, mine.sex);
-    candidate.score += place_points(incoming.birth_place_key, mine.birth_place_key);
-    candidate.score += relative_points(incoming, mine, context, taken, candidate.reasons);
-    scored.push_back(std::move(candidate));
+    if (std::optional<ScoredCandidate> candidate = score_candidate(incoming, mine, context, taken))
+      scored.push_back(std::move(*candidate));
   }
   std::ranges::stable_sort(scored, std::ranges::greater{}, &ScoredCandidate::score);
   return scored;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gedcom/tree_text.hpp"
+#include "merge/family_index.hpp"
 #include "places/canonical_names.hpp"
 
 namespace virelda::merge {
@@ -201,12 +202,17 @@ TEST_F(FamilyComparison, LoneParentFamiliesInRecordOrder) {
       "0 @F2@ FAM\n1 WIFE @I20@\n1 MARR\n2 DATE 1875\n"
       "0 @F3@ FAM\n1 HUSB @I10@\n1 MARR\n2 DATE  \n"
       "0 FAM\n1 WIFE @I20@\n1 CHIL @I30@\n");
+  const FamilyIndex index(mine.records);
+  const auto xrefs = [&](std::span<const std::string> children, std::string_view date) {
+    std::vector<std::string> found;
+    for (const gedcom::Node* family : lone_parent_families(index, "@I10@", "@I20@", children, date))
+      found.push_back(family->xref.str());
+    return found;
+  };
   const std::vector<std::string> children = {"@I30@"};
-  EXPECT_EQ(lone_parent_families(mine.records, "@I10@", "@I20@", children, "ABT 1875"),
-            (std::vector<std::string>{"@F1@", ""}));
-  EXPECT_EQ(lone_parent_families(mine.records, "@I10@", "@I20@", children, "1875"),
-            (std::vector<std::string>{"@F1@", "@F2@", ""}));
-  EXPECT_EQ(lone_parent_families(mine.records, "@I10@", "@I20@", {}, " "), std::vector<std::string>{});
+  EXPECT_EQ(xrefs(children, "ABT 1875"), (std::vector<std::string>{"@F1@", ""}));
+  EXPECT_EQ(xrefs(children, "1875"), (std::vector<std::string>{"@F1@", "@F2@", ""}));
+  EXPECT_EQ(xrefs({}, " "), std::vector<std::string>{});
 }
 
 // One partner is mine and the other absent or to be added: my families of

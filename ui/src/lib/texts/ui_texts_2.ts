@@ -257,6 +257,8 @@ export const UI_TEXTS_2: readonly (readonly [string, string])[] = [
   ["meerdere mogelijkheden", "several possibilities"],
   ["zelfde kenmerk (_UID)", "same identifier (_UID)"],
   ["zelfde naam en geboortedatum", "same name and date of birth"],
+  ["zelfde record als in uw bestand", "the same record as in your file"],
+  ["zelfde naam in dezelfde familie", "same name in the same family"],
   ["zelf gekozen", "chosen yourself"],
   ["zelf gekozen: nieuwe persoon", "chosen yourself: new person"],
   ["ouder komt overeen", "parent matches"],
