@@ -15,7 +15,7 @@ std::string_view first_value(const gedcom::Node& family, std::string_view tag) {
 
 FamilyIndex::FamilyIndex(const std::vector<gedcom::Record>& mine) {
   for (const gedcom::Record& record : mine) {
-    first_with_xref_.try_emplace(record->xref.str(), &record.get());
+    if (record->xref.has_value()) first_with_xref_.try_emplace(record->xref.str(), &record.get());
     if (record->tag != "FAM") continue;
     const std::size_t at = families_.size();
     families_.push_back(&record.get());
