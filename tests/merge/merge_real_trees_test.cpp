@@ -43,7 +43,8 @@ std::uint64_t stat(const json& preview, const char* key) { return preview["stats
 std::vector<std::string> gedcom_files() {
   const fs::path root = fs::path(VIRELDA_TESTDATA) / "gedcom";
   std::vector<std::string> found;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+  std::error_code missing;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root, missing)) {
     std::string extension = entry.path().extension().string();
     std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return std::tolower(c); });
     if (entry.is_regular_file() && extension == ".ged") found.push_back(fs::relative(entry.path(), root).string());

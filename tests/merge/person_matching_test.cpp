@@ -255,13 +255,13 @@ TEST(MatchPersons, TheSameRecordInACopyOfMyTree) {
   EXPECT_NE(other.at("@I1@").kind, MatchKind::uid);
 }
 
-// A child with one name part and no dates is found through its father,
-// whose name and birth date match.
+// A child with one name part and no dates, whose surname only my tree
+// writes, is found through its father, whose name and birth date match.
 TEST(MatchPersons, APersonOfOneNamePartThroughAParent) {
   const char* mine =
       "0 @P1@ INDI\n1 NAME Jan /Smit/\n1 BIRT\n2 DATE 3 MAY 1850\n"
-      "0 @C1@ INDI\n1 NAME Ada\n"
-      "0 @C2@ INDI\n1 NAME Bob\n"
+      "0 @C1@ INDI\n1 NAME Ada /Smit/\n"
+      "0 @C2@ INDI\n1 NAME Bob /Smit/\n"
       "0 @F1@ FAM\n1 HUSB @P1@\n1 CHIL @C1@\n1 CHIL @C2@\n";
   const char* incoming =
       "0 @Q1@ INDI\n1 NAME Jan /Smit/\n1 BIRT\n2 DATE 3 MAY 1850\n"
