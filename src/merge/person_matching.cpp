@@ -262,12 +262,20 @@ struct Matching {
 
   // The one person of mine, not taken, who agrees with `person` on all that
   // is known; nothing when there is none or more than one.
+  // They are looked up by name and birth date, which they must share, so
+  // that no cut of a long candidate list (the persons without a surname, in a
+  // large tree) hides them.
   [[nodiscard]] std::optional<std::string> the_only_alike(const PersonFacts& person) const {
+    const auto listed = index.by_name_birth.find(name_birth_key(person));
+    if (listed == index.by_name_birth.end()) return std::nullopt;
     std::optional<std::string> found;
-    for (const PersonFacts& mine : candidate_persons(index, person)) {
-      if (is_taken(taken, mine.xref) || !agrees_on_everything(person, mine)) continue;
+    for (const std::string& xref : listed->second) {
+      const auto mine = index.facts.find(xref);
+      if (xref == found || mine == index.facts.end() || is_taken(taken, xref) ||
+          !agrees_on_everything(person, mine->second))
+        continue;
       if (found) return std::nullopt;
-      found = mine.xref;
+      found = xref;
     }
     return found;
   }
