@@ -186,9 +186,9 @@ struct Matching {
   // `free_only` those not taken whose facts agree, else all of them.
   [[nodiscard]] std::vector<ScoredCandidate> kin_scored(const PersonFacts& person, bool free_only) const {
     std::vector<ScoredCandidate> scored;
-    for (const KinCandidate& kin : kin_of_matched_relatives(person.xref, context, taken)) {
-      if (free_only && is_taken(taken, kin.xref)) continue;
-      const auto mine = index.facts.find(kin.xref);
+    for (const std::string& kin : kin_of_matched_relatives(person.xref, context, taken)) {
+      if (free_only && is_taken(taken, kin)) continue;
+      const auto mine = index.facts.find(kin);
       if (mine == index.facts.end() || !names_alike(person, mine->second)) continue;
       if (free_only && !facts_agree(person, mine->second)) continue;
       if (auto candidate = score_candidate(person, mine->second, context, taken))

@@ -62,21 +62,15 @@ bool facts_agree(const PersonFacts& a, const PersonFacts& b) {
   return !opposite && !years_apart(a.birth_year, b.birth_year) && !years_apart(a.death_year, b.death_year);
 }
 
-std::vector<KinCandidate> kin_of_matched_relatives(const std::string& incoming, const MatchContext& context,
-                                                   const TakenMap& taken) {
-  std::vector<KinCandidate> found;
+std::vector<std::string> kin_of_matched_relatives(const std::string& incoming, const MatchContext& context,
+                                                  const TakenMap& taken) {
+  std::vector<std::string> found;
   for (const Step& step : kSteps) {
     for (const std::string& relative : listed(context.their_relatives, step.theirs, incoming)) {
       const auto matched = taken.by_incoming.find(relative);
       if (matched == taken.by_incoming.end()) continue;
-      for (const std::string& mine : listed(context.my_relatives, step.mine, matched->second)) {
-        const auto known = std::ranges::find(found, mine, &KinCandidate::xref);
-        if (known != found.end()) {
-          ++known->support;
-        } else {
-          found.push_back({mine, 1});
-        }
-      }
+      for (const std::string& mine : listed(context.my_relatives, step.mine, matched->second))
+        if (std::ranges::find(found, mine) == found.end()) found.push_back(mine);
     }
   }
   return found;

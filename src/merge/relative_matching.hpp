@@ -4,7 +4,6 @@
 // partners or parents of that relative's match in my tree. A person with one
 // name part, or without any date, is found this way when its family is.
 
-#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -23,17 +22,12 @@ namespace virelda::merge {
 // birth and death years, where both are known, at most a few years apart.
 [[nodiscard]] bool facts_agree(const PersonFacts& a, const PersonFacts& b);
 
-struct KinCandidate {
-  std::string xref;         // my person
-  std::size_t support = 0;  // how many matched relatives lead to it
-};
-
 // My persons that stand where `incoming` stands beside its matched relatives:
 // the children of my match of its parent, the partners of my match of its
-// partner, the parents of my match of its child; in the order they are first
-// reached, taken ones included.
-[[nodiscard]] std::vector<KinCandidate> kin_of_matched_relatives(const std::string& incoming,
-                                                                 const MatchContext& context, const TakenMap& taken);
+// partner, the parents of my match of its child; each once, in the order they
+// are first reached, taken ones included.
+[[nodiscard]] std::vector<std::string> kin_of_matched_relatives(const std::string& incoming,
+                                                                const MatchContext& context, const TakenMap& taken);
 
 // The parents, partners and children of `person`, in that order, repeats kept.
 [[nodiscard]] std::vector<std::string> all_relatives(const RelativesIndex& relatives, const std::string& person);
