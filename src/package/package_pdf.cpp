@@ -118,18 +118,18 @@ std::expected<PackageDocument, std::string> named(std::expected<pdf::TypesetDocu
 }  // namespace
 
 pdf::ExportOptions package_report_options(const PackageOptions& options, const PackageSelection& selection,
-                                          ReportDirection direction) {
+                                          pdf::ReportDirection direction) {
   std::uint64_t generations = options.generations == 0 ? selection.depth : options.generations;
   generations = std::clamp<std::uint64_t>(generations, 1, kMaxPdfGenerations);
   const PdfPart& part = options.pdf_opts;
   return {.xref = options.xref,
-          .direction = direction == ReportDirection::Up ? "up" : "down",
+          .direction = direction,
           .generations = static_cast<std::uint32_t>(generations),
           .text = part.text,
           .chart = part.chart,
           .photos = part.photos,
           .notes = options.notes,
-          .page_mode = part.page_mode.empty() ? std::string("fit") : part.page_mode,
+          .page_mode = part.page_mode,
           .radial = part.radial,
           .map = part.map,
           .family_photos = part.family_photos,
@@ -173,7 +173,7 @@ std::expected<std::vector<PackageDocument>, std::string> build_package_pdf(
     const store::Project& project, const PackageSelection& selection, const PackageOptions& options,
     const std::optional<std::filesystem::path>& resource_folder, bool first_only) {
   std::vector<PackageDocument> documents;
-  const std::vector<ReportDirection> directions = report_directions(options.scope);
+  const std::vector<pdf::ReportDirection> directions = report_directions(options.scope);
   if (directions.empty()) {
     pdf::ReportContent content = register_content(project, selection, options);
     std::string title = content.title;
@@ -183,7 +183,7 @@ std::expected<std::vector<PackageDocument>, std::string> build_package_pdf(
     return documents;
   }
   const std::string root = display_name(project.doc.records, options.xref);
-  for (const ReportDirection direction : directions) {
+  for (const pdf::ReportDirection direction : directions) {
     auto document =
         named(pdf::build_report(project, package_report_options(options, selection, direction), resource_folder),
               report_title(direction, root));
@@ -198,7 +198,7 @@ std::expected<PackagePreviewDocument, std::string> package_preview_document(
     const store::Project& project, const PackageSelection& selection, const PackageOptions& options,
     const std::optional<std::filesystem::path>& resource_folder, std::size_t max_pages) {
   const base::ProgressJob job("Rapport opmaken (Typst)…");
-  const std::vector<ReportDirection> directions = report_directions(options.scope);
+  const std::vector<pdf::ReportDirection> directions = report_directions(options.scope);
   pdf::ReportContent content;
   if (directions.empty()) {
     content = register_content(project, selection, options);
