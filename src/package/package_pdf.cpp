@@ -146,14 +146,18 @@ pdf::ReportContent register_content(const store::Project& project, const Package
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const RegisterEntry& entry = entries[i];
     const gedcom::Node& person = *entry.person;
-    const std::vector<std::string> notes = options.notes ? pdf::notes_of(records, person) : std::vector<std::string>();
-    app::json dict = pdf::person_dict(entry.name.given, entry.name.surname,
-                                      pdf::date_place_text(gedcom::event_summary(person, "BIRT")),
-                                      pdf::date_place_text(gedcom::event_summary(person, "DEAT")), notes,
-                                      std::to_string(i + 1), family_texts(records, selection, person));
-    if (selection.private_xrefs.contains(person.xref.view())) dict["birth"] = base::tr("levend — gegevens afgeschermd");
-    if (const std::string suffix = gedcom::name_suffix(person); !suffix.empty()) dict["suffix"] = suffix;
-    persons.push_back(std::move(dict));
+    const bool shielded = selection.private_xrefs.contains(person.xref.view());
+    const pdf::ChartPerson listed{
+        .given = entry.name.given,
+        .surname = entry.name.surname,
+        .suffix = gedcom::name_suffix(person),
+        .birth = shielded ? base::tr("levend — gegevens afgeschermd")
+                          : pdf::date_place_text(gedcom::event_summary(person, "BIRT")),
+        .death = pdf::date_place_text(gedcom::event_summary(person, "DEAT")),
+        .notes = options.notes ? pdf::notes_of(records, person) : std::vector<std::string>(),
+        .photo = std::nullopt,
+    };
+    persons.push_back(pdf::person_dict(listed, std::to_string(i + 1), family_texts(records, selection, person)));
   }
   const std::string count = std::to_string(persons.size());
   app::json section = app::json::object();

@@ -298,10 +298,23 @@ TEST(AncestorCharts, FanSectorsTakeTheirShareAndTheHueOfTheirBranch) {
 }
 
 TEST(ReportEntries, PersonDictKeepsItsKeysInOrder) {
-  EXPECT_EQ(person_dict("Jan", "Smit", "1900", "", {"n1"}, "4", {}).dump(),
+  ChartPerson jan{.given = "Jan",
+                  .surname = "Smit",
+                  .suffix = "",
+                  .birth = "1900",
+                  .death = "",
+                  .notes = {"n1"},
+                  .photo = "data:image/jpeg;base64,AA=="};
+  EXPECT_EQ(person_dict(jan, "4", {}).dump(),
             R"({"number":"4","given":"Jan","surname":"Smit","birth":"1900","death":"","notes":["n1"]})");
-  EXPECT_EQ(person_dict("Jan", "Smit", "", "", {}, "1", {{"parents", "P"}, {"given", "Johannes"}}).dump(),
+  jan.birth.clear();
+  jan.notes.clear();
+  EXPECT_EQ(person_dict(jan, "1", {{"parents", "P"}, {"given", "Johannes"}}).dump(),
             R"({"number":"1","given":"Johannes","surname":"Smit","birth":"","death":"","notes":[],"parents":"P"})");
+  jan.suffix = "Jr.";
+  EXPECT_EQ(person_dict(jan, "2", {{"parents", "P"}}).dump(),
+            R"({"number":"2","given":"Jan","surname":"Smit","birth":"","death":"","notes":[],"parents":"P",)"
+            R"("suffix":"Jr."})");
 }
 
 TEST(ReportEntries, MarriageEntriesOfARange) {

@@ -258,7 +258,9 @@ TEST_F(ReportPdf, FailuresWriteNothing) {
   ReportContent content;
   content.title = "T";
   content.text = true;
-  content.generations.push_back({{"label", "L"}, {"persons", {person_dict("A", "B", "", "", {}, "1", {})}}});
+  const ChartPerson person{
+      .given = "A", .surname = "B", .suffix = "", .birth = "", .death = "", .notes = {}, .photo = {}};
+  content.generations.push_back({{"label", "L"}, {"persons", {person_dict(person, "1", {})}}});
   auto typeset = compile_report(tree, content, std::nullopt);
   ASSERT_FALSE(typeset.has_value());
   EXPECT_THAT(typeset.error(), StartsWith("typst: "));
