@@ -222,8 +222,12 @@ std::expected<CopiedMedia, std::string> copy_in_person_media(store::Project& pro
   // A historical document is never the picture that stands for a person.
   const bool primary = !has_own_photo(project.doc, owner) && kind != "HISTORICAL_DOCUMENT";
   CopiedMedia copied{.xref = {}, .file = store::relative_media_path(project, *target)};
-  copied.xref = gedcom::add_media_record(project.doc, owner, copied.file, form_for_extension(extension), shown, kind,
-                                         primary, std::nullopt);
+  copied.xref = gedcom::add_media_record(project.doc, {.owner = owner,
+                                                       .file = copied.file,
+                                                       .form = form_for_extension(extension),
+                                                       .title = shown,
+                                                       .kind = kind,
+                                                       .primary = primary});
   return copied;
 }
 

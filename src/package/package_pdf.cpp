@@ -118,18 +118,18 @@ std::expected<PackageDocument, std::string> named(std::expected<pdf::TypesetDocu
 }  // namespace
 
 pdf::ExportOptions package_report_options(const PackageOptions& options, const PackageSelection& selection,
-                                          ReportDirection direction) {
+                                          pdf::ReportDirection direction) {
   std::uint64_t generations = options.generations == 0 ? selection.depth : options.generations;
   generations = std::clamp<std::uint64_t>(generations, 1, kMaxPdfGenerations);
   const PdfPart& part = options.pdf_opts;
   return {.xref = options.xref,
-          .direction = direction == ReportDirection::Up ? "up" : "down",
+          .direction = direction,
           .generations = static_cast<std::uint32_t>(generations),
           .text = part.text,
           .chart = part.chart,
           .photos = part.photos,
           .notes = options.notes,
-          .page_mode = part.page_mode.empty() ? std::string("fit") : part.page_mode,
+          .page_mode = part.page_mode,
           .radial = part.radial,
           .map = part.map,
           .family_photos = part.family_photos,
@@ -146,14 +146,18 @@ pdf::ReportContent register_content(const store::Project& project, const Package
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const RegisterEntry& entry = entries[i];
     const gedcom::Node& person = *entry.person;
-    const std::vector<std::string> notes = options.notes ? pdf::notes_of(records, person) : std::vector<std::string>();
-    app::json dict = pdf::person_dict(entry.name.given, entry.name.surname,
-                                      pdf::date_place_text(gedcom::event_summary(person, "BIRT")),
-                                      pdf::date_place_text(gedcom::event_summary(person, "DEAT")), notes,
-                                      std::to_string(i + 1), family_texts(records, selection, person));
-    if (selection.private_xrefs.contains(person.xref.view())) dict["birth"] = base::tr("levend — gegevens afgeschermd");
-    if (const std::string suffix = gedcom::name_suffix(person); !suffix.empty()) dict["suffix"] = suffix;
-    persons.push_back(std::move(dict));
+    const bool shielded = selection.private_xrefs.contains(person.xref.view());
+    const pdf::ChartPerson listed{
+        .given = entry.name.given,
+        .surname = entry.name.surname,
+        .suffix = gedcom::name_suffix(person),
+        .birth = shielded ? base::tr("levend — gegevens afgeschermd")
+                          : pdf::date_place_text(gedcom::event_summary(person, "BIRT")),
+        .death = pdf::date_place_text(gedcom::event_summary(person, "DEAT")),
+        .notes = options.notes ? pdf::notes_of(records, person) : std::vector<std::string>(),
+        .photo = std::nullopt,
+    };
+    persons.push_back(pdf::person_dict(listed, std::to_string(i + 1), family_texts(records, selection, person)));
   }
   const std::string count = std::to_string(persons.size());
   app::json section = app::json::object();
@@ -173,7 +177,7 @@ std::expected<std::vector<PackageDocument>, std::string> build_package_pdf(
     const store::Project& project, const PackageSelection& selection, const PackageOptions& options,
     const std::optional<std::filesystem::path>& resource_folder, bool first_only) {
   std::vector<PackageDocument> documents;
-  const std::vector<ReportDirection> directions = report_directions(options.scope);
+  const std::vector<pdf::ReportDirection> directions = report_directions(options.scope);
   if (directions.empty()) {
     pdf::ReportContent content = register_content(project, selection, options);
     std::string title = content.title;
@@ -183,7 +187,7 @@ std::expected<std::vector<PackageDocument>, std::string> build_package_pdf(
     return documents;
   }
   const std::string root = display_name(project.doc.records, options.xref);
-  for (const ReportDirection direction : directions) {
+  for (const pdf::ReportDirection direction : directions) {
     auto document =
         named(pdf::build_report(project, package_report_options(options, selection, direction), resource_folder),
               report_title(direction, root));
@@ -198,7 +202,7 @@ std::expected<PackagePreviewDocument, std::string> package_preview_document(
     const store::Project& project, const PackageSelection& selection, const PackageOptions& options,
     const std::optional<std::filesystem::path>& resource_folder, std::size_t max_pages) {
   const base::ProgressJob job("Rapport opmaken (Typst)…");
-  const std::vector<ReportDirection> directions = report_directions(options.scope);
+  const std::vector<pdf::ReportDirection> directions = report_directions(options.scope);
   pdf::ReportContent content;
   if (directions.empty()) {
     content = register_content(project, selection, options);

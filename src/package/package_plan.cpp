@@ -142,13 +142,13 @@ class Planner {
         private_(tree.doc.records, positions_) {}
 
   std::expected<PlannedPackage, std::string> run() {
-    if (options_.scope != "all") {
+    if (options_.scope != PackageScope::All) {
       const gedcom::Node* root = options_.xref.empty() ? nullptr : index().find(options_.xref);
       if (root == nullptr || root->tag != "INDI") return std::unexpected(std::string(kNoRootPerson));
     }
-    if (auto chosen = choose_scope(); !chosen) return std::unexpected(std::move(chosen.error()));
-    if (options_.scope != "all") widen();
-    if (options_.living != "show") judge_living();
+    choose_scope();
+    if (options_.scope != PackageScope::All) widen();
+    if (options_.living != LivingChoice::Show) judge_living();
     choose_persons();
     choose_families();
     take_records();
@@ -200,31 +200,34 @@ class Planner {
     }
   }
 
-  std::expected<void, std::string> choose_scope() {
-    const std::string& scope = options_.scope;
+  void choose_scope() {
     const std::uint64_t limit = options_.generations - 1;  // 0 wraps: no limit
-    if (scope == "all") {
-      for (std::size_t i = 0; i < records_.size(); ++i) {
-        if (records_[i]->tag == "INDI") mark(scope_, i);
-      }
-    } else if (scope == "person") {
-      add(options_.xref);
-    } else if (scope == "family") {
-      add(options_.xref);
-      for (StepFunction step : {&parents_of, &siblings_of, &spouses_of, &children_of}) {
-        add_all(step(index(), options_.xref));
-      }
-    } else if (scope == "ancestors") {
-      add_walk(&parents_of, limit);
-    } else if (scope == "descendants") {
-      add_walk(&children_of, limit);
-    } else if (scope == "both") {
-      add_walk(&parents_of, limit);
-      add_walk(&children_of, limit);
-    } else {
-      return std::unexpected(std::string(kUnknownChoice) + scope);
+    switch (options_.scope) {
+      case PackageScope::All:
+        for (std::size_t i = 0; i < records_.size(); ++i) {
+          if (records_[i]->tag == "INDI") mark(scope_, i);
+        }
+        break;
+      case PackageScope::Person:
+        add(options_.xref);
+        break;
+      case PackageScope::Family:
+        add(options_.xref);
+        for (StepFunction step : {&parents_of, &siblings_of, &spouses_of, &children_of}) {
+          add_all(step(index(), options_.xref));
+        }
+        break;
+      case PackageScope::Ancestors:
+        add_walk(&parents_of, limit);
+        break;
+      case PackageScope::Descendants:
+        add_walk(&children_of, limit);
+        break;
+      case PackageScope::Both:
+        add_walk(&parents_of, limit);
+        add_walk(&children_of, limit);
+        break;
     }
-    return {};
   }
 
   // Siblings of the scope, then partners of the scope and those siblings.
@@ -238,7 +241,7 @@ class Planner {
 
   void judge_living() {
     const std::int32_t year = current_year();
-    const bool omit = options_.living == "omit";
+    const bool omit = options_.living == LivingChoice::Omit;
     // Completed, the index only reads, and the pieces may share it.
     const gedcom::RecordIndex& records = index();
     records.complete();
@@ -389,9 +392,9 @@ class Planner {
 
   void follow_references() {
     std::vector<std::uint64_t> stack = targets_of_exported();
-    if (options_.scope == "all") {
+    if (options_.scope == PackageScope::All) {
       const XrefMarks shielded =
-          options_.living == "show" ? XrefMarks(records_, positions_) : shielded_notes_and_sources();
+          options_.living == LivingChoice::Show ? XrefMarks(records_, positions_) : shielded_notes_and_sources();
       for (std::size_t i = 0; i < records_.size(); ++i) {
         const gedcom::Record& record = records_[i];
         const std::string_view tag = record->tag;
@@ -452,7 +455,7 @@ class Planner {
     plan.project.doc = plan.doc;
     plan.project.path = tree_.path;
     plan.selection = std::move(selection_);
-    plan.media = select_package_media(plan.project, options_, package_file_names(plan.project, options_));
+    plan.media = select_package_media(plan.project, options_, package_file_names(plan.project, options_).in_order());
     return plan;
   }
 

@@ -131,7 +131,7 @@ std::vector<app::json> generation_sections(std::vector<std::vector<app::json>> l
 }
 
 std::expected<ReportContent, std::string> report_content(const store::Project& project, const ExportOptions& options) {
-  const bool up = options.direction == "up";
+  const bool up = options.direction == ReportDirection::Up;
   if (up && options.generations > kMaxAncestorGenerations) {
     return std::unexpected(std::string(kTooManyAncestorGenerations));
   }
