@@ -12,7 +12,7 @@ auto* find_with_tag(Records& records, std::string_view xref, std::string_view ta
   return record != nullptr && (*record)->tag == tag ? record : nullptr;
 }
 
-std::optional<std::string> role_of(const Node& family, std::string_view tag) {
+std::optional<std::string> partner_in_role(const Node& family, std::string_view tag) {
   const Node* line = family.child(tag);
   if (line == nullptr) return std::nullopt;
   return std::string(line->value.view());
@@ -34,8 +34,8 @@ const Record* find_family(const std::vector<Record>& records, std::string_view x
   return find_with_tag(records, xref, "FAM");
 }
 
-std::optional<std::string> husband_of(const Node& family) { return role_of(family, "HUSB"); }
-std::optional<std::string> wife_of(const Node& family) { return role_of(family, "WIFE"); }
+std::optional<std::string> husband_of(const Node& family) { return partner_in_role(family, "HUSB"); }
+std::optional<std::string> wife_of(const Node& family) { return partner_in_role(family, "WIFE"); }
 
 std::string sex_of(const Node& person) { return std::string(person.child_value("SEX")); }
 

@@ -84,9 +84,9 @@ void put_spouse(const Find& find, std::string_view family_view, std::string_view
   if (person) add_link(find, *person, "FAMS", family);
 }
 
-Node new_family(std::string xref) {
+Node new_family(std::string_view xref) {
   Node family(0, "FAM");
-  family.xref = std::move(xref);
+  family.xref = xref;
   return family;
 }
 

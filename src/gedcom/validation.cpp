@@ -8,6 +8,7 @@
 #include <thread>
 #include <utility>
 
+#include "base/ascii_case.hpp"
 #include "base/parallel_ranges.hpp"
 #include "base/utf8.hpp"
 #include "gedcom/cleanup.hpp"
@@ -33,7 +34,7 @@ constexpr std::string_view kAbsolutePath = "foto met een absoluut pad buiten de 
 constexpr std::size_t kLabelLength = 80;
 
 // Records checked by one thread at least: fewer are checked faster on one.
-constexpr std::size_t kRecordsPerPiece = 8192;
+constexpr std::size_t kRecordsPerCheck = 8192;
 
 // A longer life than this is more likely a wrong date than a real age.
 constexpr std::int64_t kMaxAge = 110;
@@ -209,12 +210,10 @@ void report_unused_records(const RecordIndex& index, const std::vector<std::stri
   }
 }
 
-bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
 // Judged by the form of the text alone: a drive letter with a separator, a
 // network share, a root path or a file URL. "C:foto.jpg" is drive-relative.
 bool is_absolute_media_path(std::string_view path) {
-  if (path.size() >= 3 && is_ascii_letter(path[0]) && path[1] == ':' && (path[2] == '/' || path[2] == '\\')) {
+  if (path.size() >= 3 && base::is_ascii_letter(path[0]) && path[1] == ':' && (path[2] == '/' || path[2] == '\\')) {
     return true;
   }
   return path.starts_with("\\\\") || path.starts_with('/') || (path.size() >= 5 && path.starts_with("file:"));
@@ -272,7 +271,7 @@ std::vector<Issue> check_document(const Document& document, const RecordIndex& i
   index.complete();  // shared by the threads below, which only read it
   std::vector<std::pair<std::string, std::string>> duplicates;
   std::vector<std::string> unused;
-  std::vector<Found> pieces(base::piece_count(document.records.size(), kRecordsPerPiece));
+  std::vector<Found> pieces(base::piece_count(document.records.size(), kRecordsPerCheck));
   {
     std::jthread duplicate_search([&] { duplicates = find_duplicate_families(document); });
     std::jthread unused_search([&] { unused = find_unused_records(document); });
@@ -280,7 +279,7 @@ std::vector<Issue> check_document(const Document& document, const RecordIndex& i
     // carries it makes a pointer good, as a set of all xrefs would.
     const auto known = [&](std::string_view xref) { return index.find(xref) != nullptr; };
     base::parallel_ranges(
-        document.records.size(), kRecordsPerPiece, [&](std::size_t piece, std::size_t begin, std::size_t end) {
+        document.records.size(), kRecordsPerCheck, [&](std::size_t piece, std::size_t begin, std::size_t end) {
           Found& found = pieces[piece];
           for (std::size_t i = begin; i < end; ++i) {
             const Node& record = *document.records[i];

@@ -106,15 +106,15 @@ struct Exported {
 
 constexpr std::uint64_t kLastKey = std::numeric_limits<std::uint64_t>::max();
 // Enough records that a thread's start is worth it.
-constexpr std::size_t kRecordsPerPiece = 8192;
+constexpr std::size_t kRecordsPerLookup = 8192;
 
 // What add(i, list) appends for each i below `count`, in the order of i. The
 // items are shared out over several threads, each with a list of its own, so
 // `add` must only read what they share.
 template <class Item, class Add>
 std::vector<Item> gathered(std::size_t count, Add add) {
-  std::vector<std::vector<Item>> found(base::piece_count(count, kRecordsPerPiece));
-  base::parallel_ranges(count, kRecordsPerPiece, [&](std::size_t piece, std::size_t begin, std::size_t end) {
+  std::vector<std::vector<Item>> found(base::piece_count(count, kRecordsPerLookup));
+  base::parallel_ranges(count, kRecordsPerLookup, [&](std::size_t piece, std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) add(i, found[piece]);
   });
   std::vector<Item> all;
