@@ -184,7 +184,8 @@ Done write_pdf(Generated& out, const std::vector<std::string>& names, const Plan
   if (!documents) return std::unexpected(std::move(documents.error()));
   for (std::size_t i = 0; i < documents->size(); ++i) {
     PackageDocument& document = (*documents)[i];
-    std::string name = i < names.size() ? names[i] : std::move(document.file_name);
+    std::string name = std::move(document.file_name);
+    if (i < names.size()) name = names[i];
     if (auto put = out.put(std::move(name), pdf::encode_pdf(document.document)); !put) return put;
   }
   return {};
