@@ -25,8 +25,8 @@
 #include "bench_records.hpp"
 #include "commands/command_table.hpp"
 #include "gedcom/document.hpp"
+#include "gedcom/family_walks.hpp"
 #include "gedcom/record_index.hpp"
-#include "letters/kin.hpp"
 #include "store/project.hpp"
 
 namespace virelda::app {
@@ -78,7 +78,8 @@ json heaviest_pair(const gedcom::Document& document) {
   for (auto it = document.records.rbegin(); it != document.records.rend() && sizes.size() < 1000; ++it) {
     const gedcom::Node& record = it->get();
     if (record.tag != "INDI" || record.child("FAMC") == nullptr) continue;
-    sizes.emplace_back(letters::ancestor_map(records, record.xref.view()).size(), record.xref.str());
+    sizes.emplace_back(gedcom::walk_relatives(records, record.xref.view(), gedcom::Kin::Parents).size(),
+                       record.xref.str());
   }
   std::ranges::sort(sizes, std::greater<>());
   if (sizes.size() < 2) {
