@@ -7,16 +7,21 @@
 
 namespace virelda::gedcom {
 
-namespace {
+LinkedFamilies::iterator& LinkedFamilies::iterator::operator++() {
+  ++line_;
+  settle();
+  return *this;
+}
 
-// The families named by the person's lines with this tag, in line order.
-template <class Visit>
-void for_each_family(const RecordIndex& records, const Node& person, std::string_view tag, const Visit& visit) {
-  for (const Node& line : person.children) {
-    if (line.tag != tag) continue;
-    if (const Node* family = records.find_family(line.value.view())) visit(*family);
+void LinkedFamilies::iterator::settle() {
+  for (family_ = nullptr; line_ != end_; ++line_) {
+    if (line_->tag != tag_) continue;
+    family_ = records_->find_family(line_->value.view());
+    if (family_ != nullptr) return;
   }
 }
+
+namespace {
 
 void append_parents(const Node& family, std::vector<std::string_view>& out,
                     std::optional<std::string_view> left_out = std::nullopt) {
@@ -62,18 +67,6 @@ std::vector<std::string_view> children_in(const Node& family) {
   return children;
 }
 
-std::vector<const Node*> parent_families(const RecordIndex& records, const Node& person) {
-  std::vector<const Node*> families;
-  for_each_family(records, person, "FAMC", [&](const Node& family) { families.push_back(&family); });
-  return families;
-}
-
-std::vector<const Node*> own_families(const RecordIndex& records, const Node& person) {
-  std::vector<const Node*> families;
-  for_each_family(records, person, "FAMS", [&](const Node& family) { families.push_back(&family); });
-  return families;
-}
-
 const Node* birth_family(const RecordIndex& records, const Node& person) {
   const Node* first = nullptr;
   for (const Node& line : person.children) {
@@ -97,26 +90,26 @@ void append_relatives(const RecordIndex& records, std::string_view xref, Kin kin
   if (person == nullptr) return;
   switch (kin) {
     case Kin::Parents:
-      for_each_family(records, *person, "FAMC", [&](const Node& family) { append_parents(family, out); });
+      for (const Node* family : parent_families(records, *person)) append_parents(*family, out);
       break;
     case Kin::BirthParents:
       if (const Node* family = birth_family(records, *person)) append_parents(*family, out);
       break;
     case Kin::Partners:
-      for_each_family(records, *person, "FAMS", [&](const Node& family) { append_parents(family, out, xref); });
+      for (const Node* family : own_families(records, *person)) append_parents(*family, out, xref);
       break;
     case Kin::Children:
-      for_each_family(records, *person, "FAMS", [&](const Node& family) { append_children(family, out); });
+      for (const Node* family : own_families(records, *person)) append_children(*family, out);
       break;
     case Kin::Siblings:
-      for_each_family(records, *person, "FAMC", [&](const Node& family) { append_children(family, out, xref); });
+      for (const Node* family : parent_families(records, *person)) append_children(*family, out, xref);
       break;
     case Kin::Family:
-      for (std::string_view tag : {"FAMS", "FAMC"}) {
-        for_each_family(records, *person, tag, [&](const Node& family) {
-          append_parents(family, out);
-          append_children(family, out);
-        });
+      for (const LinkedFamilies& families : {own_families(records, *person), parent_families(records, *person)}) {
+        for (const Node* family : families) {
+          append_parents(*family, out);
+          append_children(*family, out);
+        }
       }
       break;
   }

@@ -22,6 +22,7 @@
 // The xrefs handed out are views into the tree the index borrows (the start
 // of a walk is the view it was given), which must outlive them.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -50,10 +51,62 @@ struct Couple {
 // Every CHIL value of the family, in line order.
 [[nodiscard]] std::vector<std::string_view> children_in(const Node& family);
 
+// The families that a person's lines with one tag name, in line order, each
+// looked up as a loop reaches it: no list is made, as a check of every person
+// of a large tree would otherwise allocate one per person.
+class LinkedFamilies {
+ public:
+  class iterator {
+   public:
+    using value_type = const Node*;
+    using difference_type = std::ptrdiff_t;
+
+    iterator() = default;
+    [[nodiscard]] const Node* operator*() const { return family_; }
+    iterator& operator++();
+    iterator operator++(int) {
+      iterator before = *this;
+      ++*this;
+      return before;
+    }
+    friend bool operator==(const iterator& a, const iterator& b) { return a.line_ == b.line_; }
+
+   private:
+    friend class LinkedFamilies;
+    iterator(const LinkedFamilies& links, const Node* line)
+        : records_(links.records_), tag_(links.tag_), line_(line), end_(links.end_) {
+      settle();
+    }
+    // Stays on the first line from here on that names a family.
+    void settle();
+
+    const RecordIndex* records_ = nullptr;
+    std::string_view tag_;
+    const Node* line_ = nullptr;
+    const Node* end_ = nullptr;
+    const Node* family_ = nullptr;
+  };
+
+  LinkedFamilies(const RecordIndex& records, const Node& person, std::string_view tag)
+      : records_(&records), tag_(tag), begin_(person.children.data()), end_(begin_ + person.children.size()) {}
+  [[nodiscard]] iterator begin() const { return {*this, begin_}; }
+  [[nodiscard]] iterator end() const { return {*this, end_}; }
+
+ private:
+  const RecordIndex* records_;
+  std::string_view tag_;
+  const Node* begin_;
+  const Node* end_;
+};
+
 // The families the person is a child in (its FAMC lines) or a partner in (its
-// FAMS lines), in line order.
-[[nodiscard]] std::vector<const Node*> parent_families(const RecordIndex& records, const Node& person);
-[[nodiscard]] std::vector<const Node*> own_families(const RecordIndex& records, const Node& person);
+// FAMS lines).
+[[nodiscard]] inline LinkedFamilies parent_families(const RecordIndex& records, const Node& person) {
+  return {records, person, "FAMC"};
+}
+[[nodiscard]] inline LinkedFamilies own_families(const RecordIndex& records, const Node& person) {
+  return {records, person, "FAMS"};
+}
 // The one parent family of a single-line view, by the rule above; nullptr
 // when the person has no parent family.
 [[nodiscard]] const Node* birth_family(const RecordIndex& records, const Node& person);
