@@ -76,6 +76,7 @@ void to_json(json& j, const ParentFamily& family) {
   j["father"] = or_null(family.father);
   j["mother"] = or_null(family.mother);
   j["siblings"] = family.siblings;
+  j["birth"] = family.birth;
 }
 
 void to_json(json& j, const SpouseFamily& family) {
@@ -151,11 +152,12 @@ std::vector<MediaItem> media_items(const store::Project& project, const gedcom::
 std::vector<ParentFamily> parent_families(const store::Project& project, const gedcom::RecordIndex& records,
                                           const gedcom::Node& person) {
   std::vector<ParentFamily> families;
+  const Node* birth = gedcom::birth_family(records, person);
   for (const Node* family : gedcom::parent_families(records, person)) {
     const gedcom::Couple couple = gedcom::couple_of(*family);
     families.push_back({family->xref.str(), row_of(project, records, couple.husband),
                         row_of(project, records, couple.wife),
-                        child_rows(project, records, *family, person.xref.view())});
+                        child_rows(project, records, *family, person.xref.view()), family == birth});
   }
   return families;
 }
