@@ -15,6 +15,7 @@
 #include "gedcom/date.hpp"
 #include "gedcom/duplicate_families.hpp"
 #include "gedcom/events.hpp"
+#include "gedcom/family_walks.hpp"
 #include "gedcom/record_index.hpp"
 
 namespace virelda::gedcom {
@@ -115,14 +116,11 @@ void check_missing_sex(const Node& person, std::string_view xref, std::vector<Is
 void check_parent_ages(const Node& person, Year born, const RecordIndex& index, std::string_view xref,
                        std::vector<Issue>& issues) {
   if (!born) return;
-  for (const Node& famc : person.children) {
-    if (famc.tag != "FAMC") continue;
-    const Node* family = index.find(famc.value.view(), "FAM");
-    if (family == nullptr) continue;
-    for (const auto& [role_tag, role] : {std::pair{"HUSB", "vader"}, std::pair{"WIFE", "moeder"}}) {
-      const Node* role_line = family->child(role_tag);
-      if (role_line == nullptr) continue;
-      const Node* parent = index.find(role_line->value.view(), "INDI");
+  for (const Node* family : parent_families(index, person)) {
+    const Couple couple = couple_of(*family);
+    for (const auto& [parent_xref, role] : {std::pair{couple.husband, "vader"}, std::pair{couple.wife, "moeder"}}) {
+      if (!parent_xref) continue;
+      const Node* parent = index.find_person(*parent_xref);
       if (parent == nullptr || parent->children.empty()) continue;
       const Year parent_born = birth_year(*parent);
       if (!parent_born) continue;

@@ -12,9 +12,9 @@
 #include "base/utf8.hpp"
 #include "gedcom/date.hpp"
 #include "gedcom/events.hpp"
+#include "gedcom/family_walks.hpp"
 #include "gedcom/person.hpp"
 #include "gedcom/record_index.hpp"
-#include "package/relatives_walk.hpp"
 #include "pdf/chart_tree.hpp"
 #include "pdf/report_builder.hpp"
 #include "pdf/report_preview.hpp"
@@ -86,22 +86,20 @@ pdf::EntryExtras family_texts(const gedcom::RecordIndex& records, const PackageS
   const std::string_view own = person.xref.view();
   std::vector<std::string> marriages;
   std::vector<std::string> children;
-  for (const std::string& family_xref : person.child_values("FAMS")) {
-    const gedcom::Node* family = record_of(records, family_xref, "FAM");
-    if (family == nullptr) continue;
-    const std::optional<std::string> partner = pdf::partner_xref(*family, own);
+  for (const gedcom::Node* family : gedcom::own_families(records, person)) {
+    const std::optional<std::string_view> partner = gedcom::partner_in(*family, own);
     std::string partner_name = partner ? listed_person(records, *partner) : std::string();
     if (partner_name.empty())
       partner_name = pdf::missing_partner_label(selection.partners_left_out.contains(family->xref.view()));
     marriages.push_back(
         pdf::marriage_item(std::move(partner_name), pdf::date_place_text(gedcom::event_summary(*family, "MARR"))));
-    for (const std::string& child_xref : family->child_values("CHIL")) {
+    for (std::string_view child_xref : gedcom::children_in(*family)) {
       const gedcom::Node* child = record_of(records, child_xref, "INDI");
       if (child != nullptr) children.push_back(child_name(*child));
     }
   }
   std::vector<std::string> parents;
-  for (const std::string& parent : parents_of(records, own)) {
+  for (std::string_view parent : gedcom::relatives(records, own, gedcom::Kin::Parents)) {
     if (std::string name = listed_person(records, parent); !name.empty()) parents.push_back(std::move(name));
   }
   return {{"marriage", joined(marriages, pdf::kMarriageSeparator)},

@@ -5,11 +5,11 @@
 #include <utility>
 
 #include "base/parallel_ranges.hpp"
+#include "gedcom/family_walks.hpp"
 #include "gedcom/record_index.hpp"
 #include "package/exported_records.hpp"
 #include "package/file_names.hpp"
 #include "package/living_persons.hpp"
-#include "package/relatives_walk.hpp"
 #include "store/clock.hpp"
 
 namespace virelda::package {
@@ -22,14 +22,6 @@ constexpr std::string_view kUnionEvents[] = {"MARR", "MARB", "MARC", "MARL", "MA
 // The year of today in UTC; a clock before 1970 counts as 1970.
 std::int32_t current_year() {
   return static_cast<std::int32_t>(store::utc_time(store::unix_seconds(store::now())).year);
-}
-
-// The value of the record's first line with this tag; empty for a line
-// without value, none without a line.
-std::optional<std::string_view> first_value(const gedcom::Node& record, std::string_view tag) {
-  const gedcom::Node* line = record.child(tag);
-  if (line == nullptr) return std::nullopt;
-  return line->value.view();
 }
 
 bool has_notes(const gedcom::Node& node) {
@@ -189,12 +181,13 @@ class Planner {
 
   void add(std::string_view xref) { scope_.insert(xref); }
 
-  void add_all(const std::vector<std::string>& xrefs) {
-    for (const std::string& xref : xrefs) add(xref);
+  void add_relatives(std::string_view xref, gedcom::Kin kin) {
+    for (std::string_view relative : gedcom::relatives(index(), xref, kin)) add(relative);
   }
 
-  void add_walk(StepFunction step, std::uint64_t limit) {
-    for (const Reached& reached : walk_relatives(index(), options_.xref, limit, step)) {
+  void add_walk(gedcom::Kin kin, std::uint64_t limit) {
+    const gedcom::Walk walk = gedcom::walk_relatives(index(), options_.xref, kin, limit);
+    for (const gedcom::Reached& reached : walk.reached()) {
       selection_.depth = std::max(selection_.depth, reached.generation + 1);
       add(reached.xref);
     }
@@ -213,29 +206,28 @@ class Planner {
         break;
       case PackageScope::Family:
         add(options_.xref);
-        for (StepFunction step : {&parents_of, &siblings_of, &spouses_of, &children_of}) {
-          add_all(step(index(), options_.xref));
-        }
+        add_relatives(options_.xref, gedcom::Kin::Family);
         break;
       case PackageScope::Ancestors:
-        add_walk(&parents_of, limit);
+        add_walk(gedcom::Kin::Parents, limit);
         break;
       case PackageScope::Descendants:
-        add_walk(&children_of, limit);
+        add_walk(gedcom::Kin::Children, limit);
         break;
       case PackageScope::Both:
-        add_walk(&parents_of, limit);
-        add_walk(&children_of, limit);
+        add_walk(gedcom::Kin::Parents, limit);
+        add_walk(gedcom::Kin::Children, limit);
         break;
     }
   }
 
   // Siblings of the scope, then partners of the scope and those siblings.
   void widen() {
-    for (auto [wanted, step] : {std::pair{options_.siblings, &siblings_of}, std::pair{options_.spouses, &spouses_of}}) {
+    for (auto [wanted, kin] :
+         {std::pair{options_.siblings, gedcom::Kin::Siblings}, std::pair{options_.spouses, gedcom::Kin::Partners}}) {
       if (!wanted) continue;
       const std::vector<std::string_view> members = scope_.members();
-      for (std::string_view member : members) add_all(step(index(), member));
+      for (std::string_view member : members) add_relatives(member, kin);
     }
   }
 
@@ -284,12 +276,12 @@ class Planner {
     std::size_t children = 0;
     std::size_t left_out = 0;  // members that stay behind
     bool union_event = false;
-    for (std::string_view role : {"HUSB", "WIFE"}) {
-      const auto value = first_value(record, role);
-      if (!value) continue;
-      if (persons_.contains(*value))
+    const gedcom::Couple couple = gedcom::couple_of(record);
+    for (const std::optional<std::string_view>& partner : {couple.husband, couple.wife}) {
+      if (!partner) continue;
+      if (persons_.contains(*partner))
         ++partners;
-      else if (is_person(*value))
+      else if (is_person(*partner))
         ++left_out;
     }
     for (const gedcom::Node& line : record.children) {
@@ -314,10 +306,8 @@ class Planner {
   // The family of a shielded partner: the first HUSB decides, else the first WIFE.
   [[nodiscard]] bool family_of(const gedcom::Node& family, const XrefMarks& persons) const {
     if (persons.empty()) return false;
-    const auto husband = first_value(family, "HUSB");
-    if (husband && persons.contains(*husband)) return true;
-    const auto wife = first_value(family, "WIFE");
-    return wife && persons.contains(*wife);
+    const gedcom::Couple couple = gedcom::couple_of(family);
+    return (couple.husband && persons.contains(*couple.husband)) || (couple.wife && persons.contains(*couple.wife));
   }
 
   void take_records() {

@@ -107,6 +107,8 @@ export interface ParentFamily {
   father: PersonRow | null;
   mother: PersonRow | null;
   siblings: PersonRow[];
+  /** The family a single line of parents shows (the birth family), as in the tree and the kwartierstaat. */
+  birth: boolean;
 }
 
 export interface SpouseFamily {
