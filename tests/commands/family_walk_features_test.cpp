@@ -67,7 +67,7 @@ std::string map_persons(app::AppState& state) {
 // The package lists its persons in the tree's order, here that of the walk.
 std::string package_persons(app::AppState& state) {
   package::PackageOptions options;
-  options.scope = "ancestors";
+  options.scope = package::PackageScope::Ancestors;
   options.xref = "@KIND@";
   auto plan = package::plan_package(*state.open_project, options);
   EXPECT_TRUE(plan.has_value());
@@ -94,7 +94,7 @@ std::string tree_chart(app::AppState& state) {
 std::string kwartierstaat(app::AppState& state) {
   pdf::ExportOptions options;
   options.xref = "@KIND@";
-  options.direction = "up";
+  options.direction = pdf::ReportDirection::Up;
   options.generations = 9;
   options.text = true;
   options.map = true;
