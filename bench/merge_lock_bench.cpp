@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -38,13 +39,13 @@ struct StatusCalls {
   std::size_t count = 0;
 };
 
-// Runs `command` on a thread of its own and calls `get_status` until it ends.
-StatusCalls status_while(app::AppState& state, std::string_view command, const json& args) {
+// Runs `work` on a thread of its own and calls `get_status` until it ends.
+StatusCalls status_while(app::AppState& state, const std::function<void()>& work) {
   std::atomic<bool> done{false};
   std::exception_ptr failure;
   std::thread worker([&] {
     try {
-      benchmark::DoNotOptimize(call(state, command, args));
+      work();
     } catch (...) {
       failure = std::current_exception();
     }
@@ -64,6 +65,10 @@ StatusCalls status_while(app::AppState& state, std::string_view command, const j
   return calls;
 }
 
+StatusCalls status_while(app::AppState& state, std::string_view command, const json& args) {
+  return status_while(state, [&] { benchmark::DoNotOptimize(call(state, command, args)); });
+}
+
 // The longest wait of all iterations, and the calls per iteration.
 void report(benchmark::State& state, const StatusCalls& all) {
   state.counters["status_max_ms"] = all.longest_ms;
@@ -74,6 +79,16 @@ void report(benchmark::State& state, const StatusCalls& all) {
 void add(StatusCalls& all, const StatusCalls& one) {
   all.longest_ms = std::max(all.longest_ms, one.longest_ms);
   all.count += one.count;
+}
+
+// The same calls while the other thread only sleeps for a second: the waits
+// the machine itself causes, below which no figure can go.
+void BM_StatusWhileIdle(benchmark::State& state) {
+  app::AppState app;
+  open_mine(app);
+  StatusCalls all;
+  for (auto _ : state) add(all, status_while(app, [] { std::this_thread::sleep_for(std::chrono::seconds(1)); }));
+  report(state, all);
 }
 
 void BM_StatusDuringPreview(benchmark::State& state) {
@@ -115,6 +130,7 @@ void BM_StatusDuringApply(benchmark::State& state) {
   report(state, all);
 }
 
+BENCHMARK(BM_StatusWhileIdle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_StatusDuringPreview)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_StatusDuringResolve)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_StatusDuringReport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -7,7 +7,6 @@
 #include <span>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -293,12 +292,10 @@ void apply_person_changes(gedcom::RecordBatch& edits, const MergeSession& sessio
   }
 }
 
-// Copies the kept photos and answers their change ids. The photo copying
-// takes them by change id and logs one line for each, "+ " for a copy and
-// "! " for a photo it could not copy; a photo counts as taken over only when
-// its line says so.
-std::unordered_set<std::string_view> copy_photos(store::Project& project, const MergeSession& session,
-                                                 MergeWork& work) {
+// Copies the kept photos. The photo copying takes them by change id and logs
+// one line for each, "+ " for a copy and "! " for a photo it could not copy;
+// a photo counts as taken over only when its line says so.
+void copy_photos(store::Project& project, const MergeSession& session, MergeWork& work) {
   std::vector<std::string_view> photos;
   for (const auto& entry : session.side.media)
     if (work.chosen.contains(entry.first)) photos.push_back(entry.first);
@@ -308,24 +305,6 @@ std::unordered_set<std::string_view> copy_photos(store::Project& project, const 
   if (photo_lines.size() == photos.size())
     for (std::size_t i = 0; i < photos.size(); ++i)
       if (photo_lines[i].starts_with("+ ")) work.taken.insert(std::string(photos[i]));
-  return {photos.begin(), photos.end()};
-}
-
-// A line for each kept change that was not carried out and has no line of its
-// own yet. A missing photo file is not carried out by nature: the report
-// lists it.
-void name_changes_left(const MergeSession& session, MergeWork& work,
-                       const std::unordered_set<std::string_view>& photos_logged) {
-  const auto name_left = [&](std::string_view owner, std::string_view label, std::span<const MergeChange> changes) {
-    for (const MergeChange& change : changes) {
-      if (!work.chosen.contains(change.id) || work.taken.contains(change.id) || photos_logged.contains(change.id) ||
-          action_piece(owner, change.id).starts_with("MISS:"))
-        continue;
-      work.result.lines.push_back(fmt::format("! {} — {}: niet overgenomen", label, change.label));
-    }
-  };
-  for (const MergePerson& person : session.findings.persons) name_left(person.id, person.label, person.changes);
-  for (const MergeFamily& family : session.findings.families) name_left(family.id, family.label, family.changes);
 }
 
 void drop_dangling_pointers_of(gedcom::Document& doc, std::span<const CreatedPerson> created) {
@@ -377,33 +356,60 @@ ChangeIds retained_changes(const MergeSession& session, const ChangeIds& selecte
   return chosen;
 }
 
-void finish_merge(store::Project& project, const MergeSession& session, MergeWork& work, gedcom::RecordBatch& edits) {
-  apply_person_changes(edits, session, work);
-  edits.finish();
-  const std::unordered_set<std::string_view> photos_logged = copy_photos(project, session, work);
-  name_changes_left(session, work, photos_logged);
-  write_merge_report(project, session, work.taken, work.result);
-}
-
-MergeApplyResult apply_merge(store::Project& project, const MergeSession& session, const ChangeIds& selected) {
+MergeWork start_merge(const MergeSession& session, const ChangeIds& selected) {
   MergeWork work;
-  std::optional<base::ProgressJob> job(std::in_place, "Wijzigingen toepassen…");
   work.chosen = retained_changes(session, selected);
   work.result.skipped_dependency = selected.size() - work.chosen.size();
-  if (auto copy = store::write_side_copy(project, store::kBeforeMerge)) work.result.snapshot = base::path_text(*copy);
+  return work;
+}
 
-  // From here on one undo takes the whole merge back; a failure midway puts
-  // the tree back as it was.
-  app::EditStep step(project);
-  gedcom::RecordBatch edits(project.doc);
+void write_copy_before_merge(const store::Project& tree, MergeWork& work) {
+  if (auto copy = store::write_side_copy(tree, store::kBeforeMerge)) work.result.snapshot = base::path_text(*copy);
+}
+
+void draft_merge(const store::Project& tree, const MergeSession& session, MergeWork& work) {
+  const base::ProgressJob job("Wijzigingen toepassen…");
+  work.merged = tree.doc;
+  gedcom::RecordBatch edits(work.merged);
   const std::vector<CreatedPerson> created = create_persons(edits, session, work);
   add_notes(edits, session, created);
   apply_families(edits, session, work);
-  job.reset();
+  apply_person_changes(edits, session, work);
+  edits.finish();
+  drop_dangling_pointers_of(work.merged, created);
+}
 
-  finish_merge(project, session, work, edits);
-  drop_dangling_pointers_of(project.doc, created);
+void commit_merge(store::Project& project, const MergeSession& session, MergeWork& work) {
+  // From here on one undo takes the whole merge back; a failure midway puts
+  // the tree back as it was.
+  app::EditStep step(project);
+  project.doc = std::move(work.merged);
+  copy_photos(project, session, work);
   step.commit();
+}
+
+void name_changes_left(const MergeSession& session, MergeWork& work) {
+  const auto name_left = [&](std::string_view owner, std::string_view label, std::span<const MergeChange> changes) {
+    for (const MergeChange& change : changes) {
+      // A photo has its line from the photo copying; a missing photo file is
+      // not carried out by nature: the report lists it.
+      if (!work.chosen.contains(change.id) || work.taken.contains(change.id) ||
+          session.side.media.contains(change.id) || action_piece(owner, change.id).starts_with("MISS:"))
+        continue;
+      work.result.lines.push_back(fmt::format("! {} — {}: niet overgenomen", label, change.label));
+    }
+  };
+  for (const MergePerson& person : session.findings.persons) name_left(person.id, person.label, person.changes);
+  for (const MergeFamily& family : session.findings.families) name_left(family.id, family.label, family.changes);
+}
+
+MergeApplyResult apply_merge(store::Project& project, const MergeSession& session, const ChangeIds& selected) {
+  MergeWork work = start_merge(session, selected);
+  write_copy_before_merge(project, work);
+  draft_merge(project, session, work);
+  commit_merge(project, session, work);
+  name_changes_left(session, work);
+  write_merge_report(project, session, work.taken, work.result);
   return std::move(work.result);
 }
 

@@ -39,17 +39,45 @@ struct MergeWork {
   TextMap copied_sources;  // incoming SOUR xref -> the xref of its copy in my tree
   ChangeIds taken;         // the ids of the changes carried out
   MergeApplyResult result;
+  // The tree's records with the persons, notes, families and changes of the
+  // merge; the photos come in when the merge is committed.
+  gedcom::Document merged;
 };
 
+// An apply runs in steps, so that the long ones need not hold the tree's
+// lock: `start_merge` and `write_copy_before_merge` read only the session and
+// a copy of the tree; `draft_merge` writes the merge into a copy of the tree's
+// records; `commit_merge`, under the lock, puts them in place as one undo step
+// and copies the photos; `name_changes_left` and the report complete the
+// result afterwards.
+
+// The retained changes of `selected`, and how many of the ids were dropped.
+[[nodiscard]] MergeWork start_merge(const MergeSession& session, const ChangeIds& selected);
+
+// The tree as it is before the merge, copied beside its file; the copy's path
+// goes into the result.
+void write_copy_before_merge(const store::Project& tree, MergeWork& work);
+
+// The persons the other file adds, created with their notes; the new families
+// made and the families' links, values and citations applied; the matched
+// persons' changes applied; pointers of the created persons that name nothing
+// removed. All in `work.merged`, which starts as `tree`'s document; `tree`
+// itself is not changed.
+void draft_merge(const store::Project& tree, const MergeSession& session, MergeWork& work);
+
+// `work.merged` becomes the document of `project`, which must be the tree the
+// draft was made from, then the photos are copied: one undo step, or none
+// when something throws.
+void commit_merge(store::Project& project, const MergeSession& session, MergeWork& work);
+
+// A line for each retained change that was not carried out and has no line
+// of its own (a photo has one from the photo copying).
+void name_changes_left(const MergeSession& session, MergeWork& work);
+
 // Carries out the `selected` changes of `session` on `project` as one undo
-// step. The session must be the one prepared for this tree as it is now.
+// step, every step in turn, and writes the merge report. The session must be
+// the one prepared for this tree as it is now.
 [[nodiscard]] MergeApplyResult apply_merge(store::Project& project, const MergeSession& session,
                                            const ChangeIds& selected);
-
-// The closing steps of an apply: the changes of the matched persons, made
-// through `edits`, which is then finished; the photos, a line for each
-// retained change that was not carried out (a photo has its own line from the
-// photo copying), and the merge report.
-void finish_merge(store::Project& project, const MergeSession& session, MergeWork& work, gedcom::RecordBatch& edits);
 
 }  // namespace virelda::merge
