@@ -292,19 +292,10 @@ void apply_person_changes(gedcom::RecordBatch& edits, const MergeSession& sessio
   }
 }
 
-// Copies the kept photos. The photo copying takes them by change id and logs
-// one line for each, "+ " for a copy and "! " for a photo it could not copy;
-// a photo counts as taken over only when its line says so.
+// Copies the kept photos; those copied count as taken over.
 void copy_photos(store::Project& project, const MergeSession& session, MergeWork& work) {
-  std::vector<std::string_view> photos;
-  for (const auto& entry : session.side.media)
-    if (work.chosen.contains(entry.first)) photos.push_back(entry.first);
-  const std::size_t first_line = work.result.lines.size();
-  copy_merge_photos(project, session, work.chosen, work.person_xrefs, work.result);
-  const std::span<const std::string> photo_lines = std::span(work.result.lines).subspan(first_line);
-  if (photo_lines.size() == photos.size())
-    for (std::size_t i = 0; i < photos.size(); ++i)
-      if (photo_lines[i].starts_with("+ ")) work.taken.insert(std::string(photos[i]));
+  ChangeIds copied = copy_merge_photos(project, session, work.chosen, work.person_xrefs, work.result);
+  work.taken.merge(copied);
 }
 
 void drop_dangling_pointers_of(gedcom::Document& doc, std::span<const CreatedPerson> created) {

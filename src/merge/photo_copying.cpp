@@ -93,18 +93,19 @@ std::expected<std::string, std::string> copy_photo(store::Project& project, cons
 
 }  // namespace
 
-void copy_merge_photos(store::Project& project, const MergeSession& session, const ChangeIds& chosen,
-                       const TextMap& person_xrefs, MergeApplyResult& result) {
+ChangeIds copy_merge_photos(store::Project& project, const MergeSession& session, const ChangeIds& chosen,
+                            const TextMap& person_xrefs, MergeApplyResult& result) {
   const base::ProgressJob job(kProgressLabel);
   // By change id, so that the photos of one person come together and the
   // first of them becomes the primary one.
-  std::vector<const PendingMedia*> photos;
+  std::vector<std::pair<const std::string*, const PendingMedia*>> photos;
   for (const auto& [id, photo] : session.side.media) {
-    if (chosen.contains(id)) photos.push_back(&photo);
+    if (chosen.contains(id)) photos.emplace_back(&id, &photo);
   }
+  ChangeIds copied_ids;
   for (std::size_t i = 0; i < photos.size(); ++i) {
     base::report_progress(kProgressLabel, i, photos.size());
-    const PendingMedia& photo = *photos[i];
+    const PendingMedia& photo = *photos[i].second;
     auto copied = copy_photo(project, session, photo, person_xrefs);
     if (!copied) {
       result.lines.push_back(
@@ -114,7 +115,9 @@ void copy_merge_photos(store::Project& project, const MergeSession& session, con
     ++result.media_copied;
     ++result.applied;
     result.lines.push_back(fmt::format("+ foto {}", *copied));
+    copied_ids.insert(*photos[i].first);
   }
+  return copied_ids;
 }
 
 }  // namespace virelda::merge
