@@ -311,9 +311,10 @@ class MediaComparison {
     std::string id = ids_.claim(fmt::format("{}|OBJE:{}", pending.owner, photo.sha.substr(0, kIdDigits)));
     const bool outside = !store::contained_path(folder_or_current(folder_), pending.source).has_value();
     const std::string from = outside ? full_path_text(pending.source) : base::path_text(pending.source);
-    MergeChange change = match == nullptr
-                             ? new_change(id, ChangeKind::Media, media_label(pending.kind), "", after)
-                             : new_change(id, ChangeKind::MediaBetter, "Betere versie als extra foto", "", after);
+    MergeChange change =
+        match == nullptr
+            ? new_change(id, ChangeKind::Media, CopyPhoto{}, media_label(pending.kind), "", after)
+            : new_change(id, ChangeKind::MediaBetter, CopyPhoto{}, "Betere versie als extra foto", "", after);
     change.note = match == nullptr ? fmt::format("wordt gekopieerd uit {}", from)
                                    : fmt::format("{} pixels tegenover {}; {} blijft staan. Uit {}", photo.pixels,
                                                  match->second.pixels, match->first, from);
@@ -367,13 +368,13 @@ Changes compare_media(const store::Project& mine, const fs::path& other_file,
   return comparison.take_changes();
 }
 
-std::string proposed_media_name(const gedcom::Document& mine, const std::optional<std::string>& target,
+std::string proposed_media_name(const gedcom::Document& mine, const std::optional<PersonTarget>& target,
                                 std::string_view kind, const fs::path& source) {
   const std::string extension = media::copy_extension(source);
   if (kind == kFamilyPhoto) return fmt::format("images/family/FAMILY_…_NN.{}", extension);
   const std::string_view suffix = media::kind_suffix(kind);
-  if (target && !target->starts_with("NEW:")) {
-    if (const auto stem = media::person_file_stem(mine, *target)) {
+  if (target && !target->added) {
+    if (const auto stem = media::person_file_stem(mine, target->id)) {
       return fmt::format("images/{}{}NN.{}", *stem, suffix, extension);
     }
   }

@@ -3,8 +3,9 @@
 // the open tree as one undo step. The tree is first copied beside its file;
 // then the persons the other file adds are created with their notes, the new
 // families made and the families' links, values and citations applied, the
-// matched persons' changes applied, the photos copied, the merge report
-// written, and pointers of the created persons that name nothing removed.
+// matched persons' changes applied, pointers of the created persons that name
+// nothing removed, the photos copied and the merge report written. What each
+// change does is its action (change_action.hpp).
 //
 // Nothing here fails: a change that cannot be carried out is counted or named
 // in the result's lines, and the apply goes on.
@@ -19,12 +20,6 @@
 
 namespace virelda::merge {
 
-// What applying a change does is read from its action piece: the change id
-// after "{owner}|" (after its last "|" when it does not begin with the
-// owner's id), without the "#{n}" that keeps a repeated id unique. So
-// "P|_UID#2" is the field path _UID, and "F|CHIL:U:a|b" a child link.
-[[nodiscard]] std::string_view action_piece(std::string_view owner, std::string_view change_id);
-
 // The selected ids that are carried out: those of a change of the merge whose
 // required changes are carried out too, without the new families that would
 // have no member (and, again, what required those).
@@ -34,8 +29,9 @@ namespace virelda::merge {
 struct MergeWork {
   ChangeIds chosen;  // the retained ids
   // Incoming person xref -> my xref, for matched persons and the persons this
-  // apply created; for the latter also "NEW:{person id}" -> my xref.
+  // apply created.
   TextMap person_xrefs;
+  TextMap created;         // person id of a person this apply created -> its xref
   TextMap copied_sources;  // incoming SOUR xref -> the xref of its copy in my tree
   ChangeIds taken;         // the ids of the changes carried out
   MergeApplyResult result;

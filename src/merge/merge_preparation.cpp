@@ -102,7 +102,8 @@ MergeChange new_person_change(std::string_view person_id, const Node& person, st
       if (!place.empty()) new_places.emplace(place);
     }
   }
-  return new_change(new_person_change_id(person_id), ChangeKind::NewRecord, "Nieuwe persoon", "", after);
+  return new_change(new_person_change_id(person_id), ChangeKind::NewRecord, CreatePerson{}, "Nieuwe persoon", "",
+                    after);
 }
 
 // Incoming SOUR xref -> my SOUR xref with the same source key, or none.
@@ -193,10 +194,10 @@ MergeSession prepare_merge(const store::Project& mine, std::filesystem::path pat
 
   for (const auto& [xref, match] : matches) {
     if (match.mine) {
-      session.targets.insert_or_assign(xref, *match.mine);
+      session.targets.insert_or_assign(xref, my_person(*match.mine));
     } else if (match.kind == MatchKind::new_person) {
       const auto id = id_by_xref.find(xref);
-      session.targets.insert_or_assign(xref, new_person_target(id == id_by_xref.end() ? "" : id->second));
+      session.targets.insert_or_assign(xref, person_to_add(id == id_by_xref.end() ? "" : id->second));
     }
   }
 
@@ -251,7 +252,8 @@ MergeSession prepare_merge(const store::Project& mine, std::filesystem::path pat
     std::size_t note_number = 0;
     for (const Node& line : person.children) {
       if (line.tag != "NOTE") continue;
-      session.side.notes.insert_or_assign(note_change_id(id, note_number++), gedcom::note_text(their_records, line));
+      session.side.notes.insert_or_assign(field_change_id(id, note_field(note_number++)),
+                                          gedcom::note_text(their_records, line));
     }
     findings.persons.push_back(std::move(item));
   }

@@ -55,8 +55,6 @@ struct PendingMedia {
 struct MergeSideTables {
   // Note change id ("{person id}|NOTE:{n}") -> the full text of that note.
   std::map<std::string, std::string, std::less<>> notes;
-  // Family link change id -> the text the relinking works from.
-  std::map<std::string, std::string, std::less<>> family_links;
   // Citation change id -> the citation to take over.
   std::map<std::string, TakenCitation, std::less<>> citations;
   // Photo change id -> the photo to copy.
