@@ -43,9 +43,9 @@ void edit_shared_note(Document& document, std::string_view owner, const std::str
   erase_record(document, target);
 }
 
-Node shared_note(std::string xref, std::string_view text) {
+Node shared_note(std::string_view xref, std::string_view text) {
   Node note(0, "NOTE");
-  note.xref = std::move(xref);
+  note.xref = xref;
   note.set_text(text);
   return note;
 }

@@ -84,9 +84,9 @@ void put_spouse(const Find& find, std::string_view family_view, std::string_view
   if (person) add_link(find, *person, "FAMS", family);
 }
 
-Node new_family(std::string xref) {
+Node new_family(std::string_view xref) {
   Node family(0, "FAM");
-  family.xref = std::move(xref);
+  family.xref = xref;
   return family;
 }
 
@@ -135,23 +135,21 @@ std::string add_family(RecordBatch& batch) {
   return xref;
 }
 
-std::string add_media_record(Document& document, std::string_view owner_view, std::string_view file,
-                             std::string_view form, std::string_view title, std::string_view kind, bool primary,
-                             std::optional<std::string_view> orig) {
-  const std::string owner(owner_view);  // the view may point into the tree we change
+std::string add_media_record(Document& document, const NewMedia& wanted) {
+  const std::string owner(wanted.owner);  // the view may point into the tree we change
   Node media(0, "OBJE");
   media.xref = new_xref(document, "O");
-  media.add_child(Node(1, "FILE", file));
-  media.add_child(Node(1, "FORM", form));
-  if (!title.empty()) media.add_child(Node(1, "TITL", title));
-  if (!kind.empty()) media.add_child(Node(1, "_KIND", kind));
-  if (orig) media.add_child(Node(1, "_ORIG", *orig));
+  media.add_child(Node(1, "FILE", wanted.file));
+  media.add_child(Node(1, "FORM", wanted.form));
+  if (!wanted.title.empty()) media.add_child(Node(1, "TITL", wanted.title));
+  if (!wanted.kind.empty()) media.add_child(Node(1, "_KIND", wanted.kind));
+  if (wanted.orig) media.add_child(Node(1, "_ORIG", *wanted.orig));
   std::string xref = media.xref.str();
   insert_record(document, std::move(media));
 
   if (Record* record = find_record(document.records, owner)) {
     Node link(1, "OBJE", xref);
-    if (primary) link.add_child(Node(2, "_PRIM", "Y"));
+    if (wanted.primary) link.add_child(Node(2, "_PRIM", "Y"));
     record->edit().add_child(std::move(link));
   }
   return xref;

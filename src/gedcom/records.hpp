@@ -38,13 +38,21 @@ class RecordBatch;
 std::string add_family(Document& document);
 std::string add_family(RecordBatch& batch);
 
-// A new OBJE record (FILE and FORM always, TITL and _KIND when non-empty,
-// _ORIG whenever `orig` is given) and an OBJE link as the owner's last child,
-// with _PRIM "Y" under it when `primary` is set. Other links of the owner keep
-// their _PRIM. Returns the OBJE record's xref, also when the owner is missing.
-std::string add_media_record(Document& document, std::string_view owner, std::string_view file, std::string_view form,
-                             std::string_view title, std::string_view kind, bool primary,
-                             std::optional<std::string_view> orig);
+// A media record to add, and the record that links it.
+struct NewMedia {
+  std::string_view owner;                     // the record that gets the link
+  std::string_view file;                      // FILE, always written
+  std::string_view form;                      // FORM, always written
+  std::string_view title = {};                // TITL when not empty
+  std::string_view kind = {};                 // _KIND when not empty
+  bool primary = false;                       // _PRIM "Y" under the owner's link
+  std::optional<std::string_view> orig = {};  // _ORIG whenever given, empty too
+};
+
+// A new OBJE record and an OBJE link as the owner's last child. Other links
+// of the owner keep their _PRIM. Returns the OBJE record's xref, also when
+// the owner is missing. The views may point into `document`.
+std::string add_media_record(Document& document, const NewMedia& media);
 
 // CHIL in the family (after its last CHIL, else before its first MARR, else
 // last) and FAMC in the child (last); each only when not already there.

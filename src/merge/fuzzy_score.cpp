@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "gedcom/family_walks.hpp"
 #include "merge/name_similarity.hpp"
 
 namespace virelda::merge {
@@ -199,17 +200,17 @@ RelativesIndex index_relatives(const std::vector<gedcom::Record>& records) {
   RelativesIndex index;
   for (const gedcom::Record& record : records) {
     if (record->tag != "FAM") continue;
-    const gedcom::Node* husband = record->child("HUSB");
-    const gedcom::Node* wife = record->child("WIFE");
-    const std::string husband_xref = husband != nullptr ? husband->value.str() : std::string();
-    const std::string wife_xref = wife != nullptr ? wife->value.str() : std::string();
-    if (husband != nullptr && wife != nullptr) {
+    const gedcom::Couple couple = gedcom::couple_of(*record);
+    const std::string husband_xref(couple.husband.value_or(""));
+    const std::string wife_xref(couple.wife.value_or(""));
+    if (couple.husband && couple.wife) {
       index.partners_of[husband_xref].push_back(wife_xref);
       index.partners_of[wife_xref].push_back(husband_xref);
     }
-    for (const std::string& child : record->child_values("CHIL")) {
+    for (const std::string_view child_view : gedcom::children_in(*record)) {
+      const std::string child(child_view);
       for (const auto& [present, parent] :
-           {std::pair{husband != nullptr, &husband_xref}, {wife != nullptr, &wife_xref}}) {
+           {std::pair{couple.husband.has_value(), &husband_xref}, {couple.wife.has_value(), &wife_xref}}) {
         if (!present) continue;
         index.parents_of[child].push_back(*parent);
         index.children_of[*parent].push_back(child);

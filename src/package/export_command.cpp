@@ -31,7 +31,7 @@ std::expected<PlannedPackage, std::string> plan_open_tree(app::AppState& state, 
 std::expected<PlannedPackage, std::string> plan_export(app::AppState& state, const PackageOptions& options) {
   auto project = app::lock_project(state);
   if (!project) return std::unexpected(std::move(project.error()));
-  if (options.target == "zip" || options.target == "file") {
+  if (options.target != TargetKind::Folder) {
     if (auto allowed = store::check_export_target(**project, options.out_path); !allowed)
       return std::unexpected(std::move(allowed.error()));
   }
