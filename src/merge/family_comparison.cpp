@@ -22,8 +22,6 @@ namespace virelda::merge {
 
 namespace {
 
-constexpr DateRules kMergeDates{canonical_date, dates_equal};
-
 // A family label shows at most this many children.
 constexpr std::size_t kLabelledChildren = 3;
 

@@ -34,7 +34,7 @@ namespace {
 using gedcom::Node;
 using gedcom::Record;
 
-constexpr std::size_t kProgressEvery = 100;
+constexpr std::size_t kPersonsPerProgress = 100;
 
 // "Program version" of the incoming header; "onbekend" without a SOUR.
 void read_header(const std::vector<Record>& records, MergeFindings& findings) {
@@ -217,7 +217,7 @@ MergeSession prepare_merge(const store::Project& mine, std::filesystem::path pat
   TextMap new_labels;
   const PersonMatch no_match;
   for (std::size_t k = 0; k < their_persons.size(); ++k) {
-    if (k % kProgressEvery == 0) base::report_progress("Personen vergelijken…", k, their_persons.size());
+    if (k % kPersonsPerProgress == 0) base::report_progress("Personen vergelijken…", k, their_persons.size());
     const Node& person = *their_persons[k];
     const std::string& id = ids_in_order[k];
     const std::string xref = person.xref.str();

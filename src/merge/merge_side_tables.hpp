@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gedcom/node.hpp"
@@ -34,6 +35,12 @@ struct PhotoPerson {
 
   friend bool operator==(const PhotoPerson&, const PhotoPerson&) = default;
 };
+
+// The kinds of photo the comparison and the copying treat apart: a family
+// photo is linked from every tagged person, a document never becomes a
+// person's primary photo and keeps its title.
+inline constexpr std::string_view kFamilyPhotoKind = "FAMILY_PHOTO";
+inline constexpr std::string_view kDocumentKind = "HISTORICAL_DOCUMENT";
 
 // A photo of the other file proposed for copying into the tree.
 struct PendingMedia {

@@ -9,7 +9,6 @@
 #include "base/utf8.hpp"
 #include "gedcom/events.hpp"
 #include "gedcom/person.hpp"
-#include "merge/canonical_dates.hpp"
 #include "merge/merge_ids.hpp"
 #include "merge/person_facts.hpp"
 #include "merge/value_comparison.hpp"
@@ -18,8 +17,6 @@
 namespace virelda::merge {
 
 namespace {
-
-constexpr DateRules kMergeDates{canonical_date, dates_equal};
 
 // The preview shows the start of a note; the apply writes all of it.
 constexpr std::size_t kNotePreviewLength = 120;

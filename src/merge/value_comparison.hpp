@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "merge/canonical_dates.hpp"
 #include "merge/merge_change.hpp"
 #include "merge/merge_stats.hpp"
 
@@ -25,6 +26,9 @@ struct DateRules {
   std::string (*canonical)(std::string_view text) = nullptr;
   bool (*equal)(std::string_view a, std::string_view b) = nullptr;
 };
+
+// The rules the merge compares its persons and families by.
+inline constexpr DateRules kMergeDates{canonical_date, dates_equal};
 
 // An event compared by its date and its place: its tag and the labels of the
 // two changes.
