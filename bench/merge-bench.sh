@@ -2,7 +2,9 @@
 # The merge of royal92.ged with an edited copy of itself (bench/edit-gedcom.py),
 # and of both scaled tenfold with scale-gedcom.py, whose copies give every
 # person ten equal candidates: a worst case for matching. Preview, resolve
-# and apply times and the peak memory of a preview.
+# and apply times and the peak memory of a preview; then, on the tenfold
+# trees, the longest wait of `get_status` while each merge command works
+# (merge_lock_bench).
 #   bench/merge-bench.sh [BUILD_DIR]      default: build-bench
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,7 +14,7 @@ work=$build/merge-bench
 mkdir -p "$work"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVIRELDA_BENCH=ON >/dev/null
-cmake --build "$build" --target merge_bench >/dev/null
+cmake --build "$build" -j 3 --target merge_bench merge_lock_bench >/dev/null
 cp "$source" "$work/mine.ged"
 python3 "$root/bench/edit-gedcom.py" "$source" "$work/theirs.ged"
 for name in mine theirs; do
@@ -25,3 +27,6 @@ for scale in "" -x10; do
     "$build/bench/merge_bench" --benchmark_min_time=0.01 --benchmark_repetitions=3 \
     --benchmark_report_aggregates_only=true
 done
+
+echo "== get_status while each merge command works, royal92-x10"
+VIRELDA_BENCH_MINE=$work/mine-x10.ged VIRELDA_BENCH_THEIRS=$work/theirs-x10.ged "$build/bench/merge_lock_bench"

@@ -7,34 +7,20 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <stdexcept>
 #include <string>
 
 #include "../tests/merge/preview_selection.hpp"
-#include "app/app_state.hpp"
-#include "app/command.hpp"
 #include "bridge/process_memory.hpp"
-#include "commands/command_table.hpp"
+#include "merge_calls.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace virelda;
+using bench::call;
 using json = nlohmann::json;
 
-fs::path g_mine;
-fs::path g_theirs;
-
-json call(app::AppState& state, std::string_view command, const json& args) {
-  const app::Command* found = commands::find_command(command);
-  if (found == nullptr) throw std::runtime_error(std::string(command) + ": no such command");
-  const app::Result answer = app::run_guarded(*found, state, app::Payload{args, false});
-  if (!answer) throw std::runtime_error(std::string(command) + ": " + answer.error());
-  return json::parse(answer->dump());
-}
+bench::MergeTrees g_trees;
 
 // The peak resident set of the process in MB, from /proc/self/status.
 double peak_resident_mb() {
@@ -49,18 +35,18 @@ double peak_resident_mb() {
   return 0;
 }
 
-void open_mine(app::AppState& state) { call(state, "open_gedcom", {{"path", g_mine.string()}}); }
+void open_mine(app::AppState& state) { call(state, "open_gedcom", {{"path", g_trees.mine.string()}}); }
 
 void BM_Preview(benchmark::State& state) {
   app::AppState app;
   open_mine(app);
-  for (auto _ : state) benchmark::DoNotOptimize(call(app, "merge_preview", {{"path", g_theirs.string()}}));
+  for (auto _ : state) benchmark::DoNotOptimize(call(app, "merge_preview", {{"path", g_trees.theirs.string()}}));
 }
 
 void BM_Resolve(benchmark::State& state) {
   app::AppState app;
   open_mine(app);
-  const json preview = call(app, "merge_preview", {{"path", g_theirs.string()}});
+  const json preview = call(app, "merge_preview", {{"path", g_trees.theirs.string()}});
   const std::string person = preview["persons"].front()["id"];
   for (auto _ : state) benchmark::DoNotOptimize(call(app, "merge_resolve", {{"person", person}, {"choice", nullptr}}));
 }
@@ -70,7 +56,8 @@ void BM_Apply(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     open_mine(app);
-    const json selected = merge::testing::default_selection(call(app, "merge_preview", {{"path", g_theirs.string()}}));
+    const json selected =
+        merge::testing::default_selection(call(app, "merge_preview", {{"path", g_trees.theirs.string()}}));
     state.ResumeTiming();
     benchmark::DoNotOptimize(call(app, "merge_apply", {{"selected", selected}}));
   }
@@ -84,14 +71,7 @@ BENCHMARK(BM_Apply)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
   virelda::bridge::use_large_heap_pages(argv);  // the heap the programs run with
-  const char* mine = std::getenv("VIRELDA_BENCH_MINE");
-  const char* theirs = std::getenv("VIRELDA_BENCH_THEIRS");
-  if (mine == nullptr || theirs == nullptr) {
-    std::fprintf(stderr, "run through bench/merge-bench.sh (VIRELDA_BENCH_MINE and VIRELDA_BENCH_THEIRS)\n");
-    return 2;
-  }
-  g_mine = mine;
-  g_theirs = theirs;
+  if (!bench::read_merge_trees(g_trees)) return 2;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -2,18 +2,11 @@
 
 #include <utility>
 
+#include "app/tree_copy.hpp"
+
 namespace virelda::app {
 
-ReadSnapshot::ReadSnapshot(const store::Project& project) {
-  tree.doc = project.doc;
-  tree.path = project.path;
-  tree.migrated = project.migrated;
-  tree.ages = project.ages;
-  tree.dirty = project.dirty;
-  tree.v551 = project.v551;
-  tree.revision = project.revision;
-  records.complete();
-}
+ReadSnapshot::ReadSnapshot(const store::Project& project) : tree(copy_of_tree(project)) { records.complete(); }
 
 const PersonList& ReadSnapshot::person_list() const {
   std::call_once(person_list_made_, [this] { person_list_ = std::make_unique<PersonList>(tree, records); });

@@ -46,7 +46,9 @@ struct MediaFingerprints {
 // new or changed, and rewrites the index with exactly the files found. Never
 // fails: an unreadable index counts as empty, an unreadable file is left out,
 // a failed write leaves the old index. Reports a progress step ("Eigen foto's
-// herkennen…") every 25 files. The caller holds the tree.
+// herkennen…") every 25 files. Reads only the tree's folder, so it may run on
+// a copy of the tree outside its lock; two runs at once each write a whole
+// index.
 [[nodiscard]] MediaFingerprints media_fingerprints(const store::Project& project);
 
 }  // namespace virelda::media

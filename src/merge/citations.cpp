@@ -110,7 +110,7 @@ std::vector<MergeChange> compare_citations(std::string_view owner, const std::op
     std::string id = ids.claim(fmt::format("{}|SOUR:{}:{}", owner, citation.fact, citation_fingerprint(citation)));
     ++stats.additions;
     tables.citations.insert_or_assign(id, TakenCitation{citation.fact, *citation.node});
-    changes.push_back(new_change(std::move(id), ChangeKind::Source, citation_label(citation.fact), "",
+    changes.push_back(new_change(std::move(id), ChangeKind::Source, TakeCitation{}, citation_label(citation.fact), "",
                                  citation_after(incoming_records, *citation.node)));
   }
   return changes;

@@ -22,9 +22,6 @@ namespace virelda::merge {
 
 namespace {
 
-constexpr DateRules kMergeDates{canonical_date, dates_equal};
-constexpr std::string_view kNewPrefix = "NEW:";
-
 // A family label shows at most this many children.
 constexpr std::size_t kLabelledChildren = 3;
 
@@ -33,8 +30,7 @@ constexpr std::array<EventFields, 2> kFacts = {{
     {"DIV", "Scheidingsdatum", "Scheidingsplaats"},
 }};
 
-bool is_new(std::string_view mapped) { return mapped.starts_with(kNewPrefix); }
-bool is_known(const std::optional<std::string>& mapped) { return mapped && !is_new(*mapped); }
+bool is_known(const std::optional<PersonTarget>& target) { return target && !target->added; }
 bool is_blank(std::string_view text) { return gedcom::trim_unicode(text).empty(); }
 
 // Date and place of the first `tag` line of a record; empty without the
@@ -61,31 +57,31 @@ std::size_t shared_children(std::span<const std::string> children, const gedcom:
 }
 
 // What the other file's family says, in the terms of my tree: every pointer
-// replaced by its mapped id, undecided persons left out.
+// replaced by its target, undecided persons left out.
 struct IncomingFamily {
-  std::optional<std::string> husband;
-  std::optional<std::string> wife;
-  std::vector<std::string> children;        // in CHIL order, repeats kept
-  std::vector<std::string> known_children;  // those that are persons of mine
+  std::optional<PersonTarget> husband;
+  std::optional<PersonTarget> wife;
+  std::vector<PersonTarget> children;       // in CHIL order, repeats kept
+  std::vector<std::string> known_children;  // the xrefs of those that are persons of mine
   std::string marriage_date;
 };
 
-std::optional<std::string> mapped_id(const TextMap& targets, const std::optional<std::string>& xref) {
+std::optional<PersonTarget> target_of(const PersonTargets& targets, const std::optional<std::string>& xref) {
   if (!xref) return std::nullopt;
   const auto found = targets.find(*xref);
   if (found == targets.end()) return std::nullopt;
   return found->second;
 }
 
-IncomingFamily read_family(const gedcom::Node& record, const TextMap& targets) {
+IncomingFamily read_family(const gedcom::Node& record, const PersonTargets& targets) {
   IncomingFamily family;
-  family.husband = mapped_id(targets, gedcom::husband_of(record));
-  family.wife = mapped_id(targets, gedcom::wife_of(record));
+  family.husband = target_of(targets, gedcom::husband_of(record));
+  family.wife = target_of(targets, gedcom::wife_of(record));
   for (const std::string& child : record.child_values("CHIL")) {
-    std::optional<std::string> mapped = mapped_id(targets, child);
-    if (!mapped) continue;
-    if (!is_new(*mapped)) family.known_children.push_back(*mapped);
-    family.children.push_back(std::move(*mapped));
+    std::optional<PersonTarget> target = target_of(targets, child);
+    if (!target) continue;
+    if (!target->added) family.known_children.push_back(target->id);
+    family.children.push_back(std::move(*target));
   }
   family.marriage_date = fact_of(&record, "MARR").date;
   return family;
@@ -115,7 +111,7 @@ const gedcom::Node* most_children(std::span<const gedcom::Node* const> families,
 // without one either.
 const gedcom::Node* family_of_partner(const FamilyIndex& index, const IncomingFamily& family, std::string_view role) {
   const bool husband = role == "HUSB";
-  const std::string& partner = husband ? *family.husband : *family.wife;
+  const std::string& partner = husband ? family.husband->id : family.wife->id;
   const std::string_view other_role = husband ? "WIFE" : "HUSB";
   const bool has_other = husband ? family.wife.has_value() : family.husband.has_value();
 
@@ -153,7 +149,7 @@ bool holds_known_members(const gedcom::Node& mine, const IncomingFamily& family)
   for (const auto& [role, partner] : {std::pair{"HUSB", &family.husband}, std::pair{"WIFE", &family.wife}}) {
     if (!is_known(*partner)) continue;
     const gedcom::Node* line = mine.child(role);
-    if (line == nullptr || line->value.view() != **partner) return false;
+    if (line == nullptr || line->value.view() != (*partner)->id) return false;
     partners = true;
   }
   return partners || shared_children(family.known_children, mine) > 0;
@@ -184,10 +180,10 @@ const gedcom::Node* matched_family(const FamilyIndex& mine, const gedcom::Node& 
   const bool husband_known = is_known(family.husband);
   const bool wife_known = is_known(family.wife);
   if (husband_known && wife_known) {
-    const std::vector<const gedcom::Node*> couples = mine.of_couple(*family.husband, *family.wife);
+    const std::vector<const gedcom::Node*> couples = mine.of_couple(family.husband->id, family.wife->id);
     if (!couples.empty()) return one_of_couple(couples, family, matched);
     const std::vector<const gedcom::Node*> lone =
-        lone_parent_families(mine, *family.husband, *family.wife, family.known_children, family.marriage_date);
+        lone_parent_families(mine, family.husband->id, family.wife->id, family.known_children, family.marriage_date);
     return lone.size() == 1 ? lone.front() : nullptr;
   }
   if (husband_known || wife_known) return family_of_partner(mine, family, husband_known ? "HUSB" : "WIFE");
@@ -198,17 +194,22 @@ const gedcom::Node* matched_family(const FamilyIndex& mine, const gedcom::Node& 
                        [known](std::size_t count) { return count > 0 && 2 * count >= known; });
 }
 
+std::string optional_text(const std::optional<PersonTarget>& target) {
+  return target ? target_text(*target) : std::string();
+}
+
 std::string family_key(const IncomingFamily& family) {
   if (family.husband || family.wife)
-    return fmt::format("F:{}+{}", family.husband.value_or(""), family.wife.value_or(""));
-  std::vector<std::string> children = family.children;
+    return fmt::format("F:{}+{}", optional_text(family.husband), optional_text(family.wife));
+  std::vector<std::string> children;
+  for (const PersonTarget& child : family.children) children.push_back(target_text(child));
   std::ranges::sort(children);
   return fmt::format("F:kinderen:{}", fmt::join(children, ","));
 }
 
-std::string child_key(std::string_view mapped, std::size_t index) {
-  if (!is_new(mapped)) return fmt::format("{}_{}", mapped, index);
-  std::string key(mapped);
+std::string child_key(const PersonTarget& child, std::size_t index) {
+  if (!child.added) return fmt::format("{}_{}", child.id, index);
+  std::string key = target_text(child);
   std::ranges::replace(key, ':', '_');
   return key;
 }
@@ -258,11 +259,11 @@ class FamilyComparison {
   }
 
  private:
-  [[nodiscard]] std::string label_of(std::string_view mapped) const {
-    return mapped_label(mapped, inputs_.my_labels, inputs_.new_labels);
+  [[nodiscard]] std::string label_of(const PersonTarget& target) const {
+    return mapped_label(target, inputs_.my_labels, inputs_.new_labels);
   }
 
-  [[nodiscard]] std::string partner_label(const std::optional<std::string>& partner) const {
+  [[nodiscard]] std::string partner_label(const std::optional<PersonTarget>& partner) const {
     return partner ? label_of(*partner) : "onbekend";
   }
 
@@ -276,9 +277,9 @@ class FamilyComparison {
   }
 
   // The "Nieuwe persoon" change of a person that will be added, when there is one.
-  [[nodiscard]] std::optional<std::string> new_person_change(std::string_view mapped) const {
-    if (!is_new(mapped)) return std::nullopt;
-    const auto found = inputs_.new_person_changes.find(mapped.substr(kNewPrefix.size()));
+  [[nodiscard]] std::optional<std::string> new_person_change(const PersonTarget& target) const {
+    if (!target.added) return std::nullopt;
+    const auto found = inputs_.new_person_changes.find(target.id);
     if (found == inputs_.new_person_changes.end()) return std::nullopt;
     return found->second;
   }
@@ -289,20 +290,19 @@ class FamilyComparison {
     item.changes.push_back(std::move(change));
   }
 
-  // A link change, kept with the person it links for the apply.
+  // A link change of `person`, which its action carries to the apply.
   [[nodiscard]] MergeChange link(const MergeFamily& item, std::string_view piece, std::string_view label,
-                                 const std::string& mapped) {
-    std::string id = ids_.claim(fmt::format("{}|{}", item.id, piece));
-    side_.family_links.insert_or_assign(id, mapped);
-    return new_change(std::move(id), ChangeKind::Link, label, "", label_of(mapped));
+                                 ChangeAction action, const PersonTarget& person) {
+    return new_change(ids_.claim(fmt::format("{}|{}", item.id, piece)), ChangeKind::Link, std::move(action), label, "",
+                      label_of(person));
   }
 
   void add_new_family(MergeFamily& item, const IncomingFamily& family) {
-    if (family.husband) side_.family_links.insert_or_assign(item.id + "|@HUSB", *family.husband);
-    if (family.wife) side_.family_links.insert_or_assign(item.id + "|@WIFE", *family.wife);
-    MergeChange change =
-        new_change(ids_.claim(item.id + "|__NEW_FAM"), ChangeKind::NewRecord, "Nieuw gezin", "", item.label);
-    for (const std::optional<std::string>& partner : {family.husband, family.wife}) {
+    item.husband = family.husband;
+    item.wife = family.wife;
+    MergeChange change = new_change(ids_.claim(new_family_change_id(item.id)), ChangeKind::NewRecord, CreateFamily{},
+                                    "Nieuw gezin", "", item.label);
+    for (const std::optional<PersonTarget>& partner : {family.husband, family.wife}) {
       if (!partner) continue;
       if (std::optional<std::string> needed = new_person_change(*partner)) change.required.push_back(*needed);
     }
@@ -313,13 +313,15 @@ class FamilyComparison {
   // Only persons of mine are linked to a family of mine; a partner that will
   // be added is not proposed, and a role my family fills is left as it is.
   void add_partner_links(MergeFamily& item, const IncomingFamily& family, const gedcom::Node* mine) {
-    const std::array<std::pair<std::string_view, const std::optional<std::string>*>, 2> roles = {{
-        {"HUSB", &family.husband},
-        {"WIFE", &family.wife},
+    const std::array<std::pair<PartnerRole, const std::optional<PersonTarget>*>, 2> roles = {{
+        {PartnerRole::Husband, &family.husband},
+        {PartnerRole::Wife, &family.wife},
     }};
     for (const auto& [role, partner] : roles) {
-      if (!is_known(*partner) || (mine != nullptr && mine->child(role) != nullptr)) continue;
-      add(item, link(item, role, role == "HUSB" ? "Man toevoegen" : "Vrouw toevoegen", **partner));
+      const std::string_view tag = role_tag(role);
+      if (!is_known(*partner) || (mine != nullptr && mine->child(tag) != nullptr)) continue;
+      add(item, link(item, tag, role == PartnerRole::Husband ? "Man toevoegen" : "Vrouw toevoegen",
+                     LinkPartner{role, **partner}, **partner));
     }
   }
 
@@ -329,9 +331,9 @@ class FamilyComparison {
     const std::vector<std::string> my_children =
         mine != nullptr ? mine->child_values("CHIL") : std::vector<std::string>{};
     for (std::size_t i = 0; i < family.children.size(); ++i) {
-      const std::string& child = family.children[i];
-      if (std::ranges::find(my_children, child) != my_children.end()) continue;
-      MergeChange change = link(item, "CHIL:" + child_key(child, i), "Kind toevoegen", child);
+      const PersonTarget& child = family.children[i];
+      if (!child.added && std::ranges::find(my_children, child.id) != my_children.end()) continue;
+      MergeChange change = link(item, "CHIL:" + child_key(child, i), "Kind toevoegen", LinkChild{child}, child);
       if (std::optional<std::string> needed = new_person_change(child)) change.required.push_back(std::move(*needed));
       add(item, std::move(change));
     }
@@ -341,15 +343,14 @@ class FamilyComparison {
     for (const EventFields& row : kFacts) {
       const gedcom::EventSummary my_fact = fact_of(mine, row.tag);
       const gedcom::EventSummary their_fact = fact_of(&record, row.tag);
-      const std::string tag(row.tag);
-      add_value(item, tag + ".DATE", "DATE", row.date_label, my_fact.date, their_fact.date);
-      add_value(item, tag + ".PLAC", "PLAC", row.place_label, my_fact.place, their_fact.place);
+      add_value(item, event_date(row.tag), row.date_label, my_fact.date, their_fact.date);
+      add_value(item, event_place(row.tag), row.place_label, my_fact.place, their_fact.place);
     }
   }
 
-  void add_value(MergeFamily& item, std::string_view path, std::string_view rule, std::string_view label,
-                 std::string_view mine, std::string_view theirs) {
-    std::optional<MergeChange> change = compare_value(item.id, path, rule, label, mine, theirs, stats_, kMergeDates);
+  void add_value(MergeFamily& item, const FieldPath& field, std::string_view label, std::string_view mine,
+                 std::string_view theirs) {
+    std::optional<MergeChange> change = compare_value(item.id, field, label, mine, theirs, stats_, kMergeDates);
     if (!change) return;
     change->id = ids_.claim(std::move(change->id));
     add(item, std::move(*change));
@@ -398,14 +399,10 @@ std::vector<MergeFamily> compare_families(const std::vector<gedcom::Record>& my_
   return families;
 }
 
-std::string mapped_label(std::string_view mapped, const TextMap& my_labels, const TextMap& new_labels) {
-  if (is_new(mapped)) {
-    const std::string_view person_id = mapped.substr(kNewPrefix.size());
-    const auto found = new_labels.find(person_id);
-    return std::string(found != new_labels.end() ? std::string_view(found->second) : person_id);
-  }
-  const auto found = my_labels.find(mapped);
-  return std::string(found != my_labels.end() ? std::string_view(found->second) : mapped);
+std::string mapped_label(const PersonTarget& target, const TextMap& my_labels, const TextMap& new_labels) {
+  const TextMap& labels = target.added ? new_labels : my_labels;
+  const auto found = labels.find(target.id);
+  return found != labels.end() ? found->second : target.id;
 }
 
 std::vector<const gedcom::Node*> lone_parent_families(const FamilyIndex& mine, std::string_view husband,

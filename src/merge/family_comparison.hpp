@@ -22,6 +22,9 @@ struct MergeFamily {
   std::string label;
   std::optional<std::string> mine;  // my family's xref; none for a family that will be added
   std::vector<MergeChange> changes;
+  // The partners a family that will be added gets when it is made.
+  std::optional<PersonTarget> husband;
+  std::optional<PersonTarget> wife;
 
   friend bool operator==(const MergeFamily&, const MergeFamily&) = default;
 };
@@ -31,9 +34,7 @@ void to_json(json& j, const MergeFamily& family);
 
 // What the family comparison reads of the person comparison that ran before.
 struct FamilyInputs {
-  // Incoming person xref -> my xref, or "NEW:" and the person id; an
-  // undecided person has no entry.
-  const TextMap& targets;
+  const PersonTargets& targets;
   // Person id of a person that will be added -> its "__NEW_INDI" change id.
   const TextMap& new_person_changes;
   const TextMap& my_labels;   // my xref -> person label
@@ -44,18 +45,19 @@ struct FamilyInputs {
 // would change mine; families without a change are left out. Counts
 // families_changed and families_new (and, through the value and citation
 // comparisons, additions, conflicts and refinements), and fills
-// `side.family_links` and `side.citations`. Family ids ("F:{husband}+{wife}",
-// or "F:kinderen:" and the children for a family without partners) and change
-// ids are claimed in `ids`, so two families with the same partners get "#2".
+// `side.citations`. Family ids ("F:{husband}+{wife}", or "F:kinderen:" and the
+// children for a family without partners, each as target_text names it) and
+// change ids are claimed in `ids`, so two families with the same partners get
+// "#2".
 [[nodiscard]] std::vector<MergeFamily> compare_families(const std::vector<gedcom::Record>& my_records,
                                                         const std::vector<gedcom::Record>& incoming_records,
                                                         const FamilyInputs& inputs, MergeStats& stats,
                                                         MergeSideTables& side, UniqueIds& ids);
 
 // How a change names a person it links: the label of a person that will be
-// added ("NEW:{person id}"), else that person id; the label of my person, else
-// my xref.
-[[nodiscard]] std::string mapped_label(std::string_view mapped, const TextMap& my_labels, const TextMap& new_labels);
+// added (by person id), else that person id; the label of my person, else my
+// xref.
+[[nodiscard]] std::string mapped_label(const PersonTarget& target, const TextMap& my_labels, const TextMap& new_labels);
 
 class FamilyIndex;
 

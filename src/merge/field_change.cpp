@@ -9,13 +9,6 @@ namespace virelda::merge {
 
 namespace {
 
-// "{prefix}{separator}{rest}" with a non-empty prefix: the rest, else none.
-std::optional<std::string_view> after_prefix(std::string_view path, std::string_view prefix, char separator) {
-  if (path.size() <= prefix.size() || !path.starts_with(prefix) || path[prefix.size()] != separator)
-    return std::nullopt;
-  return path.substr(prefix.size() + 1);
-}
-
 bool put_residence_place(gedcom::Node& person, std::string_view phase, std::string_view place) {
   // A residence without a phase is not one the merge compares, and making
   // one would write an empty TYPE.
@@ -34,20 +27,16 @@ bool add_note(gedcom::Node& person, std::optional<std::string_view> text) {
   return true;
 }
 
-// Only the date and the place of an event are compared, so only they are
-// written: another part would otherwise land in the place.
-bool put_event_part(gedcom::Node& person, std::string_view path, std::string_view value) {
-  const std::size_t stop = path.find('.');
-  const std::string_view tag = path.substr(0, stop);
-  const std::string_view part = path.substr(stop + 1);
-  if (tag.empty() || (part != "DATE" && part != "PLAC")) return false;
-  const std::optional<gedcom::EventSummary> event = gedcom::event_summary(person, tag);
+// The date or the place of an event, the other part kept.
+bool put_event_part(gedcom::Node& record, std::string_view tag, bool date_part, std::string_view value) {
+  if (tag.empty()) return false;
+  const std::optional<gedcom::EventSummary> event = gedcom::event_summary(record, tag);
   const std::string date = event ? event->date : std::string();
   const std::string place = event ? event->place : std::string();
-  if (part == "DATE")
-    gedcom::set_event(person, tag, value, place);
+  if (date_part)
+    gedcom::set_event(record, tag, value, place);
   else
-    gedcom::set_event(person, tag, date, value);
+    gedcom::set_event(record, tag, date, value);
   return true;
 }
 
@@ -62,22 +51,29 @@ void put_name(gedcom::Node& person, std::string_view value) {
 
 }  // namespace
 
-bool apply_field_change(gedcom::Node& person, std::string_view field_path, std::string_view value,
+bool apply_field_change(gedcom::Node& record, const FieldPath& field, std::string_view value,
                         std::optional<std::string_view> note_text) {
-  if (const auto phase = after_prefix(field_path, "RESI", '.')) return put_residence_place(person, *phase, value);
-  if (after_prefix(field_path, "NOTE", ':')) return add_note(person, note_text);
-  if (field_path.find('.') != std::string_view::npos) return put_event_part(person, field_path, value);
-  if (field_path == "NAME") {
-    put_name(person, value);
-    return true;
-  }
-  if (field_path == "SEX" || field_path == "OCCU") {
-    person.set_child_value(field_path, value);
-    return true;
-  }
-  if (field_path == "_UID") {
-    person.add_child(gedcom::Node(0, "_UID", value));
-    return true;
+  using Part = FieldPath::Part;
+  switch (field.part) {
+    case Part::Residence:
+      return put_residence_place(record, field.tag, value);
+    case Part::Note:
+      return add_note(record, note_text);
+    case Part::EventDate:
+    case Part::EventPlace:
+      return put_event_part(record, field.tag, field.part == Part::EventDate, value);
+    case Part::Name:
+      put_name(record, value);
+      return true;
+    case Part::Sex:
+      record.set_child_value("SEX", value);
+      return true;
+    case Part::Occupation:
+      record.set_child_value("OCCU", value);
+      return true;
+    case Part::Uid:
+      record.add_child(gedcom::Node(0, "_UID", value));
+      return true;
   }
   return false;
 }

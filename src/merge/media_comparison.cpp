@@ -31,18 +31,16 @@ namespace fs = std::filesystem;
 using gedcom::Node;
 using gedcom::Record;
 
-constexpr std::string_view kProgressLabel = "Foto's vergelijken…";
+constexpr std::string_view kComparingLabel = "Foto's vergelijken…";
 // The other file's folder and two levels of folders below it.
 constexpr std::uint32_t kScanDepth = 3;
-constexpr std::size_t kProgressEvery = 10;
+constexpr std::size_t kPhotosPerProgress = 10;
 // Hashes this many bits apart or fewer are the same picture.
 constexpr int kNearDistance = 6;
 // A near-identical picture with this many times the pixels is a better version.
 constexpr double kBetterFactor = 1.3;
 constexpr std::size_t kIdDigits = 16;
-constexpr std::string_view kFamilyPhoto = "FAMILY_PHOTO";
 constexpr std::string_view kPortrait = "PORTRAIT";
-constexpr std::string_view kDocument = "HISTORICAL_DOCUMENT";
 constexpr std::string_view kGravestone = "GRAVESTONE";
 constexpr std::string_view kMemorialCard = "MEMORIAL_CARD";
 
@@ -60,32 +58,32 @@ struct KindWord {
 
 // Values of _TYPE and of TYPE under FORM, upper-cased.
 constexpr std::array<KindWord, 10> kTypeValues = {{{"CARD", kMemorialCard},
-                                                   {"BOOK", kDocument},
-                                                   {"DOCUMENT", kDocument},
-                                                   {"MAGAZINE", kDocument},
-                                                   {"NEWSPAPER", kDocument},
-                                                   {"ELECTRONIC", kDocument},
-                                                   {"MANUSCRIPT", kDocument},
+                                                   {"BOOK", kDocumentKind},
+                                                   {"DOCUMENT", kDocumentKind},
+                                                   {"MAGAZINE", kDocumentKind},
+                                                   {"NEWSPAPER", kDocumentKind},
+                                                   {"ELECTRONIC", kDocumentKind},
+                                                   {"MANUSCRIPT", kDocumentKind},
                                                    {"PHOTO", kPortrait},
                                                    {"TOMBSTONE", kGravestone},
                                                    {"GRAVESTONE", kGravestone}}};
 
 // Words looked for, in this order, in the folded title and file name.
 constexpr std::array<KindWord, 23> kTypeWords = {
-    {{"doodsprent", kMemorialCard}, {"bidprent", kMemorialCard},   {"rouwbrief", kMemorialCard},
-     {"rouwkaart", kMemorialCard},  {"memorial", kMemorialCard},   {"funeral", kMemorialCard},
-     {"sterbebild", kMemorialCard}, {"grafsteen", kGravestone},    {"grafzerk", kGravestone},
-     {"gravestone", kGravestone},   {"headstone", kGravestone},    {"tombstone", kGravestone},
-     {"grabstein", kGravestone},    {"akte", kDocument},           {"attest", kDocument},
-     {"certificate", kDocument},    {"urkunde", kDocument},        {"register", kDocument},
-     {"document", kDocument},       {"familiefoto", kFamilyPhoto}, {"groepsfoto", kFamilyPhoto},
-     {"familyphoto", kFamilyPhoto}, {"groupphoto", kFamilyPhoto}}};
+    {{"doodsprent", kMemorialCard},     {"bidprent", kMemorialCard},       {"rouwbrief", kMemorialCard},
+     {"rouwkaart", kMemorialCard},      {"memorial", kMemorialCard},       {"funeral", kMemorialCard},
+     {"sterbebild", kMemorialCard},     {"grafsteen", kGravestone},        {"grafzerk", kGravestone},
+     {"gravestone", kGravestone},       {"headstone", kGravestone},        {"tombstone", kGravestone},
+     {"grabstein", kGravestone},        {"akte", kDocumentKind},           {"attest", kDocumentKind},
+     {"certificate", kDocumentKind},    {"urkunde", kDocumentKind},        {"register", kDocumentKind},
+     {"document", kDocumentKind},       {"familiefoto", kFamilyPhotoKind}, {"groepsfoto", kFamilyPhotoKind},
+     {"familyphoto", kFamilyPhotoKind}, {"groupphoto", kFamilyPhotoKind}}};
 
 std::string_view media_label(std::string_view kind) {
   if (kind == kGravestone) return "Grafsteen";
-  if (kind == kFamilyPhoto) return "Familiefoto";
+  if (kind == kFamilyPhotoKind) return "Familiefoto";
   if (kind == kMemorialCard) return "Doodsprentje";
-  if (kind == kDocument) return "Historisch document";
+  if (kind == kDocumentKind) return "Historisch document";
   return "Foto";
 }
 
@@ -192,7 +190,7 @@ std::string full_path_text(const fs::path& path) {
 std::string upper_trimmed(std::string_view text) { return base::to_upper(gedcom::trim_unicode(text)); }
 
 std::string media_kind(const Node& record, std::size_t links, std::string_view file_value) {
-  if (links >= 2) return std::string(kFamilyPhoto);
+  if (links >= 2) return std::string(kFamilyPhotoKind);
   if (std::string kind = upper_trimmed(record.child_value("_KIND")); !kind.empty()) return kind;
   const Node* form = record.child("FORM");
   for (const std::string_view type : {record.child_value("_TYPE"), form ? form->child_value("TYPE") : ""}) {
@@ -205,7 +203,7 @@ std::string media_kind(const Node& record, std::size_t links, std::string_view f
   for (const KindWord& row : kTypeWords) {
     if (folded.contains(row.word)) return std::string(row.kind);
   }
-  return std::string(media::has_document_extension(name) ? kDocument : kPortrait);
+  return std::string(media::has_document_extension(name) ? kDocumentKind : kPortrait);
 }
 
 // The measures of one photo of the other file.
@@ -311,9 +309,10 @@ class MediaComparison {
     std::string id = ids_.claim(fmt::format("{}|OBJE:{}", pending.owner, photo.sha.substr(0, kIdDigits)));
     const bool outside = !store::contained_path(folder_or_current(folder_), pending.source).has_value();
     const std::string from = outside ? full_path_text(pending.source) : base::path_text(pending.source);
-    MergeChange change = match == nullptr
-                             ? new_change(id, ChangeKind::Media, media_label(pending.kind), "", after)
-                             : new_change(id, ChangeKind::MediaBetter, "Betere versie als extra foto", "", after);
+    MergeChange change =
+        match == nullptr
+            ? new_change(id, ChangeKind::Media, CopyPhoto{}, media_label(pending.kind), "", after)
+            : new_change(id, ChangeKind::MediaBetter, CopyPhoto{}, "Betere versie als extra foto", "", after);
     change.note = match == nullptr ? fmt::format("wordt gekopieerd uit {}", from)
                                    : fmt::format("{} pixels tegenover {}; {} blijft staan. Uit {}", photo.pixels,
                                                  match->second.pixels, match->first, from);
@@ -354,26 +353,26 @@ Changes compare_media(const store::Project& mine, const fs::path& other_file,
                       const std::vector<gedcom::Record>& incoming_records, const MediaInputs& inputs, MergeStats& stats,
                       MergeSideTables& side, UniqueIds& ids) {
   // The caller's job spans the whole preparation; this is one step of it.
-  base::report_progress(kProgressLabel, 0, 0);
+  base::report_progress(kComparingLabel, 0, 0);
   MediaComparison comparison(mine, other_file, incoming_records, inputs, stats, side, ids);
   std::vector<const Node*> media;
   for (const Record& record : incoming_records) {
     if (record->tag == "OBJE") media.push_back(&record.get());
   }
   for (std::size_t i = 0; i < media.size(); ++i) {
-    if (i % kProgressEvery == 0) base::report_progress(kProgressLabel, i, media.size());
+    if (i % kPhotosPerProgress == 0) base::report_progress(kComparingLabel, i, media.size());
     comparison.examine(*media[i]);
   }
   return comparison.take_changes();
 }
 
-std::string proposed_media_name(const gedcom::Document& mine, const std::optional<std::string>& target,
+std::string proposed_media_name(const gedcom::Document& mine, const std::optional<PersonTarget>& target,
                                 std::string_view kind, const fs::path& source) {
   const std::string extension = media::copy_extension(source);
-  if (kind == kFamilyPhoto) return fmt::format("images/family/FAMILY_…_NN.{}", extension);
+  if (kind == kFamilyPhotoKind) return fmt::format("images/family/FAMILY_…_NN.{}", extension);
   const std::string_view suffix = media::kind_suffix(kind);
-  if (target && !target->starts_with("NEW:")) {
-    if (const auto stem = media::person_file_stem(mine, *target)) {
+  if (target && !target->added) {
+    if (const auto stem = media::person_file_stem(mine, target->id)) {
       return fmt::format("images/{}{}NN.{}", *stem, suffix, extension);
     }
   }

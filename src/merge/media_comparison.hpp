@@ -22,8 +22,8 @@ namespace virelda::merge {
 
 // What the photo comparison reads of the person comparison that ran before.
 struct MediaInputs {
-  const TextMap& person_ids;  // incoming INDI xref -> person id
-  const TextMap& targets;     // incoming INDI xref -> my xref or "NEW:{person id}"
+  const TextMap& person_ids;     // incoming INDI xref -> person id
+  const PersonTargets& targets;  // incoming INDI xref -> where the person goes
 };
 
 // Person id -> the photo changes for that person, in the order the media
@@ -40,10 +40,10 @@ struct MediaInputs {
 
 // The name the preview shows for a photo before it is copied:
 // "images/family/FAMILY_…_NN.{ext}" for a family photo, else
-// "images/{stem}{suffix}NN.{ext}" with the stem of my person `target` names,
-// or "images/…{suffix}NN.{ext}" for a person still to be added or without a
+// "images/{stem}{suffix}NN.{ext}" with the stem of my person `target` is, or
+// "images/…{suffix}NN.{ext}" for a person still to be added or without a
 // stem. "…" and "NN" stand as they are; the copy picks the real name.
-[[nodiscard]] std::string proposed_media_name(const gedcom::Document& mine, const std::optional<std::string>& target,
+[[nodiscard]] std::string proposed_media_name(const gedcom::Document& mine, const std::optional<PersonTarget>& target,
                                               std::string_view kind, const std::filesystem::path& source);
 
 }  // namespace virelda::merge

@@ -1,14 +1,13 @@
 #include "merge/merge_apply.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <fmt/format.h>
@@ -23,7 +22,6 @@
 #include "gedcom/records.hpp"
 #include "merge/canonical_dates.hpp"
 #include "merge/field_change.hpp"
-#include "merge/merge_ids.hpp"
 #include "merge/merge_report.hpp"
 #include "merge/person_facts.hpp"
 #include "merge/photo_copying.hpp"
@@ -34,47 +32,29 @@ namespace virelda::merge {
 
 namespace {
 
-constexpr std::string_view kNewTarget = "NEW:";
-constexpr std::array<std::string_view, 2> kPartnerRoles = {"HUSB", "WIFE"};
-
-enum class Action { NewPerson, NewFamily, Partner, Child, Source, Photo, Field };
-
-Action action_of(std::string_view piece) {
-  if (piece == "__NEW_INDI") return Action::NewPerson;
-  if (piece == "__NEW_FAM") return Action::NewFamily;
-  if (piece == "HUSB" || piece == "WIFE") return Action::Partner;
-  if (piece.starts_with("CHIL:")) return Action::Child;
-  if (piece.starts_with("SOUR:")) return Action::Source;
-  if (piece.starts_with("OBJE:") || piece.starts_with("MISS:")) return Action::Photo;
-  return Action::Field;
+// The first of the changes that does `Action`; null when none does.
+template <class Action>
+const MergeChange* change_doing(std::span<const MergeChange> changes) {
+  const auto found = std::ranges::find_if(
+      changes, [](const MergeChange& change) { return std::holds_alternative<Action>(change.action); });
+  return found != changes.end() ? &*found : nullptr;
 }
 
-// The id of the change that creates an item's record: the item's change with
-// this action piece (a repeated id may carry "#{n}"), else the id the piece
-// gives.
-std::string new_record_change(std::string_view owner, std::span<const MergeChange> changes, std::string_view piece) {
-  for (const MergeChange& change : changes)
-    if (action_piece(owner, change.id) == piece) return change.id;
-  return field_change_id(owner, piece);
-}
-
-std::string new_family_change(const MergeFamily& family) {
-  return new_record_change(family.id, family.changes, "__NEW_FAM");
-}
-
-// Person id -> the id of the change that creates the person.
+// Person id -> the id of the change that creates the person, for each person
+// the merge may add.
 TextMap new_person_changes(const MergeSession& session) {
   TextMap ids;
   for (const MergePerson& person : session.findings.persons)
-    ids.emplace(person.id, new_record_change(person.id, person.changes, "__NEW_INDI"));
+    if (const MergeChange* creating = change_doing<CreatePerson>(person.changes)) ids.emplace(person.id, creating->id);
   return ids;
 }
 
-// The creating change of the person a "NEW:" target names.
-std::string new_person_change(const TextMap& person_changes, std::string_view target) {
-  const std::string_view person_id = target.substr(kNewTarget.size());
-  const auto found = person_changes.find(person_id);
-  return found != person_changes.end() ? found->second : new_person_change_id(person_id);
+// Whether the person a target stands for will be in my tree: a person of mine,
+// or one whose creation is kept.
+bool will_be_there(const TextMap& person_changes, const PersonTarget& target, const ChangeIds& chosen) {
+  if (!target.added) return true;
+  const auto creating = person_changes.find(target.id);
+  return creating != person_changes.end() && chosen.contains(creating->second);
 }
 
 // Every change of the merge by id: those of the persons, then of the families.
@@ -106,35 +86,22 @@ void drop_unmet_requirements(const ChangeIndex& index, ChangeIds& chosen) {
 
 // The partners and linked children a new family would get from the kept
 // changes: a partner of mine, or one created by a kept change, counts.
-std::size_t family_members(const MergeSession& session, const MergeFamily& family, const TextMap& person_changes,
-                           const ChangeIds& chosen) {
+std::size_t family_members(const MergeFamily& family, const TextMap& person_changes, const ChangeIds& chosen) {
   std::size_t members = 0;
-  for (const std::string_view role : kPartnerRoles) {
-    const auto link = session.side.family_links.find(fmt::format("{}|@{}", family.id, role));
-    if (link == session.side.family_links.end()) continue;
-    const std::string_view target = link->second;
-    if (!target.starts_with(kNewTarget) || chosen.contains(new_person_change(person_changes, target))) ++members;
-  }
-  const std::string key = new_family_change(family);
+  for (const std::optional<PersonTarget>* partner : {&family.husband, &family.wife})
+    if (*partner && will_be_there(person_changes, **partner, chosen)) ++members;
   for (const MergeChange& change : family.changes)
-    if (change.id != key && change.kind == ChangeKind::Link && chosen.contains(change.id)) ++members;
+    if (change.kind == ChangeKind::Link && chosen.contains(change.id)) ++members;
   return members;
 }
 
-// My xref a person target stands for: the target itself, or the person this
-// apply created for a "NEW:" target; none when that person was not created.
-std::optional<std::string> resolve_target(const TextMap& person_xrefs, std::string_view target) {
-  if (!target.starts_with(kNewTarget)) return std::string(target);
-  const auto created = person_xrefs.find(target);
-  if (created == person_xrefs.end()) return std::nullopt;
+// My xref a target stands for: my person, or the person this apply created
+// for it; none when that person was not created.
+std::optional<std::string> resolve_target(const MergeWork& work, const PersonTarget& target) {
+  if (!target.added) return target.id;
+  const auto created = work.created.find(target.id);
+  if (created == work.created.end()) return std::nullopt;
   return created->second;
-}
-
-std::optional<std::string> linked_person(const MergeSession& session, const TextMap& person_xrefs,
-                                         std::string_view key) {
-  const auto link = session.side.family_links.find(key);
-  if (link == session.side.family_links.end()) return std::nullopt;
-  return resolve_target(person_xrefs, link->second);
 }
 
 TakeoverLog takeover_log(MergeWork& work) { return {work.copied_sources, work.result.lines}; }
@@ -166,12 +133,13 @@ std::vector<CreatedPerson> create_persons(gedcom::RecordBatch& edits, const Merg
   const gedcom::RecordIndex incoming_records(session.incoming);
   std::vector<CreatedPerson> created;
   for (const auto& [incoming, target] : session.targets) {
-    if (!target.starts_with(kNewTarget)) {
-      work.person_xrefs.insert_or_assign(incoming, target);
+    if (!target.added) {
+      work.person_xrefs.insert_or_assign(incoming, target.id);
       continue;
     }
-    const std::string change_id = new_person_change(person_changes, target);
-    if (!work.chosen.contains(change_id)) continue;
+    const auto creating = person_changes.find(target.id);
+    if (creating == person_changes.end() || !work.chosen.contains(creating->second)) continue;
+    const std::string& change_id = creating->second;
     const gedcom::Node* record = incoming_records.find_person(incoming);
     if (record == nullptr) continue;
     gedcom::Node copy = *record;
@@ -182,7 +150,7 @@ std::vector<CreatedPerson> create_persons(gedcom::RecordBatch& edits, const Merg
     remap_incoming_pointers(copy, edits, session, takeover_log(work));
     edits.add(std::move(copy));
     work.person_xrefs.insert_or_assign(incoming, xref);
-    work.person_xrefs.insert_or_assign(target, xref);
+    work.created.insert_or_assign(target.id, xref);
     ++work.result.applied;
     ++work.result.new_persons;
     work.taken.insert(change_id);
@@ -207,34 +175,27 @@ void add_notes(gedcom::RecordBatch& edits, const MergeSession& session, std::spa
   }
 }
 
+// A kept change of a family, new or mine, whose record is `xref`. Making the
+// family is apply_families' own; the action of a person or a photo has no
+// place here.
 void apply_family_change(gedcom::RecordBatch& edits, const MergeSession& session, MergeWork& work,
                          const MergeFamily& family, std::string_view xref, const MergeChange& change) {
-  const std::string_view piece = action_piece(family.id, change.id);
-  switch (action_of(piece)) {
-    case Action::NewPerson:
-    case Action::NewFamily:
-    case Action::Photo:
-      return;
-    case Action::Partner:
-    case Action::Child: {
-      const std::optional<std::string> person = linked_person(session, work.person_xrefs, change.id);
-      if (!person) return;
-      if (action_of(piece) == Action::Partner)
-        gedcom::set_spouse(edits, xref, piece, *person);
-      else
-        gedcom::add_child_to_family(edits, xref, *person);
+  if (const auto* partner = std::get_if<LinkPartner>(&change.action)) {
+    const std::optional<std::string> person = resolve_target(work, partner->person);
+    if (!person) return;
+    gedcom::set_spouse(edits, xref, role_tag(partner->role), *person);
+    count_applied(work, change);
+  } else if (const auto* child = std::get_if<LinkChild>(&change.action)) {
+    const std::optional<std::string> person = resolve_target(work, child->person);
+    if (!person) return;
+    gedcom::add_child_to_family(edits, xref, *person);
+    count_applied(work, change);
+  } else if (std::holds_alternative<TakeCitation>(change.action)) {
+    apply_citation(edits, session, work, xref, family.label, change);
+  } else if (const auto* write = std::get_if<WriteField>(&change.action)) {
+    gedcom::Record* record = edits.find(xref);
+    if (record != nullptr && apply_field_change(record->edit(), write->field, change.after, std::nullopt))
       count_applied(work, change);
-      return;
-    }
-    case Action::Source:
-      apply_citation(edits, session, work, xref, family.label, change);
-      return;
-    case Action::Field: {
-      gedcom::Record* record = edits.find(xref);
-      if (record != nullptr && apply_field_change(record->edit(), piece, change.after, std::nullopt))
-        count_applied(work, change);
-      return;
-    }
   }
 }
 
@@ -242,8 +203,8 @@ void apply_family_change(gedcom::RecordBatch& edits, const MergeSession& session
 // family applied; a new family then gets its partners.
 void apply_families(gedcom::RecordBatch& edits, const MergeSession& session, MergeWork& work) {
   for (const MergeFamily& family : session.findings.families) {
-    const std::string new_key = new_family_change(family);
-    const bool is_new = work.chosen.contains(new_key);
+    const MergeChange* creating = change_doing<CreateFamily>(family.changes);
+    const bool is_new = creating != nullptr && work.chosen.contains(creating->id);
     std::string xref;
     if (family.mine) {
       xref = *family.mine;
@@ -251,7 +212,7 @@ void apply_families(gedcom::RecordBatch& edits, const MergeSession& session, Mer
       xref = gedcom::add_family(edits);
       ++work.result.new_families;
       ++work.result.applied;
-      work.taken.insert(new_key);
+      work.taken.insert(creating->id);
       work.result.lines.push_back(fmt::format("+ nieuw gezin {} -> {}", family.label, xref));
     } else {
       continue;
@@ -259,10 +220,11 @@ void apply_families(gedcom::RecordBatch& edits, const MergeSession& session, Mer
     for (const MergeChange& change : family.changes)
       if (work.chosen.contains(change.id)) apply_family_change(edits, session, work, family, xref, change);
     if (!is_new) continue;
-    for (const std::string_view role : kPartnerRoles) {
-      const std::optional<std::string> person =
-          linked_person(session, work.person_xrefs, fmt::format("{}|@{}", family.id, role));
-      if (person) gedcom::set_spouse(edits, xref, role, *person);
+    for (const auto& [role, partner] :
+         {std::pair{PartnerRole::Husband, &family.husband}, std::pair{PartnerRole::Wife, &family.wife}}) {
+      if (!*partner) continue;
+      if (const std::optional<std::string> person = resolve_target(work, **partner))
+        gedcom::set_spouse(edits, xref, role_tag(role), *person);
     }
   }
 }
@@ -273,19 +235,18 @@ void apply_person_changes(gedcom::RecordBatch& edits, const MergeSession& sessio
     if (!person.mine) continue;
     for (const MergeChange& change : person.changes) {
       if (!work.chosen.contains(change.id)) continue;
-      const std::string_view piece = action_piece(person.id, change.id);
-      const Action action = action_of(piece);
-      if (action == Action::Photo) continue;
-      if (action == Action::Source) {
+      if (std::holds_alternative<TakeCitation>(change.action)) {
         apply_citation(edits, session, work, *person.mine, person.label, change);
         continue;
       }
+      const auto* write = std::get_if<WriteField>(&change.action);
+      if (write == nullptr) continue;  // a photo is copied later; nothing else belongs to my person
       gedcom::Record* record = edits.find(*person.mine);
       if (record == nullptr) continue;
       const auto note = session.side.notes.find(change.id);
       const std::optional<std::string_view> note_text =
           note != session.side.notes.end() ? std::optional<std::string_view>(note->second) : std::nullopt;
-      if (!apply_field_change(record->edit(), piece, change.after, note_text)) continue;
+      if (!apply_field_change(record->edit(), write->field, change.after, note_text)) continue;
       count_applied(work, change);
       work.result.lines.push_back(fmt::format("~ {} — {}: {} -> {}", person.label, change.label,
                                               change.before.empty() ? "(leeg)" : change.before, change.after));
@@ -293,39 +254,10 @@ void apply_person_changes(gedcom::RecordBatch& edits, const MergeSession& sessio
   }
 }
 
-// Copies the kept photos and answers their change ids. The photo copying
-// takes them by change id and logs one line for each, "+ " for a copy and
-// "! " for a photo it could not copy; a photo counts as taken over only when
-// its line says so.
-std::unordered_set<std::string_view> copy_photos(store::Project& project, const MergeSession& session,
-                                                 MergeWork& work) {
-  std::vector<std::string_view> photos;
-  for (const auto& entry : session.side.media)
-    if (work.chosen.contains(entry.first)) photos.push_back(entry.first);
-  const std::size_t first_line = work.result.lines.size();
-  copy_merge_photos(project, session, work.chosen, work.person_xrefs, work.result);
-  const std::span<const std::string> photo_lines = std::span(work.result.lines).subspan(first_line);
-  if (photo_lines.size() == photos.size())
-    for (std::size_t i = 0; i < photos.size(); ++i)
-      if (photo_lines[i].starts_with("+ ")) work.taken.insert(std::string(photos[i]));
-  return {photos.begin(), photos.end()};
-}
-
-// A line for each kept change that was not carried out and has no line of its
-// own yet. A missing photo file is not carried out by nature: the report
-// lists it.
-void name_changes_left(const MergeSession& session, MergeWork& work,
-                       const std::unordered_set<std::string_view>& photos_logged) {
-  const auto name_left = [&](std::string_view owner, std::string_view label, std::span<const MergeChange> changes) {
-    for (const MergeChange& change : changes) {
-      if (!work.chosen.contains(change.id) || work.taken.contains(change.id) || photos_logged.contains(change.id) ||
-          action_piece(owner, change.id).starts_with("MISS:"))
-        continue;
-      work.result.lines.push_back(fmt::format("! {} — {}: niet overgenomen", label, change.label));
-    }
-  };
-  for (const MergePerson& person : session.findings.persons) name_left(person.id, person.label, person.changes);
-  for (const MergeFamily& family : session.findings.families) name_left(family.id, family.label, family.changes);
+// Copies the kept photos; those copied count as taken over.
+void copy_photos(store::Project& project, const MergeSession& session, MergeWork& work) {
+  ChangeIds copied = copy_merge_photos(project, session, work.chosen, work.person_xrefs, work.result);
+  work.taken.merge(copied);
 }
 
 void drop_dangling_pointers_of(gedcom::Document& doc, std::span<const CreatedPerson> created) {
@@ -343,20 +275,6 @@ void drop_dangling_pointers_of(gedcom::Document& doc, std::span<const CreatedPer
 
 }  // namespace
 
-std::string_view action_piece(std::string_view owner, std::string_view change_id) {
-  std::string_view piece = change_id;
-  if (!owner.empty() && change_id.size() > owner.size() && change_id.starts_with(owner) &&
-      change_id[owner.size()] == '|') {
-    piece.remove_prefix(owner.size() + 1);
-  } else if (const std::size_t bar = change_id.rfind('|'); bar != std::string_view::npos) {
-    piece.remove_prefix(bar + 1);
-  }
-  std::size_t digits = piece.size();
-  while (digits > 0 && piece[digits - 1] >= '0' && piece[digits - 1] <= '9') --digits;
-  if (digits < piece.size() && digits > 0 && piece[digits - 1] == '#') piece = piece.substr(0, digits - 1);
-  return piece;
-}
-
 ChangeIds retained_changes(const MergeSession& session, const ChangeIds& selected) {
   const ChangeIndex index = index_changes(session);
   ChangeIds chosen;
@@ -366,9 +284,9 @@ ChangeIds retained_changes(const MergeSession& session, const ChangeIds& selecte
   const TextMap person_changes = new_person_changes(session);
   std::vector<std::string> memberless;
   for (const MergeFamily& family : session.findings.families) {
-    std::string key = new_family_change(family);
-    if (chosen.contains(key) && family_members(session, family, person_changes, chosen) == 0)
-      memberless.push_back(std::move(key));
+    const MergeChange* creating = change_doing<CreateFamily>(family.changes);
+    if (creating != nullptr && chosen.contains(creating->id) && family_members(family, person_changes, chosen) == 0)
+      memberless.push_back(creating->id);
   }
   if (memberless.empty()) return chosen;
   for (const std::string& key : memberless) chosen.erase(key);
@@ -377,33 +295,60 @@ ChangeIds retained_changes(const MergeSession& session, const ChangeIds& selecte
   return chosen;
 }
 
-void finish_merge(store::Project& project, const MergeSession& session, MergeWork& work, gedcom::RecordBatch& edits) {
-  apply_person_changes(edits, session, work);
-  edits.finish();
-  const std::unordered_set<std::string_view> photos_logged = copy_photos(project, session, work);
-  name_changes_left(session, work, photos_logged);
-  write_merge_report(project, session, work.taken, work.result);
-}
-
-MergeApplyResult apply_merge(store::Project& project, const MergeSession& session, const ChangeIds& selected) {
+MergeWork start_merge(const MergeSession& session, const ChangeIds& selected) {
   MergeWork work;
-  std::optional<base::ProgressJob> job(std::in_place, "Wijzigingen toepassen…");
   work.chosen = retained_changes(session, selected);
   work.result.skipped_dependency = selected.size() - work.chosen.size();
-  if (auto copy = store::write_side_copy(project, store::kBeforeMerge)) work.result.snapshot = base::path_text(*copy);
+  return work;
+}
 
-  // From here on one undo takes the whole merge back; a failure midway puts
-  // the tree back as it was.
-  app::EditStep step(project);
-  gedcom::RecordBatch edits(project.doc);
+void write_copy_before_merge(const store::Project& tree, MergeWork& work) {
+  if (auto copy = store::write_side_copy(tree, store::kBeforeMerge)) work.result.snapshot = base::path_text(*copy);
+}
+
+void draft_merge(const store::Project& tree, const MergeSession& session, MergeWork& work) {
+  const base::ProgressJob job("Wijzigingen toepassen…");
+  work.merged = tree.doc;
+  gedcom::RecordBatch edits(work.merged);
   const std::vector<CreatedPerson> created = create_persons(edits, session, work);
   add_notes(edits, session, created);
   apply_families(edits, session, work);
-  job.reset();
+  apply_person_changes(edits, session, work);
+  edits.finish();
+  drop_dangling_pointers_of(work.merged, created);
+}
 
-  finish_merge(project, session, work, edits);
-  drop_dangling_pointers_of(project.doc, created);
+void commit_merge(store::Project& project, const MergeSession& session, MergeWork& work) {
+  // From here on one undo takes the whole merge back; a failure midway puts
+  // the tree back as it was.
+  app::EditStep step(project);
+  project.doc = std::move(work.merged);
+  copy_photos(project, session, work);
   step.commit();
+}
+
+void name_changes_left(const MergeSession& session, MergeWork& work) {
+  const auto name_left = [&](std::string_view label, std::span<const MergeChange> changes) {
+    for (const MergeChange& change : changes) {
+      // A photo has its line from the photo copying; a missing photo file is
+      // not carried out by nature: the report lists it.
+      if (!work.chosen.contains(change.id) || work.taken.contains(change.id) ||
+          std::holds_alternative<CopyPhoto>(change.action))
+        continue;
+      work.result.lines.push_back(fmt::format("! {} — {}: niet overgenomen", label, change.label));
+    }
+  };
+  for (const MergePerson& person : session.findings.persons) name_left(person.label, person.changes);
+  for (const MergeFamily& family : session.findings.families) name_left(family.label, family.changes);
+}
+
+MergeApplyResult apply_merge(store::Project& project, const MergeSession& session, const ChangeIds& selected) {
+  MergeWork work = start_merge(session, selected);
+  write_copy_before_merge(project, work);
+  draft_merge(project, session, work);
+  commit_merge(project, session, work);
+  name_changes_left(session, work);
+  write_merge_report(project, session, work.taken, work.result);
   return std::move(work.result);
 }
 

@@ -32,11 +32,12 @@ bool starts_selected(ChangeKind kind) {
   return kind != ChangeKind::Conflict && kind != ChangeKind::Refine && kind != ChangeKind::Missing;
 }
 
-MergeChange new_change(std::string id, ChangeKind kind, std::string_view label, std::string_view before,
-                       std::string_view after) {
+MergeChange new_change(std::string id, ChangeKind kind, ChangeAction action, std::string_view label,
+                       std::string_view before, std::string_view after) {
   MergeChange change;
   change.id = std::move(id);
   change.kind = kind;
+  change.action = std::move(action);
   change.label = label;
   change.before = before;
   change.after = after;

@@ -2,7 +2,8 @@
 // One proposed change of a merge: what the preview shows with a check box and
 // what the apply carries out when its id is selected. Every comparison builds
 // its changes here, so the kinds, their starting selection and the JSON form
-// are the same for persons, families, photos and citations.
+// are the same for persons, families, photos and citations. The kind is what
+// the user sees; the action is what the apply does.
 
 #include <optional>
 #include <span>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "app/json_args.hpp"
+#include "merge/change_action.hpp"
 
 namespace virelda::merge {
 
@@ -38,6 +40,7 @@ enum class ChangeKind {
 struct MergeChange {
   std::string id;
   ChangeKind kind = ChangeKind::Add;
+  ChangeAction action;
   std::string label;   // Dutch, shown to the user
   std::string before;  // my value; empty when the open tree has none
   std::string after;   // the value the change writes
@@ -51,12 +54,12 @@ struct MergeChange {
 };
 
 // A change with an empty `required`, no note, selected as its kind starts.
-[[nodiscard]] MergeChange new_change(std::string id, ChangeKind kind, std::string_view label, std::string_view before,
-                                     std::string_view after);
+[[nodiscard]] MergeChange new_change(std::string id, ChangeKind kind, ChangeAction action, std::string_view label,
+                                     std::string_view before, std::string_view after);
 [[nodiscard]] MergeChange with_requires(MergeChange change, std::string id);
 
 // Keys id, kind, label, before, after, default_on, requires, note (null when
-// absent).
+// absent); the action is the core's own.
 void to_json(json& j, const MergeChange& change);
 // The member "changes" of `object`: the changes in list order.
 void write_changes_field(json& object, std::span<const MergeChange> changes);

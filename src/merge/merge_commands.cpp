@@ -1,5 +1,6 @@
 #include "merge/merge_commands.hpp"
 
+#include <expected>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "app/app_state.hpp"
+#include "app/tree_copy.hpp"
 #include "gedcom/cleanup.hpp"
 #include "gedcom/document.hpp"
 #include "merge/comparison_report.hpp"
@@ -62,26 +64,59 @@ void offer_gazetteer(const AppState& state) {
 
 Result preview_answer(const MergeSession& session) { return app::json(build_merge_preview(session)); }
 
+// How often a merge is prepared again because the tree changed while it was
+// prepared, before the command gives up.
+constexpr int kPreparations = 3;
+
+// A copy of the open tree, made under its lock.
+std::expected<store::Project, std::string> copy_open_tree(AppState& state) {
+  auto project = app::lock_project(state);
+  if (!project) return std::unexpected(project.error());
+  return app::copy_of_tree(**project);
+}
+
+// Prepares a merge on a copy of the open tree, without holding the tree's
+// lock, and hands it to `keep` under both locks (the tree's first) when the
+// tree is still the one it was prepared for; else prepares it again on the
+// tree as it is then. `prepare` answers the merge or an error; `keep` puts it
+// in the slot, or refuses. Answers the preview of the merge kept.
+template <class Prepare, class Keep>
+Result prepare_outside_lock(AppState& state, const Prepare& prepare, const Keep& keep) {
+  for (int attempt = 0; attempt < kPreparations; ++attempt) {
+    auto copy = copy_open_tree(state);
+    if (!copy) return std::unexpected(std::move(copy.error()));
+    std::expected<std::shared_ptr<MergeSession>, std::string> session = prepare(*copy);
+    if (!session) return std::unexpected(std::move(session.error()));
+    Result answer = preview_answer(**session);
+    std::shared_ptr<const app::PreparedMerge> replaced;  // freed after the locks are let go
+    {
+      auto project = app::lock_project(state);
+      if (!project) return std::unexpected(project.error());
+      if (!(*session)->prepared_for(**project)) continue;
+      std::lock_guard lock(state.pending_merge_mutex);
+      auto kept = keep(std::move(*session));
+      if (!kept) return std::unexpected(std::move(kept.error()));
+      replaced = std::move(*kept);
+    }
+    return answer;
+  }
+  return std::unexpected(std::string(kMergeOutdated));
+}
+
 Result merge_preview(AppState& state, std::string path) {
   offer_gazetteer(state);
   auto read = read_incoming_gedcom(path);
   if (!read) return std::unexpected(std::move(read.error()));
   for (gedcom::Record& record : read->document.records) gedcom::migrate_legacy_values(record);
-  std::shared_ptr<MergeSession> session;
-  {
-    auto project = app::lock_project(state);
-    if (!project) return std::unexpected(project.error());
-    if (names_open_file(path, (*project)->path)) return std::unexpected(std::string(kSameFile));
-    session = std::make_shared<MergeSession>(
-        prepare_merge(**project, fs::path(std::move(path)), std::move(read->document), std::move(read->warnings), {}));
-  }
-  Result answer = preview_answer(*session);
-  std::shared_ptr<const app::PreparedMerge> replaced;
-  {
-    std::lock_guard lock(state.pending_merge_mutex);
-    replaced = std::exchange(state.pending_merge, std::move(session));
-  }
-  return answer;  // an earlier merge is freed here, after the lock is released
+  const auto prepare = [&](const store::Project& tree) -> std::expected<std::shared_ptr<MergeSession>, std::string> {
+    if (names_open_file(path, tree.path)) return std::unexpected(std::string(kSameFile));
+    // The other file's records are shared, not copied, with each attempt.
+    return std::make_shared<MergeSession>(prepare_merge(tree, fs::path(path), read->document, read->warnings, {}));
+  };
+  return prepare_outside_lock(state, prepare, [&](std::shared_ptr<MergeSession> session) {
+    return std::expected<std::shared_ptr<const app::PreparedMerge>, std::string>(
+        std::exchange(state.pending_merge, std::move(session)));
+  });
 }
 
 std::shared_ptr<const MergeSession> prepared_merge(AppState& state) {
@@ -98,36 +133,38 @@ Result merge_resolve(AppState& state, std::string person, std::optional<std::str
   MatchChoices choices = started->choices;
   choices.insert_or_assign(xref->second, choice.value_or(""));
 
-  std::shared_ptr<MergeSession> session;
+  const auto prepare = [&](const store::Project& tree) -> std::expected<std::shared_ptr<MergeSession>, std::string> {
+    // An answer names a person of this tree or nobody (a new person).
+    if (choice && !choice->empty()) {
+      const gedcom::Record* chosen = gedcom::find_record(tree.doc.records, *choice);
+      if (!chosen || (*chosen)->tag != "INDI") return std::unexpected(std::string(kPersonNotFound));
+    }
+    return std::make_shared<MergeSession>(prepare_merge(tree, started->path, started->incoming, {}, choices));
+  };
+  return prepare_outside_lock(state, prepare,
+                              [&](std::shared_ptr<MergeSession> session)
+                                  -> std::expected<std::shared_ptr<const app::PreparedMerge>, std::string> {
+                                // A merge cancelled, applied or replaced meanwhile stays gone: the
+                                // answer belongs to the merge it was given for.
+                                if (state.pending_merge != started)
+                                  return std::unexpected(std::string(app::kNoMergePrepared));
+                                return std::exchange(state.pending_merge, std::move(session));
+                              });
+}
+
+// The report is written from a copy of the tree, without its lock.
+Result merge_report(AppState& state) {
+  std::shared_ptr<const MergeSession> session;
+  store::Project copy;
   {
     auto project = app::lock_project(state);
     if (!project) return std::unexpected(project.error());
-    // An answer names a person of this tree or nobody (a new person).
-    if (choice && !choice->empty()) {
-      const gedcom::Record* chosen = gedcom::find_record((*project)->doc.records, *choice);
-      if (!chosen || (*chosen)->tag != "INDI") return std::unexpected(std::string(kPersonNotFound));
-    }
-    session = std::make_shared<MergeSession>(prepare_merge(**project, started->path, started->incoming, {}, choices));
+    session = prepared_merge(state);
+    if (!session) return std::unexpected(std::string(app::kNoMergePrepared));
+    if (!session->prepared_for(**project)) return std::unexpected(std::string(kMergeOutdated));
+    copy = app::copy_of_tree(**project);
   }
-  Result answer = preview_answer(*session);
-  std::shared_ptr<const app::PreparedMerge> replaced;
-  {
-    std::lock_guard lock(state.pending_merge_mutex);
-    // A merge cancelled, applied or replaced meanwhile stays gone: the
-    // answer belongs to the merge it was given for.
-    if (state.pending_merge != started) return std::unexpected(std::string(app::kNoMergePrepared));
-    replaced = std::exchange(state.pending_merge, std::move(session));
-  }
-  return answer;
-}
-
-Result merge_report(AppState& state) {
-  auto project = app::lock_project(state);
-  if (!project) return std::unexpected(project.error());
-  const std::shared_ptr<const MergeSession> session = prepared_merge(state);
-  if (!session) return std::unexpected(std::string(app::kNoMergePrepared));
-  if (!session->prepared_for(**project)) return std::unexpected(std::string(kMergeOutdated));
-  auto written = write_comparison_report(**project, *session);
+  auto written = write_comparison_report(copy, *session);
   if (!written) return std::unexpected(std::move(written.error()));
   return app::json(*written);
 }

@@ -13,13 +13,7 @@ std::string UniqueIds::claim(std::string id) {
     if (!issued_.contains(candidate)) break;
   }
   issued_.insert(candidate);
-  if (count >= 2) originals_.emplace(candidate, std::move(id));
   return candidate;
-}
-
-std::string_view UniqueIds::original(std::string_view id) const {
-  const auto found = originals_.find(id);
-  return found != originals_.end() ? std::string_view(found->second) : id;
 }
 
 bool UniqueIds::contains(std::string_view id) const { return issued_.contains(id); }
@@ -40,21 +34,23 @@ std::string person_key(std::span<const std::string> uids, std::string_view surna
   return key;
 }
 
-std::string field_change_id(std::string_view person_id, std::string_view field_path) {
-  std::string id(person_id);
+namespace {
+
+std::string item_change_id(std::string_view owner, std::string_view piece) {
+  std::string id(owner);
   id += '|';
-  id += field_path;
+  id += piece;
   return id;
 }
 
-std::string new_person_change_id(std::string_view person_id) { return field_change_id(person_id, "__NEW_INDI"); }
+}  // namespace
 
-std::string uid_change_id(std::string_view person_id) { return field_change_id(person_id, "_UID"); }
-
-std::string note_change_id(std::string_view person_id, std::size_t note_number) {
-  return field_change_id(person_id, "NOTE:" + std::to_string(note_number));
+std::string field_change_id(std::string_view owner, const FieldPath& field) {
+  return item_change_id(owner, field_text(field));
 }
 
-std::string new_person_target(std::string_view person_id) { return "NEW:" + std::string(person_id); }
+std::string new_person_change_id(std::string_view person_id) { return item_change_id(person_id, "__NEW_INDI"); }
+
+std::string new_family_change_id(std::string_view family_id) { return item_change_id(family_id, "__NEW_FAM"); }
 
 }  // namespace virelda::merge

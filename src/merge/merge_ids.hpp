@@ -4,6 +4,8 @@
 // contents, never from counters of the run: a person's id from its facts, and
 // every change id of a person from that person id. Both kinds are unique within
 // one merge: a repeated id gets "#2", "#3", ... in the order it is asked for.
+// Nothing reads an id back: what a change does is its action
+// (change_action.hpp).
 
 #include <cstddef>
 #include <map>
@@ -11,6 +13,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "merge/change_action.hpp"
 
 namespace virelda::merge {
 
@@ -21,16 +25,11 @@ namespace virelda::merge {
 class UniqueIds {
  public:
   [[nodiscard]] std::string claim(std::string id);
-  // The text an id was claimed for: the id without the "#n" that claim added,
-  // or the id itself. The apply reads the action piece of a change from it, so
-  // a numbered "X|_UID#2" still names the field path _UID.
-  [[nodiscard]] std::string_view original(std::string_view id) const;
   [[nodiscard]] bool contains(std::string_view id) const;
 
  private:
-  std::map<std::string, std::size_t, std::less<>> claims_;     // claimed text -> claims so far
-  std::set<std::string, std::less<>> issued_;                  // every id handed out
-  std::map<std::string, std::string, std::less<>> originals_;  // numbered id -> claimed text
+  std::map<std::string, std::size_t, std::less<>> claims_;  // claimed text -> claims so far
+  std::set<std::string, std::less<>> issued_;               // every id handed out
 };
 
 // The key of an incoming person, from its facts (all folded or normalised by
@@ -41,12 +40,9 @@ class UniqueIds {
                                      std::span<const std::string> given_words, std::string_view birth_key,
                                      std::string_view xref);
 
-// Change ids of a person item; `person_id` is the item's id.
-[[nodiscard]] std::string field_change_id(std::string_view person_id, std::string_view field_path);
-[[nodiscard]] std::string new_person_change_id(std::string_view person_id);                     // "{id}|__NEW_INDI"
-[[nodiscard]] std::string uid_change_id(std::string_view person_id);                            // "{id}|_UID"
-[[nodiscard]] std::string note_change_id(std::string_view person_id, std::size_t note_number);  // "{id}|NOTE:{n}"
-// Where a new person goes in the targets of a merge: "NEW:" and its person id.
-[[nodiscard]] std::string new_person_target(std::string_view person_id);
+// Change ids of an item; `owner` is the item's id.
+[[nodiscard]] std::string field_change_id(std::string_view owner, const FieldPath& field);  // "{owner}|{field}"
+[[nodiscard]] std::string new_person_change_id(std::string_view person_id);                 // "{id}|__NEW_INDI"
+[[nodiscard]] std::string new_family_change_id(std::string_view family_id);                 // "{id}|__NEW_FAM"
 
 }  // namespace virelda::merge

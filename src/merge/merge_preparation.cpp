@@ -34,7 +34,7 @@ namespace {
 using gedcom::Node;
 using gedcom::Record;
 
-constexpr std::size_t kProgressEvery = 100;
+constexpr std::size_t kPersonsPerProgress = 100;
 
 // "Program version" of the incoming header; "onbekend" without a SOUR.
 void read_header(const std::vector<Record>& records, MergeFindings& findings) {
@@ -102,7 +102,8 @@ MergeChange new_person_change(std::string_view person_id, const Node& person, st
       if (!place.empty()) new_places.emplace(place);
     }
   }
-  return new_change(new_person_change_id(person_id), ChangeKind::NewRecord, "Nieuwe persoon", "", after);
+  return new_change(new_person_change_id(person_id), ChangeKind::NewRecord, CreatePerson{}, "Nieuwe persoon", "",
+                    after);
 }
 
 // Incoming SOUR xref -> my SOUR xref with the same source key, or none.
@@ -193,10 +194,10 @@ MergeSession prepare_merge(const store::Project& mine, std::filesystem::path pat
 
   for (const auto& [xref, match] : matches) {
     if (match.mine) {
-      session.targets.insert_or_assign(xref, *match.mine);
+      session.targets.insert_or_assign(xref, my_person(*match.mine));
     } else if (match.kind == MatchKind::new_person) {
       const auto id = id_by_xref.find(xref);
-      session.targets.insert_or_assign(xref, new_person_target(id == id_by_xref.end() ? "" : id->second));
+      session.targets.insert_or_assign(xref, person_to_add(id == id_by_xref.end() ? "" : id->second));
     }
   }
 
@@ -216,7 +217,7 @@ MergeSession prepare_merge(const store::Project& mine, std::filesystem::path pat
   TextMap new_labels;
   const PersonMatch no_match;
   for (std::size_t k = 0; k < their_persons.size(); ++k) {
-    if (k % kProgressEvery == 0) base::report_progress("Personen vergelijken…", k, their_persons.size());
+    if (k % kPersonsPerProgress == 0) base::report_progress("Personen vergelijken…", k, their_persons.size());
     const Node& person = *their_persons[k];
     const std::string& id = ids_in_order[k];
     const std::string xref = person.xref.str();
@@ -251,7 +252,8 @@ MergeSession prepare_merge(const store::Project& mine, std::filesystem::path pat
     std::size_t note_number = 0;
     for (const Node& line : person.children) {
       if (line.tag != "NOTE") continue;
-      session.side.notes.insert_or_assign(note_change_id(id, note_number++), gedcom::note_text(their_records, line));
+      session.side.notes.insert_or_assign(field_change_id(id, note_field(note_number++)),
+                                          gedcom::note_text(their_records, line));
     }
     findings.persons.push_back(std::move(item));
   }

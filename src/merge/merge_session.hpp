@@ -71,9 +71,8 @@ struct MergeSession : app::PreparedMerge {
   gedcom::Document incoming;   // in the in-memory 5.5.1 form
   MergeFindings findings;
   MatchChoices choices;
-  TextMap person_ids;  // person id -> incoming xref
-  // Incoming person xref -> my xref, or "NEW:{person id}"; none while undecided.
-  TextMap targets;
+  TextMap person_ids;     // person id -> incoming xref
+  PersonTargets targets;  // incoming person xref -> where the person goes
   MergeSideTables side;
 };
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gedcom/node.hpp"
@@ -35,6 +36,12 @@ struct PhotoPerson {
   friend bool operator==(const PhotoPerson&, const PhotoPerson&) = default;
 };
 
+// The kinds of photo the comparison and the copying treat apart: a family
+// photo is linked from every tagged person, a document never becomes a
+// person's primary photo and keeps its title.
+inline constexpr std::string_view kFamilyPhotoKind = "FAMILY_PHOTO";
+inline constexpr std::string_view kDocumentKind = "HISTORICAL_DOCUMENT";
+
 // A photo of the other file proposed for copying into the tree.
 struct PendingMedia {
   std::string owner;             // the id of the person item holding the change
@@ -55,8 +62,6 @@ struct PendingMedia {
 struct MergeSideTables {
   // Note change id ("{person id}|NOTE:{n}") -> the full text of that note.
   std::map<std::string, std::string, std::less<>> notes;
-  // Family link change id -> the text the relinking works from.
-  std::map<std::string, std::string, std::less<>> family_links;
   // Citation change id -> the citation to take over.
   std::map<std::string, TakenCitation, std::less<>> citations;
   // Photo change id -> the photo to copy.

@@ -9,7 +9,6 @@
 #include "base/utf8.hpp"
 #include "gedcom/events.hpp"
 #include "gedcom/person.hpp"
-#include "merge/canonical_dates.hpp"
 #include "merge/merge_ids.hpp"
 #include "merge/person_facts.hpp"
 #include "merge/value_comparison.hpp"
@@ -18,8 +17,6 @@
 namespace virelda::merge {
 
 namespace {
-
-constexpr DateRules kMergeDates{canonical_date, dates_equal};
 
 // The preview shows the start of a note; the apply writes all of it.
 constexpr std::size_t kNotePreviewLength = 120;
@@ -41,9 +38,8 @@ class PersonChanges {
  public:
   PersonChanges(std::string_view person_id, ComparisonRun& run) : person_id_(person_id), run_(run) {}
 
-  void compare(std::string_view path, std::string_view rule, std::string_view label, std::string_view mine,
-               std::string_view theirs) {
-    if (auto change = compare_value(person_id_, path, rule, label, mine, theirs, run_.stats, kMergeDates))
+  void compare(const FieldPath& field, std::string_view label, std::string_view mine, std::string_view theirs) {
+    if (auto change = compare_value(person_id_, field, label, mine, theirs, run_.stats, kMergeDates))
       changes_.push_back(std::move(*change));
   }
 
@@ -54,9 +50,12 @@ class PersonChanges {
     if (!place.empty() && !same_place(mine, theirs)) run_.new_places.emplace(place);
   }
 
-  void add(std::string id, std::string_view label, std::string_view after) {
+  // An addition that writes `field`; answers its id.
+  std::string add(const FieldPath& field, std::string_view label, std::string_view after) {
     ++run_.stats.additions;
-    changes_.push_back(new_change(std::move(id), ChangeKind::Add, label, "", after));
+    changes_.push_back(
+        new_change(field_change_id(person_id_, field), ChangeKind::Add, WriteField{field}, label, "", after));
+    return changes_.back().id;
   }
 
   void append(std::vector<MergeChange> more) {
@@ -84,10 +83,9 @@ void compare_events(const gedcom::Node& mine, const gedcom::Node& theirs, Person
   for (const EventFields& row : kEvents) {
     const gedcom::EventSummary my_event = summary_or_empty(gedcom::event_summary(mine, row.tag));
     const gedcom::EventSummary their_event = summary_or_empty(gedcom::event_summary(theirs, row.tag));
-    const std::string tag(row.tag);
-    changes.compare(tag + ".DATE", "DATE", row.date_label, my_event.date, their_event.date);
+    changes.compare(event_date(row.tag), row.date_label, my_event.date, their_event.date);
     changes.note_place(my_event.place, their_event.place);
-    changes.compare(tag + ".PLAC", "PLAC", row.place_label, my_event.place, their_event.place);
+    changes.compare(event_place(row.tag), row.place_label, my_event.place, their_event.place);
   }
 }
 
@@ -98,22 +96,21 @@ void compare_residences(const gedcom::Node& mine, const gedcom::Node& theirs, Pe
     const std::string my_place = summary_or_empty(gedcom::find_residence(mine, phase)).place;
     const std::string their_place = summary_or_empty(gedcom::find_residence(theirs, phase)).place;
     changes.note_place(my_place, their_place);
-    changes.compare("RESI." + std::string(phase), "PLAC", kResidenceLabels[i], my_place, their_place);
+    changes.compare(residence_place(phase), kResidenceLabels[i], my_place, their_place);
   }
 }
 
 // A person of mine with a _UID of its own keeps it, whatever the other file
 // holds: two identifiers for one person would only confuse a later merge.
-void compare_uids(std::string_view person_id, const gedcom::Node& mine, const gedcom::Node& theirs,
-                  PersonChanges& changes) {
+void compare_uids(const gedcom::Node& mine, const gedcom::Node& theirs, PersonChanges& changes) {
   if (!uid_keys(mine.children).empty()) return;
   const std::vector<std::string> their_uids = uid_keys(theirs.children);
-  if (!their_uids.empty()) changes.add(uid_change_id(person_id), "Kenmerk (_UID)", their_uids.front());
+  if (!their_uids.empty()) changes.add(plain_field(FieldPath::Part::Uid), "Kenmerk (_UID)", their_uids.front());
 }
 
 // Every incoming NOTE keeps its number in child order, skipped ones too, so
 // a note's change id does not move when an earlier note comes to match mine.
-void compare_notes(std::string_view person_id, const std::vector<gedcom::Record>& my_records, const gedcom::Node& mine,
+void compare_notes(const std::vector<gedcom::Record>& my_records, const gedcom::Node& mine,
                    const std::vector<gedcom::Record>& incoming_records, const gedcom::Node& theirs,
                    PersonChanges& changes, MergeSideTables& side_tables) {
   std::vector<std::string> my_keys;
@@ -124,8 +121,7 @@ void compare_notes(std::string_view person_id, const std::vector<gedcom::Record>
     std::string text = gedcom::note_text(incoming_records, *their_notes[i]);
     if (gedcom::trim_unicode(text).empty() || std::ranges::find(my_keys, places::fold_key(text)) != my_keys.end())
       continue;
-    std::string id = note_change_id(person_id, i);
-    changes.add(id, "Notitie erbij", base::first_code_points(text, kNotePreviewLength));
+    std::string id = changes.add(note_field(i), "Notitie erbij", base::first_code_points(text, kNotePreviewLength));
     side_tables.notes.insert_or_assign(std::move(id), std::move(text));
   }
 }
@@ -137,13 +133,14 @@ std::vector<MergeChange> compare_matched_person(std::string_view person_id,
                                                 const std::vector<gedcom::Record>& incoming_records,
                                                 const gedcom::Node& theirs, ComparisonRun& run) {
   PersonChanges changes(person_id, run);
-  changes.compare("NAME", "NAME", "Naam", formatted_name(mine), formatted_name(theirs));
-  changes.compare("SEX", "SEX", "Geslacht", gedcom::sex_of(mine), gedcom::sex_of(theirs));
+  changes.compare(plain_field(FieldPath::Part::Name), "Naam", formatted_name(mine), formatted_name(theirs));
+  changes.compare(plain_field(FieldPath::Part::Sex), "Geslacht", gedcom::sex_of(mine), gedcom::sex_of(theirs));
   compare_events(mine, theirs, changes);
-  changes.compare("OCCU", "OCCU", "Beroep", mine.child_value("OCCU"), theirs.child_value("OCCU"));
+  changes.compare(plain_field(FieldPath::Part::Occupation), "Beroep", mine.child_value("OCCU"),
+                  theirs.child_value("OCCU"));
   compare_residences(mine, theirs, changes);
-  compare_uids(person_id, mine, theirs, changes);
-  compare_notes(person_id, my_records, mine, incoming_records, theirs, changes, run.side_tables);
+  compare_uids(mine, theirs, changes);
+  compare_notes(my_records, mine, incoming_records, theirs, changes, run.side_tables);
   if (run.compare_citations)
     changes.append(run.compare_citations(person_id, my_records, mine, incoming_records, theirs.children, run.stats,
                                          run.side_tables));

@@ -24,9 +24,7 @@ namespace {
 
 using gedcom::Node;
 
-constexpr std::string_view kProgressLabel = "Foto's kopiëren…";
-constexpr std::string_view kFamilyPhoto = "FAMILY_PHOTO";
-constexpr std::string_view kDocument = "HISTORICAL_DOCUMENT";
+constexpr std::string_view kCopyingLabel = "Foto's kopiëren…";
 // Why a ticked photo of a person the merge does not put in the tree (a new
 // person whose creation was not chosen) is not copied.
 constexpr std::string_view kNoOwner = "de persoon komt niet in de stamboom";
@@ -76,7 +74,7 @@ std::expected<std::string, std::string> copy_person_photo(store::Project& projec
   // Only a document keeps the title it came with; a photo is named after its
   // copy, as every photo the editor adds.
   const std::optional<std::string_view> title =
-      photo.kind == kDocument ? std::optional<std::string_view>(photo.title) : std::nullopt;
+      photo.kind == kDocumentKind ? std::optional<std::string_view>(photo.title) : std::nullopt;
   auto copied = media::copy_in_person_media(project, mine, photo.source, photo.kind, title);
   if (!copied) return std::unexpected(std::move(copied.error()));
   return std::move(copied->file);
@@ -87,24 +85,25 @@ std::expected<std::string, std::string> copy_photo(store::Project& project, cons
   const std::optional<std::string> incoming = lookup(session.person_ids, photo.owner);
   const std::optional<std::string> mine = incoming ? lookup(person_xrefs, *incoming) : std::nullopt;
   if (!mine) return std::unexpected(std::string(kNoOwner));
-  if (photo.kind == kFamilyPhoto) return copy_family_photo(project, photo, person_xrefs);
+  if (photo.kind == kFamilyPhotoKind) return copy_family_photo(project, photo, person_xrefs);
   return copy_person_photo(project, photo, *mine);
 }
 
 }  // namespace
 
-void copy_merge_photos(store::Project& project, const MergeSession& session, const ChangeIds& chosen,
-                       const TextMap& person_xrefs, MergeApplyResult& result) {
-  const base::ProgressJob job(kProgressLabel);
+ChangeIds copy_merge_photos(store::Project& project, const MergeSession& session, const ChangeIds& chosen,
+                            const TextMap& person_xrefs, MergeApplyResult& result) {
+  const base::ProgressJob job(kCopyingLabel);
   // By change id, so that the photos of one person come together and the
   // first of them becomes the primary one.
-  std::vector<const PendingMedia*> photos;
+  std::vector<std::pair<const std::string*, const PendingMedia*>> photos;
   for (const auto& [id, photo] : session.side.media) {
-    if (chosen.contains(id)) photos.push_back(&photo);
+    if (chosen.contains(id)) photos.emplace_back(&id, &photo);
   }
+  ChangeIds copied_ids;
   for (std::size_t i = 0; i < photos.size(); ++i) {
-    base::report_progress(kProgressLabel, i, photos.size());
-    const PendingMedia& photo = *photos[i];
+    base::report_progress(kCopyingLabel, i, photos.size());
+    const PendingMedia& photo = *photos[i].second;
     auto copied = copy_photo(project, session, photo, person_xrefs);
     if (!copied) {
       result.lines.push_back(
@@ -114,7 +113,9 @@ void copy_merge_photos(store::Project& project, const MergeSession& session, con
     ++result.media_copied;
     ++result.applied;
     result.lines.push_back(fmt::format("+ foto {}", *copied));
+    copied_ids.insert(*photos[i].first);
   }
+  return copied_ids;
 }
 
 }  // namespace virelda::merge

@@ -14,9 +14,9 @@ namespace virelda::merge {
 // person xref -> my xref, for matched persons and persons this merge created.
 // Adds its lines and counts to `result`; runs within the merge's undo step.
 // Every chosen photo gets a line: "+ foto {FILE}" when it was copied, "! foto
-// niet overgenomen ({source}): {why}" when not. Runs as its own progress job,
-// "Foto's kopiëren…".
-void copy_merge_photos(store::Project& project, const MergeSession& session, const ChangeIds& chosen,
-                       const TextMap& person_xrefs, MergeApplyResult& result);
+// niet overgenomen ({source}): {why}" when not. Answers the change ids of the
+// photos copied. Runs as its own progress job, "Foto's kopiëren…".
+ChangeIds copy_merge_photos(store::Project& project, const MergeSession& session, const ChangeIds& chosen,
+                            const TextMap& person_xrefs, MergeApplyResult& result);
 
 }  // namespace virelda::merge

@@ -65,26 +65,42 @@ bool values_compatible(std::string_view rule, std::string_view mine, std::string
 
 }  // namespace
 
-std::optional<MergeChange> compare_value(std::string_view prefix, std::string_view path, std::string_view rule,
-                                         std::string_view label, std::string_view mine, std::string_view incoming,
-                                         MergeStats& stats, const DateRules& dates) {
+std::string_view comparison_rule(const FieldPath& field) {
+  switch (field.part) {
+    case FieldPath::Part::EventDate:
+      return "DATE";
+    case FieldPath::Part::EventPlace:
+    case FieldPath::Part::Residence:
+      return "PLAC";
+    case FieldPath::Part::Name:
+      return "NAME";
+    default:
+      return "";
+  }
+}
+
+std::optional<MergeChange> compare_value(std::string_view prefix, const FieldPath& field, std::string_view label,
+                                         std::string_view mine, std::string_view incoming, MergeStats& stats,
+                                         const DateRules& dates) {
   const std::string_view theirs = gedcom::trim_unicode(incoming);
   if (theirs.empty()) return std::nullopt;
+  const std::string_view rule = comparison_rule(field);
   const std::string_view my_value = gedcom::trim_unicode(mine);
   const std::string after = rule == "DATE" ? dates.canonical(theirs) : std::string(theirs);
-  std::string id = field_change_id(prefix, path);
+  std::string id = field_change_id(prefix, field);
+  const WriteField action{field};
   if (my_value.empty()) {
     ++stats.additions;
-    return new_change(std::move(id), ChangeKind::Add, label, "", after);
+    return new_change(std::move(id), ChangeKind::Add, action, label, "", after);
   }
   if (values_equal(rule, my_value, theirs, dates)) return std::nullopt;
   if (!values_compatible(rule, my_value, theirs, dates)) {
     ++stats.conflicts;
-    return new_change(std::move(id), ChangeKind::Conflict, label, my_value, after);
+    return new_change(std::move(id), ChangeKind::Conflict, action, label, my_value, after);
   }
   if (value_precision(rule, theirs, dates) <= value_precision(rule, my_value, dates)) return std::nullopt;
   ++stats.refinements;
-  MergeChange change = new_change(std::move(id), ChangeKind::Refine, label, my_value, after);
+  MergeChange change = new_change(std::move(id), ChangeKind::Refine, action, label, my_value, after);
   change.note = "het andere bestand is preciezer";
   return change;
 }

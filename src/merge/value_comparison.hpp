@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "merge/canonical_dates.hpp"
 #include "merge/merge_change.hpp"
 #include "merge/merge_stats.hpp"
 
@@ -26,6 +27,9 @@ struct DateRules {
   bool (*equal)(std::string_view a, std::string_view b) = nullptr;
 };
 
+// The rules the merge compares its persons and families by.
+inline constexpr DateRules kMergeDates{canonical_date, dates_equal};
+
 // An event compared by its date and its place: its tag and the labels of the
 // two changes.
 struct EventFields {
@@ -34,15 +38,20 @@ struct EventFields {
   std::string_view place_label;
 };
 
-// The change for one field, or nothing to propose. The id is "{prefix}|{path}";
-// `rule` ("DATE", "PLAC", "NAME" or another tag) picks the comparison rules.
-// Counts the change it returns in additions, conflicts or refinements. The id
-// is made, not claimed: the merge claims it in its UniqueIds when it keeps the
+// The rules a field is compared by: "DATE" for an event's date, "PLAC" for
+// an event's or a residence's place, "NAME" for the name, "" (folded text)
+// for the rest.
+[[nodiscard]] std::string_view comparison_rule(const FieldPath& field);
+
+// The change that writes `field`, or nothing to propose. The id is
+// "{prefix}|{field}"; the field's comparison_rule picks the comparison. Counts
+// the change it returns in additions, conflicts or refinements. The id is
+// made, not claimed: the merge claims it in its UniqueIds when it keeps the
 // change, like every other change id.
-[[nodiscard]] std::optional<MergeChange> compare_value(std::string_view prefix, std::string_view path,
-                                                       std::string_view rule, std::string_view label,
-                                                       std::string_view mine, std::string_view incoming,
-                                                       MergeStats& stats, const DateRules& dates);
+[[nodiscard]] std::optional<MergeChange> compare_value(std::string_view prefix, const FieldPath& field,
+                                                       std::string_view label, std::string_view mine,
+                                                       std::string_view incoming, MergeStats& stats,
+                                                       const DateRules& dates);
 
 // Whether two place texts name the same place: equal when trimmed; the same
 // place key; the same place name where one side lacks the country; or the same

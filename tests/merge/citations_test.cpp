@@ -46,7 +46,7 @@ TEST(CompareCitations, APlainTextCitationTheOpenTreeLacksIsProposedAndKept) {
   const Compared result = compare("0 @I1@ INDI\n1 BIRT\n2 DATE 1850", "0 @I5@ INDI\n1 BIRT\n2 SOUR abc");
   ASSERT_EQ(result.changes.size(), 1U);
   MergeChange expected =
-      new_change("X:@I5@|SOUR:BIRT:3a897d585415", ChangeKind::Source, "Bron bij geboorte", "", "abc");
+      new_change("X:@I5@|SOUR:BIRT:3a897d585415", ChangeKind::Source, TakeCitation{}, "Bron bij geboorte", "", "abc");
   EXPECT_EQ(result.changes[0], expected);
   EXPECT_TRUE(result.changes[0].default_on);
   EXPECT_EQ(result.stats.additions, 1U);
@@ -206,7 +206,6 @@ TEST(CompareCitations, IdsStayUniqueInTheMerge) {
   ASSERT_EQ(first.size(), 1U);
   ASSERT_EQ(second.size(), 1U);
   EXPECT_EQ(second[0].id, first[0].id + "#2");
-  EXPECT_EQ(ids.original(second[0].id), first[0].id);
   EXPECT_EQ(tables.citations.size(), 2U);
   EXPECT_EQ(stats.additions, 2U);
 }

@@ -52,7 +52,7 @@ MatchCandidate candidate(std::string label) {
 }
 
 MergeChange change(ChangeKind kind, std::string label, std::string before, std::string after) {
-  return new_change("N:x|" + label, kind, label, before, after);
+  return new_change("N:x|" + label, kind, WriteField{plain_field(FieldPath::Part::Name)}, label, before, after);
 }
 
 // A merge with something in every section; rows come in label order, as

@@ -19,7 +19,7 @@ using gedcom::testing::document_from_text;
 // The persons of the other file as the person comparison left them: Xn are
 // matched to my @In0@, Nn will be added, X9 is undecided.
 struct Persons {
-  TextMap targets;
+  PersonTargets targets;
   TextMap new_person_changes;
   TextMap my_labels;
   TextMap new_labels;
@@ -34,11 +34,11 @@ struct Persons {
     added("@N3@", "U:EE", "Bram Jansen");
   }
   void mine(const std::string& incoming, const std::string& xref, const std::string& label) {
-    targets[incoming] = xref;
+    targets[incoming] = my_person(xref);
     my_labels[xref] = label;
   }
   void added(const std::string& incoming, const std::string& person_id, const std::string& label) {
-    targets[incoming] = "NEW:" + person_id;
+    targets[incoming] = person_to_add(person_id);
     new_person_changes[person_id] = person_id + "|__NEW_INDI";
     new_labels[person_id] = label;
   }
@@ -91,30 +91,32 @@ TEST_F(FamilyComparison, ANewFamilyWithItsLinksFactsAndCitation) {
   EXPECT_EQ(family.label, "Jan Jansen x Els Peeters");
   EXPECT_EQ(family.mine, std::nullopt);
   ASSERT_EQ(family.changes.size(), 6U);
-  EXPECT_EQ(family.changes[0], requiring(new_change(new_family, ChangeKind::NewRecord, "Nieuw gezin", "", family.label),
-                                         {"U:AB12CD34EF|__NEW_INDI"}));
-  EXPECT_EQ(
-      family.changes[1],
-      requiring(new_change(id + "|CHIL:@I30@_0", ChangeKind::Link, "Kind toevoegen", "", "Piet Jansen"), {new_family}));
+  EXPECT_EQ(family.changes[0],
+            requiring(new_change(new_family, ChangeKind::NewRecord, CreateFamily{}, "Nieuw gezin", "", family.label),
+                      {"U:AB12CD34EF|__NEW_INDI"}));
+  EXPECT_EQ(family.changes[1], requiring(new_change(id + "|CHIL:@I30@_0", ChangeKind::Link,
+                                                    LinkChild{my_person("@I30@")}, "Kind toevoegen", "", "Piet Jansen"),
+                                         {new_family}));
   EXPECT_EQ(family.changes[2],
-            requiring(new_change(id + "|CHIL:NEW_U_CD34EF56AB", ChangeKind::Link, "Kind toevoegen", "", "Kees Jansen"),
+            requiring(new_change(id + "|CHIL:NEW_U_CD34EF56AB", ChangeKind::Link,
+                                 LinkChild{person_to_add("U:CD34EF56AB")}, "Kind toevoegen", "", "Kees Jansen"),
                       {"U:CD34EF56AB|__NEW_INDI", new_family}));
-  EXPECT_EQ(
-      family.changes[3],
-      requiring(new_change(id + "|MARR.DATE", ChangeKind::Add, "Huwelijksdatum", "", "3 MAY 1875"), {new_family}));
-  EXPECT_EQ(family.changes[4],
-            requiring(new_change(id + "|MARR.PLAC", ChangeKind::Add, "Huwelijksplaats", "", "Gent"), {new_family}));
+  EXPECT_EQ(family.changes[3], requiring(new_change(id + "|MARR.DATE", ChangeKind::Add, WriteField{event_date("MARR")},
+                                                    "Huwelijksdatum", "", "3 MAY 1875"),
+                                         {new_family}));
+  EXPECT_EQ(family.changes[4], requiring(new_change(id + "|MARR.PLAC", ChangeKind::Add, WriteField{event_place("MARR")},
+                                                    "Huwelijksplaats", "", "Gent"),
+                                         {new_family}));
   const MergeChange& citation = family.changes[5];
   EXPECT_TRUE(citation.id.starts_with(id + "|SOUR:MARR:")) << citation.id;
   EXPECT_EQ(citation.kind, ChangeKind::Source);
+  EXPECT_EQ(citation.action, ChangeAction(TakeCitation{}));
   EXPECT_EQ(citation.required, std::vector<std::string>{new_family});
   EXPECT_TRUE(result.side.citations.contains(citation.id));
 
-  const TextMap links = {{id + "|@HUSB", "@I10@"},
-                         {id + "|@WIFE", "NEW:U:AB12CD34EF"},
-                         {id + "|CHIL:@I30@_0", "@I30@"},
-                         {id + "|CHIL:NEW_U_CD34EF56AB", "NEW:U:CD34EF56AB"}};
-  EXPECT_EQ(result.side.family_links, links);
+  // The family gets its partners when it is made.
+  EXPECT_EQ(family.husband, my_person("@I10@"));
+  EXPECT_EQ(family.wife, person_to_add("U:AB12CD34EF"));
   MergeStats stats;
   stats.additions = 3;  // date, place and citation
   stats.families_changed = 1;
@@ -123,8 +125,9 @@ TEST_F(FamilyComparison, ANewFamilyWithItsLinksFactsAndCitation) {
 }
 
 TEST_F(FamilyComparison, JsonOfAFamilyItem) {
-  MergeFamily family{"F:@I10@+@I20@", "Jan Jansen x Marie Peeters", "@F1@", {}};
-  family.changes.push_back(new_change("F:@I10@+@I20@|CHIL:@I30@_0", ChangeKind::Link, "Kind toevoegen", "", "Piet"));
+  MergeFamily family{"F:@I10@+@I20@", "Jan Jansen x Marie Peeters", "@F1@", {}, std::nullopt, std::nullopt};
+  family.changes.push_back(new_change("F:@I10@+@I20@|CHIL:@I30@_0", ChangeKind::Link, LinkChild{my_person("@I30@")},
+                                      "Kind toevoegen", "", "Piet"));
   const json j = family;
   EXPECT_EQ(j.dump(),
             R"({"id":"F:@I10@+@I20@","label":"Jan Jansen x Marie Peeters","mine":"@F1@","changes":[{"id":)"
@@ -147,7 +150,8 @@ TEST_F(FamilyComparison, MatchedByBothPartnersProposesOnlyTheMissingChild) {
     EXPECT_EQ(family.mine, "@F1@");
     EXPECT_EQ(ids_of(family), std::vector<std::string>{"F:@I10@+@I20@|CHIL:@I40@_1"});
     EXPECT_TRUE(family.changes[0].required.empty());
-    EXPECT_EQ(result.side.family_links, (TextMap{{"F:@I10@+@I20@|CHIL:@I40@_1", "@I40@"}}));
+    EXPECT_EQ(family.changes[0].action, ChangeAction(LinkChild{my_person("@I40@")}));
+    EXPECT_EQ(family.husband, std::nullopt);  // a family of mine keeps its partners
     EXPECT_EQ(result.stats.families_changed, 1U);
     EXPECT_EQ(result.stats.families_new, 0U);
   }
@@ -191,7 +195,8 @@ TEST_F(FamilyComparison, MatchedByALoneParentFamily) {
     EXPECT_EQ(link.kind, ChangeKind::Link);
     EXPECT_EQ(link.label, link.id == wife ? "Vrouw toevoegen" : "Man toevoegen");
     EXPECT_EQ(link.after, link.id == wife ? "Marie Peeters" : "Jan Jansen");
-    EXPECT_EQ(result.side.family_links.at(link.id), link.id == wife ? "@I20@" : "@I10@");
+    EXPECT_EQ(link.action, link.id == wife ? ChangeAction(LinkPartner{PartnerRole::Wife, my_person("@I20@")})
+                                           : ChangeAction(LinkPartner{PartnerRole::Husband, my_person("@I10@")}));
   }
 }
 
@@ -273,7 +278,7 @@ TEST_F(FamilyComparison, ANewPartnerIsNotProposedForAMatchedFamily) {
   const std::string id = "F:@I10@+NEW:U:AB12CD34EF|CHIL:NEW_U_CD34EF56AB";
   ASSERT_EQ(ids_of(family), std::vector<std::string>{id});
   EXPECT_EQ(family.changes[0].required, std::vector<std::string>{"U:CD34EF56AB|__NEW_INDI"});
-  EXPECT_EQ(result.side.family_links, (TextMap{{id, "NEW:U:CD34EF56AB"}}));
+  EXPECT_EQ(family.changes[0].action, ChangeAction(LinkChild{person_to_add("U:CD34EF56AB")}));
   EXPECT_EQ(result.stats.families_new, 0U);
 }
 
@@ -286,8 +291,8 @@ TEST_F(FamilyComparison, ACoupleOfNewPersonsNeedsBothFirst) {
   ASSERT_EQ(family.changes.size(), 1U);
   EXPECT_EQ(family.changes[0].id, family.id + "|__NEW_FAM");
   EXPECT_EQ(family.changes[0].required, (std::vector<std::string>{"U:EE|__NEW_INDI", "U:AB12CD34EF|__NEW_INDI"}));
-  EXPECT_EQ(result.side.family_links,
-            (TextMap{{family.id + "|@HUSB", "NEW:U:EE"}, {family.id + "|@WIFE", "NEW:U:AB12CD34EF"}}));
+  EXPECT_EQ(family.husband, person_to_add("U:EE"));
+  EXPECT_EQ(family.wife, person_to_add("U:AB12CD34EF"));
 }
 
 // The second family of the same couple is numbered even when the first is
@@ -351,8 +356,8 @@ TEST_F(FamilyComparison, FamilyIdsStayUniqueWhenAPersonIdEndsInANumber) {
   EXPECT_EQ(result.families[0].id, "F:NEW:U:EE+NEW:U:B");
   EXPECT_EQ(result.families[1].id, "F:NEW:U:EE+NEW:U:B#2");
   EXPECT_NE(result.families[2].id, result.families[1].id);
-  EXPECT_EQ(result.side.family_links.at(result.families[2].id + "|@WIFE"), "NEW:U:B#2");
-  EXPECT_EQ(result.side.family_links.at(result.families[1].id + "|@WIFE"), "NEW:U:B");
+  EXPECT_EQ(result.families[2].wife, person_to_add("U:B#2"));
+  EXPECT_EQ(result.families[1].wife, person_to_add("U:B"));
 }
 
 TEST_F(FamilyComparison, MarriageAndDivorceAgainstMyFamily) {
@@ -362,26 +367,29 @@ TEST_F(FamilyComparison, MarriageAndDivorceAgainstMyFamily) {
     std::vector<MergeChange> changes;
   };
   const std::string id = "F:@I10@+@I20@|";
-  MergeChange refined = new_change(id + "MARR.DATE", ChangeKind::Refine, "Huwelijksdatum", "1875", "3 MAY 1875");
+  const auto date = [](const char* tag) { return WriteField{event_date(tag)}; };
+  const auto place = [](const char* tag) { return WriteField{event_place(tag)}; };
+  MergeChange refined =
+      new_change(id + "MARR.DATE", ChangeKind::Refine, date("MARR"), "Huwelijksdatum", "1875", "3 MAY 1875");
   refined.note = "het andere bestand is preciezer";
   const Case cases[] = {
       {"",
        "1 MARR\n2 DATE 3 mei 1875",
-       {new_change(id + "MARR.DATE", ChangeKind::Add, "Huwelijksdatum", "", "3 MAY 1875")}},
+       {new_change(id + "MARR.DATE", ChangeKind::Add, date("MARR"), "Huwelijksdatum", "", "3 MAY 1875")}},
       {"1 MARR\n2 DATE 1875", "1 MARR\n2 DATE 3 MAY 1875", {refined}},
       {"1 MARR\n2 DATE 3 MAY 1875", "1 MARR\n2 DATE 1875", {}},
       {"1 MARR\n2 DATE 3 MAY 1875", "1 MARR\n2 DATE 03-05-1875", {}},
       {"1 MARR\n2 DATE 1874\n2 PLAC Gent",
        "1 MARR\n2 DATE 1875\n2 PLAC Gent",
-       {new_change(id + "MARR.DATE", ChangeKind::Conflict, "Huwelijksdatum", "1874", "1875")}},
+       {new_change(id + "MARR.DATE", ChangeKind::Conflict, date("MARR"), "Huwelijksdatum", "1874", "1875")}},
       {"1 DIV\n2 PLAC Gent",
        "1 DIV\n2 DATE 1890\n2 PLAC Brugge",
-       {new_change(id + "DIV.DATE", ChangeKind::Add, "Scheidingsdatum", "", "1890"),
-        new_change(id + "DIV.PLAC", ChangeKind::Conflict, "Scheidingsplaats", "Gent", "Brugge")}},
+       {new_change(id + "DIV.DATE", ChangeKind::Add, date("DIV"), "Scheidingsdatum", "", "1890"),
+        new_change(id + "DIV.PLAC", ChangeKind::Conflict, place("DIV"), "Scheidingsplaats", "Gent", "Brugge")}},
       {"1 MARR\n2 PLAC Gent",
        "1 MARR\n2 PLAC Brugge\n1 DIV\n2 PLAC Brugge",
-       {new_change(id + "MARR.PLAC", ChangeKind::Conflict, "Huwelijksplaats", "Gent", "Brugge"),
-        new_change(id + "DIV.PLAC", ChangeKind::Add, "Scheidingsplaats", "", "Brugge")}},
+       {new_change(id + "MARR.PLAC", ChangeKind::Conflict, place("MARR"), "Huwelijksplaats", "Gent", "Brugge"),
+        new_change(id + "DIV.PLAC", ChangeKind::Add, place("DIV"), "Scheidingsplaats", "", "Brugge")}},
   };
   for (const Case& c : cases) {
     const Compared result = compare(std::string("0 @F1@ FAM\n1 HUSB @I10@\n1 WIFE @I20@\n") + c.mine,
@@ -465,7 +473,6 @@ TEST_F(FamilyComparison, FamiliesLeftOut) {
     const Compared result = compare(c.mine, c.incoming);
     EXPECT_TRUE(result.families.empty()) << c.why;
     EXPECT_EQ(result.stats, MergeStats{}) << c.why;
-    EXPECT_TRUE(result.side.family_links.empty()) << c.why;
   }
 }
 
@@ -485,11 +492,11 @@ TEST_F(FamilyComparison, CountersOverSeveralFamilies) {
 TEST(MappedLabel, LabelsElseTheIds) {
   const TextMap mine = {{"@I1@", "Jan Jansen"}};
   const TextMap added = {{"U:AB", "Els Peeters"}};
-  EXPECT_EQ(mapped_label("@I1@", mine, added), "Jan Jansen");
-  EXPECT_EQ(mapped_label("@I2@", mine, added), "@I2@");
-  EXPECT_EQ(mapped_label("NEW:U:AB", mine, added), "Els Peeters");
-  EXPECT_EQ(mapped_label("NEW:U:CD", mine, added), "U:CD");
-  EXPECT_EQ(mapped_label("U:AB", mine, added), "U:AB");
+  EXPECT_EQ(mapped_label(my_person("@I1@"), mine, added), "Jan Jansen");
+  EXPECT_EQ(mapped_label(my_person("@I2@"), mine, added), "@I2@");
+  EXPECT_EQ(mapped_label(person_to_add("U:AB"), mine, added), "Els Peeters");
+  EXPECT_EQ(mapped_label(person_to_add("U:CD"), mine, added), "U:CD");
+  EXPECT_EQ(mapped_label(my_person("U:AB"), mine, added), "U:AB");
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ constexpr std::string_view kMine =
 
 // @I1@ is matched with my @M1@, @I2@ will be added, @I3@ is undecided.
 const TextMap kPersonIds = {{"@I1@", "N:janssen/jan/1900"}, {"@I2@", "N:peeters/an/"}, {"@I3@", "N:smit/piet/"}};
-const TextMap kTargets = {{"@I1@", "@M1@"}, {"@I2@", "NEW:N:peeters/an/"}};
+const PersonTargets kTargets = {{"@I1@", my_person("@M1@")}, {"@I2@", person_to_add("N:peeters/an/")}};
 constexpr std::string_view kJan = "N:janssen/jan/1900";
 constexpr std::string_view kAn = "N:peeters/an/";
 
@@ -187,6 +187,7 @@ TEST_F(MediaComparisonTest, WhatTheTreeHoldsByItsBytesOrAsANearlyEqualPictureIsN
     }
     ASSERT_EQ(compared.changes.at(std::string(kJan)).size(), 1U);
     EXPECT_EQ(compared.changes.at(std::string(kJan)).front().kind, *row.kind);
+    EXPECT_EQ(compared.changes.at(std::string(kJan)).front().action, ChangeAction(CopyPhoto{}));
   }
 
   const Compared better = compare_one("larger.png");
@@ -326,20 +327,20 @@ TEST_F(MediaComparisonTest, ProgressGoesOutAsStepsOfTheCallersJob) {
 TEST(ProposedMediaName, ThePersonsStemOrTheGeneralFormWithTheKindsSuffixAndExtension) {
   const gedcom::Document mine = document_from_text(std::string(kMine) + "0 @M2@ INDI\n1 SEX M\n");
   struct Row {
-    std::optional<std::string> target;
+    std::optional<PersonTarget> target;
     std::string kind;
     std::string source;
     std::string name;
   };
   const std::vector<Row> rows = {
-      {"@M1@", "PORTRAIT", "/x/a.JPG", "images/JANSSEN Jan 1900 05 03_NN.jpg"},
-      {"@M1@", "GRAVESTONE", "/x/SCAN.TIF", "images/JANSSEN Jan 1900 05 03_GRNN.tif"},
-      {"@M1@", "HISTORICAL_DOCUMENT", "/x/akte", "images/JANSSEN Jan 1900 05 03_HDNN.jpg"},
-      {"@M1@", "MEMORIAL_CARD", "/x/.png", "images/JANSSEN Jan 1900 05 03_MCNN.jpg"},
-      {"@M1@", "FAMILY_PHOTO", "/x/a.png", "images/family/FAMILY_…_NN.png"},
-      {"NEW:N:peeters/an/", "PORTRAIT", "/x/a.jpeg", "images/…_NN.jpeg"},
-      {"@M2@", "BEELD", "/x/a.png", "images/…_NN.png"},  // no name, no stem
-      {"@M9@", "PORTRAIT", "/x/a.png", "images/…_NN.png"},
+      {my_person("@M1@"), "PORTRAIT", "/x/a.JPG", "images/JANSSEN Jan 1900 05 03_NN.jpg"},
+      {my_person("@M1@"), "GRAVESTONE", "/x/SCAN.TIF", "images/JANSSEN Jan 1900 05 03_GRNN.tif"},
+      {my_person("@M1@"), "HISTORICAL_DOCUMENT", "/x/akte", "images/JANSSEN Jan 1900 05 03_HDNN.jpg"},
+      {my_person("@M1@"), "MEMORIAL_CARD", "/x/.png", "images/JANSSEN Jan 1900 05 03_MCNN.jpg"},
+      {my_person("@M1@"), "FAMILY_PHOTO", "/x/a.png", "images/family/FAMILY_…_NN.png"},
+      {person_to_add("N:peeters/an/"), "PORTRAIT", "/x/a.jpeg", "images/…_NN.jpeg"},
+      {my_person("@M2@"), "BEELD", "/x/a.png", "images/…_NN.png"},  // no name, no stem
+      {my_person("@M9@"), "PORTRAIT", "/x/a.png", "images/…_NN.png"},
       {std::nullopt, "PORTRAIT", "/x/a.png", "images/…_NN.png"},
   };
   for (const Row& row : rows) {

@@ -24,82 +24,61 @@ using testing::session_for;
 using testing::tree_of;
 using virelda::testing::TempDir;
 
-TEST(ActionPiece, IsTheChangeIdAfterItsOwnerWithoutTheRepeatMark) {
-  struct Case {
-    const char* owner;
-    const char* id;
-    const char* piece;
-  };
-  const Case cases[] = {
-      {"X:@I1@", "X:@I1@|BIRT.DATE", "BIRT.DATE"},
-      {"X:@I1@", "X:@I1@|_UID#2", "_UID"},
-      {"P", "P|NOTE:2#3", "NOTE:2"},
-      {"F:a+b#2", "F:a+b#2|__NEW_FAM", "__NEW_FAM"},
-      // An owner holding "|" (a _UID may) still leaves the whole piece.
-      {"U:a|b", "U:a|b|NAME", "NAME"},
-      {"F:x", "F:x|CHIL:NEW_U_a|b", "CHIL:NEW_U_a|b"},
-      {"P", "P|CHIL:NEW_N_x#2", "CHIL:NEW_N_x"},
-      // An id that does not begin with its owner: the text after its last "|".
-      {"Q", "P|SEX", "SEX"},
-      {"", "SEX", "SEX"},
-      {"P", "P|SOUR:BIRT:0a1b2c3d4e5f", "SOUR:BIRT:0a1b2c3d4e5f"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(action_piece(c.owner, c.id), c.piece) << c.id;
-}
+const ChangeAction kNewPerson = CreatePerson{};
+const ChangeAction kNewFamily = CreateFamily{};
 
 TEST(RetainedChanges, DropsWhatLacksARequirementOrAMember) {
   struct Case {
     const char* name;
     std::vector<MergeFamily> families;
-    TextMap links;
     ChangeIds selected;
     ChangeIds retained;
   };
-  const std::vector<MergePerson> persons = {
-      person_item("P", "SMIT Piet", std::nullopt,
-                  {change("P|__NEW_INDI", ChangeKind::NewRecord), change("P|A", ChangeKind::Add),
-                   change("P|B", ChangeKind::Add, "B", "", "", {"P|X"}),
-                   change("P|C", ChangeKind::Add, "C", "", "", {"P|B"}), change("P|X", ChangeKind::Add)})};
-  const auto new_family = [](std::vector<MergeChange> more) {
-    std::vector<MergeChange> changes = {change("F|__NEW_FAM", ChangeKind::NewRecord)};
+  const WriteField occupation{plain_field(FieldPath::Part::Occupation)};
+  const std::vector<MergePerson> persons = {person_item(
+      "P", "SMIT Piet", std::nullopt,
+      {change("P|__NEW_INDI", ChangeKind::NewRecord, kNewPerson), change("P|A", ChangeKind::Add, occupation),
+       change("P|B", ChangeKind::Add, occupation, "B", "", "", {"P|X"}),
+       change("P|C", ChangeKind::Add, occupation, "C", "", "", {"P|B"}), change("P|X", ChangeKind::Add, occupation)})};
+  const auto new_family = [](std::vector<MergeChange> more, std::optional<PersonTarget> husband = std::nullopt,
+                             std::optional<PersonTarget> wife = std::nullopt) {
+    std::vector<MergeChange> changes = {change("F|__NEW_FAM", ChangeKind::NewRecord, kNewFamily)};
     changes.insert(changes.end(), more.begin(), more.end());
-    return std::vector<MergeFamily>{family_item("F", "gezin", std::nullopt, std::move(changes))};
+    return std::vector<MergeFamily>{
+        family_item("F", "gezin", std::nullopt, std::move(changes), std::move(husband), std::move(wife))};
   };
-  const MergeChange child = change("F|CHIL:k", ChangeKind::Link, "Kind toevoegen", "", "", {"F|__NEW_FAM"});
-  const MergeChange date = change("F|MARR.DATE", ChangeKind::Add, "Huwelijksdatum", "", "1875", {"F|__NEW_FAM"});
-  const MergeChange source = change("F|SOUR:x", ChangeKind::Source, "Bron", "", "", {"F|__NEW_FAM"});
+  const MergeChange child =
+      change("F|CHIL:k", ChangeKind::Link, LinkChild{my_person("@I7@")}, "Kind toevoegen", "", "", {"F|__NEW_FAM"});
+  const MergeChange date = change("F|MARR.DATE", ChangeKind::Add, WriteField{event_date("MARR")}, "Huwelijksdatum", "",
+                                  "1875", {"F|__NEW_FAM"});
+  const MergeChange source = change("F|SOUR:x", ChangeKind::Source, TakeCitation{}, "Bron", "", "", {"F|__NEW_FAM"});
   const Case cases[] = {
-      {"a chain of requirements goes pass by pass", {}, {}, {"P|A", "P|B", "P|C"}, {"P|A"}},
-      {"ids of no change go", {}, {}, {"P|A", "elders|A"}, {"P|A"}},
+      {"a chain of requirements goes pass by pass", {}, {"P|A", "P|B", "P|C"}, {"P|A"}},
+      {"ids of no change go", {}, {"P|A", "elders|A"}, {"P|A"}},
       {"a new family without a member goes with all that needed it",
        new_family({child, date, source}),
-       {},
        {"F|__NEW_FAM", "F|MARR.DATE", "F|SOUR:x"},
        {}},
       {"a new family whose new partner is not made goes with its children",
        [&] {
-         auto families = new_family({child});
+         auto families = new_family({child}, std::nullopt, person_to_add("P"));
          families[0].changes[0].required = {"P|__NEW_INDI"};
          return families;
        }(),
-       {{"F|@WIFE", "NEW:P"}},
        {"F|__NEW_FAM", "F|CHIL:k"},
        {}},
       {"one partner of mine is a member",
-       new_family({date}),
-       {{"F|@HUSB", "@I1@"}},
+       new_family({date}, my_person("@I1@")),
        {"F|__NEW_FAM", "F|MARR.DATE"},
        {"F|__NEW_FAM", "F|MARR.DATE"}},
       {"a partner made by the merge is a member",
-       new_family({}),
-       {{"F|@WIFE", "NEW:P"}},
+       new_family({}, std::nullopt, person_to_add("P")),
        {"F|__NEW_FAM", "P|__NEW_INDI"},
        {"F|__NEW_FAM", "P|__NEW_INDI"}},
-      {"a partner not made is none", new_family({}), {{"F|@WIFE", "NEW:P"}}, {"F|__NEW_FAM"}, {}},
-      {"a ticked child is a member", new_family({child}), {}, {"F|__NEW_FAM", "F|CHIL:k"}, {"F|__NEW_FAM", "F|CHIL:k"}},
+      {"a partner not made is none", new_family({}, std::nullopt, person_to_add("P")), {"F|__NEW_FAM"}, {}},
+      {"a ticked child is a member", new_family({child}), {"F|__NEW_FAM", "F|CHIL:k"}, {"F|__NEW_FAM", "F|CHIL:k"}},
       {"a new family's numbered id is still its new family",
-       {family_item("F", "gezin", std::nullopt, {change("F|__NEW_FAM#2", ChangeKind::NewRecord)})},
-       {},
+       {family_item("F", "gezin", std::nullopt, {change("F|__NEW_FAM#2", ChangeKind::NewRecord, kNewFamily)})},
        {"F|__NEW_FAM#2"},
        {}},
   };
@@ -109,7 +88,6 @@ TEST(RetainedChanges, DropsWhatLacksARequirementOrAMember) {
     const auto session = session_for(mine, "");
     session->findings.persons = persons;
     session->findings.families = c.families;
-    session->side.family_links = c.links;
     EXPECT_EQ(retained_changes(*session, c.selected), c.retained);
   }
 }
@@ -140,31 +118,38 @@ constexpr std::string_view kFamily = "F:@I1@+NEW:U:B";
 std::shared_ptr<MergeSession> scenario(const store::Project& mine) {
   auto session = session_for(mine, kIncoming);
   const std::string family(kFamily);
-  session->targets = {{"@I1@", "@I1@"}, {"@I10@", "NEW:U:B"}, {"@I2@", "NEW:N:c"}, {"@I4@", "NEW:N:d"}};
+  session->targets = {{"@I1@", my_person("@I1@")},
+                      {"@I10@", person_to_add("U:B")},
+                      {"@I2@", person_to_add("N:c")},
+                      {"@I4@", person_to_add("N:d")}};
   session->person_ids = {{"X:@I1@", "@I1@"}, {"U:B", "@I10@"}, {"N:c", "@I2@"}, {"N:d", "@I4@"}};
   session->findings.persons = {
-      person_item("X:@I1@", "JANSEN Jan (1850)", "@I1@",
-                  {change("X:@I1@|BIRT.DATE", ChangeKind::Conflict, "Geboortedatum", "1850", "1851"),
-                   change("X:@I1@|SOUR:BIRT:abc", ChangeKind::Source, "Bron bij geboorte", "", "Kerkboek Gouda"),
-                   change("X:@I1@|OCCU", ChangeKind::Add, "Beroep", "", "smid"),
-                   change("X:@I1@|NOTE:0", ChangeKind::Add, "Notitie", "", "Smid te Gouda")}),
-      person_item("U:B", "SMIT Anna", std::nullopt, {change("U:B|__NEW_INDI", ChangeKind::NewRecord)},
+      person_item(
+          "X:@I1@", "JANSEN Jan (1850)", "@I1@",
+          {change("X:@I1@|BIRT.DATE", ChangeKind::Conflict, WriteField{event_date("BIRT")}, "Geboortedatum", "1850",
+                  "1851"),
+           change("X:@I1@|SOUR:BIRT:abc", ChangeKind::Source, TakeCitation{}, "Bron bij geboorte", "",
+                  "Kerkboek Gouda"),
+           change("X:@I1@|OCCU", ChangeKind::Add, WriteField{plain_field(FieldPath::Part::Occupation)}, "Beroep", "",
+                  "smid"),
+           change("X:@I1@|NOTE:0", ChangeKind::Add, WriteField{note_field(0)}, "Notitie", "", "Smid te Gouda")}),
+      person_item("U:B", "SMIT Anna", std::nullopt, {change("U:B|__NEW_INDI", ChangeKind::NewRecord, kNewPerson)},
                   MatchKind::new_person),
-      person_item("N:c", "SMIT Piet", std::nullopt, {change("N:c|__NEW_INDI", ChangeKind::NewRecord)},
+      person_item("N:c", "SMIT Piet", std::nullopt, {change("N:c|__NEW_INDI", ChangeKind::NewRecord, kNewPerson)},
                   MatchKind::new_person),
-      person_item("N:d", "SMIT Klaas", std::nullopt, {change("N:d|__NEW_INDI", ChangeKind::NewRecord)},
+      person_item("N:d", "SMIT Klaas", std::nullopt, {change("N:d|__NEW_INDI", ChangeKind::NewRecord, kNewPerson)},
                   MatchKind::new_person),
   };
   session->findings.families = {family_item(
       family, "JANSEN Jan x SMIT Anna", std::nullopt,
-      {change(family + "|__NEW_FAM", ChangeKind::NewRecord, "Nieuw gezin", "", "", {"U:B|__NEW_INDI"}),
-       change(family + "|CHIL:NEW_N_c", ChangeKind::Link, "Kind toevoegen", "", "SMIT Piet",
-              {"N:c|__NEW_INDI", family + "|__NEW_FAM"}),
-       change(family + "|MARR.DATE", ChangeKind::Add, "Huwelijksdatum", "", "1 MAY 1875", {family + "|__NEW_FAM"}),
-       change(family + "|SOUR:MARR:def", ChangeKind::Source, "Bron bij huwelijk", "", "Kerkboek Gouda",
-              {family + "|__NEW_FAM"})})};
-  session->side.family_links = {
-      {family + "|@HUSB", "@I1@"}, {family + "|@WIFE", "NEW:U:B"}, {family + "|CHIL:NEW_N_c", "NEW:N:c"}};
+      {change(family + "|__NEW_FAM", ChangeKind::NewRecord, kNewFamily, "Nieuw gezin", "", "", {"U:B|__NEW_INDI"}),
+       change(family + "|CHIL:NEW_N_c", ChangeKind::Link, LinkChild{person_to_add("N:c")}, "Kind toevoegen", "",
+              "SMIT Piet", {"N:c|__NEW_INDI", family + "|__NEW_FAM"}),
+       change(family + "|MARR.DATE", ChangeKind::Add, WriteField{event_date("MARR")}, "Huwelijksdatum", "",
+              "1 MAY 1875", {family + "|__NEW_FAM"}),
+       change(family + "|SOUR:MARR:def", ChangeKind::Source, TakeCitation{}, "Bron bij huwelijk", "", "Kerkboek Gouda",
+              {family + "|__NEW_FAM"})},
+      my_person("@I1@"), person_to_add("U:B"))};
   session->side.notes = {{"X:@I1@|NOTE:0", "Smid te Gouda\nsinds 1870"}};
   session->side.sources = {{"@S7@", "@S1@"}, {"@S8@", std::nullopt}};
   session->side.citations = {
@@ -274,7 +259,7 @@ TEST(ApplyMerge, TheReportListsOnlyBetterPhotosThatWereCopied) {
   for (const char* name : {"a.jpg", "b.jpg"}) {
     const std::string id = std::string("X:@I1@|OBJE:") + name;
     session->findings.persons[0].changes.push_back(
-        change(id, ChangeKind::MediaBetter, "Betere versie als extra foto", "", name));
+        change(id, ChangeKind::MediaBetter, CopyPhoto{}, "Betere versie als extra foto", "", name));
     photo.source = *name == 'a' ? dir.write("bron/a.jpg", "bytes") : dir / "bron/b.jpg";
     session->side.media.emplace(id, photo);
   }
@@ -289,6 +274,43 @@ TEST(ApplyMerge, TheReportListsOnlyBetterPhotosThatWereCopied) {
                 .find("--- BETERE VERSIES, ERNAAST GEZET (1) ---\n"
                       "JANSEN Jan (1850) — a.jpg kwam erbij naast de foto die er al was\n\n"),
             std::string::npos);
+}
+
+// What a change does is its action; its id is the name the interface ticks
+// it by and is never read. These ids look like other changes, carry "#n" or
+// hold "|" in their owner's part, as person ids made from a _UID may.
+TEST(ApplyMerge, DoesWhatTheActionsSayWhateverTheIdsLookLike) {
+  const TempDir dir;
+  store::Project project = tree_of("0 HEAD\n0 @I1@ INDI\n1 NAME Jan /Jansen/\n0 TRLR\n");
+  project.path = dir / "tree.ged";
+  const auto session = session_for(project, "0 @I10@ INDI\n1 NAME Anna /Smit/\n");
+  session->targets = {{"@I1@", my_person("@I1@")}, {"@I10@", person_to_add("U:a|b")}};
+  session->findings.persons = {
+      person_item(
+          "U:j|x", "JANSEN Jan", "@I1@",
+          {change("U:j|x|__NEW_INDI", ChangeKind::Add, WriteField{event_date("BIRT")}, "Geboortedatum", "", "1850"),
+           change("U:j|x|NAME#2", ChangeKind::Add, WriteField{plain_field(FieldPath::Part::Occupation)}, "Beroep", "",
+                  "Smid")}),
+      person_item("U:a|b", "SMIT Anna", std::nullopt,
+                  {change("U:a|b|CHIL:x", ChangeKind::NewRecord, kNewPerson, "Nieuwe persoon")}, MatchKind::new_person),
+  };
+  session->findings.families = {
+      family_item("F|x", "JANSEN Jan x SMIT Anna", std::nullopt,
+                  {change("F|x|HUSB#3", ChangeKind::NewRecord, kNewFamily, "Nieuw gezin", "", "", {"U:a|b|CHIL:x"})},
+                  my_person("@I1@"), person_to_add("U:a|b"))};
+
+  const MergeApplyResult result =
+      apply_merge(project, *session, {"U:j|x|__NEW_INDI", "U:j|x|NAME#2", "U:a|b|CHIL:x", "F|x|HUSB#3"});
+  EXPECT_EQ(result.applied, 4u);
+  EXPECT_EQ(result.new_persons, 1u);
+  EXPECT_EQ(result.new_families, 1u);
+  // The families are linked before my persons' fields are written.
+  EXPECT_EQ(tree_text(project.doc),
+            "0 HEAD\n"
+            "0 @I1@ INDI\n1 NAME Jan /Jansen/\n1 FAMS @F1@\n1 BIRT\n2 DATE 1850\n1 OCCU Smid\n"
+            "0 @I2@ INDI\n1 NAME Anna /Smit/\n1 FAMS @F1@\n"
+            "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n"
+            "0 TRLR\n");
 }
 
 TEST(ApplyMerge, AnUnsavedTreeHasNoCopyAndStillTakesTheChanges) {

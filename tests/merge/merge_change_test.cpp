@@ -26,7 +26,8 @@ TEST(MergeChange, EachKindHasItsTextAndStartingSelection) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    const MergeChange change = new_change("P|X", c.kind, "Naam", "a", "b");
+    const MergeChange change =
+        new_change("P|X", c.kind, WriteField{plain_field(FieldPath::Part::Name)}, "Naam", "a", "b");
     EXPECT_EQ(change.default_on, c.on);
     EXPECT_EQ(json(change)["kind"], c.text);
     EXPECT_TRUE(change.required.empty());
@@ -35,8 +36,9 @@ TEST(MergeChange, EachKindHasItsTextAndStartingSelection) {
 }
 
 TEST(MergeChange, WritesItsKeysInOrder) {
-  MergeChange change = with_requires(new_change("N:jansen/jan/|NOTE:1", ChangeKind::Add, "Notitie erbij", "", "Tekst"),
-                                     "N:jansen/jan/|__NEW_INDI");
+  MergeChange change = with_requires(
+      new_change("N:jansen/jan/|NOTE:1", ChangeKind::Add, WriteField{note_field(1)}, "Notitie erbij", "", "Tekst"),
+      "N:jansen/jan/|__NEW_INDI");
   EXPECT_EQ(json(change).dump(),
             R"({"id":"N:jansen/jan/|NOTE:1","kind":"add","label":"Notitie erbij","before":"","after":"Tekst",)"
             R"("default_on":true,"requires":["N:jansen/jan/|__NEW_INDI"],"note":null})");
@@ -49,8 +51,9 @@ TEST(MergeChange, ChangesFieldKeepsListOrderAndIsAnArrayWhenEmpty) {
   write_changes_field(object, std::vector<MergeChange>{});
   EXPECT_EQ(object.dump(), R"({"changes":[]})");
 
-  const std::vector<MergeChange> changes = {new_change("b", ChangeKind::Conflict, "Geslacht", "M", "F"),
-                                            new_change("a", ChangeKind::Link, "Kind", "", "@I2@")};
+  const std::vector<MergeChange> changes = {
+      new_change("b", ChangeKind::Conflict, WriteField{plain_field(FieldPath::Part::Sex)}, "Geslacht", "M", "F"),
+      new_change("a", ChangeKind::Link, LinkChild{my_person("@I2@")}, "Kind", "", "@I2@")};
   write_changes_field(object, changes);
   ASSERT_EQ(object["changes"].size(), 2U);
   EXPECT_EQ(object["changes"][0]["id"], "b");

@@ -30,10 +30,10 @@ inline std::shared_ptr<MergeSession> session_for(const store::Project& mine, std
   return session;
 }
 
-inline MergeChange change(std::string id, ChangeKind kind, std::string_view label = "Label",
+inline MergeChange change(std::string id, ChangeKind kind, ChangeAction action, std::string_view label = "Label",
                           std::string_view before = "", std::string_view after = "",
                           std::vector<std::string> requires_ids = {}) {
-  MergeChange made = new_change(std::move(id), kind, label, before, after);
+  MergeChange made = new_change(std::move(id), kind, std::move(action), label, before, after);
   made.required = std::move(requires_ids);
   return made;
 }
@@ -49,9 +49,12 @@ inline MergePerson person_item(std::string id, std::string label, std::optional<
   return person;
 }
 
+// A family of mine, or one the merge may add with these partners.
 inline MergeFamily family_item(std::string id, std::string label, std::optional<std::string> mine,
-                               std::vector<MergeChange> changes) {
-  return MergeFamily{std::move(id), std::move(label), std::move(mine), std::move(changes)};
+                               std::vector<MergeChange> changes, std::optional<PersonTarget> husband = std::nullopt,
+                               std::optional<PersonTarget> wife = std::nullopt) {
+  return MergeFamily{std::move(id),      std::move(label),   std::move(mine),
+                     std::move(changes), std::move(husband), std::move(wife)};
 }
 
 }  // namespace virelda::merge::testing

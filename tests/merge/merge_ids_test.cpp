@@ -14,8 +14,6 @@ TEST(UniqueIds, RepeatsAreNumberedInTheOrderTheyAreClaimed) {
   EXPECT_EQ(ids.claim("L"), "L");
   EXPECT_EQ(ids.claim("K"), "K#2");
   EXPECT_EQ(ids.claim("K"), "K#3");
-  EXPECT_EQ(ids.original("K#3"), "K");
-  EXPECT_EQ(ids.original("L"), "L");
 }
 
 // A made id that already ends in "#2" must not be handed out a second time.
@@ -24,25 +22,21 @@ TEST(UniqueIds, NeverHandsOutAnIdTwice) {
   EXPECT_EQ(first.claim("K#2"), "K#2");
   EXPECT_EQ(first.claim("K"), "K");
   EXPECT_EQ(first.claim("K"), "K#3");
-  EXPECT_EQ(first.original("K#2"), "K#2");  // claimed as it is
 
   UniqueIds second;
   EXPECT_EQ(second.claim("K"), "K");
   EXPECT_EQ(second.claim("K"), "K#2");
   EXPECT_EQ(second.claim("K#2"), "K#2#2");
-  EXPECT_EQ(second.original("K#2#2"), "K#2");
-  EXPECT_EQ(second.original("K#2"), "K");
 }
 
-// Two _UID additions of one person: the second id is unique and still names
-// the field path _UID for the apply.
-TEST(UniqueIds, ChangeIdsOfOnePersonStayUniqueAndKeepTheirFieldPath) {
+// Two _UID additions of one person: the second id is unique.
+TEST(UniqueIds, ChangeIdsOfOnePersonStayUnique) {
   UniqueIds ids;
-  const std::string first = ids.claim(uid_change_id("U:A1B2C3D4E5"));
-  const std::string second = ids.claim(uid_change_id("U:A1B2C3D4E5"));
+  const FieldPath uid = plain_field(FieldPath::Part::Uid);
+  const std::string first = ids.claim(field_change_id("U:A1B2C3D4E5", uid));
+  const std::string second = ids.claim(field_change_id("U:A1B2C3D4E5", uid));
   EXPECT_EQ(first, "U:A1B2C3D4E5|_UID");
   EXPECT_EQ(second, "U:A1B2C3D4E5|_UID#2");
-  EXPECT_EQ(ids.original(second), first);
   EXPECT_TRUE(ids.contains(second));
   EXPECT_FALSE(ids.contains("U:A1B2C3D4E5|_UID#3"));
 }
@@ -76,11 +70,30 @@ TEST(PersonKey, EqualPersonsGetNumberedIdsThatAreStableAcrossRuns) {
   EXPECT_EQ(run(), expected);
 }
 
-TEST(ChangeIds, OfAPerson) {
+TEST(ChangeIds, OfAnItem) {
   EXPECT_EQ(new_person_change_id("X:@I5@"), "X:@I5@|__NEW_INDI");
-  EXPECT_EQ(field_change_id("X:@I5@", "BIRT.DATE"), "X:@I5@|BIRT.DATE");
-  EXPECT_EQ(note_change_id("X:@I5@", 2), "X:@I5@|NOTE:2");
-  EXPECT_EQ(new_person_target("X:@I5@"), "NEW:X:@I5@");
+  EXPECT_EQ(new_family_change_id("F:@I1@+@I2@#2"), "F:@I1@+@I2@#2|__NEW_FAM");
+  struct Case {
+    FieldPath field;
+    const char* id;
+  };
+  const Case cases[] = {
+      {plain_field(FieldPath::Part::Name), "X:@I5@|NAME"},
+      {plain_field(FieldPath::Part::Sex), "X:@I5@|SEX"},
+      {plain_field(FieldPath::Part::Occupation), "X:@I5@|OCCU"},
+      {plain_field(FieldPath::Part::Uid), "X:@I5@|_UID"},
+      {event_date("BIRT"), "X:@I5@|BIRT.DATE"},
+      {event_place("MARR"), "X:@I5@|MARR.PLAC"},
+      {residence_place("Adult"), "X:@I5@|RESI.Adult"},
+      {note_field(2), "X:@I5@|NOTE:2"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(field_change_id("X:@I5@", c.field), c.id);
+}
+
+TEST(PersonTarget, IsNamedByItsXrefOrAsANewPerson) {
+  EXPECT_EQ(target_text(my_person("@I5@")), "@I5@");
+  EXPECT_EQ(target_text(person_to_add("X:@I5@")), "NEW:X:@I5@");
+  EXPECT_NE(my_person("N:a"), person_to_add("N:a"));
 }
 
 }  // namespace

@@ -106,10 +106,11 @@ TEST_F(MergePreparation, ANewPersonIsProposedWithItsBirth) {
   ASSERT_EQ(jan.changes.size(), 1U);
   EXPECT_EQ(jan.changes[0].id, jan.id + "|__NEW_INDI");
   EXPECT_EQ(jan.changes[0].label, "Nieuwe persoon");
+  EXPECT_EQ(jan.changes[0].action, ChangeAction(CreatePerson{}));
   EXPECT_EQ(jan.changes[0].after, "JANSEN Jan (geboren 3 MAY 1850, Utrecht)");
   EXPECT_EQ(person(session, "@P2@")->changes[0].after, "GROSS Straße");
   EXPECT_EQ(person(session, "@P3@")->changes[0].after, " ");
-  EXPECT_EQ(session.targets.at("@P1@"), "NEW:" + jan.id);
+  EXPECT_EQ(session.targets.at("@P1@"), person_to_add(jan.id));
   EXPECT_EQ(session.findings.stats.new_persons, 3U);
   EXPECT_EQ(session.findings.new_places, (std::vector<std::string>{"Utrecht", "Zeist"}));
 }
@@ -132,7 +133,7 @@ TEST_F(MergePreparation, MatchedPersonsCountAsChangedOrUnchanged) {
   EXPECT_EQ(stats.matched, 2U);
   EXPECT_EQ(stats.changed, 1U);
   EXPECT_EQ(stats.unchanged, 1U);
-  EXPECT_EQ(session.targets.at("@P2@"), "@I2@");
+  EXPECT_EQ(session.targets.at("@P2@"), my_person("@I2@"));
   EXPECT_EQ(session.side.notes.at(jan.id + "|NOTE:0"), "Eerste");
 }
 

@@ -33,7 +33,8 @@ MergeFindings sample_findings() {
   matched.kind = MatchKind::uid;
   matched.score = 1.0F;
   matched.reasons = {"zelfde _UID"};
-  matched.changes.push_back(new_change("U:abc|BIRT.DATE", ChangeKind::Conflict, "Geboortedatum", "1901", "3 MAR 1901"));
+  matched.changes.push_back(new_change("U:abc|BIRT.DATE", ChangeKind::Conflict, WriteField{event_date("BIRT")},
+                                       "Geboortedatum", "1901", "3 MAR 1901"));
 
   MergePerson undecided;
   undecided.id = "N:jansen/jan/19000000";
@@ -51,7 +52,8 @@ MergeFindings sample_findings() {
   MergeFamily family;
   family.id = "F:@F1@";
   family.label = "Jan Jansen & Zoë Aalders";
-  family.changes.push_back(new_change("F:@F1@|__NEW_FAM", ChangeKind::NewRecord, "Nieuw gezin", "", ""));
+  family.changes.push_back(
+      new_change("F:@F1@|__NEW_FAM", ChangeKind::NewRecord, CreateFamily{}, "Nieuw gezin", "", ""));
   findings.families = {family};
   findings.dropped = {{.tag = "REPO", .count = 3, .label = "archieven"}};
   findings.new_places = {"Zwolle"};

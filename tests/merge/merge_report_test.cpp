@@ -43,12 +43,16 @@ std::shared_ptr<MergeSession> described_session(const store::Project& mine) {
   findings.ged_version = "5.5.1";
   findings.stats.media_duplicates = 4;
   findings.persons = {
-      person_item("U:A", "JANSEN Jan (1850)", "@I1@",
-                  {change("U:A|BIRT.DATE", ChangeKind::Conflict, "Geboortedatum", "1850", "1851"),
-                   change("U:A|DEAT.DATE", ChangeKind::Conflict, "Overlijdensdatum", "1900", "1901"),
-                   change("U:A|MISS:1", ChangeKind::Missing, "Ontbrekend bestand", "", "foto.jpg"),
-                   change("U:A|OBJE:a", ChangeKind::MediaBetter, "Betere versie als extra foto", "", "Jan_01.jpg"),
-                   change("U:A|OBJE:b", ChangeKind::MediaBetter, "Betere versie als extra foto", "", "Jan_02.jpg")}),
+      person_item(
+          "U:A", "JANSEN Jan (1850)", "@I1@",
+          {change("U:A|BIRT.DATE", ChangeKind::Conflict, WriteField{event_date("BIRT")}, "Geboortedatum", "1850",
+                  "1851"),
+           change("U:A|DEAT.DATE", ChangeKind::Conflict, WriteField{event_date("DEAT")}, "Overlijdensdatum", "1900",
+                  "1901"),
+           change("U:A|MISS:1", ChangeKind::Missing, CopyPhoto{}, "Ontbrekend bestand", "", "foto.jpg"),
+           change("U:A|OBJE:a", ChangeKind::MediaBetter, CopyPhoto{}, "Betere versie als extra foto", "", "Jan_01.jpg"),
+           change("U:A|OBJE:b", ChangeKind::MediaBetter, CopyPhoto{}, "Betere versie als extra foto", "",
+                  "Jan_02.jpg")}),
       person_item("N:b", "SMIT Piet", std::nullopt, {}, MatchKind::ambiguous),
   };
   findings.persons[1].candidates.resize(3);

@@ -68,8 +68,10 @@ TEST_F(PersonComparison, AMissingBirthGivesTwoAdditionsAndANewPlace) {
   const Compared added = compare("0 @I1@ INDI\n1 NAME Jan /Jansen/\n",
                                  "0 @X1@ INDI\n1 NAME Jan /Jansen/\n1 BIRT\n2 DATE 3 mei 1850\n2 PLAC  Utrecht \n");
   ASSERT_EQ(added.changes.size(), 2U);
-  EXPECT_EQ(added.changes[0], new_change("P|BIRT.DATE", ChangeKind::Add, "Geboortedatum", "", "3 MAY 1850"));
-  EXPECT_EQ(added.changes[1], new_change("P|BIRT.PLAC", ChangeKind::Add, "Geboorteplaats", "", "Utrecht"));
+  EXPECT_EQ(added.changes[0], new_change("P|BIRT.DATE", ChangeKind::Add, WriteField{event_date("BIRT")},
+                                         "Geboortedatum", "", "3 MAY 1850"));
+  EXPECT_EQ(added.changes[1], new_change("P|BIRT.PLAC", ChangeKind::Add, WriteField{event_place("BIRT")},
+                                         "Geboorteplaats", "", "Utrecht"));
   EXPECT_EQ(added.stats.additions, 2U);
   EXPECT_EQ(added.new_places, std::set<std::string>{"Utrecht"});
 }
@@ -82,38 +84,51 @@ TEST_F(PersonComparison, FieldsByRow) {
     std::set<std::string> new_places = {};
   };
   const Case cases[] = {
-      {"1 SEX M", "1 SEX F", new_change("P|SEX", ChangeKind::Conflict, "Geslacht", "M", "F")},
+      {"1 SEX M", "1 SEX F",
+       new_change("P|SEX", ChangeKind::Conflict, WriteField{plain_field(FieldPath::Part::Sex)}, "Geslacht", "M", "F")},
       {"1 CHR\n2 DATE 1850", "1 CHR\n2 DATE 4 JUN 1850",
        [] {
-         MergeChange c = new_change("P|CHR.DATE", ChangeKind::Refine, "Doopdatum", "1850", "4 JUN 1850");
+         MergeChange c = new_change("P|CHR.DATE", ChangeKind::Refine, WriteField{event_date("CHR")}, "Doopdatum",
+                                    "1850", "4 JUN 1850");
          c.note = "het andere bestand is preciezer";
          return c;
        }()},
       {"1 DEAT\n2 PLAC Gouda",
        "1 DEAT\n2 PLAC Delft",
-       new_change("P|DEAT.PLAC", ChangeKind::Conflict, "Overlijdensplaats", "Gouda", "Delft"),
+       new_change("P|DEAT.PLAC", ChangeKind::Conflict, WriteField{event_place("DEAT")}, "Overlijdensplaats", "Gouda",
+                  "Delft"),
        {"Delft"}},
       {"1 BURI\n2 PLAC Amsterdam", "1 BURI\n2 PLAC Amsterdam, Netherlands", std::nullopt},
-      {"1 BURI", "1 BURI\n2 DATE 1900", new_change("P|BURI.DATE", ChangeKind::Add, "Begrafenisdatum", "", "1900")},
-      {"1 OCCU Bakker", "1 OCCU Smid", new_change("P|OCCU", ChangeKind::Conflict, "Beroep", "Bakker", "Smid")},
+      {"1 BURI", "1 BURI\n2 DATE 1900",
+       new_change("P|BURI.DATE", ChangeKind::Add, WriteField{event_date("BURI")}, "Begrafenisdatum", "", "1900")},
+      {"1 OCCU Bakker", "1 OCCU Smid",
+       new_change("P|OCCU", ChangeKind::Conflict, WriteField{plain_field(FieldPath::Part::Occupation)}, "Beroep",
+                  "Bakker", "Smid")},
       {"1 RESI\n2 TYPE Adult\n2 PLAC Delft",
        "1 RESI\n2 TYPE Adult\n2 PLAC Gouda",
-       new_change("P|RESI.Adult", ChangeKind::Conflict, "Woonplaats volwassen", "Delft", "Gouda"),
+       new_change("P|RESI.Adult", ChangeKind::Conflict, WriteField{residence_place("Adult")}, "Woonplaats volwassen",
+                  "Delft", "Gouda"),
        {"Gouda"}},
       {"1 RESI\n2 TYPE Youth\n2 DATE 1860\n2 PLAC Delft", "1 RESI\n2 TYPE Youth\n2 DATE 1870\n2 PLAC Delft",
        std::nullopt},
       {"",
        "1 RESI\n2 TYPE Senior\n2 PLAC Zwolle",
-       new_change("P|RESI.Senior", ChangeKind::Add, "Woonplaats senior", "", "Zwolle"),
+       new_change("P|RESI.Senior", ChangeKind::Add, WriteField{residence_place("Senior")}, "Woonplaats senior", "",
+                  "Zwolle"),
        {"Zwolle"}},
       // A residence of no known phase is not compared.
       {"", "1 RESI\n2 PLAC Zwolle", std::nullopt},
       // Names: a missing name of mine is "//", never empty, so no addition.
-      {"", "1 NAME Jan /Jansen/", new_change("P|NAME", ChangeKind::Conflict, "Naam", "//", "Jan /Jansen/")},
-      {"1 NAME Jan /Jansen/", "", new_change("P|NAME", ChangeKind::Conflict, "Naam", "Jan /Jansen/", "//")},
+      {"", "1 NAME Jan /Jansen/",
+       new_change("P|NAME", ChangeKind::Conflict, WriteField{plain_field(FieldPath::Part::Name)}, "Naam", "//",
+                  "Jan /Jansen/")},
+      {"1 NAME Jan /Jansen/", "",
+       new_change("P|NAME", ChangeKind::Conflict, WriteField{plain_field(FieldPath::Part::Name)}, "Naam",
+                  "Jan /Jansen/", "//")},
       {"1 NAME Jan /Jansen/", "1 NAME  Jan   Pieter /Jansen/ ",
        [] {
-         MergeChange c = new_change("P|NAME", ChangeKind::Refine, "Naam", "Jan /Jansen/", "Jan   Pieter /Jansen/");
+         MergeChange c = new_change("P|NAME", ChangeKind::Refine, WriteField{plain_field(FieldPath::Part::Name)},
+                                    "Naam", "Jan /Jansen/", "Jan   Pieter /Jansen/");
          c.note = "het andere bestand is preciezer";
          return c;
        }()},
@@ -136,8 +151,8 @@ TEST_F(PersonComparison, UidOnlyWhenMineHasNone) {
                                  "0 @X1@ INDI\n1 NAME Jan /Jansen/\n1 _UID 0123456789abcdef0123456789abcdef4567\n"
                                  "1 _UID FEDCBA9876543210\n");
   ASSERT_EQ(added.changes.size(), 1U);
-  EXPECT_EQ(added.changes[0],
-            new_change("P|_UID", ChangeKind::Add, "Kenmerk (_UID)", "", "0123456789ABCDEF0123456789ABCDEF"));
+  EXPECT_EQ(added.changes[0], new_change("P|_UID", ChangeKind::Add, WriteField{plain_field(FieldPath::Part::Uid)},
+                                         "Kenmerk (_UID)", "", "0123456789ABCDEF0123456789ABCDEF"));
   EXPECT_EQ(added.stats.additions, 1U);
 
   const Compared kept = compare("0 @I1@ INDI\n1 NAME Jan /Jansen/\n1 UID AAAABBBBCCCC\n",
@@ -154,7 +169,8 @@ TEST_F(PersonComparison, NotesKeepTheirNumberAndTheirWholeText) {
               "1 NOTE @N9@\n1 NOTE @N2@\n1 NOTE    \n1 NOTE " +
                   long_note + "\n0 @N2@ NOTE Uit het register\n");
   ASSERT_EQ(ids_of(compared.changes), (std::vector<std::string>{"P|NOTE:1", "P|NOTE:3", "P|NOTE:5"}));
-  EXPECT_EQ(compared.changes[0], new_change("P|NOTE:1", ChangeKind::Add, "Notitie erbij", "", "Tweede\nregel"));
+  EXPECT_EQ(compared.changes[0],
+            new_change("P|NOTE:1", ChangeKind::Add, WriteField{note_field(1)}, "Notitie erbij", "", "Tweede\nregel"));
   EXPECT_EQ(compared.changes[1].after, "Uit het register");
   EXPECT_EQ(compared.changes[2].after, long_note.substr(0, 240));  // 120 characters
   EXPECT_EQ(compared.stats.additions, 3U);
@@ -172,7 +188,8 @@ TEST_F(PersonComparison, ChangesComeInTableOrderThenUidNotesAndCitations) {
         seen = {std::string(person_id), mine.xref.str(), std::to_string(my_records.size()),
                 std::to_string(incoming_records.size()), their_lines.back().tag.str()};
         ++stats.additions;
-        return std::vector<MergeChange>{new_change("P|SOUR::abc", ChangeKind::Source, "Bronvermelding", "", "x")};
+        return std::vector<MergeChange>{
+            new_change("P|SOUR::abc", ChangeKind::Source, TakeCitation{}, "Bronvermelding", "", "x")};
       };
   const Compared compared =
       compare("0 @I1@ INDI\n1 NAME Jan /Jansen/\n",

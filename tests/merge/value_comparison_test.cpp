@@ -22,6 +22,17 @@ std::string test_canonical(std::string_view text) {
 bool test_equal(std::string_view a, std::string_view b) { return test_canonical(a) == test_canonical(b); }
 constexpr DateRules kDates{test_canonical, test_equal};
 
+// A field compared by `rule`: an event's date or place, a residence's place,
+// the name, the occupation or the sex.
+FieldPath field_of(std::string_view rule) {
+  if (rule == "DATE") return event_date("BIRT");
+  if (rule == "PLAC") return event_place("BIRT");
+  if (rule == "RESI") return residence_place("Adult");
+  if (rule == "NAME") return plain_field(FieldPath::Part::Name);
+  if (rule == "OCCU") return plain_field(FieldPath::Part::Occupation);
+  return plain_field(FieldPath::Part::Sex);
+}
+
 class ValueComparison : public ::testing::Test {
  protected:
   // Only the fixed name tables, never a gazetteer found on this machine.
@@ -53,6 +64,7 @@ TEST_F(ValueComparison, DecidesBetweenNothingAdditionConflictAndRefinement) {
       {"DATE", "INT 1850 (guess)", "1850", ChangeKind::Conflict, "1850"},
       {"PLAC", "Amsterdam", "Amsterdam, Netherlands", std::nullopt},
       {"PLAC", "Amsterdam, Netherlands", "Amsterdam, Belgium", ChangeKind::Conflict, "Amsterdam, Belgium"},
+      {"RESI", "Amsterdam", "Amsterdam, Netherlands", std::nullopt},
       {"NAME", "Jan /Jansen/", "Jan Pieter /Jansen/", ChangeKind::Refine, "Jan Pieter /Jansen/"},
       {"NAME", "Jan Pieter /Jansen/", "Jan /Jansen/", std::nullopt},
       {"NAME", "Jan /Jansen/", "Piet /Jansen/", ChangeKind::Conflict, "Piet /Jansen/"},
@@ -64,13 +76,15 @@ TEST_F(ValueComparison, DecidesBetweenNothingAdditionConflictAndRefinement) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.rule) + " '" + c.mine + "' / '" + c.incoming + "'");
     MergeStats stats;
+    const FieldPath field = field_of(c.rule);
     const std::optional<MergeChange> change =
-        compare_value("N:jansen/jan/", "FIELD", c.rule, "Label", c.mine, c.incoming, stats, kDates);
+        compare_value("N:jansen/jan/", field, "Label", c.mine, c.incoming, stats, kDates);
     ASSERT_EQ(change.has_value(), c.kind.has_value());
     MergeStats expected;
     if (change) {
       EXPECT_EQ(change->kind, *c.kind);
-      EXPECT_EQ(change->id, "N:jansen/jan/|FIELD");
+      EXPECT_EQ(change->id, "N:jansen/jan/|" + field_text(field));
+      EXPECT_EQ(change->action, ChangeAction(WriteField{field}));
       EXPECT_EQ(change->label, "Label");
       EXPECT_EQ(change->after, c.after);
       EXPECT_EQ(change->before, *c.kind == ChangeKind::Add ? "" : gedcom::trim_unicode(c.mine));

@@ -3,9 +3,11 @@
 // "<label> <done>/<total>" with " finished" for the closing event. The sink is
 // stored once per program; `take` hands over what came since the last call.
 // A clock that moves 100 ms at every reading lets no step fall to the
-// throttle, so the events do not depend on the machine's speed.
+// throttle, so the events do not depend on the machine's speed. A hook, when
+// one is set, sees each event as it is sent, on the thread that sends it.
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -21,21 +23,35 @@ namespace virelda::testing {
 
 class ProgressRecorder : public base::EventSink {
  public:
+  using Hook = std::function<void(const std::string& event)>;
+
   void emit_event(std::string_view, std::string_view payload) override {
-    const std::lock_guard lock(mutex_);
     const auto j = nlohmann::json::parse(payload);
-    events_.push_back(j.at("label").get<std::string>() + " " + std::to_string(j.at("done").get<std::uint64_t>()) + "/" +
-                      std::to_string(j.at("total").get<std::uint64_t>()) +
-                      (j.at("finished").get<bool>() ? " finished" : ""));
+    std::string event = j.at("label").get<std::string>() + " " + std::to_string(j.at("done").get<std::uint64_t>()) +
+                        "/" + std::to_string(j.at("total").get<std::uint64_t>()) +
+                        (j.at("finished").get<bool>() ? " finished" : "");
+    Hook hook;
+    {
+      const std::lock_guard lock(mutex_);
+      events_.push_back(event);
+      hook = hook_;
+    }
+    if (hook) hook(event);
   }
   std::vector<std::string> take() {
     const std::lock_guard lock(mutex_);
     return std::exchange(events_, {});
   }
+  // Replaces the hook; an empty one removes it.
+  void set_hook(Hook hook) {
+    const std::lock_guard lock(mutex_);
+    hook_ = std::move(hook);
+  }
 
  private:
   std::mutex mutex_;
   std::vector<std::string> events_;
+  Hook hook_;
 };
 
 // Starts from the real clock, so that it reads later than any step that
