@@ -11,6 +11,7 @@
 
 #include "base/path_from_text.hpp"
 #include "base/texts.hpp"
+#include "base/xml_escape.hpp"
 #include "pdf/child_process.hpp"
 #include "store/atomic_write.hpp"
 
@@ -23,22 +24,6 @@ namespace {
 bool is_bare_name(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string_view::npos &&
          name.find('\0') == std::string_view::npos;
-}
-
-std::string escape_xml_text(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    if (c == '&') {
-      out += "&amp;";
-    } else if (c == '<') {
-      out += "&lt;";
-    } else if (c == '>') {
-      out += "&gt;";
-    } else {
-      out += c;
-    }
-  }
-  return out;
 }
 
 // A fresh folder of this call, removed with everything in it when the call
@@ -61,7 +46,7 @@ class JobFolder {
       }
     }
     std::ofstream conf(folder.font_config(), std::ios::binary);
-    conf << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << escape_xml_text(base::path_text(folder.fonts()))
+    conf << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << base::xml_escape(base::path_text(folder.fonts()))
          << "</dir></fontconfig>\n";
     if (!conf.flush())
       return std::unexpected(fmt::format("typst: {}: cannot be written", base::path_text(folder.font_config())));
