@@ -33,25 +33,22 @@ std::error_code file_kind_error(unsigned mode) {
   return not_a_regular_file();
 }
 
-std::expected<int, std::error_code> open_regular_file(const std::filesystem::path& path, int flags) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | flags);
-  if (fd < 0) return std::unexpected(last_error());
+std::expected<UniqueFd, std::error_code> open_regular_file(const std::filesystem::path& path, int flags) {
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | flags));
+  if (!fd) return std::unexpected(last_error());
   struct stat info {};
-  std::error_code error = ::fstat(fd, &info) != 0 ? last_error() : file_kind_error(info.st_mode);
+  std::error_code error = ::fstat(fd.get(), &info) != 0 ? last_error() : file_kind_error(info.st_mode);
   // A file system in user space may pass the flag on; reads of the file are
   // to wait for their data as usual.
-  if (!error && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) error = last_error();
-  if (error) {
-    ::close(fd);
-    return std::unexpected(error);
-  }
+  if (!error && ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK) != 0) error = last_error();
+  if (error) return std::unexpected(error);
   return fd;
 }
 
 std::expected<std::string, std::error_code> read_whole_file(const std::filesystem::path& path) {
   const auto opened = open_regular_file(path);
   if (!opened) return std::unexpected(opened.error());
-  const int fd = *opened;
+  const int fd = opened->get();
   std::string bytes;
   struct stat info {};
   if (::fstat(fd, &info) == 0 && info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
@@ -61,13 +58,10 @@ std::expected<std::string, std::error_code> read_whole_file(const std::filesyste
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      const std::error_code error = last_error();
-      ::close(fd);
-      return std::unexpected(error);
+      return std::unexpected(last_error());
     }
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
-  ::close(fd);
   return bytes;
 }
 

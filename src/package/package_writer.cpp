@@ -89,7 +89,7 @@ std::expected<fs::path, std::string> make_package_folder(const fs::path& parent,
 Done copy_streamed(const fs::path& source, const fs::path& destination) {
   auto opened = base::open_regular_file(source, O_NOFOLLOW);
   if (!opened) return std::unexpected(error_text(source, opened.error()));
-  const int in = *opened;
+  const int in = opened->get();
   auto written = store::write_file_atomically(destination, [&](int out) -> Done {
     std::array<char, 65536> buffer{};
     for (;;) {
@@ -103,7 +103,6 @@ Done copy_streamed(const fs::path& source, const fs::path& destination) {
       if (std::error_code error = store::write_all(out, piece)) return std::unexpected(error_text(destination, error));
     }
   });
-  ::close(in);
   if (!written) return std::unexpected(store::write_error_text(destination, written.error()));
   return {};
 }

@@ -9,10 +9,10 @@
 
 #include <fmt/format.h>
 
+#include "base/child_process.hpp"
 #include "base/path_from_text.hpp"
 #include "base/texts.hpp"
 #include "base/xml_escape.hpp"
-#include "pdf/child_process.hpp"
 #include "store/atomic_write.hpp"
 
 namespace virelda::pdf {
@@ -94,7 +94,7 @@ std::string tail_of(std::string_view text) {
   return std::string(text);
 }
 
-std::expected<TypesetDocument, std::string> read_answer(const ChildOutcome& outcome) {
+std::expected<TypesetDocument, std::string> read_answer(const base::ChildOutcome& outcome) {
   const std::size_t line_end = outcome.out.find('\n');
   if (line_end == std::string::npos) {
     const std::string said = tail_of(outcome.err);
@@ -133,12 +133,12 @@ std::expected<TypesetDocument, std::string> typeset_document(const TypstEngine& 
   auto folder = JobFolder::make();
   if (!folder) return std::unexpected(std::move(folder.error()));
 
-  ChildRun run{.argv = {engine.node, base::path_text(engine.helper), base::path_text(folder->workspace())},
-               .environment = {},
-               .input = job_input(markup, files, inputs),
-               .time_limit = engine.time_limit};
+  base::ChildRun run{.argv = {engine.node, base::path_text(engine.helper), base::path_text(folder->workspace())},
+                     .environment = {},
+                     .input = job_input(markup, files, inputs),
+                     .time_limit = engine.time_limit};
   if (!system_fonts) run.environment.emplace_back("FONTCONFIG_FILE", base::path_text(folder->font_config()));
-  auto outcome = run_child(run);
+  auto outcome = base::run_child(run);
   if (!outcome) return std::unexpected(fmt::format("typst: {}", outcome.error()));
   if (outcome->timed_out) {
     return std::unexpected(fmt::format("typst: the typesetting was stopped after {} seconds",
