@@ -36,6 +36,7 @@
 
 namespace {
 
+namespace base = virelda::base;
 namespace pdf = virelda::pdf;
 
 pdf::TypstEngine engine() {

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <future>
+#include <tuple>
 #include <utility>
 
 #include <fmt/format.h>
@@ -16,6 +16,7 @@
 #include "base/progress.hpp"
 #include "base/read_file.hpp"
 #include "base/texts.hpp"
+#include "base/worker_pool.hpp"
 #include "gedcom/writer.hpp"
 #include "package/file_names.hpp"
 #include "package/html_site.hpp"
@@ -175,41 +176,41 @@ Done write_formats(Generated& out, const PlannedPackage& plan, const PackageOpti
     const std::size_t count = pdf_file_names(options, plan.project).size();
     for (std::size_t i = 0; i < count; ++i) pdf_names.push_back(out.next_name(""));
   }
-  // The three text files are made at once on their own threads, each from
-  // its own copy of the plan's records, and put in the package in order.
-  // The names are declared first so that they outlive the futures: a
-  // future's destructor waits for its thread, which may still read its name
-  // when a failing PDF part returns early.
+  // The three text files are made on the worker pool while the PDF is
+  // typeset, each from its own copy of the plan's records, and put in the
+  // package in order once all are done.
   std::string name551 = options.ged551 ? out.next_name("") : std::string();
   std::string name7 = options.ged7 ? out.next_name("") : std::string();
   std::string page_name = options.html ? out.next_name(kHtmlFileName) : std::string();
-  std::future<std::string> ged551;
-  std::future<std::string> ged7;
-  std::future<std::string> page;
-  if (options.ged551) ged551 = std::async(std::launch::async, [&] { return gedcom551_bytes(plan, name551); });
-  if (options.ged7) {
-    ged7 = std::async(std::launch::async, [&] {
-      return gedcom::write_gedcom(store::to_gedcom7(rewrite_package_media(plan.doc, plan.media)));
-    });
-  }
-  if (options.html) {
-    page = std::async(std::launch::async, [&] {
-      const std::optional<std::string> root =
-          options.scope == "all" ? std::nullopt : std::optional<std::string>(options.xref);
-      return write_html_site(plan, document_title(options, plan.project), root);
-    });
-  }
-  if (options.pdf) {
-    if (auto written = write_pdf(out, std::move(pdf_names), plan, options, resources); !written) return written;
-  }
-  const std::pair<std::string_view, std::future<std::string>*> steps[] = {
-      {kWriting551, &ged551}, {kWriting7, &ged7}, {kMakingSite, &page}};
-  std::string* const names[] = {&name551, &name7, &page_name};
-  for (std::size_t i = 0; i < std::size(steps); ++i) {
-    if (!steps[i].second->valid()) continue;
-    base::report_progress(steps[i].first, 0, 0);
-    std::string bytes = steps[i].second->get();  // the thread is done with its name from here on
-    if (auto put = out.put(std::move(*names[i]), std::move(bytes)); !put) return put;
+  std::string ged551;
+  std::string ged7;
+  std::string page;
+  Done pdf_written;
+  base::run_together(
+      [&] {
+        if (options.pdf) pdf_written = write_pdf(out, std::move(pdf_names), plan, options, resources);
+      },
+      [&] {
+        if (options.ged551) ged551 = gedcom551_bytes(plan, name551);
+      },
+      [&] {
+        if (options.ged7) ged7 = gedcom::write_gedcom(store::to_gedcom7(rewrite_package_media(plan.doc, plan.media)));
+      },
+      [&] {
+        if (!options.html) return;
+        const std::optional<std::string> root =
+            options.scope == "all" ? std::nullopt : std::optional<std::string>(options.xref);
+        page = write_html_site(plan, document_title(options, plan.project), root);
+      });
+  if (!pdf_written) return pdf_written;
+  const std::tuple<bool, std::string_view, std::string*, std::string*> steps[] = {
+      {options.ged551, kWriting551, &name551, &ged551},
+      {options.ged7, kWriting7, &name7, &ged7},
+      {options.html, kMakingSite, &page_name, &page}};
+  for (const auto& [wanted, label, name, bytes] : steps) {
+    if (!wanted) continue;
+    base::report_progress(label, 0, 0);
+    if (auto put = out.put(std::move(*name), std::move(*bytes)); !put) return put;
   }
   return {};
 }
