@@ -37,4 +37,6 @@ function(virelda_embed_files library)
       VERBATIM)
   endif()
   target_sources(${library} PRIVATE ${table})
+  # The table changes with the files, not with the library's own sources.
+  set_source_files_properties(${table} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()

@@ -30,11 +30,11 @@ struct Pipe {
   UniqueFd write;
 };
 
-std::error_code last_error() { return {errno, std::generic_category()}; }
+std::error_code errno_code() { return {errno, std::generic_category()}; }
 
 std::expected<void, std::error_code> make_pipe(Pipe& pipe) {
   std::array<int, 2> fds{-1, -1};
-  if (::pipe2(fds.data(), O_CLOEXEC) != 0) return std::unexpected(last_error());
+  if (::pipe2(fds.data(), O_CLOEXEC) != 0) return std::unexpected(errno_code());
   pipe.read.reset(fds[0]);
   pipe.write.reset(fds[1]);
   return {};

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <memory>
 
 #include "base/texts.hpp"
 
@@ -63,6 +65,46 @@ std::expected<std::string, std::error_code> read_whole_file(const std::filesyste
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
   return bytes;
+}
+
+namespace {
+
+// Fills `buffer` from `fd` as far as the file goes; the count read, or -1.
+ssize_t read_full(int fd, char* buffer, std::size_t size) {
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::read(fd, buffer + got, size - got);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  return static_cast<ssize_t>(got);
+}
+
+}  // namespace
+
+bool same_contents(const std::filesystem::path& a, const std::filesystem::path& b) {
+  const auto first = open_regular_file(a);
+  if (!first) return false;
+  const auto second = open_regular_file(b);
+  if (!second) return false;
+  struct stat info_a {};
+  struct stat info_b {};
+  if (::fstat(first->get(), &info_a) != 0 || ::fstat(second->get(), &info_b) != 0 || info_a.st_size != info_b.st_size)
+    return false;
+  static constexpr std::size_t kPiece = 1 << 16;
+  const auto left = std::make_unique<char[]>(kPiece);
+  const auto right = std::make_unique<char[]>(kPiece);
+  while (true) {
+    const ssize_t n = read_full(first->get(), left.get(), kPiece);
+    const ssize_t m = read_full(second->get(), right.get(), kPiece);
+    if (n < 0 || n != m) return false;
+    if (n == 0) return true;
+    if (std::memcmp(left.get(), right.get(), static_cast<std::size_t>(n)) != 0) return false;
+  }
 }
 
 }  // namespace virelda::base

@@ -144,6 +144,8 @@ constexpr TextPair kRows[] = {
     {"media passen niet in één los bestand; kies een map of ZIP",
      "media do not fit in a single file; choose a folder or a ZIP"},
     {"geen bestemming gekozen", "no destination chosen"},
+    {"onbekende waarde voor `{veld}` (mogelijk: {keuzes}): {waarde}",
+     "unknown value for `{veld}` (possible: {keuzes}): {waarde}"},
     {"een persoon kan niet zijn eigen voorouder worden", "a person cannot become their own ancestor"},
     {"regel {n}: geen GEDCOM-regel, als tekst bij de regel ervoor gevoegd",
      "line {n}: not a GEDCOM line, added as text to the line before it"},
@@ -154,6 +156,9 @@ constexpr TextPair kRows[] = {
     {"het pad bevat een NUL-teken", "the path contains a NUL character"},
     {"geen gewoon bestand", "not a regular file"},
     {"{pad}: onbekend afbeeldingsformaat", "{pad}: unknown image format"},
+    {"afbeelding niet te lezen", "the image cannot be read"},
+    {"{pad}: geen leesbare BMP", "{pad}: no readable BMP"},
+    {"{pad}: te weinig geheugen om de afbeelding te lezen", "{pad}: not enough memory to read the image"},
     {"afbeelding te groot: {breedte} × {hoogte} pixels vragen meer dan 512 MiB",
      "image too large: {breedte} × {hoogte} pixels need more than 512 MiB"},
     {"kopiëren: {fout}", "copying: {fout}"},
@@ -172,6 +177,14 @@ constexpr TextPair kRows[] = {
     {"Kaart", "Map"},
     {"Kaart: Natural Earth · plaatsen: GeoNames", "Map: Natural Earth · places: GeoNames"},
     {"(partner niet in deze export)", "(partner not in this export)"},
+    {"{pad} is het bestand van de open stamboom; kies een andere naam.",
+     "{pad} is the file of the open tree; choose another name."},
+    {"{pad} is een veiligheidskopie van de open stamboom; kies een andere naam.",
+     "{pad} is a safety copy of the open tree; choose another name."},
+    {"{pad} is een foto of document van de open stamboom; kies een andere naam.",
+     "{pad} is a photo or document of the open tree; choose another name."},
+    {"Een naam kan geen schuine streep (/) bevatten; GEDCOM markeert daarmee de achternaam.",
+     "A name cannot contain a slash (/); GEDCOM uses it to mark the surname."},
 };
 
 const std::span<const TextPair> TEXTS = kRows;

@@ -91,13 +91,8 @@ std::expected<std::string, std::string> letter_image_jpeg(const std::filesystem:
     const auto side = static_cast<std::uint32_t>(std::max(max_side, 1));
     const media::Size size = media::fit_within(static_cast<std::uint32_t>(decoded->width()),
                                                static_cast<std::uint32_t>(decoded->height()), side, side);
-    const media::DecodedImage rgba = media::to_rgba8(media::scale_to(*decoded, size, media::ScaleFilter::Box));
-    // v * a + (1 - a) * 255 with a the alpha over 255, cut to an integer.
-    const vips::VImage alpha = rgba[3].cast(VIPS_FORMAT_FLOAT);
-    const vips::VImage colour = rgba.extract_band(0, vips::VImage::option()->set("n", 3)).cast(VIPS_FORMAT_FLOAT);
-    const vips::VImage on_white = ((colour * alpha + (255.0 - alpha) * 255.0) / 255.0).cast(VIPS_FORMAT_UCHAR);
-    return media::encode_jpeg(on_white.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB)),
-                              kLetterJpegQuality);
+    // The JPEG encoder lays what is transparent on white.
+    return media::encode_jpeg(media::scale_to(*decoded, size, media::ScaleFilter::Box), kLetterJpegQuality);
   } catch (const vips::VError& error) {
     return std::unexpected(media::image_error_text(error));
   }

@@ -10,6 +10,7 @@
 #include "package/package_plan.hpp"
 #include "package/package_writer.hpp"
 #include "pdf/page_previews.hpp"
+#include "store/tree_files.hpp"
 
 namespace virelda::package {
 
@@ -25,8 +26,20 @@ std::expected<PlannedPackage, std::string> plan_open_tree(app::AppState& state, 
   return plan_package(**project, options);
 }
 
+// A ZIP or a single file replaces what lies at the target, which must not be
+// a file of the open tree; a folder package is made under a new name.
+std::expected<PlannedPackage, std::string> plan_export(app::AppState& state, const PackageOptions& options) {
+  auto project = app::lock_project(state);
+  if (!project) return std::unexpected(std::move(project.error()));
+  if (options.target != TargetKind::Folder) {
+    if (auto allowed = store::check_export_target(**project, options.out_path); !allowed)
+      return std::unexpected(std::move(allowed.error()));
+  }
+  return plan_package(**project, options);
+}
+
 app::Result export_package(app::AppState& state, PackageOptions options) {
-  auto plan = plan_open_tree(state, options);
+  auto plan = plan_export(state, options);
   if (!plan) return std::unexpected(std::move(plan.error()));
   auto written = write_package(*plan, options, resource_folder(state));
   if (!written) return std::unexpected(std::move(written.error()));

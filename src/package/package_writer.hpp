@@ -45,6 +45,7 @@ struct ZipTarget {
 };
 struct FolderTarget {
   std::filesystem::path folder;
+  std::vector<std::filesystem::path> written;  // the files put in it so far
 };
 struct FileTarget {
   std::filesystem::path path;

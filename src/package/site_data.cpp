@@ -262,7 +262,8 @@ std::vector<SiteEventRow> site_event_rows(const Node& record) {
   for (const Node& line : record.children) {
     const std::string_view tag = line.tag.view();
     const std::string_view dutch = label_of(kSiteEventLabels, tag);
-    if (dutch.empty()) continue;
+    // "1 DIV N" records that the couple never divorced: no row "Divorced".
+    if (dutch.empty() || gedcom::denies_event(line)) continue;
     const std::string_view type = line.child_value("TYPE");
     std::string label;
     if (tag == "EVEN" && !type.empty()) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "pdf/family_photo_pdf.hpp"
@@ -17,9 +18,17 @@ namespace {
 // Previews show a report page at two pixels per point.
 constexpr float kPreviewScale = 2.0F;
 
+// The tree's picture needs no tree, but it must not land on one of its files.
+std::expected<void, std::string> check_against_open_tree(app::AppState& state, std::string_view out_path) {
+  const std::lock_guard lock(state.open_project_mutex);
+  if (!state.open_project) return {};
+  return check_pdf_target(*state.open_project, out_path);
+}
+
 app::Result export_svg_pdf_command(app::AppState& state, std::string svg, float width, float height,
                                    std::string out_path, bool a4, std::optional<std::string> title,
                                    std::optional<std::string> caption) {
+  if (auto allowed = check_against_open_tree(state, out_path); !allowed) return std::unexpected(allowed.error());
   auto engine = find_typst_engine(state.resource_dir);
   if (!engine) return std::unexpected(std::move(engine.error()));
   std::optional<TreePageHeading> heading;
@@ -71,6 +80,7 @@ app::Result export_family_candidates_command(app::AppState& state, ExportOptions
 
 std::expected<ExportResult, std::string> write_report_pdf(const store::Project& project, const ExportOptions& options,
                                                           const std::optional<std::filesystem::path>& resource_folder) {
+  if (auto allowed = check_pdf_target(project, options.out_path); !allowed) return std::unexpected(allowed.error());
   auto document = build_report(project, options, resource_folder);
   if (!document) return std::unexpected(std::move(document.error()));
   return write_pdf_file(*document, options.out_path);

@@ -69,21 +69,15 @@ std::string marriage_item(std::string partner, std::string_view marriage) {
   return partner;
 }
 
-app::json person_dict(std::string_view given, std::string_view surname, std::string_view birth, std::string_view death,
-                      const std::vector<std::string>& notes, std::string_view number, const EntryExtras& extra) {
+app::json person_dict(const ChartPerson& person, std::string_view number, const EntryExtras& extra) {
   app::json entry = app::json::object();
   entry["number"] = number;
-  entry["given"] = given;
-  entry["surname"] = surname;
-  entry["birth"] = birth;
-  entry["death"] = death;
-  entry["notes"] = notes;
+  entry["given"] = person.given;
+  entry["surname"] = person.surname;
+  entry["birth"] = person.birth;
+  entry["death"] = person.death;
+  entry["notes"] = person.notes;
   for (const auto& [key, text] : extra) entry[key] = text;
-  return entry;
-}
-
-app::json person_dict(const ChartPerson& person, std::string_view number, const EntryExtras& extra) {
-  app::json entry = person_dict(person.given, person.surname, person.birth, person.death, person.notes, number, extra);
   if (!person.suffix.empty()) entry["suffix"] = person.suffix;
   return entry;
 }
@@ -203,14 +197,15 @@ std::expected<PreparedReport, std::string> prepare_report(const store::Project& 
     for (std::size_t n = 0; n < model.family_photos.size(); ++n) {
       const gedcom::Node* record = records.find(model.family_photos[n]);
       auto info = record != nullptr ? media::family_photo_info(project, records, *record) : std::nullopt;
-      // A photo that is not there, or whose file is gone, gets no page.
+      // A photo that is not there, or whose file is gone or cannot be read,
+      // gets no page; the report goes on with the others.
       if (!info || !info->exists) continue;
       base::emit_progress({.label = base::tr_args("Familiefoto {naam}…", {{"naam", info->title}}),
                            .done = 0,
                            .total = 0,
                            .finished = false});
       auto page = family_photo_svg(*info);
-      if (!page) return std::unexpected(std::move(page.error()));
+      if (!page) continue;
       std::string name = "family_" + std::to_string(n) + ".svg";
       page->inputs["file"] = name;
       out.files.push_back({std::move(name), std::move(page->svg)});

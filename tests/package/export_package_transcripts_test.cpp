@@ -142,6 +142,11 @@ TEST_F(ExportPackageTranscripts, RefusalsComeBeforeAnythingIsWritten) {
   const Case before_open[] = {
       {R"({"scope":"all","ged551":true,"target":"zip","out_path":"$DIR/p.zip"})", R"({"err":"geen bestand geopend"})"},
       {R"({"ged551":true})", R"({"err":"<any>"})"},
+      // A mistyped destination is refused as the options are read, before
+      // the tree is looked at, not taken for a folder.
+      {R"({"scope":"all","ged551":true,"target":"ZIP","out_path":"$DIR/p.zip"})",
+       R"({"err":"invalid args `options` for command `export_package`: unknown value for `target` )"
+       R"((possible: \"zip\", \"folder\", \"file\"): \"ZIP\""})"},
   };
   for (const Case& c : before_open) {
     SCOPED_TRACE(c.options);
@@ -164,6 +169,9 @@ TEST_F(ExportPackageTranscripts, RefusalsComeBeforeAnythingIsWritten) {
       // A ZIP aimed at a folder fails at the rename: the folder and what it
       // holds stay, and no temporary file is left.
       {R"({"scope":"all","ged551":true,"target":"zip","out_path":"$DIR/bezet"})", R"({"err":"<any>"})"},
+      {R"({"scope":"all","ged551":true,"target":"Zip","out_path":"$DIR/p.zip"})",
+       R"({"err":"invalid args `options` for command `export_package`: unknown value for `target` )"
+       R"((possible: \"zip\", \"folder\", \"file\"): \"Zip\""})"},
   };
   dir.write("bezet/binnen.txt", "blijft");
   for (const Case& c : cases) {
@@ -319,6 +327,37 @@ TEST_F(ExportPackageTranscripts, OneFileReplacesItsTargetWhole) {
   for (const auto& entry : fs::directory_iterator(dir.path()))
     if (entry.path().filename().string().find(".tmp") != std::string::npos) ++temporaries;
   EXPECT_EQ(temporaries, 0U);
+}
+
+// A package aimed at the open tree's file, its ".bak" or one of its photos
+// would replace it: refused, with the file as it was and the tree unchanged.
+TEST_F(ExportPackageTranscripts, APackageNeverReplacesAFileOfTheTree) {
+  open_tree();
+  const std::string tree = read_text(dir / "familie.ged");
+  dir.write("familie.ged.bak", "de vorige stamboom");
+  struct Case {
+    const char* options;
+    const char* target;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {R"({"scope":"all","ged7":true,"kinds":[],"target":"file","out_path":"$DIR/familie.ged"})", "familie.ged",
+       " is the file of the open tree; choose another name."},
+      {R"({"scope":"all","ged551":true,"ged7":true,"target":"zip","out_path":"$DIR/familie.ged"})", "familie.ged",
+       " is the file of the open tree; choose another name."},
+      {R"({"scope":"all","ged7":true,"kinds":[],"target":"file","out_path":"$DIR/familie.ged.bak"})", "familie.ged.bak",
+       " is a safety copy of the open tree; choose another name."},
+      {R"({"scope":"all","ged551":true,"target":"zip","out_path":"$DIR/images/piet.jpg"})", "images/piet.jpg",
+       " is a photo or document of the open tree; choose another name."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    EXPECT_EQ(export_package(c.options), json({{"err", (dir / c.target).string() + c.refusal}}));
+  }
+  EXPECT_EQ(read_text(dir / "familie.ged"), tree);
+  EXPECT_EQ(read_text(dir / "familie.ged.bak"), "de vorige stamboom");
+  EXPECT_EQ(read_text(dir / "images/piet.jpg"), "jpeg-bytes");
+  EXPECT_EQ(session.ask("get_status", "{}")["ok"]["dirty"], false);
 }
 
 TEST_F(ExportPackageTranscripts, ThePreviewShowsTheFirstPagesOfTheFirstPdf) {

@@ -145,7 +145,12 @@ describe('command wrappers', () => {
     ['getTree', () => api.getTree('@I1@', 3, 2), ['get_tree', { xref: '@I1@', up: 3, down: 2 }]],
     ['relationship', () => api.relationship('@I1@', '@I2@'), ['relationship', { a: '@I1@', b: '@I2@' }]],
     ['askPreview', () => api.askPreview(askRequest), ['ask_preview', { request: askRequest }]],
-    ['askMake', () => api.askMake(askRequest), ['ask_make', { request: askRequest }]],
+    ['askMake', () => api.askMake(askRequest), ['ask_make', { request: askRequest, notes: [] }]],
+    [
+      'askMake with notes',
+      () => api.askMake(askRequest, [{ owner: '@I1@', text: 'gevraagd' }]),
+      ['ask_make', { request: askRequest, notes: [{ owner: '@I1@', text: 'gevraagd' }] }],
+    ],
     ['packagePlan', () => api.packagePlan(packageOptions), ['package_plan', { options: packageOptions }]],
     [
       'packagePreview',

@@ -5,6 +5,7 @@
 import { invoke } from './bridge';
 import type {
   AboutInfo,
+  AskNote,
   AskRequest,
   AskResult,
   BackupResult,
@@ -69,7 +70,8 @@ export const api = {
   /** At most six page images of the letter, as PNG data addresses. */
   askPreview: (request: AskRequest) => invoke<string[]>('ask_preview', { request }),
   /** Writes the letter's PDF (and its e-mail file when the request has a mail) into the letters folder beside the tree. */
-  askMake: (request: AskRequest) => invoke<AskResult>('ask_make', { request }),
+  /** Makes the letter; with `notes`, the core adds them to the tree as one undo step once the letter is made. */
+  askMake: (request: AskRequest, notes: AskNote[] = []) => invoke<AskResult>('ask_make', { request, notes }),
   initialView: () => invoke<InitialView>('initial_view'),
   undo: () => invoke<Status>('undo'),
   redo: () => invoke<Status>('redo'),

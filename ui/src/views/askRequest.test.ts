@@ -125,7 +125,6 @@ describe('after making', () => {
     const notes = askNotes(v, 2, 'nl', ' Anna Vermeer ', 'e-mail', '2026-12-18');
     expect(notes).toHaveLength(1);
     expect(notes[0].owner).toBe(pieter.xref);
-    expect(notes[0].index).toBe(1);
     expect(notes[0].text).toMatch(/^2026-12-18: gevraagd aan Anna Vermeer \(e-mail\): .+; wie er op de foto's in de bijlage staan\.$/);
   });
 

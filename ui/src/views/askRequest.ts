@@ -2,7 +2,7 @@
 // questions, the letter model the texts are composed from, the request the
 // core typesets, and the notes that record what was asked.
 import { translate } from '../lib/i18n.svelte';
-import type { AskKin, AskKinBox, AskRequest, AskResult, PersonDetail, PersonRow, Relationship, TreePerson, Xref } from '../lib/types';
+import type { AskKin, AskKinBox, AskNote, AskRequest, AskResult, PersonDetail, PersonRow, Relationship, TreePerson, Xref } from '../lib/types';
 import { pickedTexts, portraitOf, suggestCount, type AskSettings, type Contact, type SendMode } from './ask';
 import {
   callName,
@@ -222,13 +222,6 @@ export function chosenRecipient(state: AskSettings, row: PersonRow, contact: Con
   if (contact) state.tone = contact.tone;
 }
 
-export interface AskNote {
-  owner: Xref;
-  /** After the person's existing notes. */
-  index: number;
-  text: string;
-}
-
 /** The notes that record what was asked of whom, one per subject with something asked. */
 export function askNotes(
   views: readonly SubjectView[],
@@ -247,7 +240,7 @@ export function askNotes(
       hoe: way,
       vragen: items.join('; '),
     });
-    return [{ owner: v.detail.xref, index: v.detail.notes.length, text }];
+    return [{ owner: v.detail.xref, text }];
   });
 }
 
