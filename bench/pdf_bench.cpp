@@ -19,10 +19,10 @@
 
 #include <vips/vips8>
 
+#include "base/child_process.hpp"
 #include "gedcom/record_index.hpp"
 #include "media/family_photo_info.hpp"
 #include "media/image_library.hpp"
-#include "pdf/child_process.hpp"
 #include "pdf/family_photo_page.hpp"
 #include "pdf/family_photo_pdf.hpp"
 #include "pdf/page_previews.hpp"
@@ -36,6 +36,7 @@
 
 namespace {
 
+namespace base = virelda::base;
 namespace pdf = virelda::pdf;
 
 pdf::TypstEngine engine() {
@@ -68,7 +69,7 @@ std::filesystem::path bench_folder() {
 
 void BM_NodeStartUp(benchmark::State& state) {
   for (auto _ : state) {
-    auto outcome = pdf::run_child(
+    auto outcome = base::run_child(
         {.argv = {"node", "-e", ""}, .environment = {}, .input = {}, .time_limit = std::chrono::seconds(30)});
     benchmark::DoNotOptimize(outcome);
   }
@@ -166,11 +167,11 @@ void BM_Pdftoppm6PagesAt2(benchmark::State& state) {
   const auto file = folder / "six.pdf";
   std::ofstream(file, std::ios::binary) << six_pages().pdf;
   for (auto _ : state) {
-    auto outcome =
-        pdf::run_child({.argv = {"pdftoppm", "-png", "-r", "144", "-l", "6", file.string(), (folder / "page").string()},
-                        .environment = {},
-                        .input = {},
-                        .time_limit = std::chrono::seconds(60)});
+    auto outcome = base::run_child(
+        {.argv = {"pdftoppm", "-png", "-r", "144", "-l", "6", file.string(), (folder / "page").string()},
+         .environment = {},
+         .input = {},
+         .time_limit = std::chrono::seconds(60)});
     if (!outcome || outcome->exit_code != 0) state.SkipWithError("pdftoppm failed");
   }
 }

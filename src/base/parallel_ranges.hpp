@@ -1,20 +1,20 @@
 #pragma once
 // Splits [0, count) into one consecutive piece per processor and runs
-// work(piece, begin, end) on each at once, the last piece on the calling
-// thread; returns when every piece is done. Small counts run in one piece, as
-// starting threads costs more than they save. An exception thrown by a piece
-// is thrown again here, once all pieces ended.
+// work(piece, begin, end) on each, on the worker pool and the calling thread
+// at once; returns when every piece is done. Small counts run in one piece on
+// the calling thread, as sharing them out costs more than it saves. An
+// exception thrown by a piece is thrown again here, once all pieces ended.
+// It may be called from a task of the pool, or from inside another piece
+// (see base/worker_pool.hpp).
 //
 //   std::vector<Key> keys(n);
 //   base::parallel_ranges(n, 4096, [&](std::size_t, std::size_t begin, std::size_t end) {
 //     for (std::size_t i = begin; i < end; ++i) keys[i] = key_of(i);
 //   });
 
-#include <algorithm>
 #include <cstddef>
-#include <exception>
-#include <thread>
-#include <vector>
+
+#include "base/worker_pool.hpp"
 
 namespace virelda::base {
 
@@ -29,22 +29,8 @@ void set_piece_limit(std::size_t limit);
 template <class Work>
 void parallel_ranges(std::size_t count, std::size_t min_piece, Work&& work) {
   const std::size_t pieces = piece_count(count, min_piece);
-  std::vector<std::exception_ptr> failures(pieces);
-  auto run = [&](std::size_t piece) {
-    try {
-      work(piece, count * piece / pieces, count * (piece + 1) / pieces);
-    } catch (...) {
-      failures[piece] = std::current_exception();
-    }
-  };
-  {
-    std::vector<std::jthread> threads;
-    threads.reserve(pieces - 1);
-    for (std::size_t piece = 0; piece + 1 < pieces; ++piece) threads.emplace_back(run, piece);
-    run(pieces - 1);
-  }
-  for (const std::exception_ptr& failure : failures)
-    if (failure) std::rethrow_exception(failure);
+  run_in_parallel(pieces,
+                  [&](std::size_t piece) { work(piece, count * piece / pieces, count * (piece + 1) / pieces); });
 }
 
 }  // namespace virelda::base

@@ -35,25 +35,22 @@ std::error_code file_kind_error(unsigned mode) {
   return not_a_regular_file();
 }
 
-std::expected<int, std::error_code> open_regular_file(const std::filesystem::path& path, int flags) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | flags);
-  if (fd < 0) return std::unexpected(last_error());
+std::expected<UniqueFd, std::error_code> open_regular_file(const std::filesystem::path& path, int flags) {
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | flags));
+  if (!fd) return std::unexpected(last_error());
   struct stat info {};
-  std::error_code error = ::fstat(fd, &info) != 0 ? last_error() : file_kind_error(info.st_mode);
+  std::error_code error = ::fstat(fd.get(), &info) != 0 ? last_error() : file_kind_error(info.st_mode);
   // A file system in user space may pass the flag on; reads of the file are
   // to wait for their data as usual.
-  if (!error && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) error = last_error();
-  if (error) {
-    ::close(fd);
-    return std::unexpected(error);
-  }
+  if (!error && ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK) != 0) error = last_error();
+  if (error) return std::unexpected(error);
   return fd;
 }
 
 std::expected<std::string, std::error_code> read_whole_file(const std::filesystem::path& path) {
   const auto opened = open_regular_file(path);
   if (!opened) return std::unexpected(opened.error());
-  const int fd = *opened;
+  const int fd = opened->get();
   std::string bytes;
   struct stat info {};
   if (::fstat(fd, &info) == 0 && info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
@@ -63,13 +60,10 @@ std::expected<std::string, std::error_code> read_whole_file(const std::filesyste
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      const std::error_code error = last_error();
-      ::close(fd);
-      return std::unexpected(error);
+      return std::unexpected(last_error());
     }
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
-  ::close(fd);
   return bytes;
 }
 
@@ -90,32 +84,23 @@ ssize_t read_full(int fd, char* buffer, std::size_t size) {
   return static_cast<ssize_t>(got);
 }
 
-struct Descriptor {
-  int fd = -1;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
 }  // namespace
 
 bool same_contents(const std::filesystem::path& a, const std::filesystem::path& b) {
-  const auto opened_a = open_regular_file(a);
-  if (!opened_a) return false;
-  const Descriptor first{*opened_a};
-  const auto opened_b = open_regular_file(b);
-  if (!opened_b) return false;
-  const Descriptor second{*opened_b};
+  const auto first = open_regular_file(a);
+  if (!first) return false;
+  const auto second = open_regular_file(b);
+  if (!second) return false;
   struct stat info_a {};
   struct stat info_b {};
-  if (::fstat(first.fd, &info_a) != 0 || ::fstat(second.fd, &info_b) != 0 || info_a.st_size != info_b.st_size)
+  if (::fstat(first->get(), &info_a) != 0 || ::fstat(second->get(), &info_b) != 0 || info_a.st_size != info_b.st_size)
     return false;
   static constexpr std::size_t kPiece = 1 << 16;
   const auto left = std::make_unique<char[]>(kPiece);
   const auto right = std::make_unique<char[]>(kPiece);
   while (true) {
-    const ssize_t n = read_full(first.fd, left.get(), kPiece);
-    const ssize_t m = read_full(second.fd, right.get(), kPiece);
+    const ssize_t n = read_full(first->get(), left.get(), kPiece);
+    const ssize_t m = read_full(second->get(), right.get(), kPiece);
     if (n < 0 || n != m) return false;
     if (n == 0) return true;
     if (std::memcmp(left.get(), right.get(), static_cast<std::size_t>(n)) != 0) return false;

@@ -9,6 +9,8 @@
 #include <string>
 #include <system_error>
 
+#include "base/unique_fd.hpp"
+
 namespace virelda::base {
 
 // The error for a path that names neither a regular file nor a folder: a
@@ -23,7 +25,8 @@ namespace virelda::base {
 // answers the descriptor only when it is a regular file. The kind is checked
 // on the open descriptor, so what was checked is what is read; it is opened
 // without waiting, so that a pipe without a writer cannot block the open.
-[[nodiscard]] std::expected<int, std::error_code> open_regular_file(const std::filesystem::path& path, int flags = 0);
+[[nodiscard]] std::expected<UniqueFd, std::error_code> open_regular_file(const std::filesystem::path& path,
+                                                                         int flags = 0);
 
 [[nodiscard]] std::expected<std::string, std::error_code> read_whole_file(const std::filesystem::path& path);
 

@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "base/worker_pool.hpp"
 #include "commands/command_table.hpp"
 #include "commands/dispatch.hpp"
-#include "commands/task_pool.hpp"
 
 namespace virelda::bridge {
 
@@ -33,6 +33,6 @@ void invoke_command(app::AppState& state, std::string name, app::Payload payload
   commands::dispatch_command(state, app::Invocation{std::move(name), std::move(payload), std::move(reply)});
 }
 
-void finish_commands() { commands::finish_tasks(); }
+void finish_commands() { base::finish_worker_pool(); }
 
 }  // namespace virelda::bridge

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "base/texts.hpp"
+#include "base/worker_pool.hpp"
 #include "commands/command_table.hpp"
-#include "commands/task_pool.hpp"
 
 namespace virelda::commands {
 
@@ -29,7 +29,7 @@ bool dispatch_command(app::AppState& state, app::Invocation invocation) {
   if (command->runs == app::RunsOn::Main) {
     run_command(*command, state, invocation);
   } else {
-    run_as_task([command, &state, call = std::make_shared<app::Invocation>(std::move(invocation))] {
+    base::submit_task([command, &state, call = std::make_shared<app::Invocation>(std::move(invocation))] {
       run_command(*command, state, *call);
     });
   }

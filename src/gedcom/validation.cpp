@@ -5,12 +5,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 
 #include "base/ascii_case.hpp"
 #include "base/parallel_ranges.hpp"
 #include "base/utf8.hpp"
+#include "base/worker_pool.hpp"
 #include "gedcom/cleanup.hpp"
 #include "gedcom/date.hpp"
 #include "gedcom/duplicate_families.hpp"
@@ -270,25 +270,23 @@ std::vector<Issue> check_document(const Document& document, const RecordIndex& i
   std::vector<std::pair<std::string, std::string>> duplicates;
   std::vector<std::string> unused;
   std::vector<Found> pieces(base::piece_count(document.records.size(), kRecordsPerCheck));
-  {
-    std::jthread duplicate_search([&] { duplicates = find_duplicate_families(document); });
-    std::jthread unused_search([&] { unused = find_unused_records(document); });
-    // The index answers the first record of an xref, so any record that
-    // carries it makes a pointer good, as a set of all xrefs would.
-    const auto known = [&](std::string_view xref) { return index.find(xref) != nullptr; };
-    base::parallel_ranges(
-        document.records.size(), kRecordsPerCheck, [&](std::size_t piece, std::size_t begin, std::size_t end) {
-          Found& found = pieces[piece];
-          for (std::size_t i = begin; i < end; ++i) {
-            const Node& record = *document.records[i];
-            const std::string_view record_id = record.xref.has_value() ? record.xref.view() : record.tag.view();
-            for (const Node& line : record.children) check_pointers(line, record_id, known, found.pointers);
-            if (record.tag == "INDI") check_person(record, index, found.persons);
-            if (record.tag == "FAM") check_empty_family(record, found.families);
-            if (record.tag == "OBJE") check_media_paths(record, found.media);
-          }
-        });
-  }
+  // The index answers the first record of an xref, so any record that
+  // carries it makes a pointer good, as a set of all xrefs would.
+  const auto known = [&](std::string_view xref) { return index.find(xref) != nullptr; };
+  const auto check_records = [&](std::size_t piece, std::size_t begin, std::size_t end) {
+    Found& found = pieces[piece];
+    for (std::size_t i = begin; i < end; ++i) {
+      const Node& record = *document.records[i];
+      const std::string_view record_id = record.xref.has_value() ? record.xref.view() : record.tag.view();
+      for (const Node& line : record.children) check_pointers(line, record_id, known, found.pointers);
+      if (record.tag == "INDI") check_person(record, index, found.persons);
+      if (record.tag == "FAM") check_empty_family(record, found.families);
+      if (record.tag == "OBJE") check_media_paths(record, found.media);
+    }
+  };
+  base::run_together([&] { duplicates = find_duplicate_families(document); },
+                     [&] { unused = find_unused_records(document); },
+                     [&] { base::parallel_ranges(document.records.size(), kRecordsPerCheck, check_records); });
   std::vector<Issue> issues;
   const auto join = [&](std::vector<Issue> Found::*list) {
     for (Found& piece : pieces) std::move((piece.*list).begin(), (piece.*list).end(), std::back_inserter(issues));

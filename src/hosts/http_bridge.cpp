@@ -26,36 +26,30 @@ std::expected<std::unique_ptr<HttpBridge>, std::string> HttpBridge::start(app::A
                                                                           SseHub& events, BridgeOptions options) {
   auto listen_fd = listen_on_loopback(options.port);
   if (!listen_fd) return std::unexpected(listen_fd.error());
-  const int wake_fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (wake_fd < 0) {
-    std::string error = std::string("eventfd: ") + std::strerror(errno);
-    ::close(*listen_fd);
-    return std::unexpected(std::move(error));
-  }
-  std::unique_ptr<HttpBridge> bridge(new HttpBridge(state, main_loop, events, std::move(options), *listen_fd, wake_fd));
+  base::UniqueFd wake_fd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+  if (!wake_fd) return std::unexpected(std::string("eventfd: ") + std::strerror(errno));
+  std::unique_ptr<HttpBridge> bridge(
+      new HttpBridge(state, main_loop, events, std::move(options), std::move(*listen_fd), std::move(wake_fd)));
   bridge->acceptor_ = std::thread([raw = bridge.get()] { raw->accept_loop(); });
   return bridge;
 }
 
-HttpBridge::HttpBridge(app::AppState& state, MainLoop& main_loop, SseHub& events, BridgeOptions options, int listen_fd,
-                       int wake_fd)
+HttpBridge::HttpBridge(app::AppState& state, MainLoop& main_loop, SseHub& events, BridgeOptions options,
+                       base::UniqueFd listen_fd, base::UniqueFd wake_fd)
     : options_(std::move(options)),
-      listen_fd_(listen_fd),
-      wake_fd_(wake_fd),
-      port_(local_port(listen_fd)),
+      listen_fd_(std::move(listen_fd)),
+      wake_fd_(std::move(wake_fd)),
+      port_(local_port(listen_fd_.get())),
       context_{state, main_loop, events, options_, port_, stopping_} {}
 
-HttpBridge::~HttpBridge() {
-  stop();
-  ::close(wake_fd_);
-}
+HttpBridge::~HttpBridge() { stop(); }
 
 std::string HttpBridge::url() const {
   return "http://127.0.0.1:" + std::to_string(port_) + "/?token=" + options_.token;
 }
 
 void HttpBridge::accept_loop() {
-  pollfd fds[2] = {{listen_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
+  pollfd fds[2] = {{listen_fd_.get(), POLLIN, 0}, {wake_fd_.get(), POLLIN, 0}};
   while (!stopping_.load()) {
     if (::poll(fds, 2, -1) < 0) {
       if (errno == EINTR) continue;
@@ -63,22 +57,19 @@ void HttpBridge::accept_loop() {
     }
     if (fds[1].revents != 0) return;
     if ((fds[0].revents & POLLIN) == 0) continue;
-    const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) continue;  // the client gave up before we took it, or no fd left for now
+    base::UniqueFd fd(::accept4(listen_fd_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+    if (!fd) continue;  // the client gave up before we took it, or no fd left for now
     reap_finished();
     std::unique_lock lock(connections_mutex_);
-    if (stopping_.load()) {
-      ::close(fd);
-      return;
-    }
+    if (stopping_.load()) return;
     if (!make_room()) {
       lock.unlock();
-      refuse_busy(fd);
+      refuse_busy(std::move(fd));
       continue;
     }
-    set_io_timeout(fd, kIoTimeout);
+    set_io_timeout(fd.get(), kIoTimeout);
     Connection& connection = connections_.emplace_back();
-    connection.fd = fd;
+    connection.fd = std::move(fd);
     connection.thread = std::thread([this, &connection] { serve(connection); });
   }
 }
@@ -94,24 +85,23 @@ bool HttpBridge::make_room() {
   if (held < options_.max_connections) return true;
   if (idle == nullptr) return false;
   // Wakes its thread, which then ends without an answer.
-  ::shutdown(idle->fd, SHUT_RDWR);
+  ::shutdown(idle->fd.get(), SHUT_RDWR);
   idle->reclaimed = true;
   return true;
 }
 
 void HttpBridge::serve(Connection& connection) {
-  serve_request(context_, connection.fd, [this, &connection] {
+  serve_request(context_, connection.fd.get(), [this, &connection] {
     const std::lock_guard lock(connections_mutex_);
     if (connection.reclaimed) return false;
     connection.reading_head = false;
     return true;
   });
-  finish_sending(connection.fd);
+  finish_sending(connection.fd.get());
   // Closed under the lock, so that `stop` never shuts down a number that has
   // meanwhile been given to another file.
   const std::lock_guard lock(connections_mutex_);
-  ::close(connection.fd);
-  connection.fd = -1;
+  connection.fd.reset();
   connection.done = true;
 }
 
@@ -131,16 +121,16 @@ void HttpBridge::reap_finished() {
 void HttpBridge::stop() {
   if (stopping_.exchange(true)) return;
   const std::uint64_t one = 1;
-  (void)!::write(wake_fd_, &one, sizeof one);
+  (void)!::write(wake_fd_.get(), &one, sizeof one);
   if (acceptor_.joinable()) acceptor_.join();
-  ::close(listen_fd_);
+  listen_fd_.reset();
   context_.events.close_all();
   std::list<Connection> all;
   {
     const std::lock_guard lock(connections_mutex_);
     // Wakes every thread blocked on its socket; each then ends on its own.
     for (Connection& connection : connections_) {
-      if (connection.fd >= 0) ::shutdown(connection.fd, SHUT_RDWR);
+      if (connection.fd) ::shutdown(connection.fd.get(), SHUT_RDWR);
     }
     all.splice(all.end(), connections_);
   }

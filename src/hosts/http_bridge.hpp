@@ -30,6 +30,7 @@
 #include <thread>
 
 #include "app/app_state.hpp"
+#include "base/unique_fd.hpp"
 #include "hosts/main_loop.hpp"
 #include "hosts/sse.hpp"
 
@@ -80,15 +81,15 @@ class HttpBridge {
  private:
   // Its fields are read and written under `connections_mutex_`.
   struct Connection {
-    int fd = -1;
+    base::UniqueFd fd;
     std::thread thread;
     bool done = false;
     bool reading_head = true;  // no whole request head has arrived yet
     bool reclaimed = false;    // its slot went to a newer connection
   };
 
-  HttpBridge(app::AppState& state, MainLoop& main_loop, SseHub& events, BridgeOptions options, int listen_fd,
-             int wake_fd);
+  HttpBridge(app::AppState& state, MainLoop& main_loop, SseHub& events, BridgeOptions options, base::UniqueFd listen_fd,
+             base::UniqueFd wake_fd);
   void accept_loop();
   void serve(Connection& connection);
   void reap_finished();
@@ -99,8 +100,8 @@ class HttpBridge {
 
   BridgeOptions options_;
   std::atomic<bool> stopping_{false};
-  int listen_fd_;
-  int wake_fd_;
+  base::UniqueFd listen_fd_;
+  base::UniqueFd wake_fd_;
   std::uint16_t port_;
   BridgeContext context_;
   std::mutex connections_mutex_;

@@ -1,7 +1,5 @@
 #include "hosts/http_connection.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -218,12 +216,11 @@ app::Payload payload_from_body(std::string_view body) {
   return {std::move(*value), false};
 }
 
-void refuse_busy(int fd) {
+void refuse_busy(base::UniqueFd fd) {
   const std::string_view reason = "too many connections\n";
   const std::string response =
       response_head(503, "text/plain; charset=utf-8", reason.size(), {{"Retry-After", "1"}}) + std::string(reason);
-  send_now(fd, response);
-  ::close(fd);
+  send_now(fd.get(), response);
 }
 
 void serve_request(const BridgeContext& context, int fd, const HeadArrived& head_arrived) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/json_args.hpp"
+#include "base/unique_fd.hpp"
 #include "hosts/http_bridge.hpp"
 
 namespace virelda::hosts {
@@ -29,7 +30,7 @@ void serve_request(const BridgeContext& context, int fd, const HeadArrived& head
 
 // Answers a connection over the limit with 503 and closes it, without
 // reading its request and without waiting for the client at any step.
-void refuse_busy(int fd);
+void refuse_busy(base::UniqueFd fd);
 
 // The arguments of a command from a request body: JSON as sent; no body (or
 // only blanks) as no arguments; anything else as a raw-bytes payload, which

@@ -5,7 +5,6 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -19,9 +18,10 @@ std::string system_error(std::string_view what) { return std::string(what) + ": 
 
 }  // namespace
 
-std::expected<int, std::string> listen_on_loopback(std::uint16_t port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return std::unexpected(system_error("socket"));
+std::expected<base::UniqueFd, std::string> listen_on_loopback(std::uint16_t port) {
+  base::UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!socket) return std::unexpected(system_error("socket"));
+  const int fd = socket.get();
   const int on = 1;
   ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   sockaddr_in address{};
@@ -29,11 +29,9 @@ std::expected<int, std::string> listen_on_loopback(std::uint16_t port) {
   address.sin_port = htons(port);
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 64) != 0) {
-    std::string error = system_error("cannot listen on 127.0.0.1:" + std::to_string(port));
-    ::close(fd);
-    return std::unexpected(std::move(error));
+    return std::unexpected(system_error("cannot listen on 127.0.0.1:" + std::to_string(port)));
   }
-  return fd;
+  return socket;
 }
 
 std::uint16_t local_port(int fd) {

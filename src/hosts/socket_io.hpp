@@ -10,11 +10,13 @@
 #include <string>
 #include <string_view>
 
+#include "base/unique_fd.hpp"
+
 namespace virelda::hosts {
 
 // A listening TCP socket on 127.0.0.1 only; port 0 lets the system choose a
 // free one.
-[[nodiscard]] std::expected<int, std::string> listen_on_loopback(std::uint16_t port);
+[[nodiscard]] std::expected<base::UniqueFd, std::string> listen_on_loopback(std::uint16_t port);
 
 // The port a bound socket ended up on.
 [[nodiscard]] std::uint16_t local_port(int fd);

@@ -26,33 +26,14 @@
 namespace virelda::media {
 namespace fs = std::filesystem;
 
-ImageFile::ImageFile(ImageFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), info_(other.info_) {}
-
-ImageFile& ImageFile::operator=(ImageFile&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = std::exchange(other.fd_, -1);
-    path_ = std::move(other.path_);
-    info_ = other.info_;
-  }
-  return *this;
-}
-
-ImageFile::~ImageFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 std::expected<ImageFile, std::string> ImageFile::open(const fs::path& path) {
-  const auto fd = base::open_regular_file(path);
+  auto fd = base::open_regular_file(path);
   if (!fd) return std::unexpected(base::io_error_text(path, fd.error()));
   struct stat info {};
-  if (::fstat(*fd, &info) != 0) {
-    const std::error_code error(errno, std::system_category());
-    ::close(*fd);
-    return std::unexpected(base::io_error_text(path, error));
+  if (::fstat(fd->get(), &info) != 0) {
+    return std::unexpected(base::io_error_text(path, std::error_code(errno, std::system_category())));
   }
-  return ImageFile(*fd, path, info);
+  return ImageFile(std::move(*fd), path, info);
 }
 
 namespace {

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <string>
 
+#include "base/unique_fd.hpp"
 #include "media/image.hpp"
 
 namespace virelda::media {
@@ -36,21 +37,15 @@ class ImageFile {
   // "<path>: <system error>" when the file cannot be opened.
   [[nodiscard]] static std::expected<ImageFile, std::string> open(const std::filesystem::path& path);
 
-  ImageFile(ImageFile&& other) noexcept;
-  ImageFile& operator=(ImageFile&& other) noexcept;
-  ImageFile(const ImageFile&) = delete;
-  ImageFile& operator=(const ImageFile&) = delete;
-  ~ImageFile();
-
-  [[nodiscard]] int descriptor() const { return fd_; }
+  [[nodiscard]] int descriptor() const { return fd_.get(); }
   [[nodiscard]] const std::filesystem::path& path() const { return path_; }
   // Size and times as the open file had them.
   [[nodiscard]] const struct stat& info() const { return info_; }
 
  private:
-  ImageFile(int fd, std::filesystem::path path, const struct stat& info)
-      : fd_(fd), path_(std::move(path)), info_(info) {}
-  int fd_ = -1;
+  ImageFile(base::UniqueFd fd, std::filesystem::path path, const struct stat& info)
+      : fd_(std::move(fd)), path_(std::move(path)), info_(info) {}
+  base::UniqueFd fd_;
   std::filesystem::path path_;
   struct stat info_ {};
 };

@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <unistd.h>
-
 #include <system_error>
 #include <utility>
 
@@ -127,9 +125,9 @@ std::expected<ModelInstance, std::string> load_model(const std::filesystem::path
   // Only a regular file is handed to the runtime: a folder of the model's
   // name is refused with a clear text, and a pipe would keep the runtime
   // waiting for ever, with every later load waiting behind it.
-  const auto opened = base::open_regular_file(model);
-  if (!opened) return std::unexpected(base::io_error_text(model, opened.error()));
-  ::close(*opened);
+  if (const auto opened = base::open_regular_file(model); !opened) {
+    return std::unexpected(base::io_error_text(model, opened.error()));
+  }
 
   const OrtApi& api = *ort_api();
   OrtSession* raw = nullptr;

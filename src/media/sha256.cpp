@@ -29,10 +29,6 @@ struct ContextFree {
   void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
 };
 
-struct Closer {
-  void operator()(const int* fd) const { ::close(*fd); }
-};
-
 [[noreturn]] void unavailable() { throw std::runtime_error("SHA-256 is not available"); }
 
 }  // namespace
@@ -47,8 +43,7 @@ std::string sha256_hex(std::string_view bytes) {
 std::optional<std::string> file_sha256(const std::filesystem::path& path) {
   const auto opened = base::open_regular_file(path);
   if (!opened) return std::nullopt;
-  const int fd = *opened;
-  const std::unique_ptr<const int, Closer> closing(&fd);
+  const int fd = opened->get();
   const std::unique_ptr<EVP_MD_CTX, ContextFree> context(EVP_MD_CTX_new());
   if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) unavailable();
   // In pieces: a file of gigabytes is never held in memory.

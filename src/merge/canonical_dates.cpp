@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "base/ascii_case.hpp"
+#include "base/fold_key.hpp"
 #include "base/utf8.hpp"
 #include "gedcom/date.hpp"
-#include "places/fold_key.hpp"
 #include "store/gedcom7_date.hpp"
 
 namespace virelda::merge {
 
 namespace {
 
-// The tables hold folded words (places::fold_key): lower case, accents
+// The tables hold folded words (base::fold_key): lower case, accents
 // removed, letters and digits only, so "Mei", "MEI" and "mei." are one word.
 struct MonthWord {
   std::string_view word;
@@ -159,7 +159,7 @@ std::optional<std::string> word_form(std::string_view text) {
   std::optional<std::uint32_t> day, month, year;
   for (std::string_view word : base::split_unicode_words(without_commas)) {
     if (!month) {
-      if (const auto named = month_of_word(places::fold_key(word))) {
+      if (const auto named = month_of_word(base::fold_key(word))) {
         month = *named;
         continue;
       }
@@ -196,7 +196,7 @@ std::string canonical_date(std::string_view raw) {
   const std::vector<std::string_view> words = base::split_unicode_words(text);
   std::vector<std::string> folded;
   folded.reserve(words.size());
-  for (std::string_view word : words) folded.push_back(places::fold_key(word));
+  for (std::string_view word : words) folded.push_back(base::fold_key(word));
   const std::span<const std::string_view> all(words);
 
   for (const RangeWords& row : RANGE_WORDS) {

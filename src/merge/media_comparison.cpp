@@ -9,6 +9,7 @@
 #include <system_error>
 #include <utility>
 
+#include "base/fold_key.hpp"
 #include "base/path_from_text.hpp"
 #include "base/progress.hpp"
 #include "base/texts.hpp"
@@ -19,7 +20,6 @@
 #include "media/media_scan.hpp"
 #include "media/perceptual_hash.hpp"
 #include "media/sha256.hpp"
-#include "places/fold_key.hpp"
 #include "store/crop.hpp"
 #include "store/media_paths.hpp"
 
@@ -199,7 +199,7 @@ std::string media_kind(const Node& record, std::size_t links, std::string_view f
     if (found != kTypeValues.end()) return std::string(found->kind);
   }
   const std::string_view name = last_component(file_value);
-  const std::string folded = places::fold_key(fmt::format("{} {}", record.child_value("TITL"), name));
+  const std::string folded = base::fold_key(fmt::format("{} {}", record.child_value("TITL"), name));
   for (const KindWord& row : kTypeWords) {
     if (folded.contains(row.word)) return std::string(row.kind);
   }

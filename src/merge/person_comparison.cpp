@@ -6,13 +6,13 @@
 #include <optional>
 #include <utility>
 
+#include "base/fold_key.hpp"
 #include "base/utf8.hpp"
 #include "gedcom/events.hpp"
 #include "gedcom/person.hpp"
 #include "merge/merge_ids.hpp"
 #include "merge/person_facts.hpp"
 #include "merge/value_comparison.hpp"
-#include "places/fold_key.hpp"
 
 namespace virelda::merge {
 
@@ -115,11 +115,11 @@ void compare_notes(const std::vector<gedcom::Record>& my_records, const gedcom::
                    PersonChanges& changes, MergeSideTables& side_tables) {
   std::vector<std::string> my_keys;
   for (const gedcom::Node* note : gedcom::note_children(mine))
-    my_keys.push_back(places::fold_key(gedcom::note_text(my_records, *note)));
+    my_keys.push_back(base::fold_key(gedcom::note_text(my_records, *note)));
   const std::vector<const gedcom::Node*> their_notes = gedcom::note_children(theirs);
   for (std::size_t i = 0; i < their_notes.size(); ++i) {
     std::string text = gedcom::note_text(incoming_records, *their_notes[i]);
-    if (gedcom::trim_unicode(text).empty() || std::ranges::find(my_keys, places::fold_key(text)) != my_keys.end())
+    if (gedcom::trim_unicode(text).empty() || std::ranges::find(my_keys, base::fold_key(text)) != my_keys.end())
       continue;
     std::string id = changes.add(note_field(i), "Notitie erbij", base::first_code_points(text, kNotePreviewLength));
     side_tables.notes.insert_or_assign(std::move(id), std::move(text));

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <cctype>
 
+#include "base/fold_key.hpp"
 #include "base/utf8.hpp"
 #include "gedcom/events.hpp"
 #include "gedcom/node.hpp"
@@ -10,7 +11,6 @@
 #include "merge/canonical_dates.hpp"
 #include "merge/value_comparison.hpp"
 #include "places/canonical_names.hpp"
-#include "places/fold_key.hpp"
 
 namespace virelda::merge {
 
@@ -93,7 +93,7 @@ PersonFacts person_facts(const gedcom::Node& person) {
   const LifeDates dates = life_dates(person);
   PersonFacts facts;
   facts.xref = person.xref.str();
-  facts.surname_key = places::fold_key(name.surname);
+  facts.surname_key = base::fold_key(name.surname);
   facts.given_keys = name_tokens(name.given);
   facts.birth_key = date_key(first_date(dates.birth_date));
   facts.birth_year = canonical_date_year(dates.birth_date);

@@ -16,7 +16,7 @@ namespace virelda::merge {
 
 struct PersonFacts {
   std::string xref;                     // as stored, with its at-signs; empty when the record has none
-  std::string surname_key;              // fold_key of the surname
+  std::string surname_key;              // base::fold_key of the surname
   std::vector<std::string> given_keys;  // the folded words of the given names
   std::string birth_key;                // the birth date's first date as YYYYMMDD, 0 for a missing part
   std::string sex;                      // the first SEX value, unchanged

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/fold_key.hpp"
 #include "gedcom/person.hpp"
 #include "merge/value_comparison.hpp"
-#include "places/fold_key.hpp"
 
 namespace virelda::merge {
 
@@ -91,7 +91,7 @@ std::unordered_map<std::string, std::string> name_keys_by_xref(const std::vector
   for (const gedcom::Record& record : records) {
     if (record->tag != tag) continue;
     const gedcom::NameParts name = gedcom::name_parts_of(*record);
-    const std::string surname = places::fold_key(name.surname);
+    const std::string surname = base::fold_key(name.surname);
     const std::string given = joined(name_tokens(name.given));
     keys.insert_or_assign(record->xref.str(), surname.empty() && given.empty() ? std::string() : surname + "|" + given);
   }

@@ -2,14 +2,14 @@
 
 #include <array>
 
+#include "base/fold_key.hpp"
 #include "gedcom/person.hpp"
-#include "places/fold_key.hpp"
 
 namespace virelda::merge {
 
 namespace {
 
-using places::fold_key;
+using base::fold_key;
 
 // The folded full text of the node's first child with the tag; empty without one.
 std::string folded_child_text(const gedcom::Node& node, std::string_view tag) {

@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <set>
 
+#include "base/fold_key.hpp"
 #include "gedcom/date.hpp"
 #include "gedcom/node.hpp"
 #include "gedcom/person.hpp"
 #include "gedcom/place_text.hpp"
 #include "merge/merge_ids.hpp"
 #include "places/canonical_names.hpp"
-#include "places/fold_key.hpp"
 
 namespace virelda::merge {
 
 namespace {
 
-using places::fold_key;
+using base::fold_key;
 
 // The part of a place key before its first "|", and whether it has a country.
 std::string_view key_name(std::string_view key) { return key.substr(0, key.find('|')); }

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "base/xml_escape.hpp"
 #include "package/site_data.hpp"
 #include "package/viewer_page.hpp"
-#include "places/report_map.hpp"
 
 namespace virelda::package {
 
@@ -43,7 +43,7 @@ std::string fill_viewer_page(std::string_view title, std::string_view site_data)
   std::string out;
   out.reserve(page.size() + title.size() + site_data.size() + site_data.size() / 64);
   out += page.substr(0, title_at);
-  out += places::xml_escape(title);
+  out += base::xml_escape(title);
   out += page.substr(after_title, data_at - after_title);
   append_script_data(out, site_data);
   out += page.substr(data_at + kDataPlaceholder.size());

@@ -8,7 +8,6 @@
 #include <array>
 #include <cerrno>
 #include <functional>
-#include <future>
 #include <tuple>
 #include <utility>
 
@@ -18,6 +17,7 @@
 #include "base/progress.hpp"
 #include "base/read_file.hpp"
 #include "base/texts.hpp"
+#include "base/worker_pool.hpp"
 #include "gedcom/writer.hpp"
 #include "package/file_names.hpp"
 #include "package/html_site.hpp"
@@ -118,7 +118,7 @@ std::expected<fs::path, std::string> make_package_folder(const fs::path& parent,
 Done copy_streamed(const fs::path& source, const fs::path& destination) {
   auto opened = base::open_regular_file(source, O_NOFOLLOW);
   if (!opened) return std::unexpected(error_text(source, opened.error()));
-  const int in = *opened;
+  const int in = opened->get();
   auto written = store::write_file_atomically(destination, [&](int out) -> Done {
     std::array<char, 65536> buffer{};
     for (;;) {
@@ -132,7 +132,6 @@ Done copy_streamed(const fs::path& source, const fs::path& destination) {
       if (std::error_code error = store::write_all(out, piece)) return std::unexpected(error_text(destination, error));
     }
   });
-  ::close(in);
   if (!written) return std::unexpected(store::write_error_text(destination, written.error()));
   return {};
 }
@@ -191,40 +190,39 @@ Done write_pdf(Generated& out, const std::vector<std::string>& names, const Plan
   return {};
 }
 
-// The files `names` holds a name for, in writing order. `names` belongs to
-// the caller and outlives the futures here: a future's destructor waits for
-// its thread, which may still read its name when a failing PDF part returns
-// early.
+// The files `names` holds a name for, in writing order.
 Done write_formats(Generated& out, const PackageFileNames& names, const PlannedPackage& plan,
                    const PackageOptions& options, const std::optional<fs::path>& resources) {
-  // The three text files are made at once on their own threads, each from
-  // its own copy of the plan's records, while the PDF is typeset, and put in
-  // the package in order after it.
-  std::future<std::string> ged551;
-  std::future<std::string> ged7;
-  std::future<std::string> page;
-  if (names.ged551) ged551 = std::async(std::launch::async, [&] { return gedcom551_bytes(plan, *names.ged551); });
-  if (names.ged7) {
-    ged7 = std::async(std::launch::async, [&] {
-      return gedcom::write_gedcom(store::to_gedcom7(rewrite_package_media(plan.doc, plan.media)));
-    });
-  }
-  if (names.html) {
-    page = std::async(std::launch::async, [&] {
-      const std::optional<std::string> root =
-          options.scope == PackageScope::All ? std::nullopt : std::optional<std::string>(options.xref);
-      return write_html_site(plan, document_title(options, plan.project), root);
-    });
-  }
-  if (!names.pdf.empty()) {
-    if (auto written = write_pdf(out, names.pdf, plan, options, resources); !written) return written;
-  }
-  const std::tuple<std::string_view, std::future<std::string>*, const std::optional<std::string>*> steps[] = {
+  // The three text files are made on the worker pool while the PDF is
+  // typeset, each from its own copy of the plan's records, and put in the
+  // package in order after it.
+  std::string ged551;
+  std::string ged7;
+  std::string page;
+  Done pdf_written;
+  base::run_together(
+      [&] {
+        if (!names.pdf.empty()) pdf_written = write_pdf(out, names.pdf, plan, options, resources);
+      },
+      [&] {
+        if (names.ged551) ged551 = gedcom551_bytes(plan, *names.ged551);
+      },
+      [&] {
+        if (names.ged7) ged7 = gedcom::write_gedcom(store::to_gedcom7(rewrite_package_media(plan.doc, plan.media)));
+      },
+      [&] {
+        if (!names.html) return;
+        const std::optional<std::string> root =
+            options.scope == PackageScope::All ? std::nullopt : std::optional<std::string>(options.xref);
+        page = write_html_site(plan, document_title(options, plan.project), root);
+      });
+  if (!pdf_written) return pdf_written;
+  const std::tuple<std::string_view, std::string*, const std::optional<std::string>*> steps[] = {
       {kWriting551, &ged551, &names.ged551}, {kWriting7, &ged7, &names.ged7}, {kMakingSite, &page, &names.html}};
-  for (const auto& [label, future, name] : steps) {
-    if (!future->valid()) continue;
+  for (const auto& [label, bytes, name] : steps) {
+    if (!name->has_value()) continue;
     base::report_progress(label, 0, 0);
-    if (auto put = out.put(**name, future->get()); !put) return put;
+    if (auto put = out.put(**name, std::move(*bytes)); !put) return put;
   }
   return {};
 }

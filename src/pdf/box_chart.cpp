@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "base/svg_text.hpp"
 #include "base/texts.hpp"
 #include "base/utf8.hpp"
-#include "pdf/svg_append.hpp"
+#include "base/xml_escape.hpp"
 #include "pdf/text_width.hpp"
-#include "places/report_map.hpp"
 
 namespace virelda::pdf {
 
@@ -38,8 +38,8 @@ std::string given_with_suffix(const ChartPerson& person) {
 void write_marriage_label(ChartDrawing& drawing, std::string_view marriage, float x, float baseline, float room) {
   const std::size_t begin = drawing.svg.size();
   const std::string text = fit_text("∞ " + std::string(marriage), room - 1, kLabelSize, Weight::Regular);
-  append_svg(drawing.svg, R"(<text x=")", x, R"(" y=")", baseline, R"(" font-size="2.2" fill="#444">)",
-             places::xml_escape(text), "</text>");
+  base::append_svg(drawing.svg, R"(<text x=")", x, R"(" y=")", baseline, R"(" font-size="2.2" fill="#444">)",
+                   base::xml_escape(text), "</text>");
   // From the face's ascender to its descender.
   add_chart_item(drawing, begin, x, baseline - kLabelSize, text_width(text, kLabelSize, Weight::Regular),
                  kLabelSize * 1.25F);
@@ -75,33 +75,34 @@ void write_person_box(ChartDrawing& drawing, const ChartPerson& person, float x,
   const std::size_t begin = drawing.svg.size();
   const std::string n = std::to_string(drawing.boxes);
   std::string& out = drawing.svg;
-  append_svg(out, R"(<rect x=")", x, R"(" y=")", y, R"(" width=")", width, R"(" height=")", kBoxHeight,
-             R"(" rx="1" fill="#f7f4ee" stroke="#555" stroke-width="0.3"/>)");
+  base::append_svg(out, R"(<rect x=")", x, R"(" y=")", y, R"(" width=")", width, R"(" height=")", kBoxHeight,
+                   R"(" rx="1" fill="#f7f4ee" stroke="#555" stroke-width="0.3"/>)");
   float tx = x + 1.5F;
   if (person.photo) {
     const float px = x + 1;
     const float py = y + 1;
     const auto frame = [&] {
-      append_svg(out, R"( x=")", px, R"(" y=")", py, R"(" width=")", kPhotoWidth, R"(" height=")", kPhotoHeight, "\"");
+      base::append_svg(out, R"( x=")", px, R"(" y=")", py, R"(" width=")", kPhotoWidth, R"(" height=")", kPhotoHeight,
+                       "\"");
     };
-    append_svg(out, R"(<clipPath id="c)", n, R"("><rect)");
+    base::append_svg(out, R"(<clipPath id="c)", n, R"("><rect)");
     frame();
-    append_svg(out, R"( rx="0.8"/></clipPath><image href=")", *person.photo, "\"");
+    base::append_svg(out, R"( rx="0.8"/></clipPath><image href=")", *person.photo, "\"");
     frame();
-    append_svg(out, R"( preserveAspectRatio="xMidYMid slice" clip-path="url(#c)", n, R"x()"/>)x");
+    base::append_svg(out, R"( preserveAspectRatio="xMidYMid slice" clip-path="url(#c)", n, R"x()"/>)x");
     tx = (x + 1.5F) + (1 + kPhotoWidth);
   }
   // Each line is cut to the box, so that a long name never runs into the next box.
   const float room = x + width - kBoxTextMargin - tx;
   const auto line = [&](std::string_view text, float size, Weight weight) {
-    return places::xml_escape(fit_text(text, room, size, weight));
+    return base::xml_escape(fit_text(text, room, size, weight));
   };
-  append_svg(out, R"(<text x=")", tx, R"(" y=")", y + 4, R"(" font-size="2.6" font-weight="bold">)",
-             line(base::to_upper(person.surname), 2.6F, Weight::Bold), R"(</text><text x=")", tx, R"(" y=")", y + 7.5F,
-             R"(" font-size="2.4">)", line(given_with_suffix(person), 2.4F, Weight::Regular), R"(</text><text x=")", tx,
-             R"(" y=")", y + 11, R"(" font-size="2.2" fill="#444">)",
-             line(life_years_label(person), 2.2F, Weight::Regular), R"(</text><text x=")", tx, R"(" y=")", y + 14,
-             R"(" font-size="1.8" fill="#999">)", line(label, 1.8F, Weight::Regular), "</text>");
+  base::append_svg(out, R"(<text x=")", tx, R"(" y=")", y + 4, R"(" font-size="2.6" font-weight="bold">)",
+                   line(base::to_upper(person.surname), 2.6F, Weight::Bold), R"(</text><text x=")", tx, R"(" y=")",
+                   y + 7.5F, R"(" font-size="2.4">)", line(given_with_suffix(person), 2.4F, Weight::Regular),
+                   R"(</text><text x=")", tx, R"(" y=")", y + 11, R"(" font-size="2.2" fill="#444">)",
+                   line(life_years_label(person), 2.2F, Weight::Regular), R"(</text><text x=")", tx, R"(" y=")", y + 14,
+                   R"(" font-size="1.8" fill="#999">)", line(label, 1.8F, Weight::Regular), "</text>");
   add_chart_item(drawing, begin, x, y, width, kBoxHeight);
 }
 
@@ -118,7 +119,7 @@ void write_tree_chart(ChartDrawing& drawing, const ChartNode& node, float x, flo
     if (family.partner) {
       write_person_box(drawing, *family.partner, slot + 2, y, width, "");
       write_marriage_label(drawing, family.marriage, slot - 1.5F, y + kBoxHeight + 3, pitch);
-      append_svg(drawing.svg, R"(<path d="M)", slot, " ", y + 8, " H", slot + 2, kLine);
+      base::append_svg(drawing.svg, R"(<path d="M)", slot, " ", y + 8, " H", slot + 2, kLine);
       drop = slot;
       slot += pitch;
     }
@@ -137,11 +138,11 @@ void write_tree_chart(ChartDrawing& drawing, const ChartNode& node, float x, flo
     if (!line_points.empty()) {
       const float yb = y + kBoxHeight;
       const float yr = yb + kRailDrop;
-      append_svg(drawing.svg, R"(<path d="M)", drop, " ", yb, " V", yr, kLine);
-      append_svg(drawing.svg, R"(<path d="M)", std::min(line_points.front(), drop), " ", yr, " H",
-                 std::max(line_points.back(), drop), kLine);
+      base::append_svg(drawing.svg, R"(<path d="M)", drop, " ", yb, " V", yr, kLine);
+      base::append_svg(drawing.svg, R"(<path d="M)", std::min(line_points.front(), drop), " ", yr, " H",
+                       std::max(line_points.back(), drop), kLine);
       for (const float cx : line_points) {
-        append_svg(drawing.svg, R"(<path d="M)", cx, " ", yr, " V", y + kBoxRowPitch + 2, kLine);
+        base::append_svg(drawing.svg, R"(<path d="M)", cx, " ", yr, " V", y + kBoxRowPitch + 2, kLine);
       }
     }
     x = x0 + spans;
@@ -191,8 +192,8 @@ ChartDrawing draw_ancestor_block(const AncestorTable& ancestors, std::uint32_t r
       if (parent > UINT32_MAX) break;
       const auto p = static_cast<std::uint32_t>(parent);
       if (!ancestors.contains(p)) continue;
-      append_svg(drawing.svg, R"(<path d="M)", x1, " ", y1, " H", x1 + 4, " V", centre_line(p), " H", left_edge(p),
-                 kLine);
+      base::append_svg(drawing.svg, R"(<path d="M)", x1, " ", y1, " H", x1 + 4, " V", centre_line(p), " H",
+                       left_edge(p), kLine);
     }
   }
   for (const auto& [n, person] : shown) {

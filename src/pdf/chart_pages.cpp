@@ -6,8 +6,8 @@
 #include <limits>
 #include <optional>
 
+#include "base/svg_text.hpp"
 #include "base/texts.hpp"
-#include "pdf/svg_append.hpp"
 
 namespace virelda::pdf {
 
@@ -21,13 +21,13 @@ constexpr float kPieceGap = 8;    // between two pieces on one page
 constexpr float kSlack = 0.001F;  // rounding of the float sums
 
 void append_page_start(std::string& out, float x, float y, float w, float h) {
-  append_svg(out, "<svg xmlns=\"", kSvgNamespace, "\" viewBox=\"", x, " ", y, " ", w, " ", h, "\" width=\"", w,
-             "\" height=\"", h, "\" font-family=\"Libertinus Serif, serif\">");
+  base::append_svg(out, "<svg xmlns=\"", kSvgNamespace, "\" viewBox=\"", x, " ", y, " ", w, " ", h, "\" width=\"", w,
+                   "\" height=\"", h, "\" font-family=\"Libertinus Serif, serif\">");
 }
 
 void append_frame(std::string& out, float x, float y, float w, float h) {
-  append_svg(out, R"(<g stroke="#bbb" stroke-width="0.2" stroke-dasharray="1 1"><path d="M)", x, " ", y, " h", w, " v",
-             h, " h-", w, R"( z" fill="none"/></g>)");
+  base::append_svg(out, R"(<g stroke="#bbb" stroke-width="0.2" stroke-dasharray="1 1"><path d="M)", x, " ", y, " h", w,
+                   " v", h, " h-", w, R"( z" fill="none"/></g>)");
 }
 
 struct View {
@@ -206,9 +206,9 @@ std::string page_text(const ChartDrawing& drawing, const Layout& layout, const P
   append_page_start(out, 0, 0, w, kPageViewHeight * layout.scale);
   for (std::size_t i = 0; i < page.views.size(); ++i) {
     const View& view = page.views[i];
-    append_svg(out, R"(<svg x="0" y=")", static_cast<float>(i) * layout.strip_pitch, R"(" width=")", view.width,
-               R"(" height=")", view.height, R"(" viewBox=")", view.x, " ", view.y, " ", view.width, " ", view.height,
-               R"(">)");
+    base::append_svg(out, R"(<svg x="0" y=")", static_cast<float>(i) * layout.strip_pitch, R"(" width=")", view.width,
+                     R"(" height=")", view.height, R"(" viewBox=")", view.x, " ", view.y, " ", view.width, " ",
+                     view.height, R"(">)");
     out += body_for(drawing, view);
     append_frame(out, view.x, view.y, view.width, view.height);
     out += "</svg>";
@@ -233,8 +233,8 @@ std::string packed_page(const std::vector<Placed>& placed, float scale) {
   std::string out;
   append_page_start(out, 0, 0, w, kPageViewHeight * scale);
   for (const Placed& p : placed) {
-    append_svg(out, R"(<svg x=")", p.x + shift, R"(" y=")", p.y, R"(" width=")", p.piece->width, R"(" height=")",
-               p.piece->height, R"(" viewBox="0 0 )", p.piece->width, " ", p.piece->height, R"(">)");
+    base::append_svg(out, R"(<svg x=")", p.x + shift, R"(" y=")", p.y, R"(" width=")", p.piece->width, R"(" height=")",
+                     p.piece->height, R"(" viewBox="0 0 )", p.piece->width, " ", p.piece->height, R"(">)");
     out += p.piece->svg;
     out += "</svg>";
   }

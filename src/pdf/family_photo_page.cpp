@@ -5,12 +5,12 @@
 #include <span>
 #include <vector>
 
+#include "base/svg_text.hpp"
 #include "base/texts.hpp"
 #include "base/utf8.hpp"
 #include "media/image_decode.hpp"
 #include "media/image_encode.hpp"
 #include "media/image_scale.hpp"
-#include "pdf/svg_append.hpp"
 
 namespace virelda::pdf {
 
@@ -118,8 +118,8 @@ void append_tags(std::string& svg, std::span<const media::PhotoTag> tags, float 
   const LabelGeometry g(photo_w, photo_h);
   for (const auto& tag : tags) {
     const Box f = frame_of(tag.rect);
-    append_svg(svg, R"(<rect x=")", f.left, R"(" y=")", f.top, R"(" width=")", f.width, R"(" height=")", f.height,
-               R"(" fill="none" stroke="#f4d67a" stroke-width=")", g.unit, R"(" rx=")", g.unit, R"("/>)");
+    base::append_svg(svg, R"(<rect x=")", f.left, R"(" y=")", f.top, R"(" width=")", f.width, R"(" height=")", f.height,
+                     R"(" fill="none" stroke="#f4d67a" stroke-width=")", g.unit, R"(" rx=")", g.unit, R"("/>)");
   }
   std::vector<Box> placed;
   std::vector<Box> others;
@@ -130,11 +130,11 @@ void append_tags(std::string& svg, std::span<const media::PhotoTag> tags, float 
     }
     const Box label = place_label(frame_of(tags[i].rect), g, photo_w, photo_h, others, placed);
     placed.push_back(label);
-    append_svg(svg, R"(<rect x=")", label.left, R"(" y=")", label.top, R"(" width=")", g.width, R"(" height=")",
-               g.height, R"(" fill="#f4d67a" stroke="#333" stroke-width=")", g.stroke, R"("/><text x=")",
-               g.width * 0.5F + label.left, R"(" y=")", g.number + label.top, R"(" font-size=")", g.number,
-               R"(" font-weight="bold" font-family="Libertinus Serif, serif" text-anchor="middle">)",
-               std::to_string(i + 1), "</text>");
+    base::append_svg(svg, R"(<rect x=")", label.left, R"(" y=")", label.top, R"(" width=")", g.width, R"(" height=")",
+                     g.height, R"(" fill="#f4d67a" stroke="#333" stroke-width=")", g.stroke, R"("/><text x=")",
+                     g.width * 0.5F + label.left, R"(" y=")", g.number + label.top, R"(" font-size=")", g.number,
+                     R"(" font-weight="bold" font-family="Libertinus Serif, serif" text-anchor="middle">)",
+                     std::to_string(i + 1), "</text>");
   }
 }
 
@@ -196,9 +196,9 @@ std::expected<FamilyPhotoPage, std::string> family_photo_svg(const media::Family
 
   FamilyPhotoPage page;
   std::string& svg = page.svg;
-  append_svg(svg, R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 )", photo_w, " ", photo_h, R"(" width=")",
-             photo_w, R"(" height=")", photo_h, R"("><image href=")", *href, R"(" x="0" y="0" width=")", photo_w,
-             R"(" height=")", photo_h, R"(" preserveAspectRatio="none"/>)");
+  base::append_svg(svg, R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 )", photo_w, " ", photo_h,
+                   R"(" width=")", photo_w, R"(" height=")", photo_h, R"("><image href=")", *href,
+                   R"(" x="0" y="0" width=")", photo_w, R"(" height=")", photo_h, R"(" preserveAspectRatio="none"/>)");
   append_tags(svg, info.tags, photo_w, photo_h);
   svg += "</svg>";
 

@@ -15,34 +15,13 @@
 #include "media/family_photo_store.hpp"
 #include "pdf/family_photo_page.hpp"
 #include "pdf/page_previews.hpp"
-#include "pdf/photo_legend_markup.hpp"
+#include "pdf/template_files.hpp"
 
 namespace virelda::pdf {
 
-// Everything it prints comes from `sys.inputs` or the picture; only the page
-// number pattern is its own.
-constexpr std::string_view kFamilyPhotoPage = R"(#let inputs = sys.inputs
-#set page(
-  paper: "a4",
-  flipped: true,
-  margin: (left: 12mm, right: 12mm, top: 12mm, bottom: 14mm),
-  footer: grid(
-    columns: (1fr, 1fr),
-    align(left, text(size: 7pt, fill: gray, inputs.watermark)),
-    align(right, text(size: 8pt, fill: gray, context counter(page).display("1 / 1", both: true))),
-  ),
-)
-#set text(font: "Libertinus Serif", size: 10pt, lang: inputs.lang)
-#block(below: 3mm, {
-  text(size: 16pt, weight: "bold", inputs.title)
-  h(1em)
-  text(size: 9pt, fill: gray, inputs.subtitle)
-})
-#photo-with-legend("photo.svg", 158mm, inputs.legend, inputs.notes)
-)";
-
 std::string_view family_photo_template() {
-  static const std::string text = std::string(kPhotoWithLegendMarkup) + std::string(kFamilyPhotoPage);
+  static const std::string text = std::string(base::embedded_text(template_files(), "photo_with_legend.typ")) +
+                                  std::string(base::embedded_text(template_files(), "family_photo_page.typ"));
   return text;
 }
 

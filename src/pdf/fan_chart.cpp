@@ -6,11 +6,11 @@
 #include <cstdint>
 
 #include "base/angles.hpp"
+#include "base/svg_text.hpp"
 #include "base/utf8.hpp"
+#include "base/xml_escape.hpp"
 #include "gedcom/node.hpp"
-#include "pdf/svg_append.hpp"
 #include "pdf/text_width.hpp"
-#include "places/report_map.hpp"
 
 namespace virelda::pdf {
 
@@ -32,7 +32,7 @@ Point on_circle(float cx, float cy, float degrees, float radius) {
   return {cx + std::cos(radians) * radius, cy + std::sin(radians) * radius};
 }
 
-std::string fixed(float value, int decimals) { return places::fixed_text(value, decimals); }
+std::string fixed(float value, int decimals) { return base::fixed_text(value, decimals); }
 
 // The first given name, with the suffix that tells a son from his father.
 std::string short_given(const ChartPerson& person) {
@@ -57,11 +57,12 @@ void append_full_ring(std::string& out, float cx, float cy, float a0, float r_in
   const Point outer_half = on_circle(cx, cy, a0 + 180, r_out);
   const Point inner_start = on_circle(cx, cy, a0, r_in);
   const Point inner_half = on_circle(cx, cy, a0 + 180, r_in);
-  append_svg(out, "M", outer_start.x, " ", outer_start.y);
+  base::append_svg(out, "M", outer_start.x, " ", outer_start.y);
   for (const Point& to : {outer_half, outer_start})
-    append_svg(out, " A", r_out, " ", r_out, " 0 0 1 ", to.x, " ", to.y);
-  append_svg(out, " Z M", inner_start.x, " ", inner_start.y);
-  for (const Point& to : {inner_half, inner_start}) append_svg(out, " A", r_in, " ", r_in, " 0 0 0 ", to.x, " ", to.y);
+    base::append_svg(out, " A", r_out, " ", r_out, " 0 0 1 ", to.x, " ", to.y);
+  base::append_svg(out, " Z M", inner_start.x, " ", inner_start.y);
+  for (const Point& to : {inner_half, inner_start})
+    base::append_svg(out, " A", r_in, " ", r_in, " 0 0 0 ", to.x, " ", to.y);
   out += " Z";
 }
 
@@ -71,8 +72,8 @@ void append_sector(std::string& out, float cx, float cy, float a0, float a1, flo
   const Point p3 = on_circle(cx, cy, a1, r_out);
   const Point p4 = on_circle(cx, cy, a0, r_out);
   const std::string_view large = a1 - a0 > 180 ? "1" : "0";
-  append_svg(out, "M", p1.x, " ", p1.y, " A", r_in, " ", r_in, " 0 ", large, " 1 ", p2.x, " ", p2.y, " L", p3.x, " ",
-             p3.y, " A", r_out, " ", r_out, " 0 ", large, " 0 ", p4.x, " ", p4.y, " Z");
+  base::append_svg(out, "M", p1.x, " ", p1.y, " A", r_in, " ", r_in, " 0 ", large, " 1 ", p2.x, " ", p2.y, " L", p3.x,
+                   " ", p3.y, " A", r_out, " ", r_out, " 0 ", large, " 0 ", p4.x, " ", p4.y, " Z");
 }
 
 }  // namespace
@@ -131,17 +132,17 @@ float fan_hue(std::size_t k) { return kPalette.at(k % kPalette.size()); }
 void write_box_lines(ChartDrawing& drawing, float cx, float cy, const ChartPerson& person,
                      const std::optional<std::string>& label) {
   std::string& out = drawing.svg;
-  append_svg(out, R"(<circle cx=")", cx, R"(" cy=")", cy, R"(" r=")", kFanRing,
-             R"(" fill="#f7f4ee" stroke="#555" stroke-width="0.3"/><g text-anchor="middle"><text x=")", cx, R"(" y=")",
-             cy - 2.5F, R"(" font-size="2.8" font-weight="bold">)",
-             places::xml_escape(fit_text(base::to_upper(person.surname), kCentreWidth, 2.8F, Weight::Bold)),
-             R"(</text><text x=")", cx, R"(" y=")", cy + 1.3F, R"(" font-size="2.5">)",
-             places::xml_escape(fit_text(short_given(person), kCentreWidth, 2.5F, Weight::Regular)),
-             R"(</text><text x=")", cx, R"(" y=")", cy + 5, R"(" font-size="2.1" fill="#444">)",
-             life_years_label(person), "</text>");
+  base::append_svg(out, R"(<circle cx=")", cx, R"(" cy=")", cy, R"(" r=")", kFanRing,
+                   R"(" fill="#f7f4ee" stroke="#555" stroke-width="0.3"/><g text-anchor="middle"><text x=")", cx,
+                   R"(" y=")", cy - 2.5F, R"(" font-size="2.8" font-weight="bold">)",
+                   base::xml_escape(fit_text(base::to_upper(person.surname), kCentreWidth, 2.8F, Weight::Bold)),
+                   R"(</text><text x=")", cx, R"(" y=")", cy + 1.3F, R"(" font-size="2.5">)",
+                   base::xml_escape(fit_text(short_given(person), kCentreWidth, 2.5F, Weight::Regular)),
+                   R"(</text><text x=")", cx, R"(" y=")", cy + 5, R"(" font-size="2.1" fill="#444">)",
+                   life_years_label(person), "</text>");
   if (label) {
-    append_svg(out, R"(<text x=")", cx, R"(" y=")", cy + 8.5F, R"(" font-size="2.0" fill="#444">∞ )",
-               places::xml_escape(fit_text(*label, kCentreWidth - 3, 2.0F, Weight::Regular)), "</text>");
+    base::append_svg(out, R"(<text x=")", cx, R"(" y=")", cy + 8.5F, R"(" font-size="2.0" fill="#444">∞ )",
+                     base::xml_escape(fit_text(*label, kCentreWidth - 3, 2.0F, Weight::Regular)), "</text>");
   }
   out += "</g>";
 }
@@ -158,7 +159,7 @@ void write_fan_segment(ChartDrawing& drawing, float cx, float cy, std::uint32_t 
   } else {
     append_sector(out, cx, cy, a0, a1, r_in, r_out);
   }
-  append_svg(out, R"(" fill=")", ring_colour(hue, ring), R"(" stroke="#555" stroke-width="0.25"/>)");
+  base::append_svg(out, R"(" fill=")", ring_colour(hue, ring), R"(" stroke="#555" stroke-width="0.25"/>)");
 
   const float m = (a0 + a1) * 0.5F;
   const float rm = (r_in + r_out) * 0.5F;
@@ -208,12 +209,13 @@ void write_fan_segment(ChartDrawing& drawing, float cx, float cy, std::uint32_t 
   if (lines.empty()) return;
 
   const auto n = static_cast<float>(lines.size());
-  append_svg(out, R"(<g transform="translate()", anchor.x, " ", anchor.y, ") rotate(", turn,
-             R"lit()" text-anchor="middle" font-size=")lit", fixed(fs, 2), R"(">)");
+  base::append_svg(out, R"(<g transform="translate()", anchor.x, " ", anchor.y, ") rotate(", turn,
+                   R"lit()" text-anchor="middle" font-size=")lit", fixed(fs, 2), R"(">)");
   for (std::size_t j = 0; j < lines.size(); ++j) {
     const float ty = fs * 0.35F + (static_cast<float>(j) - (n - 1) * 0.5F) * fs * kLineHeight;
-    append_svg(out, R"(<text y=")", fixed(ty, 2), "\"", lines[j].second == Weight::Bold ? R"( font-weight="bold")" : "",
-               ">", places::xml_escape(lines[j].first), "</text>");
+    base::append_svg(out, R"(<text y=")", fixed(ty, 2), "\"",
+                     lines[j].second == Weight::Bold ? R"( font-weight="bold")" : "", ">",
+                     base::xml_escape(lines[j].first), "</text>");
   }
   out += "</g>";
 }

@@ -8,6 +8,7 @@
 
 #include "base/product.hpp"
 #include "base/texts.hpp"
+#include "pdf/template_files.hpp"
 
 namespace virelda::pdf {
 
@@ -31,15 +32,8 @@ std::string typst_string(std::string_view text) {
   return out + "\"";
 }
 
-constexpr std::string_view kTreeImage = R"(#image("tree.svg", width: 100%, height: 100%, fit: "contain"))";
-
-// A heading above the drawing, whose texts come in as inputs; the drawing
-// takes the rest of the page.
-constexpr std::string_view kHeadedTreeImage =
-    R"(#set text(font: ("Segoe UI", "Libertinus Serif"), lang: sys.inputs.lang)
-#block(below: 2.5mm, text(size: 14pt, weight: "bold", sys.inputs.title))
-#if sys.inputs.caption != "" { block(below: 4mm, text(size: 10.5pt, sys.inputs.caption)) }
-#block(width: 100%, height: 1fr, image("tree.svg", width: 100%, height: 100%, fit: "contain")))";
+// The drawing on the whole page, one line.
+constexpr std::string_view kTreeImage = "#image(\"tree.svg\", width: 100%, height: 100%, fit: \"contain\")\n";
 
 }  // namespace
 
@@ -47,12 +41,13 @@ std::string tree_page_markup(float width, float height, bool a4, bool headed) {
   if (a4) {
     return fmt::format(
         "#set page(paper: \"a4\", flipped: true, margin: (left: 10mm, right: 10mm, top: 10mm, bottom: 12mm), "
-        "footer: align(center, text(size: 7pt, fill: gray, {})))\n{}\n",
-        typst_string(base::product::kWatermark), headed ? kHeadedTreeImage : kTreeImage);
+        "footer: align(center, text(size: 7pt, fill: gray, {})))\n{}",
+        typst_string(base::product::kWatermark),
+        headed ? base::embedded_text(template_files(), "tree_heading.typ") : kTreeImage);
   }
   const float points_wide = width * 0.75F;
   const float points_high = height * 0.75F;
-  return fmt::format("#set page(width: {}pt, height: {}pt, margin: 0pt)\n{}\n", point_text(points_wide),
+  return fmt::format("#set page(width: {}pt, height: {}pt, margin: 0pt)\n{}", point_text(points_wide),
                      point_text(points_high), kTreeImage);
 }
 

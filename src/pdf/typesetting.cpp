@@ -9,9 +9,10 @@
 
 #include <fmt/format.h>
 
+#include "base/child_process.hpp"
 #include "base/path_from_text.hpp"
 #include "base/texts.hpp"
-#include "pdf/child_process.hpp"
+#include "base/xml_escape.hpp"
 #include "store/atomic_write.hpp"
 #include "store/tree_files.hpp"
 
@@ -24,22 +25,6 @@ namespace {
 bool is_bare_name(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string_view::npos &&
          name.find('\0') == std::string_view::npos;
-}
-
-std::string escape_xml_text(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    if (c == '&') {
-      out += "&amp;";
-    } else if (c == '<') {
-      out += "&lt;";
-    } else if (c == '>') {
-      out += "&gt;";
-    } else {
-      out += c;
-    }
-  }
-  return out;
 }
 
 // A fresh folder of this call, removed with everything in it when the call
@@ -62,7 +47,7 @@ class JobFolder {
       }
     }
     std::ofstream conf(folder.font_config(), std::ios::binary);
-    conf << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << escape_xml_text(base::path_text(folder.fonts()))
+    conf << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << base::xml_escape(base::path_text(folder.fonts()))
          << "</dir></fontconfig>\n";
     if (!conf.flush())
       return std::unexpected(fmt::format("typst: {}: cannot be written", base::path_text(folder.font_config())));
@@ -110,7 +95,7 @@ std::string tail_of(std::string_view text) {
   return std::string(text);
 }
 
-std::expected<TypesetDocument, std::string> read_answer(const ChildOutcome& outcome) {
+std::expected<TypesetDocument, std::string> read_answer(const base::ChildOutcome& outcome) {
   const std::size_t line_end = outcome.out.find('\n');
   if (line_end == std::string::npos) {
     const std::string said = tail_of(outcome.err);
@@ -149,12 +134,12 @@ std::expected<TypesetDocument, std::string> typeset_document(const TypstEngine& 
   auto folder = JobFolder::make();
   if (!folder) return std::unexpected(std::move(folder.error()));
 
-  ChildRun run{.argv = {engine.node, base::path_text(engine.helper), base::path_text(folder->workspace())},
-               .environment = {},
-               .input = job_input(markup, files, inputs),
-               .time_limit = engine.time_limit};
+  base::ChildRun run{.argv = {engine.node, base::path_text(engine.helper), base::path_text(folder->workspace())},
+                     .environment = {},
+                     .input = job_input(markup, files, inputs),
+                     .time_limit = engine.time_limit};
   if (!system_fonts) run.environment.emplace_back("FONTCONFIG_FILE", base::path_text(folder->font_config()));
-  auto outcome = run_child(run);
+  auto outcome = base::run_child(run);
   if (!outcome) return std::unexpected(fmt::format("typst: {}", outcome.error()));
   if (outcome->timed_out) {
     return std::unexpected(fmt::format("typst: the typesetting was stopped after {} seconds",

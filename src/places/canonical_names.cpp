@@ -5,10 +5,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/fold_key.hpp"
 #include "gedcom/node.hpp"
 #include "gedcom/place_text.hpp"
 #include "places/country_words.hpp"
-#include "places/fold_key.hpp"
 #include "places/place_reading.hpp"
 
 namespace virelda::places {
@@ -52,7 +52,7 @@ const GazetteerPlace* choose_place(const Gazetteer& gazetteer, const KeyCandidat
 }
 
 std::string joined_key(std::string_view name, std::string_view country) {
-  return fold_key(name) + "|" + fold_key(country);
+  return base::fold_key(name) + "|" + base::fold_key(country);
 }
 
 struct CanonicalState {
@@ -76,14 +76,14 @@ std::string compute_place_key(const Gazetteer* gazetteer, std::string_view text)
   // A country written in another language counts as the country it names.
   const std::string country = country_of_part(parts.country);
   std::string fallback = joined_key(parts.name, country);
-  if (fold_key(parts.name).empty()) return fold_key(trimmed);
+  if (base::fold_key(parts.name).empty()) return base::fold_key(trimmed);
   const PlaceReading reading = read_place(gazetteer, trimmed);
   // A text that names only a country or a region names no town: like a text without a
   // name, it is its whole text folded.
-  if (reading.names_no_town()) return fold_key(trimmed);
+  if (reading.names_no_town()) return base::fold_key(trimmed);
   if (gazetteer == nullptr) return fallback;
 
-  const std::string query_key = fold_key(reading.name);
+  const std::string query_key = base::fold_key(reading.name);
   std::optional<std::string> wanted = reading.country;
   if (!wanted && !country.empty()) wanted = country;
   if (query_key.empty()) return fallback;
@@ -91,7 +91,7 @@ std::string compute_place_key(const Gazetteer* gazetteer, std::string_view text)
   std::vector<KeyCandidate> candidates{{query_key, wanted}};
   for (const auto table : {exonyms(), former_names()})
     if (const NameRow* row = find_name_row(table, query_key))
-      candidates.push_back({fold_key(row->present), wanted ? wanted : std::optional(std::string(row->country))});
+      candidates.push_back({base::fold_key(row->present), wanted ? wanted : std::optional(std::string(row->country))});
   for (const KeyCandidate& candidate : candidates)
     if (const GazetteerPlace* place = choose_place(*gazetteer, candidate))
       return joined_key(place->parts.name, place->parts.country);

@@ -3,10 +3,10 @@
 #include <span>
 #include <vector>
 
+#include "base/fold_key.hpp"
 #include "base/utf8.hpp"
 #include "gedcom/node.hpp"
 #include "places/countries.hpp"
-#include "places/fold_key.hpp"
 
 namespace virelda::places {
 
@@ -206,7 +206,7 @@ struct FoldedWord {
 
 std::vector<FoldedWord> folded(std::span<const CountryWord> words) {
   std::vector<FoldedWord> out;
-  for (const CountryWord& row : words) out.push_back({fold_key(row.word), row.country});
+  for (const CountryWord& row : words) out.push_back({base::fold_key(row.word), row.country});
   return out;
 }
 
@@ -230,13 +230,13 @@ std::optional<std::string_view> find_word(const std::vector<FoldedWord>& words, 
 }  // namespace
 
 std::optional<std::string_view> country_for_trailing_word(std::string_view text) {
-  const std::string key = fold_key(text);
+  const std::string key = base::fold_key(text);
   if (key.empty()) return std::nullopt;
   return find_word(folded_trailing_words(), key);
 }
 
 std::optional<std::string_view> country_for_word(std::string_view text) {
-  const std::string key = fold_key(text);
+  const std::string key = base::fold_key(text);
   if (key.empty()) return std::nullopt;
   if (const auto country = find_word(folded_trailing_words(), key)) return country;
   return find_word(folded_whole_words(), key);
@@ -251,7 +251,7 @@ std::string country_of_part(std::string_view part) {
 std::optional<std::string_view> named_country(const Gazetteer* gazetteer, std::string_view part) {
   if (const auto country = country_for_word(part)) return country;
   if (gazetteer == nullptr) return std::nullopt;
-  const auto found = gazetteer->countries.find(fold_key(part));
+  const auto found = gazetteer->countries.find(base::fold_key(part));
   if (found == gazetteer->countries.end()) return std::nullopt;
   return found->second;
 }

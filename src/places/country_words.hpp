@@ -3,7 +3,7 @@
 // full or as a code ("Frankrijk", "Belgique", "Österreich", "England",
 // "U.S.A.", "NL"), or as the gazetteer spells them ("RUSSIA"). Each word
 // names one country in the gazetteer's upper-case English form; words are
-// compared through fold_key.
+// compared through base::fold_key.
 
 #include <optional>
 #include <string>

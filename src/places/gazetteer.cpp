@@ -12,11 +12,11 @@
 #include <unordered_set>
 
 #include "base/angles.hpp"
+#include "base/fold_key.hpp"
 #include "base/progress.hpp"
 #include "base/read_file.hpp"
 #include "base/utf8.hpp"
 #include "places/data_dir.hpp"
-#include "places/fold_key.hpp"
 #include "places/gazetteer_rows.hpp"
 
 namespace virelda::places {
@@ -124,7 +124,7 @@ std::vector<std::pair<GazetteerPlace, std::string_view>> combine_postcode_towns(
   for (std::uint32_t i = 0; i < raw.rows.size(); ++i) {
     if (raw.rows[i].postcode.empty() || fate[i] != Fate::kept) continue;
     order.push_back(i);
-    region_keys[i] = fold_key(raw.rows[i].region);
+    region_keys[i] = base::fold_key(raw.rows[i].region);
   }
   const auto group_of = [&](std::uint32_t i) {
     return std::tuple(raw.key(raw.rows[i]), raw.rows[i].country, std::string_view(region_keys[i]));
@@ -186,7 +186,7 @@ std::vector<EnglishKey> english_name_keys(const std::vector<EnglishName>& englis
                                           std::deque<std::string>& english_keys) {
   std::vector<std::string> own;
   own.reserve(english.size());
-  for (const EnglishName& row : english) own.push_back(fold_key(row.name));
+  for (const EnglishName& row : english) own.push_back(base::fold_key(row.name));
   std::unordered_map<std::string_view, std::vector<std::uint32_t>> places_of;
   for (const std::string& key : own) places_of.try_emplace(key);
   for (std::uint32_t i = 0; i < keys.size(); ++i)
@@ -205,7 +205,7 @@ std::vector<EnglishKey> english_name_keys(const std::vector<EnglishName>& englis
         nearest = position;
       }
     }
-    std::string key = fold_key(row.english);
+    std::string key = base::fold_key(row.english);
     if (!nearest || key.empty() || key == keys[*nearest]) continue;
     out.push_back({english_keys.emplace_back(std::move(key)), *nearest});
   }
@@ -264,7 +264,7 @@ void index_countries(const RawRows& raw, Gazetteer& gazetteer) {
     seen.insert(row.country);
   }
   for (const std::string_view country : seen)
-    if (std::string key = fold_key(country); !key.empty()) gazetteer.countries.emplace(std::move(key), country);
+    if (std::string key = base::fold_key(country); !key.empty()) gazetteer.countries.emplace(std::move(key), country);
 }
 
 // The regions of all places, by name key, each (country, region) once.
@@ -277,7 +277,7 @@ void index_regions(Gazetteer& gazetteer) {
     const bool same = previous != nullptr && previous->region == parts.region && previous->country == parts.country;
     previous = &parts;
     if (same || parts.region.empty() || !seen.insert(parts.country + '\t' + parts.region).second) continue;
-    std::string key = fold_key(parts.region);
+    std::string key = base::fold_key(parts.region);
     if (!key.empty()) gazetteer.regions[std::move(key)].push_back({parts.country, parts.region});
   }
 }

@@ -4,9 +4,9 @@
 #include <array>
 #include <charconv>
 
+#include "base/fold_key.hpp"
 #include "base/utf8.hpp"
 #include "gedcom/node.hpp"
-#include "places/fold_key.hpp"
 
 namespace virelda::places {
 
@@ -56,7 +56,7 @@ void add_row(RawRows& out, std::string_view name, std::string_view region, std::
   row.lat = read_coordinate(lat);
   row.lon = read_coordinate(lon);
   row.population = population;
-  const std::string key = fold_key(row.name);
+  const std::string key = base::fold_key(row.name);
   row.key_offset = static_cast<std::uint32_t>(out.keys.size());
   row.key_length = static_cast<std::uint32_t>(key.size());
   out.keys += key;

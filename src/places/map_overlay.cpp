@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "base/svg_text.hpp"
 #include "base/utf8.hpp"
+#include "base/xml_escape.hpp"
 #include "gedcom/node.hpp"
-#include "places/svg_text.hpp"
 
 namespace virelda::places {
 
@@ -56,17 +57,17 @@ using Projected = std::pair<float, float>;
 }
 
 void append_xy(std::string& out, Projected point) {
-  append_fixed(out, point.first, 2);
+  base::append_fixed(out, point.first, 2);
   out += ',';
-  append_fixed(out, point.second, 2);
+  base::append_fixed(out, point.second, 2);
 }
 
 // Steps and places are told apart by their coordinates to three decimals.
 [[nodiscard]] std::string coordinate_key(const MapPoint& point, char separator) {
   std::string key;
-  append_fixed(key, point.lat, 3);
+  base::append_fixed(key, point.lat, 3);
   key += separator;
-  append_fixed(key, point.lon, 3);
+  base::append_fixed(key, point.lon, 3);
   return key;
 }
 
@@ -143,11 +144,11 @@ void draw_arrows(const Steps& steps, std::string& out) {
 
 void append_circle_start(std::string& out, Projected centre, float radius) {
   out += "<circle cx=\"";
-  append_fixed(out, centre.first, 2);
+  base::append_fixed(out, centre.first, 2);
   out += "\" cy=\"";
-  append_fixed(out, centre.second, 2);
+  base::append_fixed(out, centre.second, 2);
   out += "\" r=\"";
-  append_fixed(out, radius, 2);
+  base::append_fixed(out, radius, 2);
   out += '"';
 }
 
@@ -163,9 +164,9 @@ void draw_slices(const std::vector<std::pair<std::string_view, std::size_t>>& ke
     out += " L";
     append_xy(out, {x + radius * std::cos(a), y + radius * std::sin(a)});
     out += " A";
-    append_fixed(out, radius, 2);
+    base::append_fixed(out, radius, 2);
     out += ',';
-    append_fixed(out, radius, 2);
+    base::append_fixed(out, radius, 2);
     out += a2 - a > 3.1415927f ? " 0 1 1 " : " 0 0 1 ";
     append_xy(out, {x + radius * std::cos(a2), y + radius * std::sin(a2)});
     out += R"( Z" fill=")";
@@ -297,13 +298,13 @@ void draw_labels(const std::vector<PlaceMarker>& markers, const std::vector<Path
   }
   for (const PlacedLabel& label : placed) {
     out += "<text x=\"";
-    append_fixed(out, label.x, 2);
+    base::append_fixed(out, label.x, 2);
     out += "\" y=\"";
-    append_fixed(out, label.y, 2);
+    base::append_fixed(out, label.y, 2);
     out += "\" text-anchor=\"";
     out += label.anchor;
     out += R"(" font-size="2.4" fill="#222" stroke="#fff" stroke-width="0.5" paint-order="stroke">)";
-    out += xml_escape(label.text);
+    out += base::xml_escape(label.text);
     out += "</text>";
   }
 }

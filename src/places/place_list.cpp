@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string_view>
 
+#include "base/fold_key.hpp"
 #include "base/progress.hpp"
 #include "base/texts.hpp"
 #include "gedcom/place_text.hpp"
-#include "places/fold_key.hpp"
 #include "places/home_country.hpp"
 #include "places/overrides.hpp"
 #include "places/place_matching.hpp"
@@ -22,12 +22,12 @@ constexpr std::size_t kSuggestionLimit = 8;
 // A postcode, town, region and country that name a town whose postcodes the
 // gazetteer folded into one entry: that entry, whatever the postcode.
 const GazetteerPlace* combined_town(const Gazetteer& gazetteer, const PlaceReading& reading) {
-  const auto found = gazetteer.by_name.find(fold_key(reading.name));
+  const auto found = gazetteer.by_name.find(base::fold_key(reading.name));
   if (found == gazetteer.by_name.end()) return nullptr;
-  const std::string region = fold_key(reading.region);
+  const std::string region = base::fold_key(reading.region);
   for (const std::size_t index : found->second) {
     const GazetteerPlace& place = gazetteer.places[index];
-    if (place.combined && place.parts.country == reading.country && fold_key(place.parts.region) == region)
+    if (place.combined && place.parts.country == reading.country && base::fold_key(place.parts.region) == region)
       return &place;
   }
   return nullptr;

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/fold_key.hpp"
 #include "gedcom/node.hpp"
-#include "places/fold_key.hpp"
 #include "places/place_reading.hpp"
 
 namespace virelda::places {
@@ -23,7 +23,7 @@ std::optional<Coordinates> by_postcode(const Gazetteer& gazetteer, const Country
   if (const auto found = gazetteer.by_postcode.find(key);
       found != gazetteer.by_postcode.end() && !found->second.empty()) {
     const std::size_t index = same_name_or_first(
-        found->second, name_key, [&](std::size_t i) { return fold_key(gazetteer.places[i].parts.name); });
+        found->second, name_key, [&](std::size_t i) { return base::fold_key(gazetteer.places[i].parts.name); });
     return Coordinates{gazetteer.places[index].lat, gazetteer.places[index].lon};
   }
   if (const auto found = gazetteer.postcode_points.find(key);
@@ -46,7 +46,7 @@ std::optional<Coordinates> place_coordinates(const PlaceResolver& resolver, cons
   if (reading.names_no_town()) return std::nullopt;
   if (reading.postcode)
     if (const auto found =
-            by_postcode(*gazetteer, {reading.country.value_or(""), *reading.postcode}, fold_key(reading.name)))
+            by_postcode(*gazetteer, {reading.country.value_or(""), *reading.postcode}, base::fold_key(reading.name)))
       return found;
   const GazetteerPlace* place = resolver.exact_place(reading);
   if (place == nullptr) return std::nullopt;

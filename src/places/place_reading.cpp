@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "base/fold_key.hpp"
 #include "base/utf8.hpp"
 #include "gedcom/node.hpp"
 #include "gedcom/place_text.hpp"
 #include "places/country_words.hpp"
-#include "places/fold_key.hpp"
 #include "places/region_codes.hpp"
 
 namespace virelda::places {
@@ -82,7 +82,7 @@ std::vector<Region> regions_named(const Gazetteer& gazetteer, std::string_view p
                                   const std::optional<std::string>& country) {
   std::vector<Region> out;
   const auto add_regions = [&](std::string_view name, std::optional<std::string_view> only_in) {
-    const auto found = gazetteer.regions.find(fold_key(name));
+    const auto found = gazetteer.regions.find(base::fold_key(name));
     if (found == gazetteer.regions.end()) return;
     for (const Region& region : found->second) {
       if ((country && region.country != *country) || (only_in && region.country != *only_in)) continue;
@@ -163,7 +163,7 @@ PlaceReading read_place(const Gazetteer* gazetteer, std::string_view text) {
 
 CountryFit country_fit(const PlaceReading& reading, const GazetteerPlace& place) {
   if (!reading.country || place.parts.country == *reading.country) return CountryFit::inside;
-  if (!reading.country_part.empty() && fold_key(place.parts.region) == fold_key(reading.country_part))
+  if (!reading.country_part.empty() && base::fold_key(place.parts.region) == base::fold_key(reading.country_part))
     return CountryFit::region;
   return CountryFit::outside;
 }

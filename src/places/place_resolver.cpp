@@ -6,9 +6,9 @@
 #include <unordered_set>
 #include <utility>
 
+#include "base/fold_key.hpp"
 #include "base/utf8.hpp"
 #include "places/canonical_names.hpp"
-#include "places/fold_key.hpp"
 
 namespace virelda::places {
 
@@ -53,7 +53,7 @@ const NameRow* admitted_row(std::span<const NameRow> table, const std::string& k
 
 Search make_search(const Gazetteer& gazetteer, const PlaceReading& reading, const std::optional<std::string>& hint,
                    const std::optional<std::string>& home) {
-  Search search{gazetteer, reading, fold_key(reading.name), nullptr, nullptr, std::nullopt, std::nullopt};
+  Search search{gazetteer, reading, base::fold_key(reading.name), nullptr, nullptr, std::nullopt, std::nullopt};
   search.exonym = admitted_row(exonyms(), search.key, reading);
   search.former = admitted_row(former_names(), search.key, reading);
   if (reading.country)
@@ -99,7 +99,7 @@ void add_named(const Search& search, std::string_view key, bool exact, std::vect
 // The present place of a former name: combined before single, then the larger
 // population; among equals the later one.
 const GazetteerPlace* former_name_place(const Gazetteer& gazetteer, const NameRow& row) {
-  const auto* list = places_named(gazetteer, fold_key(row.present));
+  const auto* list = places_named(gazetteer, base::fold_key(row.present));
   if (list == nullptr) return nullptr;
   const GazetteerPlace* best = nullptr;
   for (const std::size_t index : *list) {
@@ -117,7 +117,7 @@ void add_exact_candidates(const Search& search, std::vector<Candidate>& out) {
   add_named(search, search.key, true, out);
   if (search.exonym != nullptr) {
     const auto own = static_cast<std::ptrdiff_t>(out.size());
-    add_named(search, fold_key(search.exonym->present), true, out);
+    add_named(search, base::fold_key(search.exonym->present), true, out);
     // A place listed under both names once.
     out.erase(std::remove_if(out.begin() + own, out.end(),
                              [&](const Candidate& c) {
@@ -228,7 +228,7 @@ std::vector<PlaceRow> PlaceResolver::rows(const PlaceReading& reading, std::size
   std::vector<Candidate> candidates;
   add_exact_candidates(search, candidates);
   add_prefix_candidates(search, search.key, candidates);
-  if (search.exonym != nullptr) add_prefix_candidates(search, fold_key(search.exonym->present), candidates);
+  if (search.exonym != nullptr) add_prefix_candidates(search, base::fold_key(search.exonym->present), candidates);
   if (candidates.empty() && search.key.size() >= kShortestFuzzyKey) add_fuzzy_candidates(search, hint, candidates);
 
   std::vector<PlaceRow> out;

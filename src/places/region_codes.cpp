@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "base/fold_key.hpp"
 #include "gedcom/node.hpp"
-#include "places/fold_key.hpp"
 
 namespace virelda::places {
 
@@ -131,7 +131,7 @@ std::span<const RegionCode> region_codes() { return kCodes; }
 std::optional<RegionCode> region_for_code(std::string_view part) {
   const std::string_view trimmed = gedcom::trim_unicode(part);
   if (trimmed.empty() || !written_as_abbreviation(trimmed)) return std::nullopt;
-  const std::string key = fold_key(trimmed);
+  const std::string key = base::fold_key(trimmed);
   const auto* found =
       std::find_if(std::begin(kCodes), std::end(kCodes), [&](const RegionCode& row) { return row.code == key; });
   if (found == std::end(kCodes)) return std::nullopt;

@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "base/svg_text.hpp"
 #include "base/texts.hpp"
 #include "base/utf8.hpp"
+#include "base/xml_escape.hpp"
 #include "places/map_overlay.hpp"
-#include "places/svg_text.hpp"
 
 namespace virelda::places {
 
@@ -82,9 +83,9 @@ struct Bounds {
 
 void append_point(std::string& out, char command, std::pair<float, float> point) {
   out += command;
-  append_fixed(out, point.first, 2);
+  base::append_fixed(out, point.first, 2);
   out += ' ';
-  append_fixed(out, point.second, 2);
+  base::append_fixed(out, point.second, 2);
 }
 
 void append_outlines(std::string& out, const std::vector<GeoRegion>& regions, const MapView& view,
@@ -117,15 +118,15 @@ void append_region_names(std::string& out, const GeoLayers& layers, const MapVie
     }
     const auto [x, y] = project_point(p, lat, lon);
     out += "<text x=\"";
-    append_fixed(out, x, 1);
+    base::append_fixed(out, x, 1);
     out += "\" y=\"";
-    append_fixed(out, y, 1);
+    base::append_fixed(out, y, 1);
     out += "\" font-size=\"";
     out += size;
     out += "\" text-anchor=\"middle\" ";
     out += style;
     out += " opacity=\"0.8\">";
-    out += xml_escape(region.name);
+    out += base::xml_escape(region.name);
     out += "</text>";
   }
 }
@@ -168,7 +169,7 @@ void append_region_names(std::string& out, const GeoLayers& layers, const MapVie
 // `<text x="221" y="{y:.1}" {attributes}>`; the caller writes the content.
 void open_legend_text(std::string& out, double y, std::string_view attributes) {
   out += "<text x=\"221\" y=\"";
-  append_fixed(out, y, 1);
+  base::append_fixed(out, y, 1);
   out += "\" ";
   out += attributes;
   out += '>';
@@ -180,15 +181,15 @@ void append_phase_rows(std::string& out, const std::vector<MapPoint>& points, do
         std::count_if(points.begin(), points.end(), [&](const MapPoint& point) { return point.phase == phase; });
     if (count == 0) continue;
     out += "<circle cx=\"";
-    append_fixed(out, LEGEND_X + 1.8, 1);
+    base::append_fixed(out, LEGEND_X + 1.8, 1);
     out += "\" cy=\"";
-    append_fixed(out, y - 1, 1);
+    base::append_fixed(out, y - 1, 1);
     out += "\" r=\"1.6\" fill=\"";
     out += phase_colour(phase);
     out += "\" stroke=\"#fff\" stroke-width=\"0.3\"/><text x=\"";
-    append_fixed(out, LEGEND_X + 5.0, 1);
+    base::append_fixed(out, LEGEND_X + 5.0, 1);
     out += "\" y=\"";
-    append_fixed(out, y, 1);
+    base::append_fixed(out, y, 1);
     out += "\" font-size=\"2.8\">";
     out += phase_label(phase);
     out += " <tspan fill=\"#888\">(";
@@ -216,7 +217,7 @@ void append_missing_rows(std::string& out, const MapPointsResult& result, double
     const auto& [place, count] = result.missing[i];
     y += 3.6;
     open_legend_text(out, y, R"(font-size="2.3" fill="#555")");
-    out += xml_escape(cut_with_ellipsis(place, LEGEND_CHARS));
+    out += base::xml_escape(cut_with_ellipsis(place, LEGEND_CHARS));
     out += " <tspan fill=\"#999\">×";
     out += std::to_string(count);
     out += "</tspan></text>";
@@ -230,7 +231,7 @@ void append_legend(std::string& out, const MapPointsResult& result, std::string_
   double y = 10.5;
   for (const std::string& line : title_lines(title)) {
     open_legend_text(out, y, R"(font-size="2.6" fill="#444")");
-    out += xml_escape(line);
+    out += base::xml_escape(line);
     out += "</text>";
     y += 3.4;
   }
@@ -274,21 +275,21 @@ std::string render_map_svg(const GeoLayers* layers, const MapPointsResult& resul
   std::string out;
   out.reserve(std::size_t{64} * 1024);
   out += R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 )";
-  append_shortest(out, PAGE_W);
+  base::append_shortest(out, PAGE_W);
   out += ' ';
-  append_shortest(out, PAGE_H);
+  base::append_shortest(out, PAGE_H);
   out += "\" width=\"";
-  append_shortest(out, PAGE_W);
+  base::append_shortest(out, PAGE_W);
   out += "\" height=\"";
-  append_shortest(out, PAGE_H);
+  base::append_shortest(out, PAGE_H);
   out += R"(" font-family="Libertinus Serif, serif"><defs><clipPath id="m"><rect x="0" y="0" width=")";
-  append_shortest(out, MAP_W);
+  base::append_shortest(out, MAP_W);
   out += "\" height=\"";
-  append_shortest(out, MAP_H);
+  base::append_shortest(out, MAP_H);
   out += R"svg("/></clipPath></defs><g clip-path="url(#m)"><rect x="0" y="0" width=")svg";
-  append_shortest(out, MAP_W);
+  base::append_shortest(out, MAP_W);
   out += "\" height=\"";
-  append_shortest(out, MAP_H);
+  base::append_shortest(out, MAP_H);
   out += R"(" fill="#e8f0f7"/>)";
   if (layers != nullptr) {
     append_outlines(out, layers->countries, view,
@@ -299,9 +300,9 @@ std::string render_map_svg(const GeoLayers* layers, const MapPointsResult& resul
   }
   draw_map_overlay(result.points, view.projection, out);
   out += "</g><rect x=\"0\" y=\"0\" width=\"";
-  append_shortest(out, MAP_W);
+  base::append_shortest(out, MAP_W);
   out += "\" height=\"";
-  append_shortest(out, MAP_H);
+  base::append_shortest(out, MAP_H);
   out += R"(" fill="none" stroke="#9a8f7a" stroke-width="0.3"/>)";
   append_legend(out, result, title);
   out += "</svg>";
@@ -324,42 +325,6 @@ std::string phase_label(std::string_view phase) {
   if (phase == "senior") return base::tr("Senior");
   if (phase == "overleden") return base::tr("Overleden");
   return base::tr("");
-}
-
-std::string xml_escape(std::string_view text) {
-  // One pass gives what replacing "&", then "<", then ">" gives: no
-  // replacement brings in a character that a later one would change.
-  // Control characters (C0 but tab, LF and CR; DEL; C1) are left out: most
-  // are not allowed in XML at all, so one in a name would make the whole
-  // drawing unreadable.
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    const auto byte = static_cast<unsigned char>(c);
-    if ((byte < 0x20 && c != '\t' && c != '\n' && c != '\r') || byte == 0x7F) continue;
-    if (byte == 0xC2 && i + 1 < text.size()) {
-      const auto next = static_cast<unsigned char>(text[i + 1]);
-      if (next >= 0x80 && next <= 0x9F) {
-        ++i;
-        continue;
-      }
-    }
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
 }
 
 }  // namespace virelda::places

@@ -43,8 +43,5 @@ inline constexpr std::array<std::string_view, 5> LIFE_PHASES = {"geboorte", "you
 
 [[nodiscard]] std::string_view phase_colour(std::string_view phase);
 [[nodiscard]] std::string phase_label(std::string_view phase);
-// "&", then "<", then ">" as entities; control characters other than tab,
-// LF and CR left out (U+0000-U+001F, U+007F-U+009F). Nothing else changes.
-[[nodiscard]] std::string xml_escape(std::string_view text);
 
 }  // namespace virelda::places

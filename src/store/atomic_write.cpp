@@ -16,6 +16,7 @@
 
 #include "base/read_file.hpp"
 #include "base/texts.hpp"
+#include "base/unique_fd.hpp"
 
 namespace virelda::store {
 namespace fs = std::filesystem;
@@ -40,7 +41,7 @@ constexpr std::string_view kTempMark = ".tmp";
 // in this process or another.
 struct TempFile {
   fs::path path;
-  int fd = -1;
+  base::UniqueFd fd;
   mode_t mode = 0;  // the permissions the target is to get
   fs::path target;  // the file renamed over: the target after its links
 };
@@ -91,15 +92,15 @@ std::expected<TempFile, WriteError> create_temp(const fs::path& named, AtLink at
     temp.target = *target;
     temp.path = temp_name(*target, temp_counter.fetch_add(1));
     // 0666 so that the umask applies, as for any new file; mkstemp would force 0600.
-    temp.fd = ::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (temp.fd < 0) {
+    temp.fd.reset(::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!temp.fd) {
       if (errno == EEXIST && attempt < 100) continue;  // left behind by a process that died
       return std::unexpected(failure(WriteError::Step::Write, temp.path, last_error()));
     }
     struct stat created {};
     if (target_exists) {
       temp.mode = existing.st_mode & 07777;
-    } else if (::fstat(temp.fd, &created) == 0) {
+    } else if (::fstat(temp.fd.get(), &created) == 0) {
       temp.mode = created.st_mode & 07777;
     } else {
       temp.mode = 0644;
@@ -108,22 +109,21 @@ std::expected<TempFile, WriteError> create_temp(const fs::path& named, AtLink at
   }
 }
 
-std::error_code sync_and_close(int fd, mode_t mode) {
+std::error_code sync_and_close(base::UniqueFd fd, mode_t mode) {
   std::error_code error;
-  if (::fchmod(fd, mode) != 0) error = last_error();
+  if (::fchmod(fd.get(), mode) != 0) error = last_error();
   // Flushing alone can leave an empty file after a power cut.
-  if (!error && ::fsync(fd) != 0) error = last_error();
-  if (::close(fd) != 0 && !error) error = last_error();
+  if (!error && ::fsync(fd.get()) != 0) error = last_error();
+  if (const std::error_code closed = fd.close(); closed && !error) error = closed;
   return error;
 }
 
 void sync_directory(const fs::path& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
+  const base::UniqueFd fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd) return;
   // The rename has happened; a failure here cannot be undone, only reported
   // nowhere, so the file counts as written.
-  ::fsync(fd);
-  ::close(fd);
+  ::fsync(fd.get());
 }
 
 std::expected<void, WriteError> put_in_place(const TempFile& temp) {
@@ -142,8 +142,8 @@ std::expected<void, WriteError> abandon(const TempFile& temp, WriteError error) 
 }
 
 // Syncs and closes the filled temporary file and renames it over the target.
-std::expected<void, WriteError> finish(const TempFile& temp) {
-  if (const std::error_code error = sync_and_close(temp.fd, temp.mode))
+std::expected<void, WriteError> finish(TempFile& temp) {
+  if (const std::error_code error = sync_and_close(std::move(temp.fd), temp.mode))
     return abandon(temp, failure(WriteError::Step::Write, temp.path, error));
   return put_in_place(temp);
 }
@@ -233,8 +233,7 @@ std::error_code write_all(int fd, std::string_view bytes) {
 std::expected<void, WriteError> write_file_atomically(const fs::path& target, std::string_view bytes) {
   auto temp = create_temp(target);
   if (!temp) return std::unexpected(temp.error());
-  if (const std::error_code error = write_all(temp->fd, bytes)) {
-    ::close(temp->fd);
+  if (const std::error_code error = write_all(temp->fd.get(), bytes)) {
     return abandon(*temp, failure(WriteError::Step::Write, temp->path, error));
   }
   return finish(*temp);
@@ -243,8 +242,7 @@ std::expected<void, WriteError> write_file_atomically(const fs::path& target, st
 std::expected<void, WriteError> write_file_atomically(const fs::path& target, const DescriptorWriter& write) {
   auto temp = create_temp(target);
   if (!temp) return std::unexpected(temp.error());
-  if (auto written = write(temp->fd); !written) {
-    ::close(temp->fd);
+  if (auto written = write(temp->fd.get()); !written) {
     return abandon(*temp, WriteError{WriteError::Step::Write, {}, std::move(written.error())});
   }
   return finish(*temp);
@@ -255,13 +253,13 @@ namespace {
 std::expected<void, WriteError> write_at(const fs::path& target, const PathWriter& write, AtLink at_link) {
   auto temp = create_temp(target, at_link);
   if (!temp) return std::unexpected(temp.error());
-  ::close(temp->fd);
+  temp->fd.reset();
   if (auto written = write(temp->path); !written)
     return abandon(*temp, WriteError{WriteError::Step::Write, {}, std::move(written.error())});
   // The writer may have replaced the file, so sync what now stands at the name.
-  const int fd = ::open(temp->path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return abandon(*temp, failure(WriteError::Step::Write, temp->path, last_error()));
-  return finish(TempFile{temp->path, fd, temp->mode, temp->target});
+  temp->fd.reset(::open(temp->path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  if (!temp->fd) return abandon(*temp, failure(WriteError::Step::Write, temp->path, last_error()));
+  return finish(*temp);
 }
 
 }  // namespace
@@ -288,7 +286,7 @@ std::expected<void, WriteError> link_file_atomically(const fs::path& source, con
   const fs::path temp = temp_name(*real, temp_counter.fetch_add(1));
   if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) != 0)
     return std::unexpected(failure(WriteError::Step::Write, temp, last_error()));
-  return put_in_place(TempFile{temp, -1, 0, *real});
+  return put_in_place(TempFile{temp, {}, 0, *real});
 }
 
 }  // namespace virelda::store

@@ -12,6 +12,7 @@
 #include "base/progress.hpp"
 #include "base/read_file.hpp"
 #include "base/texts.hpp"
+#include "base/unique_fd.hpp"
 #include "store/atomic_write.hpp"
 #include "store/media_paths.hpp"
 #include "store/zip_writer.hpp"
@@ -105,9 +106,7 @@ std::expected<fs::path, std::string> take_backup_archive(const fs::path& tree_fi
   fs::path archive = folder / fmt::format("{}_{}.zip", stem, date);
   for (std::uint64_t n = 2;; ++n) {
     // Made exclusively, so that two backups at once never take one name.
-    const int fd = ::open(archive.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      ::close(fd);
+    if (const base::UniqueFd made(::open(archive.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)); made) {
       return archive;
     }
     if (errno != EEXIST) return std::unexpected(base::io_error_text(archive, {errno, std::system_category()}));

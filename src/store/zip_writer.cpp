@@ -13,6 +13,7 @@
 #include "base/progress.hpp"
 #include "base/read_file.hpp"
 #include "base/texts.hpp"
+#include "base/unique_fd.hpp"
 #include "store/media_paths.hpp"
 
 namespace virelda::store {
@@ -45,7 +46,7 @@ struct FileSource {
   ZipWriter::FileEntry file;
   std::uint64_t size = 0;
   std::string* first_error = nullptr;
-  int fd = -1;
+  base::UniqueFd fd{};
   zip_error_t error{};
 
   zip_int64_t fail(int zip_code, std::error_code cause) {
@@ -58,13 +59,13 @@ struct FileSource {
     // A pipe put in a file's place is refused instead of waited on.
     auto opened = base::open_regular_file(file.source, file.no_follow ? O_NOFOLLOW : 0);
     if (!opened) return fail(ZIP_ER_OPEN, opened.error());
-    fd = *opened;
+    fd = std::move(*opened);
     return 0;
   }
 
   zip_int64_t read_some(void* data, zip_uint64_t length) {
     for (;;) {
-      const ssize_t got = ::read(fd, data, std::min(length, kReadPiece));
+      const ssize_t got = ::read(fd.get(), data, std::min(length, kReadPiece));
       if (got >= 0) return got;
       if (errno != EINTR) return fail(ZIP_ER_READ, std::error_code(errno, std::system_category()));
     }
@@ -80,7 +81,7 @@ struct FileSource {
       case ZIP_SOURCE_READ:
         return self->read_some(data, length);
       case ZIP_SOURCE_CLOSE:
-        ::close(std::exchange(self->fd, -1));
+        self->fd.reset();
         return 0;
       case ZIP_SOURCE_STAT: {
         // The size known beforehand lets libzip choose the ZIP64 form for an
@@ -94,7 +95,6 @@ struct FileSource {
       case ZIP_SOURCE_ERROR:
         return zip_error_to_data(&self->error, data, length);
       case ZIP_SOURCE_FREE:
-        if (self->fd >= 0) ::close(self->fd);
         zip_error_fini(&self->error);
         delete self;
         return 0;

@@ -18,7 +18,10 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <tuple>
 #include <vector>
+
+#include "base/unique_fd.hpp"
 
 extern char** environ;
 
@@ -35,15 +38,21 @@ class ChildProcess {
   explicit ChildProcess(const std::vector<std::string>& args, const EnvChanges& env = {}) {
     // A child that has stopped reading must fail our write, not end the test.
     ::signal(SIGPIPE, SIG_IGN);
-    int in[2], out[2], err[2];
-    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
-      throw std::runtime_error("pipe");
+    // The child's ends, closed here once it has its copies.
+    base::UniqueFd child_in, child_out, child_err;
+    for (auto [ours, theirs, child_reads] :
+         {std::tuple{&stdin_, &child_in, true}, std::tuple{&stdout_, &child_out, false},
+          std::tuple{&stderr_, &child_err, false}}) {
+      int ends[2];
+      if (::pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+      ours->reset(ends[child_reads ? 1 : 0]);
+      theirs->reset(ends[child_reads ? 0 : 1]);
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    posix_spawn_file_actions_adddup2(&actions, child_in.get(), 0);
+    posix_spawn_file_actions_adddup2(&actions, child_out.get(), 1);
+    posix_spawn_file_actions_adddup2(&actions, child_err.get(), 2);
 
     std::vector<std::string> env_texts;
     for (char** e = environ; *e != nullptr; ++e) {
@@ -61,24 +70,16 @@ class ChildProcess {
 
     const int spawned = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    ::close(in[0]);
-    ::close(out[1]);
-    ::close(err[1]);
-    stdin_ = in[1];
-    stdout_ = out[0];
-    stderr_ = err[0];
     if (spawned != 0) throw std::runtime_error(std::string("posix_spawn: ") + std::strerror(spawned));
   }
 
   ~ChildProcess() {
-    close_fd(stdin_);
+    stdin_.reset();
     if (!exit_status_) {
       ::kill(pid_, SIGKILL);
       int status = 0;
       ::waitpid(pid_, &status, 0);
     }
-    close_fd(stdout_);
-    close_fd(stderr_);
   }
 
   ChildProcess(const ChildProcess&) = delete;
@@ -87,7 +88,7 @@ class ChildProcess {
   // False when the child no longer reads.
   bool write_stdin(std::string_view text) {
     while (!text.empty()) {
-      const ssize_t n = ::write(stdin_, text.data(), text.size());
+      const ssize_t n = ::write(stdin_.get(), text.data(), text.size());
       if (n < 0) {
         if (errno == EINTR) continue;
         return false;
@@ -96,7 +97,7 @@ class ChildProcess {
     }
     return true;
   }
-  void close_stdin() { close_fd(stdin_); }
+  void close_stdin() { stdin_.reset(); }
 
   // The next line of standard output, without its line end; nothing at the
   // end of the output or when the deadline passes first.
@@ -108,7 +109,7 @@ class ChildProcess {
         out_buffer_.erase(0, nl + 1);
         return line;
       }
-      if (stdout_ < 0 || !read_some(stdout_, out_buffer_, deadline)) return std::nullopt;
+      if (!stdout_ || !read_some(stdout_, out_buffer_, deadline)) return std::nullopt;
     }
   }
 
@@ -116,18 +117,18 @@ class ChildProcess {
   // Reads both at once, so a child that fills one pipe never blocks.
   void read_to_end(std::string& out, std::string& err, Clock::duration timeout = 30s) {
     const auto deadline = Clock::now() + timeout;
-    while (stdout_ >= 0 || stderr_ >= 0) {
-      pollfd fds[2] = {{stdout_, POLLIN, 0}, {stderr_, POLLIN, 0}};
+    while (stdout_ || stderr_) {
+      pollfd fds[2] = {{stdout_.get(), POLLIN, 0}, {stderr_.get(), POLLIN, 0}};
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
       if (left <= 0 || ::poll(fds, 2, static_cast<int>(left)) <= 0) break;
       for (int i = 0; i < 2; ++i) {
         if (fds[i].revents == 0) continue;
-        int& fd = i == 0 ? stdout_ : stderr_;
+        base::UniqueFd& fd = i == 0 ? stdout_ : stderr_;
         std::string& buffer = i == 0 ? out_buffer_ : err_buffer_;
         char chunk[65536];
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
         if (n <= 0) {
-          close_fd(fd);
+          fd.reset();
         } else {
           buffer.append(chunk, static_cast<std::size_t>(n));
         }
@@ -163,19 +164,14 @@ class ChildProcess {
   }
 
  private:
-  static void close_fd(int& fd) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-  }
-
-  bool read_some(int& fd, std::string& buffer, Clock::time_point deadline) {
-    pollfd pfd{fd, POLLIN, 0};
+  bool read_some(base::UniqueFd& fd, std::string& buffer, Clock::time_point deadline) {
+    pollfd pfd{fd.get(), POLLIN, 0};
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0 || ::poll(&pfd, 1, static_cast<int>(left)) <= 0) return false;
     char chunk[65536];
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
     if (n <= 0) {
-      close_fd(fd);
+      fd.reset();
       return false;
     }
     buffer.append(chunk, static_cast<std::size_t>(n));
@@ -183,7 +179,7 @@ class ChildProcess {
   }
 
   pid_t pid_ = -1;
-  int stdin_ = -1, stdout_ = -1, stderr_ = -1;
+  base::UniqueFd stdin_, stdout_, stderr_;
   std::string out_buffer_, err_buffer_;
   std::optional<int> exit_status_;
 };

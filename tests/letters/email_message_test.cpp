@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
+#include "base/child_process.hpp"
 #include "base/texts.hpp"
-#include "pdf/child_process.hpp"
 #include "support/temp_dir.hpp"
 
 namespace virelda::letters {
@@ -141,10 +141,10 @@ print(json.dumps({
     'defects': [str(d) for d in msg.defects],
 }))
 )";
-  auto outcome = pdf::run_child({.argv = {"python3", "-c", kScript, eml.string(), pdf.string()},
-                                 .environment = {},
-                                 .input = {},
-                                 .time_limit = std::chrono::minutes(1)});
+  auto outcome = base::run_child({.argv = {"python3", "-c", kScript, eml.string(), pdf.string()},
+                                  .environment = {},
+                                  .input = {},
+                                  .time_limit = std::chrono::minutes(1)});
   EXPECT_TRUE(outcome.has_value());
   if (!outcome) return nullptr;
   EXPECT_EQ(outcome->exit_code, 0) << outcome->err;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "pdf/child_process.hpp"
+#include "base/child_process.hpp"
 #include "pdf/typst_engine.hpp"
 
 namespace virelda::pdf::testing {
@@ -21,7 +21,7 @@ namespace virelda::pdf::testing {
 // The tool's standard output; a failure to run it fails the test.
 inline std::string run_tool(std::vector<std::string> argv) {
   auto outcome =
-      run_child({.argv = std::move(argv), .environment = {}, .input = {}, .time_limit = std::chrono::minutes(2)});
+      base::run_child({.argv = std::move(argv), .environment = {}, .input = {}, .time_limit = std::chrono::minutes(2)});
   EXPECT_TRUE(outcome.has_value()) << (outcome ? "" : outcome.error());
   if (!outcome) return {};
   EXPECT_EQ(outcome->exit_code, 0) << outcome->err;
@@ -62,7 +62,8 @@ inline std::string pdf_complaints(const std::filesystem::path& file) {
   std::string said;
   for (std::vector<std::string> argv : {std::vector<std::string>{"pdfinfo", file.string()},
                                         std::vector<std::string>{"qpdf", "--check", file.string()}}) {
-    auto outcome = run_child({.argv = argv, .environment = {}, .input = {}, .time_limit = std::chrono::minutes(2)});
+    auto outcome =
+        base::run_child({.argv = argv, .environment = {}, .input = {}, .time_limit = std::chrono::minutes(2)});
     if (!outcome) return outcome.error();
     said += outcome->err;
     if (outcome->exit_code != 0) said += argv.front() + " ended with " + std::to_string(outcome->exit_code) + "\n";

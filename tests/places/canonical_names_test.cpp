@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "places/fold_key.hpp"
+#include "base/fold_key.hpp"
 #include "places/gazetteer_fixture.hpp"
 
 namespace virelda::places {
@@ -90,7 +90,7 @@ TEST(NameTables, EveryRowIsFoldedAndFoundByItsWholeKey) {
     EXPECT_EQ(table.size(), 39u);
     for (const NameRow& row : table) {
       SCOPED_TRACE(row.folded);
-      EXPECT_EQ(fold_key(row.folded), row.folded);
+      EXPECT_EQ(base::fold_key(row.folded), row.folded);
       EXPECT_EQ(find_name_row(table, row.folded)->present, row.present);
     }
   }

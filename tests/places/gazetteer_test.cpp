@@ -6,7 +6,7 @@
 #include <set>
 #include <thread>
 
-#include "places/fold_key.hpp"
+#include "base/fold_key.hpp"
 #include "places/gazetteer_fixture.hpp"
 #include "places/gazetteer_rows.hpp"
 #include "support/temp_dir.hpp"
@@ -96,7 +96,7 @@ TEST(Gazetteer, IndexesPointAtThePlacesTheyName) {
     EXPECT_TRUE(std::is_sorted(list.begin(), list.end()));
     for (const std::size_t i : list) {
       const std::string& name = gazetteer.places.at(i).parts.name;
-      EXPECT_TRUE(fold_key(name) == key || english.contains({key, name})) << name;
+      EXPECT_TRUE(base::fold_key(name) == key || english.contains({key, name})) << name;
     }
   }
   EXPECT_EQ(gazetteer.by_name.at("amsterdam").size(), 2u);

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/fold_key.hpp"
 #include "places/canonical_names.hpp"
-#include "places/fold_key.hpp"
 #include "places/place_fixture.hpp"
 #include "places/place_list.hpp"
 #include "places/place_matching.hpp"
@@ -51,7 +51,7 @@ inline void expect_in_country(const Gazetteer& gazetteer, const CountryCase& c) 
   if (at) {
     EXPECT_EQ(country_at(gazetteer, *at), c.country);
   }
-  EXPECT_TRUE(compute_place_key(&gazetteer, c.text).ends_with("|" + fold_key(c.country)));
+  EXPECT_TRUE(compute_place_key(&gazetteer, c.text).ends_with("|" + base::fold_key(c.country)));
   for (const PlaceRow& row : suggest_places(gazetteer, c.text, std::nullopt, 12)) EXPECT_EQ(row.country, c.country);
   const PlaceListRow row = list_row(gazetteer, c.text);
   if (row.proposal) {
@@ -66,7 +66,7 @@ inline void expect_in_country(const Gazetteer& gazetteer, const CountryCase& c) 
 inline void expect_no_town(const Gazetteer& gazetteer, std::string_view text) {
   SCOPED_TRACE(text);
   EXPECT_EQ(place_coordinates(&gazetteer, {}, text), std::nullopt);
-  EXPECT_EQ(compute_place_key(&gazetteer, text), fold_key(text));
+  EXPECT_EQ(compute_place_key(&gazetteer, text), base::fold_key(text));
   const PlaceListRow row = list_row(gazetteer, text);
   EXPECT_EQ(row.status, "geen");
   EXPECT_FALSE(row.proposal);

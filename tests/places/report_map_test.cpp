@@ -9,7 +9,6 @@
 #include "base/texts.hpp"
 #include "places/map_test_points.hpp"
 #include "places/svg_elements.hpp"
-#include "places/svg_text.hpp"
 
 namespace virelda::places {
 namespace {
@@ -271,47 +270,6 @@ TEST(PhaseColourAndLabel, KnowTheFivePhasesExactly) {
     SCOPED_TRACE(c.phase);
     EXPECT_EQ(phase_colour(c.phase), c.colour);
     EXPECT_EQ(phase_label(c.phase), c.label);
-  }
-}
-
-// Control characters would make the whole SVG unreadable as XML: they go;
-// tab, line feed and carriage return stay, as does every other character.
-TEST(XmlEscape, ReplacesAmpersandsAndAngleBracketsAndDropsControls) {
-  struct Case {
-    const char* text;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {"Rijn & Maas", "Rijn &amp; Maas"},
-      {"<&>", "&lt;&amp;&gt;"},
-      {"&lt;", "&amp;lt;"},  // an entity in the text is text
-      {"\"Den Bosch\" 's-Hertogenbosch", "\"Den Bosch\" 's-Hertogenbosch"},
-      {"", ""},
-      {"Jan\x01 de\x1b Vries\x7f", "Jan de Vries"},
-      {"tab\tLF\nCR\r", "tab\tLF\nCR\r"},
-      {"a\xC2\x85"
-       "b\xC2\x9F",
-       "ab"},                                            // C1 controls
-      {"\xC2\xA0\xC3\xA9\xC2", "\xC2\xA0\xC3\xA9\xC2"},  // no-break space, é, a lone lead byte
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(xml_escape(c.text), c.expected);
-  }
-}
-
-TEST(SvgText, ShortestNumbersNeverTakeAnExponent) {
-  const std::vector<std::pair<float, std::string>> cases = {{2.0F, "2"},
-                                                            {84.5F, "84.5"},
-                                                            {11.2F, "11.2"},
-                                                            {-0.0F, "0"},
-                                                            {1.0e-7F, "0.0000001"},
-                                                            {-4.371139e-8F, "-0.00000004371139"},
-                                                            {16777216.0F, "16777216"}};
-  for (const auto& [value, text] : cases) {
-    std::string out;
-    append_shortest(out, value);
-    EXPECT_EQ(out, text) << value;
   }
 }
 

@@ -200,7 +200,7 @@ TEST_F(ShippedData, RealTreesPlaceNoTextOutsideTheCountryItNames) {
 TEST_F(ShippedData, EveryRegionAbbreviationNamesARegionAsTheDataWritesIt) {
   for (const RegionCode& code : region_codes()) {
     SCOPED_TRACE(code.code);
-    const auto found = gazetteer_->regions.find(fold_key(code.region));
+    const auto found = gazetteer_->regions.find(base::fold_key(code.region));
     ASSERT_NE(found, gazetteer_->regions.end());
     EXPECT_NE(std::find(found->second.begin(), found->second.end(),
                         Region{std::string(code.country), std::string(code.region)}),

@@ -16,6 +16,8 @@
 #include <string>
 #include <thread>
 
+#include "base/unique_fd.hpp"
+
 namespace virelda::testing {
 
 class FedFifo {
@@ -44,13 +46,12 @@ class FedFifo {
     while (!stop_) {
       // Opening for writing without waiting succeeds only while a reader has
       // the pipe open.
-      const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-      if (fd < 0) {
+      const base::UniqueFd fd(::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+      if (!fd) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         continue;
       }
-      (void)!::write(fd, bytes_.data(), bytes_.size());
-      ::close(fd);
+      (void)!::write(fd.get(), bytes_.data(), bytes_.size());
       // Time for the reader to see the end before the next one is offered.
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

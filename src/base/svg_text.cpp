@@ -1,9 +1,9 @@
-#include "places/svg_text.hpp"
+#include "base/svg_text.hpp"
 
 #include <array>
 #include <charconv>
 
-namespace virelda::places {
+namespace virelda::base {
 
 namespace {
 
@@ -38,4 +38,4 @@ std::string fixed_text(float value, int decimals) {
   return out;
 }
 
-}  // namespace virelda::places
+}  // namespace virelda::base

@@ -1,4 +1,4 @@
-#include "pdf/child_process.hpp"
+#include "base/child_process.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,46 +15,26 @@
 
 #include <fmt/format.h>
 
+#include "base/unique_fd.hpp"
+
 extern char** environ;  // NOLINT(readability-redundant-declaration): POSIX names it only here
 
-namespace virelda::pdf {
+namespace virelda::base {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A descriptor closed when it goes out of scope, or earlier by `close`.
-class Fd {
- public:
-  Fd() = default;
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() { close(); }
-  [[nodiscard]] int get() const { return fd_; }
-  [[nodiscard]] bool open() const { return fd_ >= 0; }
-  void reset(int fd) {
-    close();
-    fd_ = fd;
-  }
-  void close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_ = -1;
-};
-
 struct Pipe {
-  Fd read;
-  Fd write;
+  UniqueFd read;
+  UniqueFd write;
 };
 
-std::error_code last_error() { return {errno, std::generic_category()}; }
+std::error_code errno_code() { return {errno, std::generic_category()}; }
 
 std::expected<void, std::error_code> make_pipe(Pipe& pipe) {
   std::array<int, 2> fds{-1, -1};
-  if (::pipe2(fds.data(), O_CLOEXEC) != 0) return std::unexpected(last_error());
+  if (::pipe2(fds.data(), O_CLOEXEC) != 0) return std::unexpected(errno_code());
   pipe.read.reset(fds[0]);
   pipe.write.reset(fds[1]);
   return {};
@@ -208,16 +188,16 @@ std::expected<ChildOutcome, std::string> run_child(const ChildRun& run) {
   const int spawned =
       posix_spawnp(&child, program.c_str(), &settings.actions_, &settings.attributes_, argv.data(), envp.data());
   if (spawned != 0) return failure(std::error_code(spawned, std::generic_category()));
-  input.read.close();
-  output.write.close();
-  errors.write.close();
-  for (const Fd* fd : {&input.write, &output.read, &errors.read}) set_non_blocking(fd->get());
+  input.read.reset();
+  output.write.reset();
+  errors.write.reset();
+  for (const UniqueFd* fd : {&input.write, &output.read, &errors.read}) set_non_blocking(fd->get());
 
   ChildOutcome outcome;
   std::string_view pending = run.input;
-  if (pending.empty()) input.write.close();
+  if (pending.empty()) input.write.reset();
   const Clock::time_point deadline = Clock::now() + run.time_limit;
-  while (output.read.open() || errors.read.open()) {
+  while (output.read || errors.read) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) {
       ::kill(child, SIGKILL);
@@ -231,17 +211,17 @@ std::expected<ChildOutcome, std::string> run_child(const ChildRun& run) {
       ::kill(child, SIGKILL);
       break;
     }
-    if (input.write.open() && watched[0].revents != 0) {
+    if (input.write && watched[0].revents != 0) {
       const ssize_t sent = ::write(input.write.get(), pending.data(), pending.size());
       if (sent > 0) pending.remove_prefix(static_cast<std::size_t>(sent));
       // A child that stops reading early gets no more; its answer says why.
-      if (pending.empty() || (sent < 0 && errno != EAGAIN && errno != EINTR)) input.write.close();
+      if (pending.empty() || (sent < 0 && errno != EAGAIN && errno != EINTR)) input.write.reset();
     }
-    if (output.read.open() && watched[1].revents != 0 && !drain(output.read.get(), outcome.out)) output.read.close();
-    if (errors.read.open() && watched[2].revents != 0 && !drain(errors.read.get(), outcome.err)) errors.read.close();
+    if (output.read && watched[1].revents != 0 && !drain(output.read.get(), outcome.out)) output.read.reset();
+    if (errors.read && watched[2].revents != 0 && !drain(errors.read.get(), outcome.err)) errors.read.reset();
   }
   outcome.exit_code = reap(child, deadline, outcome.timed_out);
   return outcome;
 }
 
-}  // namespace virelda::pdf
+}  // namespace virelda::base

@@ -1,10 +1,10 @@
-#include "places/fold_key.hpp"
+#include "base/fold_key.hpp"
 
 #include <unicode/ustring.h>
 
 #include "base/utf8.hpp"
 
-namespace virelda::places {
+namespace virelda::base {
 
 namespace {
 
@@ -18,7 +18,7 @@ constexpr char kLatin1Fold[64] = {
 };
 
 void append_if_kept(std::string& out, char32_t c) {
-  if (base::is_letter_or_digit(c)) base::append_utf8(out, c);
+  if (is_letter_or_digit(c)) append_utf8(out, c);
 }
 
 // The full lower-case mapping of one character (one to three characters).
@@ -60,7 +60,7 @@ std::string fold_key(std::string_view text) {
         out.push_back(static_cast<char>(byte));
       continue;
     }
-    const char32_t c = base::next_code_point(text, pos);
+    const char32_t c = next_code_point(text, pos);
     if (c < 0xC0) {
       append_if_kept(out, c);
     } else if (c <= 0xFF && kLatin1Fold[c - 0xC0] != 0) {
@@ -72,4 +72,4 @@ std::string fold_key(std::string_view text) {
   return out;
 }
 
-}  // namespace virelda::places
+}  // namespace virelda::base

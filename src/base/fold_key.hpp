@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-namespace virelda::places {
+namespace virelda::base {
 
 // "'s-Hertogenbosch" -> "shertogenbosch", "Straße 12" -> "strase12",
 // "Łódź" -> "łodź". Thread-safe, no state.
 [[nodiscard]] std::string fold_key(std::string_view text);
 
-}  // namespace virelda::places
+}  // namespace virelda::base

@@ -2,7 +2,11 @@
 // One helper program run to its end: started from an argument vector (never
 // through a shell), fed its whole input on standard input, its standard
 // output and error gathered, and killed by its process id when it runs past
-// its time limit. Nothing is left behind: the child is always reaped.
+// its time limit. Nothing is left behind: the child is always reaped. The
+// typesetting runs its helper so; tests and benchmarks run the PDF tools.
+//
+//   auto outcome = base::run_child({.argv = {"pdfinfo", path}, .environment = {}, .input = {},
+//                                   .time_limit = std::chrono::minutes(1)});
 
 #include <chrono>
 #include <expected>
@@ -10,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-namespace virelda::pdf {
+namespace virelda::base {
 
 struct ChildRun {
   // The program and its arguments; a program name without "/" is looked up
@@ -34,4 +38,4 @@ struct ChildOutcome {
 // ("<program>: <message>").
 [[nodiscard]] std::expected<ChildOutcome, std::string> run_child(const ChildRun& run);
 
-}  // namespace virelda::pdf
+}  // namespace virelda::base

@@ -1,8 +1,8 @@
-#include "places/fold_key.hpp"
+#include "base/fold_key.hpp"
 
 #include <gtest/gtest.h>
 
-namespace virelda::places {
+namespace virelda::base {
 namespace {
 
 TEST(FoldKey, KeepsLettersAndDigitsLowerCasedWithWesternAccentsRemoved) {
@@ -42,4 +42,4 @@ TEST(FoldKey, KeepsLettersAndDigitsLowerCasedWithWesternAccentsRemoved) {
 }
 
 }  // namespace
-}  // namespace virelda::places
+}  // namespace virelda::base
