@@ -4,7 +4,8 @@
 
 namespace virelda::app {
 
-ReadSnapshot::ReadSnapshot(const store::Project& project) {
+store::Project copy_without_history(const store::Project& project) {
+  store::Project tree;
   tree.doc = project.doc;
   tree.path = project.path;
   tree.migrated = project.migrated;
@@ -12,8 +13,12 @@ ReadSnapshot::ReadSnapshot(const store::Project& project) {
   tree.dirty = project.dirty;
   tree.v551 = project.v551;
   tree.revision = project.revision;
-  records.complete();
+  tree.identity = project.identity;
+  tree.edits = project.edits;
+  return tree;
 }
+
+ReadSnapshot::ReadSnapshot(const store::Project& project) : tree(copy_without_history(project)) { records.complete(); }
 
 const PersonList& ReadSnapshot::person_list() const {
   std::call_once(person_list_made_, [this] { person_list_ = std::make_unique<PersonList>(tree, records); });
