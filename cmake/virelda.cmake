@@ -9,6 +9,18 @@ function(virelda_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_LINK})
+  virelda_unity(${name})
+endfunction()
+
+# With VIRELDA_UNITY (scripts/test turns it on) a library is compiled sixteen
+# source files at a time: the standard library, JSON and our own headers are
+# parsed, and their templates compiled, once per group instead of once per
+# file, which halves a cold build. Names in a file's anonymous namespace must
+# therefore be unique within its library.
+function(virelda_unity target)
+  if(VIRELDA_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  endif()
 endfunction()
 
 # One test program per folder, `<folder>_tests`, from every *_test.cpp file in
@@ -51,6 +63,11 @@ function(virelda_test_program folder target labels sources links)
   target_compile_definitions(${target} PRIVATE
     VIRELDA_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
     VIRELDA_TESTDATA="${PROJECT_SOURCE_DIR}/../shared/testdata")
+  # Under the sanitizers the tests' own code is compiled without optimising,
+  # which halves its compile time; the libraries it calls are optimised.
+  if(VIRELDA_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
   virelda_precompile_test_headers(${target})
   if(labels)
     set_property(GLOBAL APPEND PROPERTY VIRELDA_THREADED_TARGETS ${target})

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "base/path_from_text.hpp"
+#include "base/texts.hpp"
 
 namespace virelda::app {
 
@@ -42,6 +43,14 @@ std::string invalid_value(const json& found, std::string_view expected) {
 
 std::string argument_error(std::string_view name, std::string_view key, std::string_view reason) {
   return fmt::format("invalid args `{}` for command `{}`: {}", key, name, reason);
+}
+
+std::string unknown_choice(std::string_view field, std::string_view texts, const std::string& value) {
+  // The value is filled in last, so that braces in it are never taken for a placeholder.
+  return base::tr_args("onbekende waarde voor `{veld}` (mogelijk: {keuzes}): {waarde}",
+                       {{"veld", field},
+                        {"keuzes", texts},
+                        {"waarde", json(value).dump(-1, ' ', false, json::error_handler_t::replace)}});
 }
 
 std::expected<std::string, std::string> read_value(const json& value, std::string*) {

@@ -144,6 +144,8 @@ constexpr TextPair kRows[] = {
     {"media passen niet in één los bestand; kies een map of ZIP",
      "media do not fit in a single file; choose a folder or a ZIP"},
     {"geen bestemming gekozen", "no destination chosen"},
+    {"onbekende waarde voor `{veld}` (mogelijk: {keuzes}): {waarde}",
+     "unknown value for `{veld}` (possible: {keuzes}): {waarde}"},
     {"een persoon kan niet zijn eigen voorouder worden", "a person cannot become their own ancestor"},
     {"regel {n}: geen GEDCOM-regel, als tekst bij de regel ervoor gevoegd",
      "line {n}: not a GEDCOM line, added as text to the line before it"},

@@ -18,9 +18,6 @@ inline constexpr std::string_view kUnknownFamilyStem = "FAMILY_ONBEKEND";
 // "O'Neil" "ONeil".
 [[nodiscard]] std::string name_file_part(std::string_view text);
 
-// The first non-empty piece of the given names cut at blanks and commas.
-[[nodiscard]] std::string_view first_given_name(std::string_view given);
-
 // The stem for the persons named by `xrefs` (INDI records only): the
 // upper-cased surname borne most often (ties: the one with the earliest birth
 // year, a person without one counting as latest, then the first in byte

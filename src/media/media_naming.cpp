@@ -26,17 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The first piece of the given names cut at blanks and commas.
-std::string_view first_given_name(std::string_view given) {
-  while (!given.empty()) {
-    const std::size_t end = given.find_first_of(" ,");
-    const std::string_view piece = given.substr(0, end);
-    if (!piece.empty()) return piece;
-    given.remove_prefix(end + 1);
-  }
-  return {};
-}
-
 // Year, month and day of the birth (else christening) date, each part only
 // when the date has it.
 std::vector<std::string> birth_parts(const gedcom::Node& person) {
@@ -116,6 +105,13 @@ bool letters_and_digits(std::string_view text, std::size_t max_count) {
 }
 
 }  // namespace
+
+std::string_view first_given_name(std::string_view given) {
+  const std::size_t start = given.find_first_not_of(" ,");
+  if (start == std::string_view::npos) return {};
+  const std::size_t end = given.find_first_of(" ,", start);
+  return given.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
 
 std::expected<std::string, std::string> person_file_stem(const gedcom::Document& document, std::string_view xref) {
   const gedcom::Record* person = gedcom::find_person(document, xref);
@@ -241,8 +237,12 @@ std::expected<CopiedMedia, std::string> add_person_media(store::Project& project
   // A historical document is never the picture that stands for a person.
   const bool primary = !has_own_photo(project.doc, owner) && kind != "HISTORICAL_DOCUMENT";
   CopiedMedia copied{.xref = {}, .file = store::relative_media_path(project, *target)};
-  copied.xref = gedcom::add_media_record(project.doc, owner, copied.file, form_for_extension(staged.extension), shown,
-                                         kind, primary, std::nullopt);
+  copied.xref = gedcom::add_media_record(project.doc, {.owner = owner,
+                                                       .file = copied.file,
+                                                       .form = form_for_extension(staged.extension),
+                                                       .title = shown,
+                                                       .kind = kind,
+                                                       .primary = primary});
   return copied;
 }
 

@@ -42,6 +42,9 @@ inline constexpr std::string_view kTooManyFiles = "meer dan 99 bestanden van dez
 // other kind.
 [[nodiscard]] std::string_view kind_suffix(std::string_view kind);
 
+// The first non-empty piece of the given names cut at blanks and commas.
+[[nodiscard]] std::string_view first_given_name(std::string_view given);
+
 // The family tree folder's "images" folder, and its "originals" folder where
 // portraits keep their crops.
 [[nodiscard]] std::filesystem::path images_folder(const store::Project& project);

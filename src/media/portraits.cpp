@@ -124,8 +124,13 @@ std::expected<SavedPortrait, std::string> add_portrait(store::Project& project, 
   saved.original = store::relative_media_path(project, names->kept);
   const bool primary = !has_own_photo(project.doc, owner);
   const std::string media_kind = media_kind_of(kind);
-  saved.obje = gedcom::add_media_record(project.doc, owner, saved.file, form_for_extension(staged.extension),
-                                        base::path_text(names->picture.stem()), media_kind, primary, saved.original);
+  saved.obje = gedcom::add_media_record(project.doc, {.owner = owner,
+                                                      .file = saved.file,
+                                                      .form = form_for_extension(staged.extension),
+                                                      .title = base::path_text(names->picture.stem()),
+                                                      .kind = media_kind,
+                                                      .primary = primary,
+                                                      .orig = saved.original});
   if (links.from && !links.from->empty()) {
     if (gedcom::Record* record = gedcom::find_record(project.doc.records, saved.obje))
       record->edit().set_child_value("_FROM", *links.from);

@@ -33,7 +33,7 @@ std::expected<PlannedPackage, std::string> plan_export(app::AppState& state, con
   auto reading = app::read_snapshot(state);
   if (!reading) return std::unexpected(std::move(reading.error()));
   const store::Project& tree = (*reading)->tree;
-  if (options.target == "zip" || options.target == "file") {
+  if (options.target != TargetKind::Folder) {
     if (auto allowed = store::check_export_target(tree, options.out_path); !allowed)
       return std::unexpected(std::move(allowed.error()));
   }

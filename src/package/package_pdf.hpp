@@ -33,9 +33,10 @@ struct PackageDocument {
 
 // The report choices for one direction: the options' generations (the plan's
 // depth for 0), at most `kMaxPdfGenerations` and at least 1; the PDF part's
-// switches; "fit" for an empty page mode.
+// switches and page mode.
 [[nodiscard]] pdf::ExportOptions package_report_options(const PackageOptions& options,
-                                                        const PackageSelection& selection, ReportDirection direction);
+                                                        const PackageSelection& selection,
+                                                        pdf::ReportDirection direction);
 
 // The alphabetical register of every person of `project` (the plan's records),
 // ordered by surname and given names without regard to case, then birth

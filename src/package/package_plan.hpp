@@ -20,7 +20,6 @@
 namespace virelda::package {
 
 inline constexpr std::string_view kNoRootPerson = "Kies eerst een persoon in de lijst; die wordt het vertrekpunt.";
-inline constexpr std::string_view kUnknownChoice = "onbekende keuze: ";
 
 struct PackageSelection {
   std::vector<std::string> persons;  // exported persons, in the tree's order
@@ -38,7 +37,7 @@ struct PlannedPackage {
 };
 
 // Plans the package for `tree` (only read: a reading of the open tree) and the
-// options; the error when the root person is missing or the scope unknown.
+// options; the error when the scope needs a root person that is missing.
 // The current year for the living test comes from `store::now()`.
 [[nodiscard]] std::expected<PlannedPackage, std::string> plan_package(const store::Project& tree,
                                                                       const PackageOptions& options);

@@ -329,8 +329,8 @@ std::vector<ChartDrawing> ancestor_pieces(const AncestorTable& ancestors, std::u
 // Of the ways to print the pieces, the one with the fewest pages for their
 // print size; at equal cost the larger print.
 template <class Pieces>
-std::expected<std::vector<std::string>, std::string> printed_pieces(std::string_view page_mode, Pieces&& pieces_at) {
-  const bool full_size = page_mode == "tile";
+std::expected<std::vector<std::string>, std::string> printed_pieces(PageMode page_mode, Pieces&& pieces_at) {
+  const bool full_size = page_mode == PageMode::Tile;
   std::optional<std::vector<std::string>> best;
   double best_cost = 0;
   for (const float scale : kPieceScales) {
@@ -350,17 +350,17 @@ std::expected<std::vector<std::string>, std::string> printed_pieces(std::string_
   return std::move(*best);
 }
 
-// The whole chart on one page while it reads there, and as it did in "tile"
-// while it is at most 15 % larger than a page.
-bool stays_whole(const ChartDrawing& drawing, std::string_view page_mode) {
-  if (page_mode == "tile") return fits(drawing, 1.15F);
+// The whole chart on one page while it reads there, and in Tile while it is
+// at most 15 % larger than a page.
+bool stays_whole(const ChartDrawing& drawing, PageMode page_mode) {
+  if (page_mode == PageMode::Tile) return fits(drawing, 1.15F);
   return fits(drawing, kMaxChartShrink);
 }
 
 }  // namespace
 
 std::expected<std::vector<std::string>, std::string> descendant_chart_pages(const ChartNode& root, bool photos,
-                                                                            std::string_view page_mode) {
+                                                                            PageMode page_mode) {
   const ChartDrawing whole = draw_descendant_boxes(root, photos);
   if (stays_whole(whole, page_mode)) return split_chart_pages(whole, page_mode);
   auto pages = printed_pieces(page_mode, [&](float scale) {
@@ -369,18 +369,18 @@ std::expected<std::vector<std::string>, std::string> descendant_chart_pages(cons
     descendant_pieces(root, photos, scale, pieces, boxes);
     return pieces;
   });
-  if (!pages && page_mode != "tile") return std::vector<std::string>{one_chart_page(whole)};
+  if (!pages && page_mode == PageMode::Fit) return std::vector<std::string>{one_chart_page(whole)};
   return pages;
 }
 
 std::expected<std::vector<std::string>, std::string> ancestor_chart_pages(const AncestorTable& ancestors,
                                                                           std::uint32_t generations, bool photos,
-                                                                          std::string_view page_mode) {
+                                                                          PageMode page_mode) {
   const ChartDrawing whole = draw_ancestor_boxes(ancestors, generations, photos);
   if (stays_whole(whole, page_mode)) return split_chart_pages(whole, page_mode);
   auto pages =
       printed_pieces(page_mode, [&](float scale) { return ancestor_pieces(ancestors, generations, photos, scale); });
-  if (!pages && page_mode != "tile") return std::vector<std::string>{one_chart_page(whole)};
+  if (!pages && page_mode == PageMode::Fit) return std::vector<std::string>{one_chart_page(whole)};
   return pages;
 }
 

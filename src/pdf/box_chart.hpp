@@ -53,20 +53,20 @@ void write_tree_chart(ChartDrawing& drawing, const ChartNode& node, float x, flo
                                                  std::uint64_t first_box = 0);
 
 // The box charts as printed pages. A chart that reads on one page stays whole
-// (`split_chart_pages` with the page mode; in "tile" up to 15 % larger than a
+// (`split_chart_pages` with the page mode; in Tile up to 15 % larger than a
 // page). A larger one is cut along its lines: a chart from the root as many
 // generations deep as a page holds and, for each person at its edge whose
 // line goes on ("→" after the number), a chart from that person on, and so
-// on; these are set several to a page where they fit. "tile" prints them at
-// full size, any other mode up to kMaxChartShrink smaller where that saves
-// pages. More than kMaxChartPages pages: refused in "tile", else the whole
-// chart scaled onto one page.
+// on; these are set several to a page where they fit. Tile prints them at
+// full size, Fit up to kMaxChartShrink smaller where that saves pages. More
+// than kMaxChartPages pages: refused in Tile, else the whole chart scaled
+// onto one page.
 [[nodiscard]] std::expected<std::vector<std::string>, std::string> descendant_chart_pages(const ChartNode& root,
                                                                                           bool photos,
-                                                                                          std::string_view page_mode);
+                                                                                          PageMode page_mode);
 [[nodiscard]] std::expected<std::vector<std::string>, std::string> ancestor_chart_pages(const AncestorTable& ancestors,
                                                                                         std::uint32_t generations,
                                                                                         bool photos,
-                                                                                        std::string_view page_mode);
+                                                                                        PageMode page_mode);
 
 }  // namespace virelda::pdf

@@ -314,8 +314,8 @@ std::vector<std::string> pack_chart_pages(const std::vector<ChartDrawing>& piece
 }
 
 std::expected<std::vector<std::string>, std::string> split_chart_pages(const ChartDrawing& drawing,
-                                                                       std::string_view page_mode) {
-  if (page_mode != "tile") {
+                                                                       PageMode page_mode) {
+  if (page_mode == PageMode::Fit) {
     // NaN fails the comparison and stays on one page.
     if (!(fit_shrink(drawing) > kMaxChartShrink)) return std::vector<std::string>{one_chart_page(drawing)};
     const std::optional<Layout> layout = best_layout(drawing);

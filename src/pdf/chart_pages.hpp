@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "pdf/report_choices.hpp"
+
 namespace virelda::pdf {
 
 // A piece of the drawing that a page shows whole or not at all: a person box
@@ -63,13 +65,13 @@ inline constexpr std::size_t kMaxChartPages = 200;
 [[nodiscard]] std::vector<std::string> pack_chart_pages(const std::vector<ChartDrawing>& pieces, float scale);
 
 // Complete SVG documents in page order.
-// - "tile": tiles, for a drawing more than 15 % larger than a page view in
+// - Tile: tiles, for a drawing more than 15 % larger than a page view in
 //   either direction; refused, with a Dutch text, when they would be more
 //   than kMaxChartPages.
-// - any other mode: one page, unless that would print the drawing more than
+// - Fit: one page, unless that would print the drawing more than
 //   kMaxChartShrink smaller; then tiles, as long as they are at most
 //   kMaxChartPages, else still the one page.
 [[nodiscard]] std::expected<std::vector<std::string>, std::string> split_chart_pages(const ChartDrawing& drawing,
-                                                                                     std::string_view page_mode);
+                                                                                     PageMode page_mode);
 
 }  // namespace virelda::pdf

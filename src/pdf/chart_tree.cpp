@@ -6,6 +6,7 @@
 
 #include "app/person_row.hpp"
 #include "gedcom/date.hpp"
+#include "gedcom/family_walks.hpp"
 #include "gedcom/node.hpp"
 #include "gedcom/person.hpp"
 #include "gedcom/place_text.hpp"
@@ -64,14 +65,6 @@ std::vector<std::string> notes_of(const gedcom::RecordIndex& records, const gedc
   return trimmed_notes(records, person);
 }
 
-std::optional<std::string> partner_xref(const gedcom::Node& family, std::string_view xref) {
-  const gedcom::Node* husband = family.child("HUSB");
-  if (husband != nullptr && husband->value.view() != xref) return std::string(husband->value.view());
-  const gedcom::Node* wife = family.child("WIFE");
-  if (wife != nullptr && wife->value.view() != xref) return std::string(wife->value.view());
-  return std::nullopt;
-}
-
 std::optional<ChartPerson> chart_person(const store::Project& project, std::string_view xref, bool photos, bool notes) {
   const gedcom::RecordIndex records(project.doc);
   return chart_person(project, records, xref, photos, notes);
@@ -115,14 +108,12 @@ std::optional<ChartNode> build_chart_tree(const store::Project& project, const g
   if (left == 0 || record == nullptr) return node;
 
   std::int32_t counter = 1;
-  for (const std::string& family_xref : record->child_values("FAMS")) {
-    const gedcom::Node* family = record_with_tag(records, family_xref, "FAM");
-    if (family == nullptr) continue;
+  for (const gedcom::Node* family : gedcom::own_families(records, *record)) {
     ChartFamily out;
-    out.xref = family_xref;
-    if (const auto partner = partner_xref(*family, xref))
+    out.xref = family->xref.str();
+    if (const auto partner = gedcom::partner_in(*family, xref))
       out.partner = chart_person(project, records, *partner, photos, notes);
-    for (const std::string& child_xref : family->child_values("CHIL")) {
+    for (std::string_view child_xref : gedcom::children_in(*family)) {
       auto child = build_chart_tree(project, records, child_xref, node.number + "." + std::to_string(counter),
                                     depth + 1, left - 1, photos, notes, budget);
       if (budget != nullptr && budget->exhausted) return node;

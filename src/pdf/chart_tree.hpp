@@ -94,11 +94,6 @@ inline constexpr std::uint32_t kChartPhotoSide = 160;
 [[nodiscard]] std::vector<std::string> notes_of(const gedcom::Document& document, const gedcom::Node& person);
 [[nodiscard]] std::vector<std::string> notes_of(const gedcom::RecordIndex& records, const gedcom::Node& person);
 
-// The family's partner of the person `xref`: HUSB when it is someone else,
-// else WIFE when it is someone else, else none. A line without a value names
-// the empty xref, which finds no one.
-[[nodiscard]] std::optional<std::string> partner_xref(const gedcom::Node& family, std::string_view xref);
-
 // "{date}, {place}", or only the one that is not empty; empty without an event.
 [[nodiscard]] std::string date_place_text(const std::optional<gedcom::EventSummary>& event);
 

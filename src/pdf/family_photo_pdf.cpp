@@ -62,8 +62,8 @@ std::expected<TypesetDocument, std::string> build_family_photo_pdf(const TypstEn
 }
 
 std::vector<media::FamilyPhotoInfo> family_photo_candidates(const store::Project& project, std::string_view xref,
-                                                            std::string_view direction, std::uint32_t generations) {
-  const std::string_view mode = direction == "up" ? "ancestors" : "descendants";
+                                                            ReportDirection direction, std::uint32_t generations) {
+  const std::string_view mode = direction == ReportDirection::Up ? "ancestors" : "descendants";
   const std::uint64_t further = generations >= 1 ? generations - 1 : 0;
   const auto scope = app::collect_scope(project.doc, mode, xref, further);
   auto photos = media::family_candidates(project, {scope.begin(), scope.end()});

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "base/angles.hpp"
 #include "base/utf8.hpp"
 #include "gedcom/node.hpp"
 #include "pdf/svg_append.hpp"
@@ -15,7 +16,6 @@ namespace virelda::pdf {
 
 namespace {
 
-constexpr float kRadiansPerDegree = 0.017453292F;
 constexpr std::array<float, 8> kPalette = {210, 140, 28, 285, 0, 180, 55, 320};
 constexpr float kMinFontSize = 1.3F;
 constexpr float kMaxFontSize = 2.4F;
@@ -28,7 +28,7 @@ struct Point {
 };
 
 Point on_circle(float cx, float cy, float degrees, float radius) {
-  const float radians = degrees * kRadiansPerDegree;
+  const float radians = degrees * base::kRadiansPerDegree;
   return {cx + std::cos(radians) * radius, cy + std::sin(radians) * radius};
 }
 
@@ -163,7 +163,7 @@ void write_fan_segment(ChartDrawing& drawing, float cx, float cy, std::uint32_t 
   const float m = (a0 + a1) * 0.5F;
   const float rm = (r_in + r_out) * 0.5F;
   const Point anchor = on_circle(cx, cy, m, rm);
-  const float radians = (a1 - a0) * kRadiansPerDegree;
+  const float radians = (a1 - a0) * base::kRadiansPerDegree;
   const float arc = radians * rm;
   float t = std::fmod(m, 360.0F);
   if (t < 0) t += 360;

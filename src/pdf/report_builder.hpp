@@ -1,6 +1,6 @@
 #pragma once
 // The report about one root person: a kwartierstaat (the root and its
-// ancestors by Kekule number) when the direction is "up", otherwise a
+// ancestors by Kekule number) when the direction is up, otherwise a
 // parenteel (the root and its descendants, numbered 1, 1.1, 1.2.1, …), with
 // text sections per generation, box and fan charts, a map and family-photo
 // pages, typeset as one document. Each call is one progress job.

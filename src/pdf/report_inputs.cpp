@@ -69,21 +69,15 @@ std::string marriage_item(std::string partner, std::string_view marriage) {
   return partner;
 }
 
-app::json person_dict(std::string_view given, std::string_view surname, std::string_view birth, std::string_view death,
-                      const std::vector<std::string>& notes, std::string_view number, const EntryExtras& extra) {
+app::json person_dict(const ChartPerson& person, std::string_view number, const EntryExtras& extra) {
   app::json entry = app::json::object();
   entry["number"] = number;
-  entry["given"] = given;
-  entry["surname"] = surname;
-  entry["birth"] = birth;
-  entry["death"] = death;
-  entry["notes"] = notes;
+  entry["given"] = person.given;
+  entry["surname"] = person.surname;
+  entry["birth"] = person.birth;
+  entry["death"] = person.death;
+  entry["notes"] = person.notes;
   for (const auto& [key, text] : extra) entry[key] = text;
-  return entry;
-}
-
-app::json person_dict(const ChartPerson& person, std::string_view number, const EntryExtras& extra) {
-  app::json entry = person_dict(person.given, person.surname, person.birth, person.death, person.notes, number, extra);
   if (!person.suffix.empty()) entry["suffix"] = person.suffix;
   return entry;
 }

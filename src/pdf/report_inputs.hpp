@@ -39,11 +39,8 @@ using ReportModel = ReportContent;
 using EntryExtras = std::vector<std::pair<std::string, std::string>>;
 
 // {number, given, surname, birth, death, notes, then the extras}; an extra
-// whose key is already there takes its place. From a chart person, a name
-// suffix follows as `suffix`.
-[[nodiscard]] app::json person_dict(std::string_view given, std::string_view surname, std::string_view birth,
-                                    std::string_view death, const std::vector<std::string>& notes,
-                                    std::string_view number, const EntryExtras& extra);
+// whose key is already there takes its place. A name suffix follows as
+// `suffix`; the photo is not part of an entry.
 [[nodiscard]] app::json person_dict(const ChartPerson& person, std::string_view number, const EntryExtras& extra);
 
 // "{SURNAME} {given} {suffix}": how an entry names a partner or a parent; a

@@ -43,7 +43,7 @@ float advance(char32_t c, Weight weight) {
 
 constexpr std::string_view kEllipsis = "…";
 // For the rounding of float sums: a text measured to fit exactly does fit.
-constexpr float kSlack = 1e-3F;
+constexpr float kWidthSlack = 1e-3F;
 
 }  // namespace
 
@@ -54,14 +54,14 @@ float text_width(std::string_view text, float size, Weight weight) {
 }
 
 std::string fit_text(std::string_view text, float width, float size, Weight weight) {
-  if (text_width(text, size, weight) <= width + kSlack) return std::string(text);
+  if (text_width(text, size, weight) <= width + kWidthSlack) return std::string(text);
   const float room = width - text_width(kEllipsis, size, weight);
   if (room < 0) return {};
   float used = 0;
   std::size_t cut = 0;
   for (std::size_t pos = 0; pos < text.size();) {
     used += advance(base::next_code_point(text, pos), weight) * size / 1000;
-    if (used > room + kSlack) break;
+    if (used > room + kWidthSlack) break;
     cut = pos;
   }
   std::string_view kept = text.substr(0, cut);

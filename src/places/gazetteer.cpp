@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "base/angles.hpp"
 #include "base/progress.hpp"
 #include "base/read_file.hpp"
 #include "base/utf8.hpp"
@@ -21,8 +22,6 @@
 namespace virelda::places {
 
 namespace {
-
-constexpr float kRadiansPerDegree = 0.017453292f;
 
 // A data file as UTF-8 text; nothing when it cannot be read or is not UTF-8.
 std::optional<std::string> read_utf8_file(const std::filesystem::path& path) {
@@ -304,7 +303,7 @@ std::size_t CountryPostcodeHash::operator()(const CountryPostcode& key) const no
 }
 
 float distance_km(float lat1, float lon1, float lat2, float lon2) {
-  const float k = kRadiansPerDegree;
+  const float k = base::kRadiansPerDegree;
   const float s_lat = std::sin((lat2 - lat1) * k * 0.5f);
   const float s_lon = std::sin((lon2 - lon1) * k * 0.5f);
   const float a = s_lat * s_lat + std::cos(lat2 * k) * std::cos(lat1 * k) * (s_lon * s_lon);

@@ -20,15 +20,7 @@ using gedcom::Node;
 
 namespace {
 
-constexpr std::string_view kVoid = "@VOID@";
-
 constexpr std::array<std::string_view, 5> kExtensionTags = {"_PHASE", "_KIND", "_ORIG", "_FROM", "_DATE"};
-
-// A plain loop: find_first_of asks memchr about the two characters for every
-// byte of every value, which showed up as a large part of a save.
-bool has_line_break(std::string_view text) {
-  return std::ranges::any_of(text, [](char c) { return c == '\r' || c == '\n'; });
-}
 
 // A pointer never holds a line break; written raw, one would start a new line.
 bool is_text(const gedcom::CompactString& value) {
@@ -76,7 +68,7 @@ void date_to_gedcom7_line(Node& date) {
 // pointer, so the citation points nowhere and the text becomes its note.
 void citation_to_gedcom7(Node& citation) {
   const std::string text = citation.full_text();
-  citation.value = kVoid;
+  citation.value = kVoidPointer;
   drop_cont_children(citation);
   if (is_blank(text)) return;
   Node note(static_cast<std::uint8_t>(citation.level + 1), "NOTE");
@@ -250,7 +242,7 @@ bool keep_subm_link(const Node& line, const TextSet& removed) {
 void void_removed_pointers(Node& line, const TextSet& removed) {
   std::erase_if(line.children, [&](const Node& child) { return !keep_subm_link(child, removed); });
   for (Node& child : line.children) {
-    if (child.value.has_value() && removed.contains(child.value.view())) child.value = kVoid;
+    if (child.value.has_value() && removed.contains(child.value.view())) child.value = kVoidPointer;
     void_removed_pointers(child, removed);
   }
 }

@@ -52,8 +52,6 @@ bool is_uri_safe(unsigned char c) {
   return std::string_view("!$&'()*+,-./:;=@_~").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 Node medi_line(const MediumWord& word) {
   Node medi(3, "MEDI", word.medi);
   if (!word.phrase.empty()) medi.add_child(Node(0, "PHRASE", word.phrase));
@@ -104,7 +102,7 @@ std::string path_to_uri(std::string_view path) {
   std::replace(slashed.begin(), slashed.end(), '\\', '/');
   std::string uri;
   uri.reserve(slashed.size() + 16);
-  if (slashed.size() >= 3 && is_ascii_letter(slashed[0]) && slashed.compare(1, 2, ":/") == 0) uri = "file:///";
+  if (slashed.size() >= 3 && base::is_ascii_letter(slashed[0]) && slashed.compare(1, 2, ":/") == 0) uri = "file:///";
   static constexpr char kHex[] = "0123456789ABCDEF";
   for (char ch : slashed) {
     const auto c = static_cast<unsigned char>(ch);

@@ -10,8 +10,8 @@
 namespace virelda::store {
 namespace {
 
-constexpr std::array<std::string_view, 12> kHeadOrder = {"SOUR", "DEST", "DATE", "SUBM", "SUBN", "FILE",
-                                                         "COPR", "GEDC", "CHAR", "LANG", "PLAC", "NOTE"};
+constexpr std::array<std::string_view, 12> kHeadOrder551 = {"SOUR", "DEST", "DATE", "SUBM", "SUBN", "FILE",
+                                                            "COPR", "GEDC", "CHAR", "LANG", "PLAC", "NOTE"};
 
 constexpr std::array<std::string_view, 12> kMonths = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                                       "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
@@ -86,7 +86,7 @@ void stamp_head(gedcom::Document& doc, std::string_view file_name) {
   const gedcom::Node* existing = head.child("NOTE");
   if (existing == nullptr || note_is_ours_or_empty(*existing)) head.set_child_value("NOTE", note);
 
-  head.sort_children(kHeadOrder);
+  head.sort_children(kHeadOrder551);
 }
 
 }  // namespace virelda::store

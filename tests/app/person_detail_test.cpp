@@ -41,7 +41,7 @@ TEST(PersonDetail, WholeRecordInKeyOrder) {
             R"("media":[],)"
             R"("parents":[{"fam":"@F1@","father":)" +
                 piet + R"(,"mother":null,"siblings":[)" + klaas +
-                R"(]}],)"
+                R"(],"birth":true}],)"
                 R"("families":[{"fam":"@F2@","spouse":null,"marriage":{"date":"","place":""},)"
                 R"("divorce":{"date":"","place":"Ede"},"children":[)" +
                 klaas +
@@ -52,6 +52,20 @@ TEST(PersonDetail, WholeRecordInKeyOrder) {
                 R"(2 PLAC Utrecht \n1 BIRT\n2 DATE 1901\n1 RESI\n2 TYPE youth\n2 DATE  1910 \n2 PLAC Ede\n)"
                 R"(1 RESI\n2 TYPE Birth\n2 PLAC Zeist\n1 NOTE @N1@\n1 NOTE in\n2 CONC line\n1 NOTE @N9@\n)"
                 R"(1 FAMC @F1@\n1 FAMC @I2@\n1 FAMS @F2@\n"})");
+}
+
+TEST(PersonDetail, MarksTheBirthFamilyAmongTheParentFamilies) {
+  // Listed first with the adoptive family, then with the birth family.
+  const store::Project project = project_of(
+      "0 @I1@ INDI\n1 FAMC @F1@\n2 PEDI adopted\n1 FAMC @F2@\n2 PEDI birth\n"
+      "0 @F1@ FAM\n1 CHIL @I1@\n0 @F2@ FAM\n1 CHIL @I1@\n");
+  const std::optional<PersonDetail> detail = person_detail(project, "@I1@");
+  ASSERT_TRUE(detail.has_value());
+  ASSERT_EQ(detail->parents.size(), 2u);
+  EXPECT_EQ(detail->parents[0].fam, "@F1@");
+  EXPECT_FALSE(detail->parents[0].birth);
+  EXPECT_EQ(detail->parents[1].fam, "@F2@");
+  EXPECT_TRUE(detail->parents[1].birth);
 }
 
 TEST(PersonDetail, NothingForAnXrefThatNamesNoPerson) {

@@ -7,6 +7,13 @@
 namespace virelda::base {
 namespace {
 
+// `a` with `b` after it. gcc 12 at -O2 warns of a bound it cannot see when a
+// literal is added to a temporary string with `+`.
+std::string joined(std::string a, std::string_view b) {
+  a.append(b);
+  return a;
+}
+
 TEST(FitFileName, CutsOnlyWhatDoesNotFitAndNeverInsideACharacter) {
   // What a stem may take beside a tail of 16 bytes and the temporary name's.
   constexpr std::size_t kRoom = kMaxFileNameBytes - kTempNameTailBytes - 16;
@@ -18,14 +25,15 @@ TEST(FitFileName, CutsOnlyWhatDoesNotFitAndNeverInsideACharacter) {
   };
   const Case cases[] = {
       {"JANSEN Jan 1890", 16, "JANSEN Jan 1890"},
-      {fits, 16, fits},                                                             // exactly room for the tail
-      {fits + "b", 16, fits},                                                       // one byte over
-      {fits + "b", 0, fits + "b"},                                                  // no tail: it fits
-      {std::string(kRoom - 1, 'a') + "\xC3\xAB", 16, std::string(kRoom - 1, 'a')},  // ë would pass by one byte
-      {std::string(kRoom - 3, 'a') + "\xF0\x9D\x84\x9E"
-                                     "b",
+      {fits, 16, fits},                                                                    // exactly room for the tail
+      {joined(fits, "b"), 16, fits},                                                       // one byte over
+      {joined(fits, "b"), 0, joined(fits, "b")},                                           // no tail: it fits
+      {joined(std::string(kRoom - 1, 'a'), "\xC3\xAB"), 16, std::string(kRoom - 1, 'a')},  // ë would pass by one byte
+      {joined(std::string(kRoom - 3, 'a'),
+              "\xF0\x9D\x84\x9E"
+              "b"),
        16, std::string(kRoom - 3, 'a')},  // so would 𝄞
-      {std::string(kRoom - 3, 'a') + "  . ." + std::string(30, 'b'), 16,
+      {joined(joined(std::string(kRoom - 3, 'a'), "  . ."), std::string(30, 'b')), 16,
        std::string(kRoom - 3, 'a')},  // no blank or stop at the cut
       {"", 16, ""},
       {"abc", 300, ""},  // a tail longer than any name leaves nothing

@@ -145,9 +145,10 @@ TEST_F(ComparisonReport, WritesEverySectionBesideTheTreeFile) {
                 "  Jansen, Jan (1900) — 2 mogelijkheden: Jan Jansen (1900) / Jan Janssen (1901)\n"
                 "  Pieters, Piet — 0 mogelijkheden: \n"
                 "\n"
-                "--- HERKEND, MAAR MET EEN VERSCHIL (2) ---\n"
-                "  Bakker, Kees (1880) — Beroep [ontbreekt bij u]: (leeg) -> smid\n"
-                "  Bakker, Kees (1880) — Geboortedatum [tegenstrijdig]: 1880 -> 2 FEB 1881\n"
+                "--- HERKEND, MAAR MET EEN VERSCHIL (1) ---\n"
+                "  Bakker, Kees (1880)\n"
+                "    Beroep [ontbreekt bij u]: (leeg) -> smid\n"
+                "    Geboortedatum [tegenstrijdig]: 1880 -> 2 FEB 1881\n"
                 "\n"
                 "--- GEZINNEN (1) ---\n"
                 "  Dekker, Anna & Zwart, Zoë — Nieuw gezin, Kind: Dekker, Bep, Kind: Dekker, Cor\n"
@@ -202,6 +203,7 @@ TEST_F(ComparisonReport, AnythingToTakeOverLeavesOutTheAllKnownRemark) {
   }
 }
 
+// One entry per person with a difference, as many as the summary counts.
 TEST(DifferenceLines, NameEachKindAndSkipRowsWithoutAMatch) {
   const std::vector<std::pair<ChangeKind, std::string_view>> words = {{ChangeKind::Add, "ontbreekt bij u"},
                                                                       {ChangeKind::Conflict, "tegenstrijdig"},
@@ -219,12 +221,11 @@ TEST(DifferenceLines, NameEachKindAndSkipRowsWithoutAMatch) {
     added.changes.push_back(change(kind, "Veld", "", "nieuw"));
   }
   MergeFindings findings;
-  findings.persons = {added, matched};
+  findings.persons = {added, matched, person("Bos, Gijs", MatchKind::exact, "@I2@")};
 
-  const std::vector<std::string> lines = difference_lines(findings);
-  ASSERT_EQ(lines.size(), words.size());
-  for (std::size_t i = 0; i < words.size(); ++i)
-    EXPECT_EQ(lines[i], fmt::format("Visser, Truus — Veld [{}]: oud -> nieuw", words[i].second));
+  std::string expected = "Visser, Truus";
+  for (const auto& [kind, word] : words) expected += fmt::format("\n  Veld [{}]: oud -> nieuw", word);
+  EXPECT_EQ(difference_lines(findings), std::vector<std::string>{expected});
 }
 
 // A tree that was never saved has no folder of its own: the report goes to

@@ -142,6 +142,11 @@ TEST_F(ExportPackageTranscripts, RefusalsComeBeforeAnythingIsWritten) {
   const Case before_open[] = {
       {R"({"scope":"all","ged551":true,"target":"zip","out_path":"$DIR/p.zip"})", R"({"err":"geen bestand geopend"})"},
       {R"({"ged551":true})", R"({"err":"<any>"})"},
+      // A mistyped destination is refused as the options are read, before
+      // the tree is looked at, not taken for a folder.
+      {R"({"scope":"all","ged551":true,"target":"ZIP","out_path":"$DIR/p.zip"})",
+       R"({"err":"invalid args `options` for command `export_package`: unknown value for `target` )"
+       R"((possible: \"zip\", \"folder\", \"file\"): \"ZIP\""})"},
   };
   for (const Case& c : before_open) {
     SCOPED_TRACE(c.options);
@@ -164,6 +169,9 @@ TEST_F(ExportPackageTranscripts, RefusalsComeBeforeAnythingIsWritten) {
       // A ZIP aimed at a folder fails at the rename: the folder and what it
       // holds stay, and no temporary file is left.
       {R"({"scope":"all","ged551":true,"target":"zip","out_path":"$DIR/bezet"})", R"({"err":"<any>"})"},
+      {R"({"scope":"all","ged551":true,"target":"Zip","out_path":"$DIR/p.zip"})",
+       R"({"err":"invalid args `options` for command `export_package`: unknown value for `target` )"
+       R"((possible: \"zip\", \"folder\", \"file\"): \"Zip\""})"},
   };
   dir.write("bezet/binnen.txt", "blijft");
   for (const Case& c : cases) {

@@ -46,11 +46,18 @@ constexpr std::string_view kTree =
     "0 @O1@ OBJE\n1 FILE images/jan.jpg\n"
     "0 TRLR\n";
 
-PackageOptions options_for(std::string scope, std::string xref, std::string living = "show", bool notes = true) {
+// The choice a text names, read as the options read it.
+template <class Choice>
+Choice choice(std::string_view text) {
+  return app::read_choice<Choice>(app::json(text), "test").value();
+}
+
+PackageOptions options_for(std::string_view scope, std::string xref, std::string_view living = "show",
+                           bool notes = true) {
   PackageOptions options;
-  options.scope = std::move(scope);
+  options.scope = choice<PackageScope>(scope);
   options.xref = std::move(xref);
-  options.living = std::move(living);
+  options.living = choice<LivingChoice>(living);
   options.notes = notes;
   return options;
 }

@@ -43,10 +43,10 @@ PlannedPackage plan_with_media(const fs::path& media) {
 // GEDCOM 5.5.1 of the whole tree, as "Familie", into the ZIP `out`.
 PackageOptions family_zip(const fs::path& out) {
   PackageOptions options;
-  options.scope = "all";
+  options.scope = PackageScope::All;
   options.ged551 = true;
   options.base_name = "Familie";
-  options.target = "zip";
+  options.target = TargetKind::Zip;
   options.out_path = out.string();
   return options;
 }
@@ -73,7 +73,7 @@ TEST(PackageWriter, AMediaFileThatCannotBeReadLeavesTheOlderZipWhole) {
 
   // The same failure in a folder package takes back what it wrote so far and
   // the folders it made, up to the one it was given ("uit/in" was not there).
-  options.target = "folder";
+  options.target = TargetKind::Folder;
   options.out_path = (dir / "uit/in").string();
   fs::create_directory(dir / "uit");
   written = write_package(plan_with_media(dir / "foto.jpg"), options, std::nullopt);
@@ -88,14 +88,14 @@ TEST(PackageWriter, AFullDiskLeavesNothingOfThePackage) {
   const fs::path photo = dir.write("foto.jpg", std::string(8000, 'f'));
   dir.write("doel/pakket.zip", "ouder pakket");
   PackageOptions options;
-  options.scope = "all";
+  options.scope = PackageScope::All;
   options.ged551 = true;
   options.ged7 = true;
   options.base_name = "Familie";
-  for (const char* target : {"folder", "zip"}) {
-    SCOPED_TRACE(target);
+  for (const TargetKind target : {TargetKind::Folder, TargetKind::Zip}) {
+    SCOPED_TRACE(app::choice_text(target));
     options.target = target;
-    options.out_path = (dir / (options.target == "zip" ? "doel/pakket.zip" : "doel")).string();
+    options.out_path = (dir / (target == TargetKind::Zip ? "doel/pakket.zip" : "doel")).string();
     {
       const testing::FileSizeLimit full_disk(4000);
       const auto written = write_package(plan_with_media(photo), options, std::nullopt);
@@ -114,13 +114,13 @@ TEST(PackageWriter, ALinkPutInThePlaceOfAPlannedFileIsRefused) {
   dir.write("geheim.jpg", "sleutel");
   fs::create_symlink(dir / "geheim.jpg", dir / "foto.jpg");
   PackageOptions options;
-  options.scope = "all";
+  options.scope = PackageScope::All;
   options.ged551 = true;
   options.base_name = "Familie";
-  for (const char* target : {"zip", "folder"}) {
-    SCOPED_TRACE(target);
+  for (const TargetKind target : {TargetKind::Zip, TargetKind::Folder}) {
+    SCOPED_TRACE(app::choice_text(target));
     options.target = target;
-    options.out_path = (dir / (std::string("uit.") + target)).string();
+    options.out_path = (dir / ("uit." + std::string(app::choice_text(target)))).string();
     auto written = write_package(plan_with_media(dir / "foto.jpg"), options, std::nullopt);
     ASSERT_FALSE(written.has_value());
     EXPECT_TRUE(written.error().starts_with((dir / "foto.jpg").string() + ": ")) << written.error();
@@ -157,12 +157,12 @@ TEST(PackageWriter, ThePdfDocumentsComeFirstUnderTheirListedNames) {
   auto tree = store::project_from_bytes(kTree);
   ASSERT_TRUE(tree.has_value());
   PackageOptions options;
-  options.scope = "both";
+  options.scope = PackageScope::Both;
   options.xref = "@I1@";
   options.pdf = true;
   options.ged551 = true;
   options.pdf_opts.text = true;
-  options.target = "folder";
+  options.target = TargetKind::Folder;
   options.out_path = (dir / "uit").string();
   auto plan = plan_package(*tree, options);
   ASSERT_TRUE(plan.has_value()) << plan.error();
@@ -185,9 +185,9 @@ TEST(PackageWriter, ThePdfDocumentsComeFirstUnderTheirListedNames) {
   EXPECT_NE(descendants.find("Jan"), std::string::npos) << descendants;
 
   // One file holds the one PDF of a person.
-  options.scope = "person";
+  options.scope = PackageScope::Person;
   options.ged551 = false;
-  options.target = "file";
+  options.target = TargetKind::File;
   options.out_path = (dir / "jan.pdf").string();
   plan = plan_package(*tree, options);
   ASSERT_TRUE(plan.has_value()) << plan.error();
@@ -205,11 +205,11 @@ TEST(PackageWriter, AVeryLongNameIsCutToFitTheFolderAndItsFiles) {
   auto tree = store::project_from_bytes("0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Jan /" + surname + "/\n0 TRLR\n");
   ASSERT_TRUE(tree.has_value());
   PackageOptions options;
-  options.scope = "ancestors";
+  options.scope = PackageScope::Ancestors;
   options.xref = "@I1@";
   options.ged551 = true;
   options.ged7 = true;
-  options.target = "folder";
+  options.target = TargetKind::Folder;
   options.out_path = (dir / "uit").string();
   auto plan = plan_package(*tree, options);
   ASSERT_TRUE(plan.has_value()) << plan.error();
@@ -242,12 +242,12 @@ TEST(PackageWriter, AFailingPdfWaitsForTheGedcomThreadBeforeItReturns) {
   plan.doc = *gedcom::parse_gedcom(text);
   plan.project.doc = plan.doc;
   PackageOptions options;
-  options.scope = "ancestors";
+  options.scope = PackageScope::Ancestors;
   options.xref = "@NIEMAND@";  // no person of the package: the report fails before typesetting
   options.pdf = true;
   options.ged551 = true;
   options.base_name = "Een naam te lang voor de korte-tekstbuffer";
-  options.target = "folder";
+  options.target = TargetKind::Folder;
   options.out_path = (dir / "uit").string();
   const auto written = write_package(plan, options, std::nullopt);
   ASSERT_FALSE(written.has_value());

@@ -29,10 +29,10 @@ using virelda::testing::TempDir;
 constexpr std::string_view kEdwardIII = "@I1229@";
 constexpr std::string_view kPrinceCharles = "@I58@";
 
-PackageOptions printed(std::string scope, std::string_view xref, std::uint64_t generations, std::string page_mode,
+PackageOptions printed(PackageScope scope, std::string_view xref, std::uint64_t generations, pdf::PageMode page_mode,
                        bool fan) {
   PackageOptions options;
-  options.scope = std::move(scope);
+  options.scope = scope;
   options.xref = std::string(xref);
   options.generations = generations;
   options.pdf = true;
@@ -41,7 +41,7 @@ PackageOptions printed(std::string scope, std::string_view xref, std::uint64_t g
                       .photos = true,
                       .radial = fan,
                       .map = false,
-                      .page_mode = std::move(page_mode),
+                      .page_mode = page_mode,
                       .family_photos = {}};
   return options;
 }
@@ -92,20 +92,20 @@ store::Project* PrintedDocuments::royal = nullptr;
 // Ten generations of Edward III's descendants: numbers up to twelve levels
 // deep beside the names, a box chart too wide for one page, a fan of ten rings.
 TEST_F(PrintedDocuments, ATenGenerationParenteel) {
-  expect_clean(printed("descendants", kEdwardIII, 10, "fit", false), 1);
-  expect_clean(printed("descendants", kEdwardIII, 10, "fit", true), 1);
+  expect_clean(printed(PackageScope::Descendants, kEdwardIII, 10, pdf::PageMode::Fit, false), 1);
+  expect_clean(printed(PackageScope::Descendants, kEdwardIII, 10, pdf::PageMode::Fit, true), 1);
 }
 
 // Eight generations of Prince Charles's ancestors, the box chart fitted to a
 // page and in tiles.
 TEST_F(PrintedDocuments, AnEightGenerationKwartierstaatFittedAndTiled) {
-  expect_clean(printed("ancestors", kPrinceCharles, 8, "fit", false), 1);
-  expect_clean(printed("ancestors", kPrinceCharles, 8, "tile", false), 1);
-  expect_clean(printed("ancestors", kPrinceCharles, 8, "fit", true), 1);
+  expect_clean(printed(PackageScope::Ancestors, kPrinceCharles, 8, pdf::PageMode::Fit, false), 1);
+  expect_clean(printed(PackageScope::Ancestors, kPrinceCharles, 8, pdf::PageMode::Tile, false), 1);
+  expect_clean(printed(PackageScope::Ancestors, kPrinceCharles, 8, pdf::PageMode::Fit, true), 1);
 }
 
 // Every one of the tree's three thousand persons, alphabetically.
-TEST_F(PrintedDocuments, TheRegister) { expect_clean(printed("all", "", 0, "fit", false), 1); }
+TEST_F(PrintedDocuments, TheRegister) { expect_clean(printed(PackageScope::All, "", 0, pdf::PageMode::Fit, false), 1); }
 
 }  // namespace
 }  // namespace virelda::package

@@ -65,7 +65,7 @@ ChartNode tree_of(const store::Project& tree, std::string_view xref, std::uint32
 }
 
 std::vector<SvgElement> parsed(const ChartDrawing& drawing) {
-  const auto pages = split_chart_pages(drawing, "fit");
+  const auto pages = split_chart_pages(drawing, PageMode::Fit);
   EXPECT_TRUE(pages.has_value());
   const auto elements = svg_elements(pages ? pages->front() : "");
   EXPECT_TRUE(elements.has_value()) << drawing.svg;
@@ -342,8 +342,8 @@ ChartPerson someone(std::string given) {
 TEST(BoxChart, ALargeAncestorChartIsCutAlongItsLines) {
   AncestorTable table;
   for (std::uint32_t n = 1; n < 256; ++n) table.emplace(n, someone("P" + std::to_string(n)));
-  for (const char* mode : {"fit", "tile"}) {
-    SCOPED_TRACE(mode);
+  for (const PageMode mode : {PageMode::Fit, PageMode::Tile}) {
+    SCOPED_TRACE(app::choice_text(mode));
     const auto pages = ancestor_chart_pages(table, 8, false, mode);
     ASSERT_TRUE(pages.has_value()) << pages.error();
     EXPECT_LT(pages->size(), 20U);
@@ -385,7 +385,7 @@ TEST(BoxChart, AWideDescendantChartIsCutIntoPiecesSetSeveralToAPage) {
     family.children.push_back(std::move(child));
   }
   root.families.push_back(std::move(family));
-  const auto pages = descendant_chart_pages(root, false, "fit");
+  const auto pages = descendant_chart_pages(root, false, PageMode::Fit);
   ASSERT_TRUE(pages.has_value()) << pages.error();
   std::size_t shown = 0;
   std::size_t pieces = 0;

@@ -23,13 +23,13 @@ using virelda::testing::svg_elements;
 
 constexpr std::string_view kBody = R"(<rect x="1" y="2" width="3" height="4"/>)";
 
-std::vector<std::string> pages_of(const ChartDrawing& drawing, std::string_view mode) {
+std::vector<std::string> pages_of(const ChartDrawing& drawing, PageMode mode) {
   const auto pages = split_chart_pages(drawing, mode);
   EXPECT_TRUE(pages.has_value()) << (pages ? "" : pages.error());
   return pages ? *pages : std::vector<std::string>{};
 }
 
-std::vector<std::string> pages_of(float width, float height, std::string_view mode) {
+std::vector<std::string> pages_of(float width, float height, PageMode mode) {
   return pages_of({.svg = std::string(kBody), .boxes = 0, .width = width, .height = height, .items = {}}, mode);
 }
 
@@ -67,18 +67,19 @@ TEST(ChartPages, OnePageWhileTheDrawingStaysReadable) {
   struct Case {
     float width;
     float height;
-    std::string_view mode;
+    PageMode mode;
     std::string view;
   };
   const Case cases[] = {
-      {102, 102, "fit", "-85.5 -42 273 186"},  // a fan chart of one ring, in the middle
-      {400, 250, "fit", "0 -11.263733 400 272.52747"},
-      {273, 186, "tile", "0 0 273 186"},
-      {52, 186, "fit", "-110.5 0 273 186"},
-      {313.94998F, 213.9F, "tile", "0 0 313.94998 213.9"},  // 15 % larger still fits one page
+      {102, 102, PageMode::Fit, "-85.5 -42 273 186"},  // a fan chart of one ring, in the middle
+      {400, 250, PageMode::Fit, "0 -11.263733 400 272.52747"},
+      {273, 186, PageMode::Tile, "0 0 273 186"},
+      {52, 186, PageMode::Fit, "-110.5 0 273 186"},
+      {313.94998F, 213.9F, PageMode::Tile, "0 0 313.94998 213.9"},  // 15 % larger still fits one page
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " " + std::string(c.mode));
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " " +
+                 std::string(app::choice_text(c.mode)));
     const std::vector<std::string> pages = pages_of(c.width, c.height, c.mode);
     ASSERT_EQ(pages.size(), 1U);
     const auto elements = svg_elements(pages.front());
@@ -107,8 +108,8 @@ TEST(ChartPages, APageTooSmallToReadBecomesTilesCutBetweenTheBoxes) {
     }
   }
   const ChartDrawing drawing = boxes_at(grid, 1900, 186);
-  for (const std::string_view mode : {"fit", "tile", "Tile"}) {
-    SCOPED_TRACE(mode);
+  for (const PageMode mode : {PageMode::Fit, PageMode::Tile}) {
+    SCOPED_TRACE(app::choice_text(mode));
     const std::vector<std::string> pages = pages_of(drawing, mode);
     ASSERT_GT(pages.size(), 1U);
     ASSERT_LT(pages.size(), 10U);
@@ -135,7 +136,7 @@ TEST(ChartPages, APageTooSmallToReadBecomesTilesCutBetweenTheBoxes) {
 // show nothing of their own and are left out.
 TEST(ChartPages, TilesWithoutABoxOfTheirOwnAreLeftOut) {
   const ChartDrawing drawing = boxes_at({{2, 2}, {2000, 1500}, {2050, 1500}}, 2100, 1520);
-  const std::vector<std::string> pages = pages_of(drawing, "tile");
+  const std::vector<std::string> pages = pages_of(drawing, PageMode::Tile);
   ASSERT_EQ(pages.size(), 2U);
   EXPECT_TRUE(shows(pages[0], 0));
   EXPECT_TRUE(shows(pages[1], 1));
@@ -151,7 +152,7 @@ TEST(ChartPages, AWideShallowChartIsPrintedAsStripsSeveralToAPage) {
     rows.push_back({2.0F + static_cast<float>(i) * 50, 32});
   }
   const ChartDrawing drawing = boxes_at(rows, 4000, 186);
-  const std::vector<std::string> pages = pages_of(drawing, "fit");
+  const std::vector<std::string> pages = pages_of(drawing, PageMode::Fit);
   ASSERT_FALSE(pages.empty());
   std::size_t strips = 0;
   for (const std::string& page : pages) {
@@ -171,7 +172,7 @@ TEST(ChartPages, AWideShallowChartIsPrintedAsStripsSeveralToAPage) {
 
 // The frame follows the chart, inside the same document, along the tile's view.
 TEST(ChartPages, EachTileEndsWithItsDashedFrame) {
-  const auto pages = pages_of(600, 186, "tile");
+  const auto pages = pages_of(600, 186, PageMode::Tile);
   ASSERT_GE(pages.size(), 2U);
   for (const std::string& page : pages) {
     const auto elements = svg_elements(page);
@@ -193,13 +194,13 @@ TEST(ChartPages, EachTileEndsWithItsDashedFrame) {
 TEST(ChartPages, TooManyTilesAreRefused) {
   for (const float width : {20000.0F, 1.0e30F, std::numeric_limits<float>::infinity()}) {
     const ChartDrawing drawing{.svg = "", .boxes = 0, .width = width, .height = 178 * 10 + 8, .items = {}};
-    const auto pages = split_chart_pages(drawing, "tile");
+    const auto pages = split_chart_pages(drawing, PageMode::Tile);
     ASSERT_FALSE(pages.has_value()) << width;
     EXPECT_EQ(
         pages.error(),
         base::tr_args("De grafiek zou in tegels meer dan {max} pagina's beslaan. Kies minder generaties of één pagina.",
                       {{"max", "200"}}));
-    EXPECT_EQ(pages_of(drawing, "fit").size(), 1U);
+    EXPECT_EQ(pages_of(drawing, PageMode::Fit).size(), 1U);
   }
 }
 

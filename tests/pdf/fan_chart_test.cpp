@@ -196,7 +196,7 @@ TEST(FanChart, ARootWithoutChildrenIsTheDiscAlone) {
   const ChartDrawing drawing = draw_descendant_fan(node("Root"));
   EXPECT_EQ(drawing.width, 102.0F);
   EXPECT_EQ(drawing.height, 102.0F);
-  const auto pages = split_chart_pages(drawing, "tile");
+  const auto pages = split_chart_pages(drawing, PageMode::Tile);
   ASSERT_TRUE(pages.has_value());
   const auto elements = svg_elements(pages->front());
   ASSERT_TRUE(elements.has_value());
@@ -215,7 +215,7 @@ TEST(FanChart, SectorsAreFilledWhenRendered) {
     if (root == &only) {  // the whole ring, its text at the bottom and upright
       EXPECT_THAT(drawing.svg, ::testing::HasSubstr(R"x(<g transform="translate(51 87) rotate(0)")x"));
     }
-    const auto pages = split_chart_pages(drawing, "fit");
+    const auto pages = split_chart_pages(drawing, PageMode::Fit);
     ASSERT_TRUE(pages.has_value());
     const std::vector<VirtualFile> files = {{"fan.svg", pages->front()}};
     const auto document = typeset_document(testing::engine(),

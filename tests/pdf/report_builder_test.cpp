@@ -26,15 +26,15 @@ store::Project project_of(std::string_view gedcom) {
   return project ? std::move(*project) : store::new_project();
 }
 
-ExportOptions options(std::string xref, std::string direction, std::uint32_t generations) {
+ExportOptions options(std::string xref, ReportDirection direction, std::uint32_t generations) {
   return {.xref = std::move(xref),
-          .direction = std::move(direction),
+          .direction = direction,
           .generations = generations,
           .text = true,
           .chart = false,
           .photos = false,
           .notes = true,
-          .page_mode = "fit",
+          .page_mode = PageMode::Fit,
           .radial = false,
           .map = false,
           .family_photos = {},
@@ -65,7 +65,7 @@ using ReportContentTest = Language;
 TEST_F(ReportContentTest, AKwartierstaatNumbersTheAncestorsAndPutsEachMarriageWithTheHusband) {
   const store::Project tree = project_of(testing::kReportFamily);
   base::DUTCH = true;
-  auto dutch = report_content(tree, options("@I1@", "up", 10));
+  auto dutch = report_content(tree, options("@I1@", ReportDirection::Up, 10));
   ASSERT_TRUE(dutch.has_value()) << dutch.error();
   EXPECT_EQ(dutch->title, "Kwartierstaat van Lotte Verbeek");
   EXPECT_EQ(dutch->root, "Lotte Verbeek");
@@ -80,7 +80,7 @@ TEST_F(ReportContentTest, AKwartierstaatNumbersTheAncestorsAndPutsEachMarriageWi
             R"("notes":["Timmerman in Utrecht"],"marriage":"1980, Leiden"})");
 
   base::DUTCH = false;
-  auto english = report_content(tree, options("@I1@", "up", 2));
+  auto english = report_content(tree, options("@I1@", ReportDirection::Up, 2));
   ASSERT_TRUE(english.has_value()) << english.error();
   EXPECT_EQ(english->title, "Ancestors of Lotte Verbeek");
   EXPECT_THAT(sections(*english), ElementsAre("Generation 0 — Subject: 1 Lotte",
@@ -90,7 +90,7 @@ TEST_F(ReportContentTest, AKwartierstaatNumbersTheAncestorsAndPutsEachMarriageWi
 TEST_F(ReportContentTest, AParenteelNumbersTheChildrenAcrossTheFamilies) {
   const store::Project tree = project_of(testing::kReportFamily);
   base::DUTCH = true;
-  auto content = report_content(tree, options("@I2@", "down", 3));
+  auto content = report_content(tree, options("@I2@", ReportDirection::Down, 3));
   ASSERT_TRUE(content.has_value()) << content.error();
   EXPECT_EQ(content->title, "Parenteel van Hendrik Verbeek");
   EXPECT_FALSE(content->up);
@@ -103,7 +103,7 @@ TEST_F(ReportContentTest, AParenteelNumbersTheChildrenAcrossTheFamilies) {
               ElementsAre("Generatie 0: 1 Hendrik [DE WIT Johanna — 1980, Leiden\n(onbekende partner)]",
                           "Generatie 1: 1.1 Lotte 1.2 Sanne"));
   base::DUTCH = false;
-  auto english = report_content(tree, options("@I2@", "UP", 0));
+  auto english = report_content(tree, options("@I2@", ReportDirection::Down, 0));
   ASSERT_TRUE(english.has_value());
   EXPECT_EQ(english->title, "Descendants of Hendrik Verbeek");
   EXPECT_THAT(sections(*english), ElementsAre("Generation 0: 1 Hendrik"));
@@ -121,7 +121,7 @@ TEST(ReportContent, NamesKeepTheirSuffixAndLoseTheBlanksOfEmptyParts) {
       "0 @I5@ INDI\n1 NAME Emma of_Normandy\n1 FAMS @F2@\n"
       "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I4@\n1 MARR\n2 DATE 1914\n2 PLAC Boston,,MA\n1 CHIL @I2@\n1 CHIL @I3@\n"
       "0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I5@\n0 TRLR\n");
-  auto content = report_content(tree, options("@I1@", "down", 2));
+  auto content = report_content(tree, options("@I1@", ReportDirection::Down, 2));
   ASSERT_TRUE(content.has_value()) << content.error();
   const json& father = content->generations[0]["persons"][0];
   EXPECT_FALSE(father.contains("suffix"));
@@ -139,7 +139,7 @@ TEST(ReportContent, TheLabelsOfDeepGenerationsAndAFatherWhoIsHisOwnFather) {
   const store::Project tree = project_of(
       "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n0 @I1@ INDI\n1 NAME Ad /Lus/\n1 FAMC @F1@\n1 FAMS @F1@\n"
       "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I1@\n0 TRLR\n");
-  auto content = report_content(tree, options("@I1@", "up", 31));
+  auto content = report_content(tree, options("@I1@", ReportDirection::Up, 31));
   ASSERT_TRUE(content.has_value()) << content.error();
   ASSERT_EQ(content->generations.size(), 31U);
   EXPECT_EQ(content->generations[7]["label"], "Generation 7 — 5× great-grandparents");
@@ -153,28 +153,28 @@ TEST(ReportContent, ReportsBeyondTheirLimitsAreRefused) {
       "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n0 @I1@ INDI\n1 NAME Ad /Lus/\n1 FAMC @F1@\n1 FAMS @F1@\n"
       "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I1@\n1 CHIL @I1@\n0 TRLR\n");
   struct Case {
-    std::string direction;
+    ReportDirection direction;
     std::uint32_t generations;
     std::string expected;  // the refusal, or the number of sections
   };
   const Case cases[] = {
-      {"up", 32, std::string(kTooManyAncestorGenerations)},
-      {"up", 4'000'000'000, std::string(kTooManyAncestorGenerations)},
-      {"up", 12, "12"},  // 4095 persons
-      {"up", 13, std::string(kTooManyReportEntries)},
-      {"up", 31, std::string(kTooManyReportEntries)},
+      {ReportDirection::Up, 32, std::string(kTooManyAncestorGenerations)},
+      {ReportDirection::Up, 4'000'000'000, std::string(kTooManyAncestorGenerations)},
+      {ReportDirection::Up, 12, "12"},  // 4095 persons
+      {ReportDirection::Up, 13, std::string(kTooManyReportEntries)},
+      {ReportDirection::Up, 31, std::string(kTooManyReportEntries)},
       // Descendants: Ad is his own child, so the line never ends by itself.
-      {"down", 100, "101"},
-      {"down", 4'000'000'000, std::string(kTooManyReportEntries)},
-      {"down", kMaxChartDepth, std::to_string(kMaxChartDepth + 1)},
-      {"down", kMaxChartDepth + 1, std::string(kTooManyReportEntries)},
+      {ReportDirection::Down, 100, "101"},
+      {ReportDirection::Down, 4'000'000'000, std::string(kTooManyReportEntries)},
+      {ReportDirection::Down, kMaxChartDepth, std::to_string(kMaxChartDepth + 1)},
+      {ReportDirection::Down, kMaxChartDepth + 1, std::string(kTooManyReportEntries)},
       // A parenteel counts generations below the root, so 32 is no problem.
-      {"down", 32, "33"},
+      {ReportDirection::Down, 32, "33"},
   };
   for (const Case& c : cases) {
     auto content = report_content(doubling, options("@I1@", c.direction, c.generations));
     EXPECT_EQ(content ? std::to_string(content->generations.size()) : content.error(), c.expected)
-        << c.direction << " " << c.generations;
+        << app::choice_text(c.direction) << " " << c.generations;
   }
 }
 
@@ -183,7 +183,7 @@ TEST(ReportContent, ARootThatIsNoPersonIsNotFoundInOneClosedProgressJob) {
   auto& recorder = virelda::testing::progress_recorder();
   recorder.take();
   for (const char* xref : {"@F1@", "@X9@", ""}) {
-    for (const char* direction : {"up", "down"}) {
+    for (const ReportDirection direction : {ReportDirection::Up, ReportDirection::Down}) {
       auto report = build_report(tree, options(xref, direction, 3), std::nullopt);
       ASSERT_FALSE(report.has_value());
       EXPECT_EQ(report.error(), "persoon niet gevonden");
@@ -197,7 +197,7 @@ TEST(ReportContent, ARootThatIsNoPersonIsNotFoundInOneClosedProgressJob) {
 
 TEST(ReportContent, ChartsFollowTheGenerationsAskedForAndComeBoxesFirst) {
   const store::Project tree = project_of(testing::kReportFamily);
-  ExportOptions both = options("@I1@", "up", 3);
+  ExportOptions both = options("@I1@", ReportDirection::Up, 3);
   both.chart = true;
   both.radial = true;
   auto content = report_content(tree, both);
@@ -209,13 +209,13 @@ TEST(ReportContent, ChartsFollowTheGenerationsAskedForAndComeBoxesFirst) {
 
   // A box chart of 13 generations of which four are known is cut along the
   // lines that go on: a few pages, not the tiles of the whole drawing.
-  for (const char* mode : {"tile", "fit"}) {
-    ExportOptions deep = options("@I1@", "up", 13);
+  for (const PageMode mode : {PageMode::Tile, PageMode::Fit}) {
+    ExportOptions deep = options("@I1@", ReportDirection::Up, 13);
     deep.chart = true;
     deep.page_mode = mode;
     auto pages = report_content(tree, deep);
     ASSERT_TRUE(pages.has_value()) << pages.error();
-    EXPECT_LE(pages->chart_pages.size(), 2U) << mode;
+    EXPECT_LE(pages->chart_pages.size(), 2U) << app::choice_text(mode);
   }
 }
 
@@ -231,7 +231,7 @@ TEST(ReportContent, APreviewTypesetsOnlyWhatItsPagesHold) {
             "2 PLAC Delft\n1 DEAT\n2 DATE 1980\n1 FAMC @F1@\n";
   }
   const store::Project tree = project_of(text + "0 TRLR\n");
-  ExportOptions down = options("@I0@", "down", 1);
+  ExportOptions down = options("@I0@", ReportDirection::Down, 1);
   down.chart = true;
   auto whole = build_report(tree, down, std::nullopt);
   ASSERT_TRUE(whole.has_value()) << whole.error();
@@ -243,12 +243,12 @@ TEST(ReportContent, APreviewTypesetsOnlyWhatItsPagesHold) {
 
 TEST(ReportContent, TheMapTakesTheScopeOneGenerationShortOfTheReport) {
   const store::Project tree = project_of(testing::kReportFamily);
-  ExportOptions up = options("@I1@", "up", 2);
+  ExportOptions up = options("@I1@", ReportDirection::Up, 2);
   up.map = true;
   auto content = report_content(tree, up);
   ASSERT_TRUE(content.has_value() && content->map_persons.has_value());
   EXPECT_THAT(*content->map_persons, ElementsAre("@I1@", "@I2@", "@I3@"));
-  ExportOptions down = options("@I2@", "down", 1);
+  ExportOptions down = options("@I2@", ReportDirection::Down, 1);
   down.map = true;
   content = report_content(tree, down);
   ASSERT_TRUE(content.has_value() && content->map_persons.has_value());
@@ -298,10 +298,23 @@ TEST(AncestorCharts, FanSectorsTakeTheirShareAndTheHueOfTheirBranch) {
 }
 
 TEST(ReportEntries, PersonDictKeepsItsKeysInOrder) {
-  EXPECT_EQ(person_dict("Jan", "Smit", "1900", "", {"n1"}, "4", {}).dump(),
+  ChartPerson jan{.given = "Jan",
+                  .surname = "Smit",
+                  .suffix = "",
+                  .birth = "1900",
+                  .death = "",
+                  .notes = {"n1"},
+                  .photo = "data:image/jpeg;base64,AA=="};
+  EXPECT_EQ(person_dict(jan, "4", {}).dump(),
             R"({"number":"4","given":"Jan","surname":"Smit","birth":"1900","death":"","notes":["n1"]})");
-  EXPECT_EQ(person_dict("Jan", "Smit", "", "", {}, "1", {{"parents", "P"}, {"given", "Johannes"}}).dump(),
+  jan.birth.clear();
+  jan.notes.clear();
+  EXPECT_EQ(person_dict(jan, "1", {{"parents", "P"}, {"given", "Johannes"}}).dump(),
             R"({"number":"1","given":"Johannes","surname":"Smit","birth":"","death":"","notes":[],"parents":"P"})");
+  jan.suffix = "Jr.";
+  EXPECT_EQ(person_dict(jan, "2", {{"parents", "P"}}).dump(),
+            R"({"number":"2","given":"Jan","surname":"Smit","birth":"","death":"","notes":[],"parents":"P",)"
+            R"("suffix":"Jr."})");
 }
 
 TEST(ReportEntries, MarriageEntriesOfARange) {

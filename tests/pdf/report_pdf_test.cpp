@@ -34,13 +34,13 @@ using virelda::testing::TempDir;
 
 ExportOptions everything(std::string out_path) {
   return {.xref = "@I1@",
-          .direction = "up",
+          .direction = ReportDirection::Up,
           .generations = 4,
           .text = true,
           .chart = true,
           .photos = false,
           .notes = true,
-          .page_mode = "fit",
+          .page_mode = PageMode::Fit,
           .radial = true,
           .map = true,
           .family_photos = {},
@@ -137,7 +137,7 @@ TEST_F(ReportPdf, AParenteelShowsChildrenAndOnlyTheBuiltInFonts) {
   const std::string path = (dir / "parenteel.pdf").string();
   ExportOptions down = everything(path);
   down.xref = "@I2@";
-  down.direction = "down";
+  down.direction = ReportDirection::Down;
   down.map = false;
   ASSERT_TRUE(write_report_pdf(tree, down, std::nullopt).has_value());
   const std::string text = testing::run_tool({"pdftotext", "-layout", path, "-"});
@@ -258,7 +258,9 @@ TEST_F(ReportPdf, FailuresWriteNothing) {
   ReportContent content;
   content.title = "T";
   content.text = true;
-  content.generations.push_back({{"label", "L"}, {"persons", {person_dict("A", "B", "", "", {}, "1", {})}}});
+  const ChartPerson person{
+      .given = "A", .surname = "B", .suffix = "", .birth = "", .death = "", .notes = {}, .photo = {}};
+  content.generations.push_back({{"label", "L"}, {"persons", {person_dict(person, "1", {})}}});
   auto typeset = compile_report(tree, content, std::nullopt);
   ASSERT_FALSE(typeset.has_value());
   EXPECT_THAT(typeset.error(), StartsWith("typst: "));

@@ -53,11 +53,9 @@ TEST_P(WindowSmoke, OpensAsksForStatusAndCloses) {
   virelda::hosts::testing::EnvChanges env{{"WERVLAAN_OPEN", (fs::path(VIRELDA_FIXTURES) / "shell/small.ged").string()},
                                           {"XDG_DATA_HOME", (home / "data").string()},
                                           {"XDG_CACHE_HOME", (home / "cache").string()}};
-#if defined(__SANITIZE_ADDRESS__)
   // GTK and WebKit keep memory until the process ends, which the leak checker
   // would report; the window keeps every other check of the sanitizers.
   env["ASAN_OPTIONS"] = "detect_leaks=0";
-#endif
   ChildProcess window(args, env);
   std::string out, err;
   window.read_to_end(out, err, std::chrono::seconds(120));

@@ -26,16 +26,16 @@ export interface SaveResult {
   converted: string | null;
 }
 
-/** The choices of a report: "up" makes a kwartierstaat, any other direction a parenteel. */
+/** The choices of a report: "up" makes a kwartierstaat, "down" a parenteel; the core refuses any other text. */
 export interface ExportOptions {
   xref: Xref;
-  direction: string;
+  direction: 'up' | 'down';
   generations: number;
   text: boolean;
   chart: boolean;
   photos: boolean;
   notes: boolean;
-  page_mode: string;
+  page_mode: 'fit' | 'tile';
   radial?: boolean;
   map?: boolean;
   family_photos?: Xref[];
@@ -107,6 +107,8 @@ export interface ParentFamily {
   father: PersonRow | null;
   mother: PersonRow | null;
   siblings: PersonRow[];
+  /** The family a single line of parents shows (the birth family), as in the tree and the kwartierstaat. */
+  birth: boolean;
 }
 
 export interface SpouseFamily {

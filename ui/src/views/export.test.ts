@@ -82,6 +82,16 @@ describe('stored choices', () => {
     expect(loadChoices(memory(JSON.stringify({ target: 'folder' }))).target).toBe('folder');
   });
 
+  it('takes the default for a stored choice the view does not offer', () => {
+    const stored = JSON.stringify({ scope: 'ANCESTORS', living: '', pdf_opts: { page_mode: 'Tile', map: false } });
+    const loaded = loadChoices(memory(stored));
+    expect([loaded.scope, loaded.living, loaded.pdf_opts.page_mode, loaded.pdf_opts.map]).toEqual([
+      'ancestors', 'show', 'fit', false,
+    ]);
+    const kept = loadChoices(memory(JSON.stringify({ scope: 'both', living: 'omit', pdf_opts: { page_mode: 'tile' } })));
+    expect([kept.scope, kept.living, kept.pdf_opts.page_mode]).toEqual(['both', 'omit', 'tile']);
+  });
+
   it('stores every member in its order and reads back the same set', () => {
     const store = memory();
     const set = choices({ scope: 'both', html: true, target: 'folder', kinds: ['GRAVESTONE'] });

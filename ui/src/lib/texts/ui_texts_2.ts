@@ -237,6 +237,9 @@ export const UI_TEXTS_2: readonly (readonly [string, string])[] = [
   ["geen samenvoeging voorbereid", "no merge prepared"],
   ["onbekende persoon", "unknown person"],
   ["de stamboom is veranderd sinds de samenvoeging werd voorbereid; vergelijk opnieuw", "the tree has changed since the merge was prepared; compare again"],
+  ["De stamboom is veranderd sinds deze vergelijking, bijvoorbeeld door ongedaan maken; wat hieronder staat, klopt niet meer.", "The tree has changed since this comparison, for instance by an undo; what is shown below no longer holds."],
+  ["Opnieuw vergelijken", "Compare again"],
+  ["Verslag geschreven naar {path}", "Report written to {path}"],
   ["Het bestand kondigt een andere codering aan dan het gebruikt; gelezen als UTF-8", "The file announces another encoding than it uses; read as UTF-8"],
   ["Het bestand kondigt een andere codering aan dan het gebruikt; gelezen als Windows-1252", "The file announces another encoding than it uses; read as Windows-1252"],
   // Kinds of records a merge does not take over
@@ -258,6 +261,8 @@ export const UI_TEXTS_2: readonly (readonly [string, string])[] = [
   ["meerdere mogelijkheden", "several possibilities"],
   ["zelfde kenmerk (_UID)", "same identifier (_UID)"],
   ["zelfde naam en geboortedatum", "same name and date of birth"],
+  ["zelfde record als in uw bestand", "the same record as in your file"],
+  ["zelfde naam in dezelfde familie", "same name in the same family"],
   ["zelf gekozen", "chosen yourself"],
   ["zelf gekozen: nieuwe persoon", "chosen yourself: new person"],
   ["ouder komt overeen", "parent matches"],

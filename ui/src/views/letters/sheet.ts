@@ -4,7 +4,7 @@
 import type { PersonDetail } from '../../lib/types';
 import { eventText, todayText } from './dateText';
 import { nameUnit, sharedText } from './letterLanguages';
-import { callName, eventOf, fullName, occupationOf, seemsDeceased, yearSpan } from './personText';
+import { birthFamily, callName, eventOf, fullName, occupationOf, seemsDeceased, yearSpan } from './personText';
 import type { Tone } from './phraseTable';
 
 export interface Fact {
@@ -36,10 +36,10 @@ export function factList(d: PersonDetail, lang: string): Fact[] {
   }
   const occupation = occupationOf(d);
   if (occupation) facts.push({ label: label('occupation'), value: occupation });
-  const first = d.parents[0];
+  const birth = birthFamily(d);
   const parents =
-    first && (first.father || first.mother)
-      ? `${first.father ? fullName(first.father) : '?'} ${sharedText(lang, 'and')} ${first.mother ? fullName(first.mother) : '?'}`
+    birth && (birth.father || birth.mother)
+      ? `${birth.father ? fullName(birth.father) : '?'} ${sharedText(lang, 'and')} ${birth.mother ? fullName(birth.mother) : '?'}`
       : '';
   facts.push({ label: label('parents'), value: parents });
   for (const family of d.families) {
