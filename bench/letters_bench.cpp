@@ -8,20 +8,15 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <system_error>
-#include <utility>
 
+#include "bench_photos.hpp"
 #include "letters/ask_request.hpp"
 #include "letters/letter_document.hpp"
 #include "letters/letter_folder.hpp"
-#include "media/image_encode.hpp"
-#include "media/image_library.hpp"
 #include "pdf/page_previews.hpp"
 #include "pdf/typst_engine.hpp"
-#include "store/atomic_write.hpp"
 #include "store/project.hpp"
 
 namespace {
@@ -37,36 +32,15 @@ pdf::TypstEngine engine() {
 
 // A folder of this run with four camera-sized JPEGs, where the letters
 // folder is made beside the (absent) tree file; removed at the end.
-struct Workspace {
-  explicit Workspace(fs::path made) : folder(std::move(made)) {}
-  fs::path folder;
-  Workspace(const Workspace&) = delete;
-  Workspace& operator=(const Workspace&) = delete;
-  ~Workspace() {
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-  }
-};
-
 const fs::path& workspace() {
-  static const Workspace made_here{[] {
-    const fs::path made = fs::temp_directory_path() / ("virelda-letters-bench-" + std::to_string(::getpid()));
-    fs::create_directories(made);
-    virelda::media::start_image_library();
-    for (int i = 0; i < 4; ++i) {
-      // A 4000 x 3000 picture with detail everywhere, as a phone takes it.
-      const vips::VImage xy = vips::VImage::xyz(4000, 3000);
-      const vips::VImage x = xy[0];
-      const vips::VImage y = xy[1];
-      const vips::VImage picture =
-          ((x * (3 + i)) % 256).bandjoin((y * 5) % 256).bandjoin(((x + y) * 7) % 256).cast(VIPS_FORMAT_UCHAR);
-      auto jpeg = virelda::media::encode_jpeg(
-          picture.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB)), 90);
-      if (!jpeg || !virelda::store::write_file_atomically(made / ("photo" + std::to_string(i) + ".jpg"), *jpeg))
-        std::abort();
-    }
-    return made;
-  }()};
+  static const virelda::bench::RunFolder made_here(fs::temp_directory_path() /
+                                                   ("virelda-letters-bench-" + std::to_string(::getpid())));
+  static const bool photos = [] {
+    for (int i = 0; i < 4; ++i)
+      virelda::bench::write_camera_photo(made_here.folder / ("photo" + std::to_string(i) + ".jpg"), i);
+    return true;
+  }();
+  (void)photos;
   return made_here.folder;
 }
 

@@ -1,6 +1,8 @@
 #include "app/app_state.hpp"
 
 #include "app/read_snapshot.hpp"
+#include "base/texts.hpp"
+#include "store/media_paths.hpp"
 
 namespace virelda::app {
 
@@ -8,6 +10,16 @@ std::expected<ProjectLock, std::string> lock_project(AppState& state) {
   std::unique_lock lock(state.open_project_mutex);
   if (!state.open_project) return std::unexpected(std::string(kNoTreeOpen));
   return ProjectLock(std::move(lock), *state.open_project);
+}
+
+TreeMark tree_mark(const store::Project& project) { return {project.identity, store::media_base_folder(project)}; }
+
+std::expected<ProjectLock, std::string> lock_project_again(AppState& state, const TreeMark& mark) {
+  auto project = lock_project(state);
+  if (!project) return project;
+  if ((*project)->identity != mark.identity || store::media_base_folder(**project) != mark.folder)
+    return std::unexpected(base::tr(kTreeReplaced));
+  return project;
 }
 
 void replace_project(AppState& state, store::Project project) {

@@ -6,6 +6,7 @@
 // it was before the command: there is no poisoned state. Edits go through an
 // EditStep, which puts the tree back unless the edit is committed.
 
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <memory>
@@ -21,6 +22,8 @@ namespace virelda::app {
 
 inline constexpr std::string_view kNoTreeOpen = "geen bestand geopend";
 inline constexpr std::string_view kNoMergePrepared = "geen samenvoeging voorbereid";
+inline constexpr std::string_view kTreeReplaced =
+    "De stamboom is intussen vervangen of in een andere map bewaard; er is niets veranderd.";
 
 struct ReadSnapshot;
 
@@ -60,6 +63,24 @@ class ProjectLock {
 
 // Locks the open tree; "geen bestand geopend" when there is none.
 [[nodiscard]] std::expected<ProjectLock, std::string> lock_project(AppState& state);
+
+// The open tree as a long command found it before it let go of the lock to
+// work on a reading of it: which tree it was (a new one at every open and new)
+// and the folder its files go into (beside its file).
+struct TreeMark {
+  std::uint64_t identity = 0;
+  std::filesystem::path folder;
+};
+
+[[nodiscard]] TreeMark tree_mark(const store::Project& project);
+
+// Locks the open tree again to commit what a long command made from the tree
+// `mark` names. Edits made meanwhile are no reason to refuse: the work adds to
+// the tree as it is now. Another tree opened or made since, or this one saved
+// into another folder, is: what was made belongs to that tree, or into that
+// folder. "geen bestand geopend" when no tree is open, else the text of
+// `kTreeReplaced`.
+[[nodiscard]] std::expected<ProjectLock, std::string> lock_project_again(AppState& state, const TreeMark& mark);
 
 // Puts a finished tree in place of the open one (or of none), dropping the old
 // tree with its history.

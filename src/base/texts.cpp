@@ -185,6 +185,8 @@ constexpr TextPair kRows[] = {
      "{pad} is a photo or document of the open tree; choose another name."},
     {"Een naam kan geen schuine streep (/) bevatten; GEDCOM markeert daarmee de achternaam.",
      "A name cannot contain a slash (/); GEDCOM uses it to mark the surname."},
+    {"De stamboom is intussen vervangen of in een andere map bewaard; er is niets veranderd.",
+     "The family tree was replaced or saved in another folder in the meantime; nothing was changed."},
 };
 
 const std::span<const TextPair> TEXTS = kRows;

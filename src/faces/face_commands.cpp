@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/app_state.hpp"
+#include "app/read_snapshot.hpp"
 #include "faces/face_index_build.hpp"
 #include "faces/face_recognition.hpp"
 #include "media/model_files.hpp"
@@ -41,12 +42,11 @@ Result detect_faces(AppState& state, fs::path path) {
 Result build_face_index(AppState& state) {
   const auto models = models_of(state);
   if (!models) return std::unexpected(models.error());
-  std::pair<fs::path, std::vector<FaceSource>> collected;
-  {
-    auto project = app::lock_project(state);
-    if (!project) return std::unexpected(project.error());
-    collected = collect_face_sources(**project);
-  }
+  // The sources are gathered from a reading of the tree: looking at each
+  // photo file takes a while on a large tree, and needs no lock.
+  auto reading = app::read_snapshot(state);
+  if (!reading) return std::unexpected(std::move(reading.error()));
+  const auto collected = collect_face_sources((*reading)->tree);
   auto counts = update_face_index(collected.first, collected.second, *models);
   if (!counts) return std::unexpected(std::move(counts.error()));
   return app::json(*counts);

@@ -32,12 +32,16 @@ void mark_primary_media(Document& document, std::string_view owner, std::string_
   }
 }
 
-bool assign_media_phase(Document& document, std::string_view obje, std::string_view raw_phase) {
+bool is_media_phase(std::string_view phase) {
   static constexpr std::array<std::string_view, 5> kPhases = {"", "Birth", "Youth", "Adult", "Senior"};
+  return std::ranges::find(kPhases, trim_unicode(phase)) != kPhases.end();
+}
+
+bool assign_media_phase(Document& document, std::string_view obje, std::string_view raw_phase) {
   static constexpr std::array<std::string_view, 7> kOrder = {"FILE",   "FORM",  "TITL", "_KIND",
                                                              "_PHASE", "_ORIG", "_DATE"};
+  if (!is_media_phase(raw_phase)) return false;
   const std::string phase(trim_unicode(raw_phase));
-  if (std::ranges::find(kPhases, phase) == kPhases.end()) return false;
   Record* record = find_record(document.records, obje);
   if (record == nullptr || (*record)->tag != "OBJE") return false;
   Node& media = record->edit();

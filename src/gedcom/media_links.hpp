@@ -16,6 +16,10 @@ void detach_media(Document& document, std::string_view owner, std::string_view o
 // with no link to `obje` the owner is left without a primary medium.
 void mark_primary_media(Document& document, std::string_view owner, std::string_view obje);
 
+// True for a life phase `assign_media_phase` takes: blanks around it
+// ignored, empty, "Birth", "Youth", "Adult" or "Senior".
+[[nodiscard]] bool is_media_phase(std::string_view phase);
+
 // Sets (or with an empty phase removes) the _PHASE of an OBJE record and puts
 // its lines in their usual order. The phase, trimmed, must be empty, "Birth",
 // "Youth", "Adult" or "Senior"; false, with nothing changed, for any other

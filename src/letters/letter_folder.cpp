@@ -86,52 +86,105 @@ bool letter_name_taken(const fs::path& folder, std::string_view stem) {
   return exists_as_anything(folder / (name + ".pdf")) || exists_as_anything(folder / (name + ".eml"));
 }
 
-std::expected<AskResult, std::string> make_letter_folder(const store::Project& project, const pdf::TypstEngine& engine,
-                                                         const AskRequest& request) {
-  if (!project.path) return std::unexpected(base::tr("Sla het bestand eerst op; de brieven komen in een map ernaast."));
+MadeFolder::~MadeFolder() {
+  if (!folder_.empty()) ::rmdir(folder_.c_str());
+}
+
+namespace {
+
+struct PreparedFiles {
+  store::PreparedWrite pdf;
+  std::optional<store::PreparedWrite> eml;
+};
+
+// Both written whole, or neither: a prepared PDF goes again with its
+// temporary file when the ".eml" cannot be written.
+std::expected<PreparedFiles, std::string> prepare_files(const LetterFile& pdf, const std::optional<LetterFile>& eml) {
+  auto pdf_file = store::prepare_write(pdf.path, pdf.bytes);
+  if (!pdf_file) return std::unexpected(store::write_error_text(pdf.path, pdf_file.error()));
+  PreparedFiles files{.pdf = std::move(*pdf_file), .eml = std::nullopt};
+  if (eml) {
+    auto eml_file = store::prepare_write(eml->path, eml->bytes);
+    if (!eml_file) return std::unexpected(store::write_error_text(eml->path, eml_file.error()));
+    files.eml = std::move(*eml_file);
+  }
+  return files;
+}
+
+// Both named, or neither: the letter goes with its e-mail or not at all, as a
+// PDF alone would look like a letter whose e-mail is ready.
+std::expected<void, std::string> place_files(store::PreparedWrite& pdf, std::optional<store::PreparedWrite>& eml,
+                                             const fs::path& pdf_path, const std::optional<fs::path>& eml_path) {
+  if (auto placed = pdf.place_new(); !placed) return std::unexpected(store::write_error_text(pdf_path, placed.error()));
+  if (eml) {
+    if (auto placed = eml->place_new(); !placed) {
+      pdf.withdraw();
+      return std::unexpected(store::write_error_text(*eml_path, placed.error()));
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+std::expected<PreparedLetter, std::string> prepare_letter(const std::optional<fs::path>& tree_path,
+                                                          const pdf::TypstEngine& engine, const AskRequest& request) {
+  if (!tree_path) return std::unexpected(base::tr("Sla het bestand eerst op; de brieven komen in een map ernaast."));
   if (request.mail) {
     if (auto problem = mail_address_problem(*request.mail)) return std::unexpected(std::move(*problem));
   }
 
-  const fs::path base_folder = tree_folder(*project.path);
+  const fs::path base_folder = tree_folder(*tree_path);
   const fs::path folder = base_folder / safe_file_name(request.folder);
   if (auto inside = store::contained_path(base_folder, folder); !inside) return std::unexpected(inside.error());
   std::error_code error;
   const bool made_folder = fs::create_directories(folder, error);
   if (error) return std::unexpected(base::io_error_text(folder, error));
   // A letter that fails leaves no folder it made for it.
-  const auto failed = [&](std::string text) -> std::unexpected<std::string> {
-    if (made_folder) ::rmdir(folder.c_str());
-    return std::unexpected(std::move(text));
-  };
+  MadeFolder made = made_folder ? MadeFolder(folder) : MadeFolder();
 
   const std::string first = safe_file_name(request.file_stem);
   std::string stem = first;
   for (std::size_t n = 2; letter_name_taken(folder, stem); ++n) stem = fmt::format("{} ({})", first, n);
 
   auto document = letter_document(engine, request, true);
-  if (!document) return failed(std::move(document.error()));
+  if (!document) return std::unexpected(std::move(document.error()));
   const std::string pdf_bytes = pdf::encode_pdf(*document);
   const fs::path pdf_path = folder / (stem + ".pdf");
   std::optional<LetterFile> eml;
   if (request.mail) eml = LetterFile{folder / (stem + ".eml"), write_eml(*request.mail, stem + ".pdf", pdf_bytes)};
-  if (auto written = write_letter_files({pdf_path, pdf_bytes}, eml); !written) return failed(written.error());
-  return AskResult{.folder = base::path_text(folder),
-                   .pdf = base::path_text(pdf_path),
-                   .eml = eml ? std::optional<std::string>(base::path_text(eml->path)) : std::nullopt,
-                   .pages = document->pages};
+  auto files = prepare_files({pdf_path, pdf_bytes}, eml);
+  if (!files) return std::unexpected(std::move(files.error()));
+  return PreparedLetter{
+      .made = std::move(made),
+      .result = AskResult{.folder = base::path_text(folder),
+                          .pdf = base::path_text(pdf_path),
+                          .eml = eml ? std::optional<std::string>(base::path_text(eml->path)) : std::nullopt,
+                          .pages = document->pages},
+      .pdf = std::move(files->pdf),
+      .eml = std::move(files->eml)};
+}
+
+std::expected<AskResult, std::string> place_letter(PreparedLetter& letter) {
+  const std::optional<fs::path> eml_path =
+      letter.result.eml ? std::optional<fs::path>(*letter.result.eml) : std::nullopt;
+  if (auto placed = place_files(letter.pdf, letter.eml, letter.result.pdf, eml_path); !placed)
+    return std::unexpected(std::move(placed.error()));
+  letter.made.keep();
+  return letter.result;
+}
+
+std::expected<AskResult, std::string> make_letter_folder(const store::Project& project, const pdf::TypstEngine& engine,
+                                                         const AskRequest& request) {
+  auto letter = prepare_letter(project.path, engine, request);
+  if (!letter) return std::unexpected(std::move(letter.error()));
+  return place_letter(*letter);
 }
 
 std::expected<void, std::string> write_letter_files(const LetterFile& pdf, const std::optional<LetterFile>& eml) {
-  if (auto written = store::write_chosen_file(pdf.path, pdf.bytes); !written) return written;
-  if (!eml) return {};
-  if (auto written = store::write_chosen_file(eml->path, eml->bytes); !written) {
-    // The letter goes with its e-mail or not at all: a PDF alone would look
-    // like a letter whose e-mail is ready. Its name was free, so it is ours.
-    ::unlink(pdf.path.c_str());
-    return written;
-  }
-  return {};
+  auto files = prepare_files(pdf, eml);
+  if (!files) return std::unexpected(std::move(files.error()));
+  return place_files(files->pdf, files->eml, pdf.path, eml ? std::optional<fs::path>(eml->path) : std::nullopt);
 }
 
 }  // namespace virelda::letters

@@ -2,7 +2,8 @@
 // `ask_make`'s work: the letter's PDF, and with a mail its ".eml", written
 // into a folder of letters beside the open tree's file. Nothing in the tree
 // changes; existing files are never overwritten: a stem already used by a
-// PDF or an ".eml" gets " (2)", " (3)", … until it is free.
+// PDF or an ".eml" gets " (2)", " (3)", … until it is free. The typesetting
+// and the writing need no lock; the files are named in one quick step.
 
 #include <cstddef>
 #include <expected>
@@ -10,10 +11,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/json_args.hpp"
 #include "letters/ask_request.hpp"
 #include "pdf/typst_engine.hpp"
+#include "store/atomic_write.hpp"
 #include "store/project.hpp"
 
 namespace virelda::letters {
@@ -51,11 +54,45 @@ struct LetterFile {
 [[nodiscard]] std::expected<void, std::string> write_letter_files(const LetterFile& pdf,
                                                                   const std::optional<LetterFile>& eml);
 
-// The whole of `ask_make` after the tree's lock: refuses an unsaved tree and
-// an e-mail address that could leave its header, makes the letters folder
-// (which must stay inside the tree's folder), typesets the letter for print
-// and writes it with its ".eml" (both or neither); a folder it made for a
-// letter that failed is removed again.
+// A folder made for a letter: removed again, when empty, unless kept.
+class MadeFolder {
+ public:
+  MadeFolder() = default;
+  explicit MadeFolder(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  MadeFolder(MadeFolder&& other) noexcept : folder_(std::exchange(other.folder_, {})) {}
+  MadeFolder& operator=(MadeFolder&&) = delete;
+  MadeFolder(const MadeFolder&) = delete;
+  MadeFolder& operator=(const MadeFolder&) = delete;
+  ~MadeFolder();
+  void keep() { folder_.clear(); }
+
+ private:
+  std::filesystem::path folder_;
+};
+
+// A letter typeset and written into its folder, its files not yet named:
+// everything of `ask_make` but the last quick step, which is taken under the
+// tree's lock together with the notes of what was asked.
+struct PreparedLetter {
+  MadeFolder made;  // first, so that it goes after the files
+  AskResult result;
+  store::PreparedWrite pdf;
+  std::optional<store::PreparedWrite> eml;
+};
+
+// Refuses an unsaved tree (`tree_path` none) and an e-mail address that could
+// leave its header, makes the letters folder (which must stay inside the
+// tree's folder), typesets the letter for print and writes it with its
+// ".eml" beside their names, both whole or neither. A folder it made goes
+// again with a letter that fails or is never named.
+[[nodiscard]] std::expected<PreparedLetter, std::string> prepare_letter(
+    const std::optional<std::filesystem::path>& tree_path, const pdf::TypstEngine& engine, const AskRequest& request);
+
+// Names the prepared files, both or neither; "File exists" when a letter of
+// that name was made meanwhile.
+[[nodiscard]] std::expected<AskResult, std::string> place_letter(PreparedLetter& letter);
+
+// The whole of `ask_make` for a caller that holds the tree throughout.
 [[nodiscard]] std::expected<AskResult, std::string> make_letter_folder(const store::Project& project,
                                                                        const pdf::TypstEngine& engine,
                                                                        const AskRequest& request);

@@ -1,5 +1,6 @@
 #include "letters/letters_commands.hpp"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,14 +42,26 @@ app::Result ask_preview_command(app::AppState& state, AskRequest request) {
   return app::json(*pages);
 }
 
-// The notes of what was asked go into the tree only with a letter made, under
-// the same lock and as one undo step.
+// The letter is typeset and written without the lock; under it the files are
+// named and the notes of what was asked go into the tree, as one undo step:
+// both, or, when another tree was opened or this one saved into another
+// folder meanwhile, neither.
 app::Result ask_make_command(app::AppState& state, AskRequest request, std::optional<std::vector<app::NewNote>> notes) {
   auto engine = pdf::find_typst_engine(state.resource_dir);
   if (!engine) return std::unexpected(std::move(engine.error()));
-  auto project = app::lock_project(state);
+  app::TreeMark mark;
+  std::optional<std::filesystem::path> tree_path;
+  {
+    auto project = app::lock_project(state);
+    if (!project) return std::unexpected(std::move(project.error()));
+    mark = app::tree_mark(**project);
+    tree_path = (*project)->path;
+  }
+  auto letter = prepare_letter(tree_path, *engine, request);
+  if (!letter) return std::unexpected(std::move(letter.error()));
+  auto project = app::lock_project_again(state, mark);
   if (!project) return std::unexpected(std::move(project.error()));
-  auto made = make_letter_folder(**project, *engine, request);
+  auto made = place_letter(*letter);
   if (!made) return std::unexpected(std::move(made.error()));
   if (notes) app::add_notes(**project, *notes);
   return app::json(*made);

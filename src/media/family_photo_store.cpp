@@ -141,17 +141,39 @@ std::expected<fs::path, std::string> family_photo_path(const store::Project& pro
   return std::unexpected(std::string(kTooManyFamilyPhotos));
 }
 
-std::expected<CopiedMedia, std::string> copy_in_family_photo(store::Project& project, const fs::path& source,
-                                                             std::span<const std::string> xrefs) {
-  const std::string extension = copy_extension(source);
-  std::optional<fs::path> target = unused_copy(project, source, extension);
+std::expected<StagedFamilyCopy, std::string> stage_family_copy(const store::Project& tree, const fs::path& source) {
+  StagedFamilyCopy staged{.source = source, .extension = copy_extension(source), .earlier = {}, .copy = {}};
+  staged.earlier = unused_copy(tree, source, staged.extension);
+  if (staged.earlier) return staged;
+  const fs::path folder = store::media_base_folder(tree) / "images" / "family";
+  if (auto inside = writable_media_path(tree, folder); !inside) return std::unexpected(std::move(inside.error()));
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error) return std::unexpected(base::io_error_text(folder, error));
+  // Named for now after the source; the copy gets its name under the lock.
+  auto copy = store::prepare_file_copy(source, folder / ("family-photo." + staged.extension));
+  if (!copy) return std::unexpected(store::copy_error_text(copy.error()));
+  staged.copy = std::move(*copy);
+  return staged;
+}
+
+std::expected<CopiedMedia, std::string> add_family_copy(store::Project& project, StagedFamilyCopy& staged,
+                                                        std::span<const std::string> xrefs) {
+  // The earlier copy is taken up only while still no record names it.
+  std::optional<fs::path> target;
+  if (staged.earlier && !named_files(project).contains(staged.earlier->lexically_normal()) &&
+      std::filesystem::is_regular_file(*staged.earlier))
+    target = staged.earlier;
   if (!target) {
     const std::string stem = family_photo_stem(gedcom::RecordIndex(project.doc), xrefs);
-    auto free_path = family_photo_path(project, stem, extension);
+    auto free_path = family_photo_path(project, stem, staged.extension);
     if (!free_path) return std::unexpected(std::move(free_path.error()));
     auto writable = writable_media_path(project, *free_path);
     if (!writable) return std::unexpected(std::move(writable.error()));
-    if (auto copied = store::copy_file_durably(source, *writable); !copied) {
+    if (staged.copy) {
+      if (auto placed = staged.copy->place_new(writable->filename().native()); !placed)
+        return std::unexpected(store::copy_error_text(placed.error().code));
+    } else if (auto copied = store::copy_file_durably(staged.source, *writable); !copied) {
       return std::unexpected(store::copy_error_text(copied.error()));
     }
     target = *free_path;
@@ -161,39 +183,71 @@ std::expected<CopiedMedia, std::string> copy_in_family_photo(store::Project& pro
   record.xref = xref;
   std::string file = store::relative_media_path(project, *target);
   record.add_child(Node(1, "FILE", file));
-  record.add_child(Node(1, "FORM", form_for_extension(extension)));
+  record.add_child(Node(1, "FORM", form_for_extension(staged.extension)));
   record.add_child(Node(1, "TITL", base::path_text(target->stem())));
   record.add_child(Node(1, "_KIND", "FAMILY_PHOTO"));
   gedcom::insert_record(project.doc, std::move(record));
   return CopiedMedia{.xref = std::move(xref), .file = std::move(file)};
 }
 
-std::expected<std::string, std::string> store_family_photo(store::Project& project, const fs::path& source,
-                                                           const std::optional<std::string>& existing,
+std::expected<CopiedMedia, std::string> copy_in_family_photo(store::Project& project, const fs::path& source,
+                                                             std::span<const std::string> xrefs) {
+  auto staged = stage_family_copy(project, source);
+  if (!staged) return std::unexpected(std::move(staged.error()));
+  return add_family_copy(project, *staged, xrefs);
+}
+
+std::expected<PreparedFamilyPhoto, std::string> prepare_family_photo(const store::Project& tree, const fs::path& source,
+                                                                     const std::optional<std::string>& existing) {
+  PreparedFamilyPhoto prepared;
+  const Record* edited = existing ? gedcom::find_record(tree.doc.records, *existing) : nullptr;
+  if (edited != nullptr && is_family_photo_record(**edited)) {
+    prepared.existing = *existing;
+    prepared.picture = store::resolve_media_path(tree, (*edited)->child_value("FILE"));
+    prepared.size = picture_size(prepared.picture).value_or(std::nullopt);
+    return prepared;
+  }
+  prepared.picture = source;
+  auto shown = picture_size(source);
+  if (!shown) return std::unexpected(std::move(shown.error()));
+  prepared.size = *shown;
+  auto staged = stage_family_copy(tree, source);
+  if (!staged) return std::unexpected(std::move(staged.error()));
+  prepared.copy = std::move(*staged);
+  return prepared;
+}
+
+std::expected<std::string, std::string> store_family_photo(store::Project& project, PreparedFamilyPhoto& prepared,
                                                            std::span<const TagIn> tags, std::string_view date) {
   std::vector<std::string> xrefs;
   for (const TagIn& tag : tags) xrefs.push_back(tag.xref);
-  const Record* edited = existing ? gedcom::find_record(project.doc.records, *existing) : nullptr;
   std::string photo;
-  std::optional<Size> size;
-  if (edited != nullptr && is_family_photo_record(**edited)) {
-    photo = *existing;
-    const fs::path file = store::resolve_media_path(project, (*edited)->child_value("FILE"));
-    size = picture_size(file).value_or(std::nullopt);
+  if (prepared.existing) {
+    // Deleted or undone while the save was prepared: what was edited is gone.
+    const Record* edited = gedcom::find_record(project.doc.records, *prepared.existing);
+    if (edited == nullptr || !is_family_photo_record(**edited))
+      return std::unexpected(std::string(kFamilyPhotoNotFound));
+    photo = *prepared.existing;
   } else {
-    auto shown = picture_size(source);
-    if (!shown) return std::unexpected(std::move(shown.error()));
-    size = *shown;
-    auto made = copy_in_family_photo(project, source, xrefs);
+    auto made = add_family_copy(project, *prepared.copy, xrefs);
     if (!made) return std::unexpected(std::move(made.error()));
     photo = std::move(made->xref);
   }
   gedcom::find_record(project.doc.records, photo)->edit().set_child_value("_DATE", date);
   drop_untagged(project.doc, photo, xrefs);
+  const std::optional<Size>& size = prepared.size;
   for (const TagIn& tag : tags) {
     set_tag(project.doc, photo, size ? TagIn{tag.xref, clamp_rect(tag.rect, size->w, size->h)} : tag);
   }
   return photo;
+}
+
+std::expected<std::string, std::string> store_family_photo(store::Project& project, const fs::path& source,
+                                                           const std::optional<std::string>& existing,
+                                                           std::span<const TagIn> tags, std::string_view date) {
+  auto prepared = prepare_family_photo(project, source, existing);
+  if (!prepared) return std::unexpected(std::move(prepared.error()));
+  return store_family_photo(project, *prepared, tags, date);
 }
 
 std::expected<void, std::string> delete_family_photo(store::Project& project, std::string_view obje) {

@@ -199,20 +199,39 @@ std::string copy_extension(const fs::path& source) {
   return letters_and_digits(lower, 10) ? lower : "jpg";
 }
 
-std::expected<CopiedMedia, std::string> copy_in_person_media(store::Project& project, std::string_view owner,
-                                                             const fs::path& source, std::string_view kind,
-                                                             std::optional<std::string_view> title) {
-  const std::string extension = copy_extension(source);
+namespace {
+
+// The new file's name for the person and kind as the folder is now, inside
+// the family tree folder.
+std::expected<fs::path, std::string> person_media_name(const store::Project& project, std::string_view owner,
+                                                       std::string_view kind, std::string_view extension) {
   auto target = new_media_path(project, owner, kind, extension);
   if (!target) return std::unexpected(std::move(target.error()));
-  auto inside = writable_media_path(project, *target);
+  return writable_media_path(project, *target);
+}
+
+}  // namespace
+
+std::expected<StagedMedia, std::string> stage_person_media(const store::Project& tree, std::string_view owner,
+                                                           const fs::path& source, std::string_view kind) {
+  std::string extension = copy_extension(source);
+  auto inside = person_media_name(tree, owner, kind, extension);
   if (!inside) return std::unexpected(std::move(inside.error()));
   std::error_code error;
   fs::create_directories(inside->parent_path(), error);
   if (error) return std::unexpected(error.message());
-  if (auto copied = store::copy_file_durably(source, *inside); !copied) {
-    return std::unexpected(store::copy_error_text(copied.error()));
-  }
+  auto copy = store::prepare_file_copy(source, *inside);
+  if (!copy) return std::unexpected(store::copy_error_text(copy.error()));
+  return StagedMedia{.file = std::move(*copy), .extension = std::move(extension)};
+}
+
+std::expected<CopiedMedia, std::string> add_person_media(store::Project& project, std::string_view owner,
+                                                         std::string_view kind, std::optional<std::string_view> title,
+                                                         StagedMedia& staged) {
+  auto target = person_media_name(project, owner, kind, staged.extension);
+  if (!target) return std::unexpected(std::move(target.error()));
+  if (auto placed = staged.file.place_new(target->filename().native()); !placed)
+    return std::unexpected(store::copy_error_text(placed.error().code));
   const std::string_view given = title ? gedcom::trim_unicode(*title) : std::string_view();
   const std::string shown = given.empty() ? base::path_text(target->stem()) : std::string(given);
   // A historical document is never the picture that stands for a person.
@@ -220,11 +239,19 @@ std::expected<CopiedMedia, std::string> copy_in_person_media(store::Project& pro
   CopiedMedia copied{.xref = {}, .file = store::relative_media_path(project, *target)};
   copied.xref = gedcom::add_media_record(project.doc, {.owner = owner,
                                                        .file = copied.file,
-                                                       .form = form_for_extension(extension),
+                                                       .form = form_for_extension(staged.extension),
                                                        .title = shown,
                                                        .kind = kind,
                                                        .primary = primary});
   return copied;
+}
+
+std::expected<CopiedMedia, std::string> copy_in_person_media(store::Project& project, std::string_view owner,
+                                                             const fs::path& source, std::string_view kind,
+                                                             std::optional<std::string_view> title) {
+  auto staged = stage_person_media(project, owner, source, kind);
+  if (!staged) return std::unexpected(std::move(staged.error()));
+  return add_person_media(project, owner, kind, title, *staged);
 }
 
 bool has_own_photo(const gedcom::Document& document, std::string_view xref) {

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "gedcom/document.hpp"
+#include "store/atomic_write.hpp"
 #include "store/project.hpp"
 
 namespace virelda::media {
@@ -81,6 +82,28 @@ struct CopiedMedia {
   std::string xref;  // the new OBJE record's
   std::string file;  // its FILE value
 };
+
+// A file copied beside where it goes in the family tree folder, not yet named:
+// the slow part of copying one in, which needs no lock.
+struct StagedMedia {
+  store::PreparedWrite file;
+  std::string extension;  // the name it gets keeps it (copy_extension)
+};
+
+// Copies `source` whole beside "images" of `tree` (a reading of the open tree
+// will do), under a name of its own. Fails as copy_in_person_media does.
+[[nodiscard]] std::expected<StagedMedia, std::string> stage_person_media(const store::Project& tree,
+                                                                         std::string_view owner,
+                                                                         const std::filesystem::path& source,
+                                                                         std::string_view kind);
+
+// The quick part, under the tree's lock: the staged copy gets the
+// new_media_path the person and kind have now, and its record as
+// copy_in_person_media makes it. A refusal leaves no file named.
+[[nodiscard]] std::expected<CopiedMedia, std::string> add_person_media(store::Project& project, std::string_view owner,
+                                                                       std::string_view kind,
+                                                                       std::optional<std::string_view> title,
+                                                                       StagedMedia& staged);
 
 // Copies `source` whole to a new_media_path of the person and records it with
 // add_media_record: TITL the trimmed `title`, or the copy's name without its

@@ -1,9 +1,11 @@
 // The photo editor's commands. Decoding, scaling and writing take long, so
 // every one runs on a worker thread. load_photo and crop_preview need no tree
-// and take no lock; get_thumbnail holds the tree only to read its folder;
-// save_portrait and link_existing_image hold it for their whole run, so that
-// the free-name search, the file writes and the new record can never race
-// another edit. Their edit step leaves no undo step when they fail.
+// and take no lock; get_thumbnail holds the tree only to read its folder.
+// save_portrait and link_existing_image do their work on a reading of the
+// tree and write their files under names of their own; under the lock they
+// only give the files their free names and add the record, so that the name
+// search and the new record never race another edit. Their edit step leaves
+// no undo step when they fail.
 
 #include "media/photo_commands.hpp"
 
@@ -12,7 +14,9 @@
 #include <optional>
 #include <string>
 
-#include "gedcom/node.hpp"
+#include "app/media_edits.hpp"
+#include "app/read_snapshot.hpp"
+#include "gedcom/media_links.hpp"
 #include "media/media_naming.hpp"
 #include "media/model_files.hpp"
 #include "media/photo_preview.hpp"
@@ -42,18 +46,27 @@ Result crop_preview(AppState& state, fs::path path, Rect rect, bool remove_bg) {
   return json(*preview);
 }
 
+// The whole act of saving a portrait, its life phase included, as one undo
+// step: cut, cleared of its background and written without the lock, named
+// and recorded under it.
 Result save_portrait(AppState& state, std::string owner, fs::path path, Rect rect, std::string kind, bool remove_bg,
-                     std::optional<std::string> from) {
+                     std::optional<std::string> from, std::optional<std::string> phase) {
+  if (phase && !gedcom::is_media_phase(*phase)) return std::unexpected(std::string(app::kUnknownPhase) + *phase);
   const auto model = modnet_model_path(state.resource_dir);
-  auto project = app::lock_project(state);
-  if (!project) return std::unexpected(project.error());
+  auto reading = app::read_snapshot(state);
+  if (!reading) return std::unexpected(std::move(reading.error()));
+  const store::Project& tree = (*reading)->tree;
+  // The owner's name makes the file names: refused before the work, not after.
+  if (auto stem = person_file_stem(tree.doc, owner); !stem) return std::unexpected(std::move(stem.error()));
+  auto picture = cut_portrait(path, rect, remove_bg, kPortraitSize, model);
+  if (!picture) return std::unexpected(std::move(picture.error()));
+  auto staged = stage_portrait(tree, owner, kind, *picture);
+  if (!staged) return std::unexpected(std::move(staged.error()));
+  auto project = app::lock_project_again(state, app::tree_mark(tree));
+  if (!project) return std::unexpected(std::move(project.error()));
   app::EditStep step(**project);
-  auto saved = store_portrait(**project, owner, path, rect, kind, remove_bg, kPortraitSize, model);
+  auto saved = add_portrait(**project, owner, kind, *staged, {.from = std::move(from), .phase = std::move(phase)});
   if (!saved) return std::unexpected(std::move(saved.error()));
-  if (from && !from->empty()) {
-    if (gedcom::Record* record = gedcom::find_record((*project)->doc.records, saved->obje))
-      record->edit().set_child_value("_FROM", *from);
-  }
   step.commit();
   return json(*saved);
 }
@@ -72,10 +85,15 @@ Result get_thumbnail(AppState& state, fs::path path, std::uint32_t max) {
 
 Result link_existing_image(AppState& state, std::string owner, fs::path source, std::string kind,
                            std::optional<std::string> title) {
-  auto project = app::lock_project(state);
-  if (!project) return std::unexpected(project.error());
+  auto reading = app::read_snapshot(state);
+  if (!reading) return std::unexpected(std::move(reading.error()));
+  const store::Project& tree = (*reading)->tree;
+  auto staged = stage_person_media(tree, owner, source, kind);
+  if (!staged) return std::unexpected(std::move(staged.error()));
+  auto project = app::lock_project_again(state, app::tree_mark(tree));
+  if (!project) return std::unexpected(std::move(project.error()));
   app::EditStep step(**project);
-  auto copied = copy_in_person_media(**project, owner, source, kind, title);
+  auto copied = add_person_media(**project, owner, kind, title, *staged);
   if (!copied) return std::unexpected(std::move(copied.error()));
   step.commit();
   return copied->xref;
@@ -89,7 +107,7 @@ std::vector<app::Command> photo_commands() {
   return {
       task_command("load_photo", {"path"}, load_photo),
       task_command("crop_preview", {"path", "rect", "removeBg"}, crop_preview),
-      task_command("save_portrait", {"owner", "path", "rect", "kind", "removeBg", "from"}, save_portrait),
+      task_command("save_portrait", {"owner", "path", "rect", "kind", "removeBg", "from", "phase"}, save_portrait),
       task_command("get_thumbnail", {"path", "max"}, get_thumbnail),
       task_command("link_existing_image", {"owner", "source", "kind", "title"}, link_existing_image),
   };

@@ -24,6 +24,13 @@ bool from_json(const json& j, TagIn& tag, std::string& error) {
   return app::read_record(j, "TagIn", {app::field("xref", tag.xref), app::field("rect", tag.rect)}, error);
 }
 
+bool from_json(const json& j, PortraitIn& portrait, std::string& error) {
+  return app::read_record(j, "PortraitIn",
+                          {app::field("xref", portrait.xref), app::field("rect", portrait.rect),
+                           app::field("kind", portrait.kind), app::field("removeBg", portrait.remove_bg)},
+                          error);
+}
+
 namespace {
 
 std::optional<std::int32_t> summary_year(const std::optional<gedcom::EventSummary>& summary) {

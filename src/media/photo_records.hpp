@@ -40,6 +40,21 @@ struct TagIn {
 // {"xref": text, "rect": Rect} or [xref, rect].
 [[nodiscard]] bool from_json(const json& j, TagIn& tag, std::string& error);
 
+// A portrait to cut out of a family photo as it is saved: the person, the
+// rectangle in the photo's own pixels, the kind and whether its background
+// goes.
+struct PortraitIn {
+  std::string xref;  // with its at-signs
+  Rect rect;
+  std::string kind;
+  bool remove_bg = false;
+  friend bool operator==(const PortraitIn&, const PortraitIn&) = default;
+};
+
+// {"xref": text, "rect": Rect, "kind": text, "removeBg": bool} or
+// [xref, rect, kind, removeBg].
+[[nodiscard]] bool from_json(const json& j, PortraitIn& portrait, std::string& error);
+
 // The years in which a photo of some persons can have been taken: after the
 // latest birth and before the earliest death among them.
 struct YearEstimate {

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "app/read_snapshot.hpp"
 #include "package/package_pdf.hpp"
 #include "package/package_plan.hpp"
 #include "package/package_writer.hpp"
@@ -19,23 +20,24 @@ namespace {
 // Preview pages at two pixels per point, as the report's own preview.
 constexpr float kPreviewScale = 2.0F;
 
-// The plan of the open tree, made under its lock and let go with it.
+// The plan of the open tree, made on a reading of it, without its lock.
 std::expected<PlannedPackage, std::string> plan_open_tree(app::AppState& state, const PackageOptions& options) {
-  auto project = app::lock_project(state);
-  if (!project) return std::unexpected(std::move(project.error()));
-  return plan_package(**project, options);
+  auto reading = app::read_snapshot(state);
+  if (!reading) return std::unexpected(std::move(reading.error()));
+  return plan_package((*reading)->tree, options);
 }
 
 // A ZIP or a single file replaces what lies at the target, which must not be
 // a file of the open tree; a folder package is made under a new name.
 std::expected<PlannedPackage, std::string> plan_export(app::AppState& state, const PackageOptions& options) {
-  auto project = app::lock_project(state);
-  if (!project) return std::unexpected(std::move(project.error()));
+  auto reading = app::read_snapshot(state);
+  if (!reading) return std::unexpected(std::move(reading.error()));
+  const store::Project& tree = (*reading)->tree;
   if (options.target != TargetKind::Folder) {
-    if (auto allowed = store::check_export_target(**project, options.out_path); !allowed)
+    if (auto allowed = store::check_export_target(tree, options.out_path); !allowed)
       return std::unexpected(std::move(allowed.error()));
   }
-  return plan_package(**project, options);
+  return plan_package(tree, options);
 }
 
 app::Result export_package(app::AppState& state, PackageOptions options) {

@@ -1,8 +1,8 @@
 #pragma once
 // The commands that make a package's files: `export_package` writes the
 // package, `package_preview` shows the first pages of its first PDF document.
-// Both plan under the open tree's lock, let it go, and work from the plan's
-// copies, so the user can go on editing meanwhile.
+// Both plan on a reading of the open tree, without its lock, and work from
+// the plan's copies, so the user can go on editing meanwhile.
 
 #include <vector>
 

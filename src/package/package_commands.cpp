@@ -1,5 +1,6 @@
 #include "package/package_commands.hpp"
 
+#include "app/read_snapshot.hpp"
 #include "package/package_options.hpp"
 #include "package/package_plan.hpp"
 #include "package/plan_summary.hpp"
@@ -8,18 +9,15 @@ namespace virelda::package {
 
 namespace {
 
-// The plan and its summary, file sizes included, under the tree's lock; the
-// answer is written after the lock is let go.
+// The plan and its summary, file sizes included, on a reading of the open
+// tree, without its lock.
 app::Result package_plan_command(app::AppState& state, PackageOptions options) {
-  PackagePlan summary;
-  {
-    auto project = app::lock_project(state);
-    if (!project) return std::unexpected(std::move(project.error()));
-    auto plan = plan_package(**project, options);
-    if (!plan) return std::unexpected(std::move(plan.error()));
-    summary = summarize_plan(**project, *plan, options);
-  }
-  return app::json(summary);
+  auto reading = app::read_snapshot(state);
+  if (!reading) return std::unexpected(std::move(reading.error()));
+  const store::Project& tree = (*reading)->tree;
+  auto plan = plan_package(tree, options);
+  if (!plan) return std::unexpected(std::move(plan.error()));
+  return app::json(summarize_plan(tree, *plan, options));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The commands of the export view. Each reads `options` before anything else,
-// plans the package under the open tree's lock and works on the plan's copies.
+// plans the package on a reading of the open tree, without its lock, and works
+// on the plan's copies.
 
 #include <vector>
 

@@ -36,7 +36,7 @@ struct PlannedPackage {
   std::vector<PackageMedia> media;
 };
 
-// Plans the package for `tree` (only read; the caller holds its lock) and the
+// Plans the package for `tree` (only read: a reading of the open tree) and the
 // options; the error when the scope needs a root person that is missing.
 // The current year for the living test comes from `store::now()`.
 [[nodiscard]] std::expected<PlannedPackage, std::string> plan_package(const store::Project& tree,

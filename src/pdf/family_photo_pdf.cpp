@@ -14,7 +14,6 @@
 #include "media/family_photo_lists.hpp"
 #include "media/family_photo_store.hpp"
 #include "pdf/family_photo_page.hpp"
-#include "pdf/page_previews.hpp"
 #include "pdf/template_files.hpp"
 
 namespace virelda::pdf {
@@ -39,24 +38,6 @@ std::expected<TypesetDocument, std::string> build_family_photo_pdf(const TypstEn
   page->inputs["lang"] = base::DUTCH ? "nl" : "en";
   const std::vector<VirtualFile> files = {{"photo.svg", std::move(page->svg)}};
   return typeset_document(engine, family_photo_template(), files, page->inputs, false);
-}
-
-std::expected<app::json, std::string> export_family_pdf(const TypstEngine& engine, const store::Project& project,
-                                                        std::string_view obje, std::string_view out_path,
-                                                        bool preview) {
-  if (!preview) {
-    if (auto allowed = check_pdf_target(project, out_path); !allowed) return std::unexpected(allowed.error());
-  }
-  auto document = build_family_photo_pdf(engine, project, obje);
-  if (!document) return std::unexpected(std::move(document.error()));
-  if (preview) {
-    auto images = render_page_previews(*document, 1, 1.0F);
-    if (!images) return std::unexpected(std::move(images.error()));
-    return app::json::array({ExportResult{.path = "", .pages = document->pages, .bytes = 0}, *images});
-  }
-  auto written = write_pdf_file(*document, out_path);
-  if (!written) return std::unexpected(std::move(written.error()));
-  return app::json::array({*written, app::json::array()});
 }
 
 std::vector<media::FamilyPhotoInfo> family_photo_candidates(const store::Project& project, std::string_view xref,

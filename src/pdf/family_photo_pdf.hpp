@@ -29,14 +29,6 @@ namespace virelda::pdf {
                                                                                  const store::Project& project,
                                                                                  std::string_view obje);
 
-// [ExportResult, page images]: with `preview` the first page at one pixel per
-// point and nothing written (the path empty, the bytes 0); otherwise the PDF
-// written whole to `out_path` and no images.
-[[nodiscard]] std::expected<app::json, std::string> export_family_pdf(const TypstEngine& engine,
-                                                                      const store::Project& project,
-                                                                      std::string_view obje, std::string_view out_path,
-                                                                      bool preview);
-
 // The family photos on which a person of the report's scope is tagged, sorted
 // by FILE without regard to case (equal names keep the tree's order). Up
 // walks the ancestors, down the descendants; `generations` counts the root's

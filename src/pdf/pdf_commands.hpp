@@ -4,8 +4,10 @@
 // `export_pdf` writes the report of the open tree to a file and
 // `export_preview` renders its first pages; `export_family_pdf` reads,
 // typesets and writes one family photo's page; `export_family_candidates`
-// lists the family photos of a report's persons. These four hold the open
-// tree while they work, typesetting included.
+// lists the family photos of a report's persons. These four work on a
+// reading of the open tree, without its lock; a PDF is written beside its
+// path and put in place under the lock, once the path is known not to be a
+// file of the tree open then.
 
 #include <expected>
 #include <filesystem>

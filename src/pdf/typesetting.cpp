@@ -156,12 +156,27 @@ std::expected<void, std::string> check_pdf_target(const store::Project& project,
   return store::check_export_target(project, *target);
 }
 
-std::expected<ExportResult, std::string> write_pdf_file(const TypesetDocument& document, std::string_view path) {
+std::expected<PreparedPdf, std::string> prepare_pdf_file(const TypesetDocument& document, std::string_view path) {
   auto target = base::path_from_text(path);
   if (!target) return std::unexpected(fmt::format("{}: {}", path, target.error()));
   const std::string pdf = encode_pdf(document);
-  if (auto written = store::write_chosen_file(*target, pdf); !written) return std::unexpected(written.error());
-  return ExportResult{.path = std::string(path), .pages = document.pages, .bytes = pdf.size()};
+  auto file = store::prepare_write(*target, pdf);
+  if (!file) return std::unexpected(store::write_error_text(*target, file.error()));
+  return PreparedPdf{.file = std::move(*file),
+                     .target = *target,
+                     .result = ExportResult{.path = std::string(path), .pages = document.pages, .bytes = pdf.size()}};
+}
+
+std::expected<ExportResult, std::string> place_pdf_file(PreparedPdf& prepared) {
+  if (auto placed = prepared.file.place(); !placed)
+    return std::unexpected(store::write_error_text(prepared.target, placed.error()));
+  return prepared.result;
+}
+
+std::expected<ExportResult, std::string> write_pdf_file(const TypesetDocument& document, std::string_view path) {
+  auto prepared = prepare_pdf_file(document, path);
+  if (!prepared) return std::unexpected(std::move(prepared.error()));
+  return place_pdf_file(*prepared);
 }
 
 }  // namespace virelda::pdf

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <expected>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "app/json_args.hpp"
 #include "pdf/typst_engine.hpp"
+#include "store/atomic_write.hpp"
 #include "store/project.hpp"
 
 namespace virelda::pdf {
@@ -59,6 +61,18 @@ void to_json(app::json& out, const ExportResult& result);
 // a safety copy or a photo (store::check_export_target). A path that is no
 // path at all is left to `write_pdf_file` to refuse.
 [[nodiscard]] std::expected<void, std::string> check_pdf_target(const store::Project& project, std::string_view path);
+
+// A PDF written whole beside `path`, not yet put in its place: the write
+// needs no lock, putting it in place (`place_pdf_file`) is one quick step.
+struct PreparedPdf {
+  store::PreparedWrite file;
+  std::filesystem::path target;
+  ExportResult result;
+};
+
+[[nodiscard]] std::expected<PreparedPdf, std::string> prepare_pdf_file(const TypesetDocument& document,
+                                                                       std::string_view path);
+[[nodiscard]] std::expected<ExportResult, std::string> place_pdf_file(PreparedPdf& prepared);
 
 // Writes the PDF to `path` as a whole: the old file stays as it was unless the
 // new one is complete. Fails with "<path>: <system message>".

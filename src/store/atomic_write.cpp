@@ -8,8 +8,10 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -231,12 +233,97 @@ std::error_code write_all(int fd, std::string_view bytes) {
 }
 
 std::expected<void, WriteError> write_file_atomically(const fs::path& target, std::string_view bytes) {
+  auto prepared = prepare_write(target, bytes);
+  if (!prepared) return std::unexpected(prepared.error());
+  return prepared->place();
+}
+
+std::expected<PreparedWrite, WriteError> prepare_write(const fs::path& target, std::string_view bytes) {
   auto temp = create_temp(target);
   if (!temp) return std::unexpected(temp.error());
-  if (const std::error_code error = write_all(temp->fd.get(), bytes)) {
-    return abandon(*temp, failure(WriteError::Step::Write, temp->path, error));
+  std::error_code error = write_all(temp->fd.get(), bytes);
+  if (error) {
+    temp->fd.reset();
+  } else {
+    error = sync_and_close(std::move(temp->fd), temp->mode);
   }
-  return finish(*temp);
+  if (error) {
+    ::unlink(temp->path.c_str());
+    return std::unexpected(failure(WriteError::Step::Write, temp->path, error));
+  }
+  return PreparedWrite(temp->path, temp->target);
+}
+
+PreparedWrite::PreparedWrite(PreparedWrite&& other) noexcept
+    : temp_(std::exchange(other.temp_, {})),
+      target_(std::move(other.target_)),
+      placed_(std::exchange(other.placed_, false)),
+      named_new_(std::exchange(other.named_new_, false)) {}
+
+PreparedWrite& PreparedWrite::operator=(PreparedWrite&& other) noexcept {
+  if (this != &other) {
+    release();
+    temp_ = std::exchange(other.temp_, {});
+    target_ = std::move(other.target_);
+    placed_ = std::exchange(other.placed_, false);
+    named_new_ = std::exchange(other.named_new_, false);
+  }
+  return *this;
+}
+
+PreparedWrite::~PreparedWrite() { release(); }
+
+void PreparedWrite::release() {
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+  if (placed_) sync_directory(target_.parent_path());
+  placed_ = false;
+}
+
+namespace {
+
+// A file placed once has no temporary name left to place again.
+WriteError already_placed(const fs::path& name) {
+  return failure(WriteError::Step::Rename, name, std::make_error_code(std::errc::invalid_argument));
+}
+
+}  // namespace
+
+std::expected<void, WriteError> PreparedWrite::place() {
+  if (temp_.empty()) return std::unexpected(already_placed(target_));
+  if (::rename(temp_.c_str(), target_.c_str()) != 0)
+    return std::unexpected(failure(WriteError::Step::Rename, target_, last_error()));
+  temp_.clear();
+  placed_ = true;
+  return {};
+}
+
+std::expected<void, WriteError> PreparedWrite::place_new(std::string_view name) {
+  const fs::path named = target_.parent_path() / fs::path(name);
+  if (temp_.empty()) return std::unexpected(already_placed(named));
+  if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, named.c_str(), RENAME_NOREPLACE) != 0) {
+    // File systems without the flag: a second name is made only where none
+    // exists, then the temporary one goes.
+    if (errno != EINVAL && errno != ENOSYS)
+      return std::unexpected(failure(WriteError::Step::Rename, named, last_error()));
+    if (::link(temp_.c_str(), named.c_str()) != 0)
+      return std::unexpected(failure(WriteError::Step::Rename, named, last_error()));
+    ::unlink(temp_.c_str());
+  }
+  temp_.clear();
+  target_ = named;
+  placed_ = true;
+  named_new_ = true;
+  return {};
+}
+
+std::expected<void, WriteError> PreparedWrite::place_new() { return place_new(target_.filename().native()); }
+
+void PreparedWrite::withdraw() {
+  if (!placed_ || !named_new_) return;
+  ::unlink(target_.c_str());
+  placed_ = false;
+  named_new_ = false;
 }
 
 std::expected<void, WriteError> write_file_atomically(const fs::path& target, const DescriptorWriter& write) {

@@ -41,6 +41,54 @@ struct WriteError {
 [[nodiscard]] std::expected<void, std::string> write_chosen_file(const std::filesystem::path& target,
                                                                  std::string_view bytes);
 
+// A write in two steps, for work that must not hold the tree's lock while it
+// writes: `prepare_write` puts the bytes in a temporary file beside the
+// target and syncs it (the slow part); `place` or `place_new` then renames it
+// into place, a quick step taken under the lock. The folder is synced when the
+// object goes, so it is kept until after the lock is let go; one never placed
+// takes its temporary file with it.
+//
+//   auto file = prepare_write(target, bytes);     // no lock
+//   { lock; check; file->place(); commit; }       // quick
+//   // file goes here: the folder is synced
+class PreparedWrite {
+ public:
+  PreparedWrite(PreparedWrite&& other) noexcept;
+  PreparedWrite& operator=(PreparedWrite&& other) noexcept;
+  PreparedWrite(const PreparedWrite&) = delete;
+  PreparedWrite& operator=(const PreparedWrite&) = delete;
+  ~PreparedWrite();
+
+  // Renames the file over the target, as `write_file_atomically` does.
+  [[nodiscard]] std::expected<void, WriteError> place();
+  // Gives the file the name `name` in the target's folder (after its links),
+  // which must be free: nothing is ever replaced; a name taken meanwhile fails
+  // with "File exists". For files whose free name is chosen under the lock.
+  [[nodiscard]] std::expected<void, WriteError> place_new(std::string_view name);
+  // The same under the target's own name, which must still be free.
+  [[nodiscard]] std::expected<void, WriteError> place_new();
+  // Takes a file that `place_new` named away again, for an act that failed
+  // after it: the name was free, so the file is this one's own.
+  void withdraw();
+
+ private:
+  friend std::expected<PreparedWrite, WriteError> prepare_write(const std::filesystem::path& target,
+                                                                std::string_view bytes);
+  PreparedWrite(std::filesystem::path temp, std::filesystem::path target)
+      : temp_(std::move(temp)), target_(std::move(target)) {}
+  void release();
+  std::filesystem::path temp_;    // empty once placed or given up
+  std::filesystem::path target_;  // after its links; the new name once `place_new` gave it
+  bool placed_ = false;
+  bool named_new_ = false;
+};
+
+// The first step of a `PreparedWrite`: the bytes written and synced beside
+// `target` (after its links), with the permissions `target` has, or the usual
+// ones for a new file.
+[[nodiscard]] std::expected<PreparedWrite, WriteError> prepare_write(const std::filesystem::path& target,
+                                                                     std::string_view bytes);
+
 // For content written piece by piece: `write` gets the open, empty temporary
 // file and returns its own error text on failure.
 using DescriptorWriter = std::function<std::expected<void, std::string>(int fd)>;

@@ -6,14 +6,28 @@
 
 namespace virelda::store {
 
-std::expected<void, std::error_code> copy_file_durably(const std::filesystem::path& from,
-                                                       const std::filesystem::path& to) {
+namespace {
+
+std::error_code write_error_code(const WriteError& error) {
+  return error.code ? error.code : std::make_error_code(std::errc::io_error);
+}
+
+}  // namespace
+
+std::expected<PreparedWrite, std::error_code> prepare_file_copy(const std::filesystem::path& from,
+                                                                const std::filesystem::path& to) {
   auto bytes = base::read_whole_file(from);
   if (!bytes) return std::unexpected(bytes.error());
-  auto written = write_file_atomically(to, *bytes);
-  if (!written) {
-    return std::unexpected(written.error().code ? written.error().code : std::make_error_code(std::errc::io_error));
-  }
+  auto prepared = prepare_write(to, *bytes);
+  if (!prepared) return std::unexpected(write_error_code(prepared.error()));
+  return std::move(*prepared);
+}
+
+std::expected<void, std::error_code> copy_file_durably(const std::filesystem::path& from,
+                                                       const std::filesystem::path& to) {
+  auto prepared = prepare_file_copy(from, to);
+  if (!prepared) return std::unexpected(prepared.error());
+  if (auto placed = prepared->place(); !placed) return std::unexpected(write_error_code(placed.error()));
   return {};
 }
 

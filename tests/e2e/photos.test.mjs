@@ -127,8 +127,10 @@ test('opens a photo, links two rectangles, and saves a portrait and the family p
 
   assert.deepEqual(
     sent.filter((c) => ['save_portrait', 'set_media_phase', 'save_family_photo'].includes(c)),
-    ['save_portrait', 'set_media_phase', 'save_family_photo', 'save_portrait'],
+    ['save_portrait', 'save_family_photo'],
   );
+  // The portrait takes its life phase, and the family photo its portrait, in one step each.
+  assert.equal(familySaves.at(-1).portraits.length, 1);
   const family = readdirSync(join(folder, 'images', 'family'));
   assert.equal(family.length, 1);
   assert.match(family[0], /^FAMILY_.*_01\.png$/);
@@ -210,11 +212,11 @@ test('the editor follows undo and redo of the family photo and its portraits', a
   await boxNear('CLAEYS Rosa', moved);
   assert.equal(await saveChanges.isDisabled(), true);
 
-  // Undoing the save, the second portrait and the family photo itself leaves
-  // the photo open as one not yet saved; redo makes it the family photo again.
+  // Undoing the save, and the family photo with the portrait cut with it,
+  // leaves the photo open as one not yet saved; redo makes it the family
+  // photo again.
   await treeStep('Control+z');
   await boxNear('CLAEYS Rosa', first);
-  await treeStep('Control+z');
   await treeStep('Control+z');
   await page.getByText('Not saved yet. Name:').waitFor();
   assert.equal(await page.locator('.bar .chip', { hasText: 'family photo' }).count(), 0);
@@ -225,7 +227,7 @@ test('the editor follows undo and redo of the family photo and its portraits', a
   await treeStep('Control+z');
   await page.getByText('Not saved yet. Name:').waitFor();
 
-  // Saved again it is a new family photo, and both portraits are cut anew.
+  // Saved again it is a new family photo, and both portraits are cut anew with it.
   const before = sent.length;
   await page.getByRole('button', { name: 'Save family photo' }).click();
   await page.locator('.box-row .chip', { hasText: 'portrait' }).nth(1).waitFor();
@@ -234,12 +236,15 @@ test('the editor follows undo and redo of the family photo and its portraits', a
   assert.deepEqual(familySaves.at(-1).tags.map((tag) => tag.xref).sort(), ['@I1@', '@I2@']);
   assert.deepEqual(
     sent.slice(before).filter((c) => c.startsWith('save_')),
-    ['save_family_photo', 'save_portrait', 'save_portrait'],
+    ['save_family_photo'],
   );
+  assert.equal(familySaves.at(-1).portraits.length, 2);
 
-  // The mark of a portrait follows its record.
+  // The marks of the portraits follow their records: one undo takes them
+  // with the photo.
   await treeStep('Control+z');
-  await page.waitForFunction(() => document.querySelectorAll('.box-row .chip').length === 1);
+  await page.getByText('Not saved yet. Name:').waitFor();
+  await page.waitForFunction(() => document.querySelectorAll('.box-row .chip').length === 0);
   await treeStep('Control+y');
   await page.waitForFunction(() => document.querySelectorAll('.box-row .chip').length === 2);
   await screenshot(page, 'photos-06-followed');

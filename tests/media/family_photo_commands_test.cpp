@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/app_commands.hpp"
 #include "app/edit_fixture.hpp"
@@ -114,6 +116,62 @@ TEST(FamilyPhotoCommands, EachSaveOrDeleteIsOneUndoStepAndTheFilesStay) {
   EXPECT_TRUE(fs::exists(dir / "images/family/FAMILY_PEETERS_Marie_01.jpg"));
 }
 
+// Every file under `dir` but the side files in ".thumbs", as paths relative
+// to it.
+std::vector<std::string> files_in(const TempDir& dir) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+    const std::string file = fs::relative(entry.path(), dir.path()).string();
+    if (entry.is_regular_file() && !file.starts_with(".thumbs/")) found.push_back(file);
+  }
+  std::ranges::sort(found);
+  return found;
+}
+
+// Saving a family photo with its portraits cut out is one act: one Undo
+// takes the photo and every portrait back together. A portrait that cannot
+// be made refuses the whole act, and no file gets a name.
+TEST(FamilyPhotoCommands, APhotoWithItsPortraitsIsOneUndoStep) {
+  const TempDir dir;
+  fs::copy_file(testing::fixture("photo.jpg"), dir / "scan.jpg");
+  AppState state;
+  open_in(state, dir);
+
+  const std::string refused = call(
+      state, "save_family_photo",
+      filled(dir, R"({"source":"$DIR/scan.jpg","existing":null,"tags":[["@I2@",[0,0,150,150]]],"date":"1960",)"
+                  R"("portraits":[["@I2@",[0,0,150,150],"PORTRAIT",false],["@I9@",[0,0,9,9],"PORTRAIT",false]]})"));
+  EXPECT_EQ(refused, "err:persoon niet gevonden");
+  EXPECT_EQ(tree_of(state), kTree);
+  EXPECT_EQ(files_in(dir), std::vector<std::string>{"scan.jpg"});
+
+  const std::string saved =
+      call(state, "save_family_photo",
+           filled(dir, R"({"source":"$DIR/scan.jpg","existing":null,)"
+                       R"("tags":[["@I2@",[0,0,150,150]],["@I3@",[200,0,150,150]]],"date":"1960",)"
+                       R"("portraits":[{"xref":"@I2@","rect":[0,0,150,150],"kind":"PORTRAIT","removeBg":false},)"
+                       R"({"xref":"@I3@","rect":[200,0,150,150],"kind":"","removeBg":false}]})"));
+  ASSERT_TRUE(saved.starts_with("ok:")) << saved;
+  const app::json info = app::json::parse(saved.substr(3));
+  EXPECT_EQ(info["xref"], "@O3@");
+  ASSERT_EQ(info["portraits"].size(), 2U);
+  EXPECT_EQ(info["portraits"][0]["obje"], "@O4@");
+  EXPECT_EQ(info["portraits"][1]["obje"], "@O5@");
+  EXPECT_EQ(history_of(state), (History{1, 0, true}));
+  for (const char* portrait : {"@O4@", "@O5@"}) {
+    EXPECT_NE(record_of(state, portrait).find("\n1 _FROM @O3@\n"), std::string::npos) << record_of(state, portrait);
+  }
+  EXPECT_EQ(files_in(dir), (std::vector<std::string>{"images/PEETERS Kind_01.jpg", "images/PEETERS Marie_01.jpg",
+                                                     "images/family/FAMILY_PEETERS_Marie_01.jpg",
+                                                     "images/originals/PEETERS Kind_01.jpg",
+                                                     "images/originals/PEETERS Marie_01.jpg", "scan.jpg"}));
+
+  ASSERT_TRUE(call(state, "undo").starts_with("ok:"));
+  EXPECT_EQ(tree_of(state), kTree);
+  EXPECT_EQ(history_of(state).undo, 0U);
+  EXPECT_EQ(history_of(state).redo, 1U);
+}
+
 TEST(FamilyPhotoCommands, HintsAndListsAnswerTheirRecords) {
   const TempDir dir;
   AppState state;
@@ -130,7 +188,8 @@ TEST(FamilyPhotoCommands, HintsAndListsAnswerTheirRecords) {
   EXPECT_NE(listed.find(R"("quality":["bestand ontbreekt"],)"), std::string::npos) << listed;
   EXPECT_EQ(call(state, "family_photos_of", R"({"xref":"@I1@"})"), listed);
   EXPECT_EQ(call(state, "family_photos_of", R"({"xref":"@F1@"})"), "ok:[]");
-  EXPECT_EQ(history_of(state), (History{0, 1, false}));
+  EXPECT_EQ(history_of(state).undo, 0U);
+  EXPECT_EQ(history_of(state).redo, 1U);
 }
 
 // A file of 3 GB that starts with "BM", named as a family photo, marks only

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_commands.hpp"
 #include "app/edit_fixture.hpp"
 #include "image_checks.hpp"
 #include "media/image_decode.hpp"
@@ -21,7 +22,7 @@ using app::testing::history_of;
 using testing::filled;
 using virelda::testing::TempDir;
 
-const virelda::testing::CommandCalls call{media_commands};
+const virelda::testing::CommandCalls call{media_commands, app::app_commands};
 
 constexpr const char* kTree = "0 HEAD\n0 @I1@ INDI\n1 NAME Jan /Jansen/\n0 TRLR\n";
 
@@ -43,6 +44,10 @@ TEST(PhotoCommands, ARefusedEditLeavesTheTreeUndoRedoAndTheChangedFlag) {
       {"save_portrait",
        R"({"owner":"@I1@","path":"$FIX/truncated.jpg","rect":[0,0,9,9],"kind":"","removeBg":false,"from":null})",
        nullptr},
+      {"save_portrait",
+       R"({"owner":"@I1@","path":"$FIX/photo.jpg","rect":[0,0,9,9],"kind":"","removeBg":false,"from":null,)"
+       R"("phase":"Teen"})",
+       "err:onbekende levensfase: Teen"},
       {"link_existing_image", R"({"owner":"@I1@","source":"$DIR/missing.jpg","kind":"","title":null})",
        "err:copying: No such file or directory"},
       {"link_existing_image", R"({"owner":"@I2@","source":"$FIX/photo.jpg","kind":"","title":null})",
@@ -85,6 +90,28 @@ TEST(PhotoCommands, EachSavedPortraitOrLinkIsOneUndoStep) {
             "0 @O2@ OBJE\n1 FILE images/JANSEN Jan_02.gif\n1 FORM GIF\n1 TITL JANSEN Jan_02\n1 _KIND PORTRAIT\n");
   EXPECT_EQ(app::testing::record_of(state, "@I1@"),
             "0 @I1@ INDI\n1 NAME Jan /Jansen/\n1 OBJE @O1@\n2 _PRIM Y\n1 OBJE @O2@\n");
+}
+
+// Saving a portrait with its life phase is one act: the record gets its
+// phase in the same step, and one Undo takes the whole save back.
+TEST(PhotoCommands, APortraitWithItsPhaseIsOneUndoStep) {
+  const TempDir dir;
+  AppState state;
+  open_in(state, dir);
+  const std::string before = app::testing::tree_of(state);
+  EXPECT_EQ(call(state, "save_portrait",
+                 filled(R"({"owner":"@I1@","path":"$FIX/photo.jpg","rect":[0,0,9,9],"kind":"PORTRAIT",)"
+                        R"("removeBg":false,"from":null,"phase":" Youth "})",
+                        dir.path())),
+            R"(ok:{"obje":"@O1@","file":"images/JANSEN Jan_01.jpg","original":"images/originals/JANSEN Jan_01.jpg"})");
+  EXPECT_EQ(history_of(state), (History{1, 0, true}));
+  EXPECT_EQ(app::testing::record_of(state, "@O1@"),
+            "0 @O1@ OBJE\n1 FILE images/JANSEN Jan_01.jpg\n1 FORM JPEG\n1 TITL JANSEN Jan_01\n1 _KIND PORTRAIT\n"
+            "1 _PHASE Youth\n1 _ORIG images/originals/JANSEN Jan_01.jpg\n");
+  ASSERT_TRUE(call(state, "undo").starts_with("ok:"));
+  EXPECT_EQ(app::testing::tree_of(state), before);
+  EXPECT_EQ(history_of(state).undo, 0U);
+  EXPECT_EQ(history_of(state).redo, 1U);
 }
 
 // A portrait cut from a PNG with transparent parts is kept as JPEG, which has

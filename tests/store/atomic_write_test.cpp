@@ -61,6 +61,46 @@ TEST_F(AtomicWrite, GivesANewFileTheUsualPermissions) {
   EXPECT_EQ(mode_of(folder_ / "new.ged"), 0640u);  // not mkstemp's 0600
 }
 
+// The slow write happens first under a name of its own; the quick step gives
+// it a free name, never one taken meanwhile, and can take the file back.
+TEST_F(AtomicWrite, APreparedWriteTakesOnlyAFreeNameAndCanBeWithdrawn) {
+  put(folder_ / "taken.jpg", "theirs");
+  auto prepared = prepare_write(folder_ / "photo.jpg", std::string_view("ours"));
+  ASSERT_TRUE(prepared);
+  EXPECT_EQ(names().size(), 2U);
+  EXPECT_FALSE(fs::exists(folder_ / "photo.jpg")) << "not named before it is placed";
+
+  const auto refused = prepared->place_new("taken.jpg");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().code, std::errc::file_exists);
+  EXPECT_EQ(read(folder_ / "taken.jpg"), "theirs");
+
+  ASSERT_TRUE(prepared->place_new("free.jpg"));
+  EXPECT_EQ(read(folder_ / "free.jpg"), "ours");
+  EXPECT_EQ(names(), (std::vector<std::string>{"free.jpg", "taken.jpg"}));
+  EXPECT_FALSE(prepared->place_new("again.jpg")) << "placed once only";
+
+  prepared->withdraw();
+  EXPECT_EQ(names(), std::vector<std::string>{"taken.jpg"});
+}
+
+TEST_F(AtomicWrite, APreparedWriteNeverPlacedLeavesNothing) {
+  put(folder_ / "photo.jpg", "old");
+  {
+    auto prepared = prepare_write(folder_ / "photo.jpg", std::string_view("new"));
+    ASSERT_TRUE(prepared);
+    auto moved = std::move(*prepared);
+  }
+  EXPECT_EQ(names(), std::vector<std::string>{"photo.jpg"});
+  EXPECT_EQ(read(folder_ / "photo.jpg"), "old");
+
+  auto replacing = prepare_write(folder_ / "photo.jpg", std::string_view("new"));
+  ASSERT_TRUE(replacing);
+  ASSERT_TRUE(replacing->place());
+  replacing->withdraw();  // a replaced file is not this write's own to take back
+  EXPECT_EQ(read(folder_ / "photo.jpg"), "new");
+}
+
 TEST_F(AtomicWrite, AFailedWriterLeavesTheTargetAsItWas) {
   const fs::path target = folder_ / "tree.ged";
   put(target, "old");

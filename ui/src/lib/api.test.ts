@@ -88,7 +88,31 @@ describe('command wrappers', () => {
       () => api.savePortrait('@I1@', '/p.jpg', { x: 0, y: 0, w: 9, h: 9 }, 'PORTRAIT', false),
       [
         'save_portrait',
-        { owner: '@I1@', path: '/p.jpg', rect: { x: 0, y: 0, w: 9, h: 9 }, kind: 'PORTRAIT', removeBg: false, from: null },
+        {
+          owner: '@I1@',
+          path: '/p.jpg',
+          rect: { x: 0, y: 0, w: 9, h: 9 },
+          kind: 'PORTRAIT',
+          removeBg: false,
+          from: null,
+          phase: null,
+        },
+      ],
+    ],
+    [
+      'savePortrait with its life phase',
+      () => api.savePortrait('@I1@', '/p.jpg', { x: 0, y: 0, w: 9, h: 9 }, 'PORTRAIT', true, '@O1@', 'Youth'),
+      [
+        'save_portrait',
+        {
+          owner: '@I1@',
+          path: '/p.jpg',
+          rect: { x: 0, y: 0, w: 9, h: 9 },
+          kind: 'PORTRAIT',
+          removeBg: true,
+          from: '@O1@',
+          phase: 'Youth',
+        },
       ],
     ],
     [
@@ -101,7 +125,30 @@ describe('command wrappers', () => {
       () => api.saveFamilyPhoto('/p.jpg', null, [{ xref: '@I1@', rect: { x: 1, y: 2, w: 3, h: 4 } }], ''),
       [
         'save_family_photo',
-        { source: '/p.jpg', existing: null, tags: [{ xref: '@I1@', rect: { x: 1, y: 2, w: 3, h: 4 } }], date: '' },
+        {
+          source: '/p.jpg',
+          existing: null,
+          tags: [{ xref: '@I1@', rect: { x: 1, y: 2, w: 3, h: 4 } }],
+          date: '',
+          portraits: [],
+        },
+      ],
+    ],
+    [
+      'saveFamilyPhoto with a portrait cut out with it',
+      () =>
+        api.saveFamilyPhoto('/p.jpg', '@O1@', [], '1950', [
+          { xref: '@I1@', rect: { x: 1, y: 2, w: 3, h: 4 }, kind: 'PORTRAIT', removeBg: false },
+        ]),
+      [
+        'save_family_photo',
+        {
+          source: '/p.jpg',
+          existing: '@O1@',
+          tags: [],
+          date: '1950',
+          portraits: [{ xref: '@I1@', rect: { x: 1, y: 2, w: 3, h: 4 }, kind: 'PORTRAIT', removeBg: false }],
+        },
       ],
     ],
     ['listFamilyPhotos', () => api.listFamilyPhotos(), ['list_family_photos', {}]],

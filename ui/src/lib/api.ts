@@ -34,10 +34,12 @@ import type {
   PersonRow,
   PlaceListRow,
   PlaceRow,
+  PortraitIn,
   Rect,
   Relation,
   Relationship,
   RenamePair,
+  SavedFamilyPhoto,
   SavedPortrait,
   SaveResult,
   ScopeMode,
@@ -110,14 +112,24 @@ export const api = {
   /** The rectangle in photo pixels. */
   cropPreview: (path: string, rect: Rect, removeBg: boolean) =>
     invoke<CropPreview>('crop_preview', { path, rect, removeBg }),
-  /** `from`: the family photo the portrait is cut from. */
-  savePortrait: (owner: Xref, path: string, rect: Rect, kind: string, removeBg: boolean, from: Xref | null = null) =>
-    invoke<SavedPortrait>('save_portrait', { owner, path, rect, kind, removeBg, from }),
+  /** `from`: the family photo the portrait is cut from; `phase`: the life phase its record gets in the same step. */
+  savePortrait: (
+    owner: Xref,
+    path: string,
+    rect: Rect,
+    kind: string,
+    removeBg: boolean,
+    from: Xref | null = null,
+    phase: string | null = null,
+  ) => invoke<SavedPortrait>('save_portrait', { owner, path, rect, kind, removeBg, from, phase }),
   listFamilyPhotos: () => invoke<FamilyPhotoInfo[]>('list_family_photos'),
   familyPhotosOf: (xref: Xref) => invoke<FamilyPhotoInfo[]>('family_photos_of', { xref }),
-  /** `existing`: the family photo being edited, null for a new one. */
-  saveFamilyPhoto: (source: string, existing: Xref | null, tags: TagIn[], date: string) =>
-    invoke<FamilyPhotoInfo>('save_family_photo', { source, existing, tags, date }),
+  /**
+   * `existing`: the family photo being edited, null for a new one. `portraits` are cut out of the photo in the same
+   * step and answered in order in the reply's `portraits`.
+   */
+  saveFamilyPhoto: (source: string, existing: Xref | null, tags: TagIn[], date: string, portraits: PortraitIn[] = []) =>
+    invoke<SavedFamilyPhoto>('save_family_photo', { source, existing, tags, date, portraits }),
   deleteFamilyPhoto: (obje: Xref) => invoke<null>('delete_family_photo', { obje }),
   familyHints: (xrefs: Xref[]) => invoke<FamilyHints>('family_hints', { xrefs }),
   faceModelsAvailable: () => invoke<boolean>('face_models_available'),

@@ -454,6 +454,19 @@ export interface TagIn {
   rect: Rect;
 }
 
+/** A portrait cut out of a family photo as save_family_photo saves it. */
+export interface PortraitIn {
+  xref: Xref;
+  rect: Rect;
+  kind: string;
+  removeBg: boolean;
+}
+
+/** A saved family photo with the portraits cut out with it, in the order asked. */
+export interface SavedFamilyPhoto extends FamilyPhotoInfo {
+  portraits: SavedPortrait[];
+}
+
 /** The estimate, and the relatives possibly also on the photo. */
 export type FamilyHints = [YearEstimate, PersonRow[]];
 

@@ -373,26 +373,35 @@ export class PhotoEditor {
     }
     const existing = this.savedPhoto?.xref ?? null;
     const date = this.date;
+    // The portraits go with the photo in the same step, so one undo takes the
+    // whole save back.
+    const cuts = this.cutPortraits ? this.boxes.filter((x) => x.person && x.portrait && !x.portraitSaved) : [];
+    const portraits = cuts.map((b) => ({
+      xref: (b.person as PersonRow).xref,
+      rect: this.photoRect(b),
+      kind: b.kind,
+      removeBg: b.removeBg && this.bgModel,
+    }));
     this.saving = true;
     try {
-      const result = await ui.run(() => api.saveFamilyPhoto(photo.path, existing, tags, date), 'Familiefoto bewaard');
+      const result = await ui.run(
+        () => api.saveFamilyPhoto(photo.path, existing, tags, date, portraits),
+        'Familiefoto bewaard',
+      );
       if (result === undefined || this.photo !== photo) return;
       this.recordXref = result.xref;
-      this.savedPhoto = result;
+      const { portraits: saved, ...info } = result;
+      this.savedPhoto = info;
       this.date = result.date;
       this.hints = { est: result.estimate, missing: result.missing };
-      if (this.cutPortraits) {
-        for (const b of this.boxes.filter((x) => x.person && x.portrait && !x.portraitSaved)) {
-          const person = b.person as PersonRow;
-          const rect = this.photoRect(b);
-          const removeBg = b.removeBg && this.bgModel;
-          const done = await ui.run(() => api.savePortrait(person.xref, photo.path, rect, b.kind, removeBg, result.xref));
-          if (done === undefined) continue;
-          b.portraitSaved = done.file;
-          b.portraitRecord = { obje: done.obje, owner: person.xref };
-          if (person.photo) forgetThumbnails(person.photo);
-        }
-      }
+      cuts.forEach((b, i) => {
+        const person = b.person as PersonRow;
+        const done = saved[i];
+        if (!done) return;
+        b.portraitSaved = done.file;
+        b.portraitRecord = { obje: done.obje, owner: person.xref };
+        if (person.photo) forgetThumbnails(person.photo);
+      });
       if (result.path !== photo.path && this.photo === photo) this.photo = { ...photo, path: result.path };
       this.services.saved();
     } finally {
@@ -411,8 +420,10 @@ export class PhotoEditor {
     const from = this.savedPhoto?.xref ?? null;
     b.busy = true;
     try {
+      // The life phase goes into the portrait's record in the same step.
+      const lifePhase = kind === 'PORTRAIT' && phase ? phase : null;
       const done = await ui.run(
-        () => api.savePortrait(person.xref, photo.path, rect, kind, removeBg, from),
+        () => api.savePortrait(person.xref, photo.path, rect, kind, removeBg, from, lifePhase),
         t('Portret bewaard voor {naam}', { naam: displayName(person) }),
       );
       if (done === undefined) return;
@@ -422,7 +433,6 @@ export class PhotoEditor {
         now.portraitRecord = { obje: done.obje, owner: person.xref };
       }
       if (person.photo) forgetThumbnails(person.photo);
-      if (kind === 'PORTRAIT' && phase) await ui.run(() => api.setMediaPhase(done.obje, phase));
     } finally {
       const now = this.box(id);
       if (now) now.busy = false;
