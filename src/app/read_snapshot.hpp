@@ -42,10 +42,6 @@ struct ReadSnapshot {
   mutable std::unique_ptr<PersonList> person_list_;
 };
 
-// A copy of `project` without its history: the cheap part of a reading, for
-// a command that takes it under the lock and reads it after.
-[[nodiscard]] store::Project copy_without_history(const store::Project& project);
-
 // The reading of the open tree as it is now; "geen bestand geopend" when there
 // is none.
 [[nodiscard]] std::expected<std::shared_ptr<const ReadSnapshot>, std::string> read_snapshot(AppState& state);

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "app/read_snapshot.hpp"
+#include "app/tree_copy.hpp"
 #include "gedcom/record_index.hpp"
 #include "media/family_hints.hpp"
 #include "media/family_photo_info.hpp"
@@ -103,7 +104,7 @@ Result save_family_photo(AppState& state, std::filesystem::path source, std::opt
       }
       step.commit_if_changed();
     }
-    after = app::copy_without_history(**project);
+    after = app::copy_of_tree(**project);
   }
   // The photo's information, its quality checks included, from the tree as
   // the save left it, without the lock.
