@@ -150,7 +150,7 @@ void apply_citation(gedcom::Document& doc, const MergeSession& session, MergeWor
                     std::string_view item_label, const MergeChange& change) {
   if (!apply_source_change(doc, session, target, change.id, takeover_log(work))) return;
   count_applied(work, change);
-  work.result.lines.push_back(fmt::format("~ {} — {}: {}", item_label, change.label, change.after));
+  work.result.lines.push_back(fmt::format("~ {} — {}: {}", item_label, shown_label(change), shown_after(change)));
 }
 
 struct CreatedPerson {
@@ -187,7 +187,8 @@ std::vector<CreatedPerson> create_persons(gedcom::Document& doc, const MergeSess
     ++work.result.applied;
     ++work.result.new_persons;
     work.taken.insert(change_id);
-    work.result.lines.push_back(fmt::format("+ nieuwe persoon {} -> {}", person_label(*record), xref));
+    work.result.lines.push_back(
+        base::tr_args("+ nieuwe persoon {naam} -> {xref}", {{"naam", person_label(*record)}, {"xref", xref}}));
     created.push_back({incoming, std::move(xref)});
   }
   return created;
@@ -230,7 +231,7 @@ void apply_family_change(gedcom::Document& doc, const MergeSession& session, Mer
       return;
     }
     case Action::Source:
-      apply_citation(doc, session, work, xref, family.label, change);
+      apply_citation(doc, session, work, xref, shown_label(family), change);
       return;
     case Action::Field: {
       gedcom::Record* record = gedcom::find_record(doc.records, xref);
@@ -255,7 +256,8 @@ void apply_families(gedcom::Document& doc, const MergeSession& session, MergeWor
       ++work.result.new_families;
       ++work.result.applied;
       work.taken.insert(new_key);
-      work.result.lines.push_back(fmt::format("+ nieuw gezin {} -> {}", family.label, xref));
+      work.result.lines.push_back(
+          base::tr_args("+ nieuw gezin {gezin} -> {xref}", {{"gezin", shown_label(family)}, {"xref", xref}}));
     } else {
       continue;
     }
@@ -290,8 +292,9 @@ void apply_person_changes(gedcom::Document& doc, const MergeSession& session, Me
           note != session.side.notes.end() ? std::optional<std::string_view>(note->second) : std::nullopt;
       if (!apply_field_change(record->edit(), piece, change.after, note_text)) continue;
       count_applied(work, change);
-      work.result.lines.push_back(fmt::format("~ {} — {}: {} -> {}", person.label, change.label,
-                                              change.before.empty() ? "(leeg)" : change.before, change.after));
+      work.result.lines.push_back(fmt::format("~ {} — {}: {} -> {}", person.label, shown_label(change),
+                                              change.before.empty() ? base::tr("(leeg)") : change.before,
+                                              shown_after(change)));
     }
   }
 }
@@ -324,11 +327,12 @@ void name_changes_left(const MergeSession& session, MergeWork& work,
       if (!work.chosen.contains(change.id) || work.taken.contains(change.id) || photos_logged.contains(change.id) ||
           action_piece(owner, change.id).starts_with("MISS:"))
         continue;
-      work.result.lines.push_back(fmt::format("! {} — {}: niet overgenomen", label, change.label));
+      work.result.lines.push_back(
+          base::tr_args("! {item} — {label}: niet overgenomen", {{"item", label}, {"label", shown_label(change)}}));
     }
   };
   for (const MergePerson& person : session.findings.persons) name_left(person.id, person.label, person.changes);
-  for (const MergeFamily& family : session.findings.families) name_left(family.id, family.label, family.changes);
+  for (const MergeFamily& family : session.findings.families) name_left(family.id, shown_label(family), family.changes);
 }
 
 void drop_dangling_pointers_of(gedcom::Document& doc, std::span<const CreatedPerson> created) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/texts.hpp"
 #include "gedcom/records.hpp"
 #include "gedcom/xref.hpp"
 #include "merge/citations.hpp"
@@ -54,7 +55,8 @@ std::optional<std::string> take_over_source(std::string_view xref, gedcom::Docum
   std::string new_xref = copy.xref.str();
   gedcom::insert_record(mine, std::move(copy));
   log.copied_sources.insert_or_assign(std::string(xref), new_xref);
-  log.lines.push_back("+ bron " + source_title(session.incoming.records, xref) + " -> " + new_xref);
+  log.lines.push_back(base::tr_args("+ bron {titel} -> {xref}",
+                                    {{"titel", source_title(session.incoming.records, xref)}, {"xref", new_xref}}));
   return new_xref;
 }
 

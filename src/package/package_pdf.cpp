@@ -137,9 +137,8 @@ pdf::ReportContent register_content(const store::Project& project, const Package
     if (selection.private_xrefs.contains(person.xref.view())) dict["birth"] = base::tr("levend — gegevens afgeschermd");
     persons.push_back(std::move(dict));
   }
-  const std::string count = std::to_string(persons.size());
   app::json section = app::json::object();
-  section["label"] = base::tr_args("{n} personen, alfabetisch", {{"n", count}});
+  section["label"] = base::tr_plural(persons.size(), "{n} persoon, alfabetisch", "{n} personen, alfabetisch");
   section["persons"] = std::move(persons);
   return {.title = register_title(options.scope, display_name(project.doc.records, options.xref)),
           .root = {},

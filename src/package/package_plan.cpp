@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/parallel_ranges.hpp"
+#include "base/texts.hpp"
 #include "gedcom/record_index.hpp"
 #include "package/exported_records.hpp"
 #include "package/file_names.hpp"
@@ -222,7 +223,7 @@ class Planner {
       add_walk(&parents_of, limit);
       add_walk(&children_of, limit);
     } else {
-      return std::unexpected(std::string(kUnknownChoice) + scope);
+      return std::unexpected(base::tr_args(kUnknownChoice, {{"keuze", scope}}));
     }
     return {};
   }

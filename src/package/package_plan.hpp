@@ -20,7 +20,7 @@
 namespace virelda::package {
 
 inline constexpr std::string_view kNoRootPerson = "Kies eerst een persoon in de lijst; die wordt het vertrekpunt.";
-inline constexpr std::string_view kUnknownChoice = "onbekende keuze: ";
+inline constexpr std::string_view kUnknownChoice = "onbekende keuze: {keuze}";
 
 struct PackageSelection {
   std::vector<std::string> persons;  // exported persons, in the tree's order

@@ -70,25 +70,10 @@ footer{font-size:.75rem;color:var(--muted);padding:.3rem 1rem;border-top:1px sol
 (function () {
   var D = JSON.parse(document.getElementById("data").textContent);
   var NL = D.lang === "nl";
-  var L = NL ? {
-    photos: "Familiefoto's", search: "Zoek een naam…", nameless: "(naamloos)", nothing: "Niets gevonden",
-    people: "personen", families: "gezinnen", familyPhotos: "familiefoto's", made: "gemaakt op", with: "met",
-    living: "Levend — gegevens afgeschermd.", parents: "Ouders", grandparents: "Grootouders",
-    siblings: "Broers en zussen", partner: "Partner", partnerMissing: "(partner niet in deze export)",
-    family: "Familie", notes: "Notities", media: "Foto's en documenten", familyPhoto: "Familiefoto",
-    notExported: "(niet in deze export)", start: "Vertrekpunt:", pick: "Kies links een naam, of zoek bovenaan.",
-    surnames: "Familienamen",
-    kind: { PORTRAIT: "portret", MEMORIAL_CARD: "doodsprentje", GRAVESTONE: "grafsteen", HISTORICAL_DOCUMENT: "historisch document" }
-  } : {
-    photos: "Family photographs", search: "Search a name…", nameless: "(no name)", nothing: "Nothing found",
-    people: "people", families: "families", familyPhotos: "family photographs", made: "made on", with: "with",
-    living: "Living — details withheld.", parents: "Parents", grandparents: "Grandparents",
-    siblings: "Brothers and sisters", partner: "Partner", partnerMissing: "(partner not in this export)",
-    family: "Family", notes: "Notes", media: "Photographs and documents", familyPhoto: "Family photograph",
-    notExported: "(not in this export)", start: "Starting point:", pick: "Pick a name on the left, or search at the top.",
-    surnames: "Surnames",
-    kind: { PORTRAIT: "portrait", MEMORIAL_CARD: "memorial card", GRAVESTONE: "gravestone", HISTORICAL_DOCUMENT: "historical document" }
-  };
+  // The page's words come with the data, in the language of the export; a
+  // count is a pair of the singular and the plural.
+  var L = D.labels;
+  function counted(n, forms) { return forms[n === 1 ? 0 : 1].replace("{n}", n); }
   document.documentElement.lang = NL ? "nl" : "en";
 
   // Lookups by id go through maps, so an id such as "constructor" is only an id.
@@ -202,9 +187,9 @@ footer{font-size:.75rem;color:var(--muted);padding:.3rem 1rem;border-top:1px sol
   }
 
   function home() {
-    var html = "<div class=\"card\"><h2>" + esc(D.title) + "</h2><p>" + D.persons.length + " " + L.people + ", " +
-      D.fams.length + " " + L.families;
-    if (D.groups.length) html += ", " + D.groups.length + " " + L.familyPhotos;
+    var html = "<div class=\"card\"><h2>" + esc(D.title) + "</h2><p>" + esc(counted(D.persons.length, L.people)) + ", " +
+      esc(counted(D.fams.length, L.families));
+    if (D.groups.length) html += ", " + esc(counted(D.groups.length, L.familyPhotos));
     html += ".</p>";
     if (D.root && persons.has(D.root)) html += "<p>" + L.start + " " + link(D.root) + "</p>";
     html += "<p class=\"muted\">" + L.pick + "</p></div>";
@@ -340,7 +325,7 @@ footer{font-size:.75rem;color:var(--muted);padding:.3rem 1rem;border-top:1px sol
     fotolink.textContent = L.photos;
   }
   box.placeholder = L.search;
-  document.getElementById("foot").innerHTML = D.persons.length + " " + L.people + " · " + L.made + " " +
+  document.getElementById("foot").innerHTML = esc(counted(D.persons.length, L.people)) + " · " + L.made + " " +
     esc(D.generated) + " " + L.with + " " + esc(D.product) + " · <a href=\"" + esc(D.site) + "\">" +
     esc(D.watermark) + "</a>";
 

@@ -12,6 +12,7 @@
 #include "app/view_fixture.hpp"
 #include "faces/face_index_file.hpp"
 #include "faces/face_pictures.hpp"
+#include "support/language.hpp"
 #include "support/temp_dir.hpp"
 
 namespace virelda::faces {
@@ -154,6 +155,7 @@ TEST_F(FaceIndexBuild, FollowsTheTreeWhenATagMovesAndAPersonGoes) {
 }
 
 TEST_F(FaceIndexBuild, AFailedModelLeavesTheFileAsItWas) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   const store::Project project = tree("0 @I1@ INDI\n1 OBJE @M1@\n");
   std::ofstream((fs::create_directories(folder / ".thumbs"), index_file())) << "kept";
   struct Case {

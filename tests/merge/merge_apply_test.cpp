@@ -11,6 +11,7 @@
 #include "merge/merge_apply_command.hpp"
 #include "merge/merge_fixture.hpp"
 #include "merge/person_facts.hpp"
+#include "support/language.hpp"
 #include "support/temp_dir.hpp"
 
 namespace virelda::merge {
@@ -185,6 +186,7 @@ ChangeIds scenario_selection() {
 }
 
 TEST(ApplyMerge, WritesTheTickedChangesIntoTheTree) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   const TempDir dir;
   store::Project project = tree_of(kMine);
   project.path = dir / "tree.ged";
@@ -241,6 +243,7 @@ TEST(ApplyMerge, WritesTheTickedChangesIntoTheTree) {
 }
 
 TEST(ApplyMerge, ATickedChangeThatCannotBeCarriedOutIsNamed) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   const TempDir dir;
   store::Project project = tree_of(kMine);
   project.path = dir / "tree.ged";
@@ -261,6 +264,7 @@ TEST(ApplyMerge, ATickedChangeThatCannotBeCarriedOutIsNamed) {
 }
 
 TEST(ApplyMerge, TheReportListsOnlyBetterPhotosThatWereCopied) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   const TempDir dir;
   store::Project project = tree_of(kMine);
   project.path = dir / "tree.ged";
@@ -318,6 +322,7 @@ struct Call {
 };
 
 TEST(MergeApplyCommand, AppliesOnceAndAnswersTheResult) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   const TempDir dir;
   Call call;
   call.state.open_project = tree_of(kMine);
@@ -346,6 +351,7 @@ TEST(MergeApplyCommand, AppliesOnceAndAnswersTheResult) {
 }
 
 TEST(MergeApplyCommand, RefusesWithoutTreeOrMerge) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   Call call;
   const store::Project elsewhere = tree_of(kMine);
   call.state.pending_merge = scenario(elsewhere);
@@ -357,6 +363,7 @@ TEST(MergeApplyCommand, RefusesWithoutTreeOrMerge) {
 }
 
 TEST(MergeApplyCommand, RefusesAMergePreparedForAnotherTreeOrAnEarlierState) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   struct Case {
     const char* name;
     void (*since)(store::Project&);

@@ -140,10 +140,9 @@ TEST_F(PackagePlanTranscripts, OptionsThatDoNotReadAreRefusedBeforeTheTreeIsLook
        prefix + "invalid length 8, expected fewer elements in array"},
       {R"({"scope":"all","pdf_opts":{"family_photos":[1]}})", prefix + "invalid type: integer `1`, expected a string"},
       // Read, but no tree is open.
-      {R"({"scope":"all"})", "err geen bestand geopend"},
-      {R"(["all"])", "err geen bestand geopend"},
-      {R"({"scope":"ZIP","target":"ZIP","generations":18446744073709551615,"pdf_opts":[]})",
-       "err geen bestand geopend"},
+      {R"({"scope":"all"})", "err no file open"},
+      {R"(["all"])", "err no file open"},
+      {R"({"scope":"ZIP","target":"ZIP","generations":18446744073709551615,"pdf_opts":[]})", "err no file open"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
@@ -157,7 +156,7 @@ TEST_F(PackagePlanTranscripts, OptionsThatDoNotReadAreRefusedBeforeTheTreeIsLook
 
 TEST_F(PackagePlanTranscripts, TheRootAndTheScopeMustBeKnown) {
   open_tree();
-  const std::string no_root = "err Kies eerst een persoon in de lijst; die wordt het vertrekpunt.";
+  const std::string no_root = "err First pick a person in the list; that is the starting person.";
   struct Case {
     const char* options;
     std::string expected;
@@ -167,8 +166,8 @@ TEST_F(PackagePlanTranscripts, TheRootAndTheScopeMustBeKnown) {
       {R"({"scope":"person","xref":"@F1@"})", no_root},
       {R"({"scope":"ancestors","xref":"@X9@"})", no_root},
       {R"({"scope":"bogus","xref":"I1"})", no_root},
-      {R"({"scope":"ANCESTORS","xref":"@I1@"})", "err onbekende keuze: ANCESTORS"},
-      {R"({"scope":"","xref":"@I1@"})", "err onbekende keuze: "},
+      {R"({"scope":"ANCESTORS","xref":"@I1@"})", "err unknown choice: ANCESTORS"},
+      {R"({"scope":"","xref":"@I1@"})", "err unknown choice: "},
       // "all" needs no root, and ignores generations, spouses and siblings.
       {R"({"scope":"all","generations":2,"spouses":true,"siblings":true})", "9 5 0 0 1 2 false"},
   };

@@ -13,6 +13,7 @@
 #include "place_fixture.hpp"
 #include "store/clock.hpp"
 #include "support/fed_fifo.hpp"
+#include "support/language.hpp"
 #include "support/temp_dir.hpp"
 
 namespace virelda::places {
@@ -78,6 +79,7 @@ TEST(PlaceOverrides, ReadingKeepsEveryGoodEntry) {
 }
 
 TEST(PlaceOverrides, CoordinatesOffTheGlobeAreRefusedAndNothingIsWritten) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   TempDir dir;
   app::AppState state;
   open_in(state, dir);

@@ -15,6 +15,7 @@
 #include "store/media_paths.hpp"
 #include "support/ended_process.hpp"
 #include "support/fed_fifo.hpp"
+#include "support/language.hpp"
 #include "support/temp_dir.hpp"
 
 namespace virelda::store {
@@ -105,6 +106,7 @@ TEST_F(SaveTest, SavingUnderAnotherNameMakesNoConversionCopy) {
 }
 
 TEST_F(SaveTest, WriteFailureLeavesTheProjectAsItWas) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   Project project = new_project();
   const fs::path target = dir_ / "missing-folder" / "tree.ged";
   auto saved = save_document(project, target);
