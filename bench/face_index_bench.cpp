@@ -52,7 +52,8 @@ std::int64_t text_bytes() { return static_cast<std::int64_t>(faces::face_index_t
 
 void BM_Write(benchmark::State& state) {
   for (auto _ : state) {
-    if (!faces::write_face_index(g_file, large_index())) state.SkipWithError("the index was not written");
+    if (!faces::write_face_index(g_file.parent_path(), g_file, large_index()))
+      state.SkipWithError("the index was not written");
   }
   state.SetBytesProcessed(state.iterations() * text_bytes());
 }
@@ -63,7 +64,8 @@ void BM_WriteText(benchmark::State& state) {
 }
 
 void BM_Read(benchmark::State& state) {
-  if (!faces::write_face_index(g_file, large_index())) state.SkipWithError("the index was not written");
+  if (!faces::write_face_index(g_file.parent_path(), g_file, large_index()))
+    state.SkipWithError("the index was not written");
   for (auto _ : state) {
     const faces::Index read = faces::read_face_index(g_file);
     if (read.entries.size() != kEntries) state.SkipWithError("the index did not read back");

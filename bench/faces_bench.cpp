@@ -127,14 +127,14 @@ void BM_SecondFaceIndexBuild1000(benchmark::State& state) {
   FaceModels slots;
   const media::FaceModelPaths models{stand_in("yunet_squares.onnx"), stand_in("arcface_matrix.onnx")};
   {
-    const auto [index, sources] = collect_face_sources(project);
-    const auto first = update_face_index(index, sources, models, slots);
+    const auto [tree_folder, sources] = collect_face_sources(project);
+    const auto first = update_face_index(tree_folder, sources, models, slots);
     if (!first) state.SkipWithError(first.error().c_str());
     if (first && first->faces != 1000) state.SkipWithError(("indexed " + std::to_string(first->faces)).c_str());
   }
   for (auto _ : state) {
-    const auto [index, sources] = collect_face_sources(project);
-    benchmark::DoNotOptimize(update_face_index(index, sources, models, slots));
+    const auto [tree_folder, sources] = collect_face_sources(project);
+    benchmark::DoNotOptimize(update_face_index(tree_folder, sources, models, slots));
   }
 }
 BENCHMARK(BM_SecondFaceIndexBuild1000)->Unit(benchmark::kMillisecond)->UseRealTime();

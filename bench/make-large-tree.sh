@@ -12,7 +12,7 @@ source=${VIRELDA_BENCH_SOURCE:-$root/../shared/testdata/gedcom/d-jeffrey-gedcom-
 copies=${VIRELDA_BENCH_COPIES:-92}
 tree=$build/large-tree-$(basename "$source" .ged)-x$copies.ged
 
-cmake -S "$root" -B "$build" -G Ninja >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DVIRELDA_BENCH=ON >/dev/null
 cmake --build "$build" --target read_write_bench >/dev/null
 if [[ ! -s $tree ]]; then
   python3 "$root/../shared/tools/scale-gedcom.py" "$source" "$copies" "$tree"

@@ -11,7 +11,7 @@ source=$root/../shared/testdata/gedcom/d-jeffrey-gedcom-samples/royal92.ged
 work=$build/merge-bench
 mkdir -p "$work"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVIRELDA_BENCH=ON >/dev/null
 cmake --build "$build" --target merge_bench >/dev/null
 cp "$source" "$work/mine.ged"
 python3 "$root/bench/edit-gedcom.py" "$source" "$work/theirs.ged"

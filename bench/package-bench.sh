@@ -9,7 +9,7 @@ source=${VIRELDA_BENCH_SOURCE:-$root/../shared/testdata/gedcom/d-jeffrey-gedcom-
 copies=${VIRELDA_BENCH_COPIES:-92}
 tree=$build/large-tree-$(basename "$source" .ged)-x$copies.ged
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVIRELDA_BENCH=ON >/dev/null
 cmake --build "$build" --target package_bench >/dev/null
 [[ -s $tree ]] || python3 "$root/../shared/tools/scale-gedcom.py" "$source" "$copies" "$tree"
 echo "tree: $tree ($(($(stat -c %s "$tree") / 1000000)) MB)"

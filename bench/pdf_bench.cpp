@@ -230,13 +230,13 @@ const virelda::store::Project& kwartierstaat_tree() {
 
 pdf::ExportOptions kwartierstaat_options() {
   return {.xref = "@I1@",
-          .direction = "up",
+          .direction = pdf::ReportDirection::Up,
           .generations = 5,
           .text = true,
           .chart = true,
           .photos = true,
           .notes = true,
-          .page_mode = "fit",
+          .page_mode = pdf::PageMode::Fit,
           .radial = true,
           .map = true,
           .family_photos = {"@G1@", "@G2@"},

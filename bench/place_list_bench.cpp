@@ -1,6 +1,7 @@
 // The places view on a large tree: every distinct place text with its
 // coordinates and, where it needs one, a proposal from the suggestion search,
-// against the gazetteer that comes with the program.
+// against the gazetteer that comes with the program; and the tree's own
+// country that the resolver looks in first.
 //
 //   VIRELDA_BENCH_TREE=FILE   the tree to load (bench/make-large-tree.sh makes
 //                             a ~100 MB one); without it nothing is timed.
@@ -19,6 +20,7 @@
 #include "commands/command_table.hpp"
 #include "gedcom/place_text.hpp"
 #include "places/gazetteer.hpp"
+#include "places/home_country.hpp"
 #include "places/place_list.hpp"
 #include "store/project.hpp"
 
@@ -73,6 +75,15 @@ void place_counts_floor(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(gedcom::place_counts(fixture().state.open_project->doc).size());
 }
 BENCHMARK(place_counts_floor)->Unit(benchmark::kMillisecond);
+
+// The tree's own country, which the map, the places view and the place
+// fields work out once per reading of the tree: a walk over the tree and one
+// reading of each distinct text.
+void home_country_large_tree(benchmark::State& state) {
+  if (auto why = missing_input()) return state.SkipWithError(why->c_str());
+  for (auto _ : state) benchmark::DoNotOptimize(home_country(*fixture().state.open_project, fixture().gazetteer));
+}
+BENCHMARK(home_country_large_tree)->Unit(benchmark::kMillisecond);
 
 // The whole command as the page calls it, the JSON of the answer included.
 void list_places_command(benchmark::State& state) {

@@ -1,6 +1,8 @@
 // `relationship` between two distant persons of a large tree, as the tree
 // view asks it: both whole ancestries are walked, tens of thousands of
-// persons each, and must answer within an interaction (under 50 ms).
+// persons each, and must answer within an interaction (under 50 ms). Beside
+// it, the first person's whole ancestry as the map asks for it
+// (`scope_persons` "ancestors"): the same walk, and a row per person.
 //
 //   VIRELDA_BENCH_TREE=FILE   a GEDCOM file to load (bench/make-large-tree.sh
 //                             makes a ~100 MB one by repeating a sample): the
@@ -25,8 +27,8 @@
 #include "bench_records.hpp"
 #include "commands/command_table.hpp"
 #include "gedcom/document.hpp"
+#include "gedcom/family_walks.hpp"
 #include "gedcom/record_index.hpp"
-#include "letters/kin.hpp"
 #include "store/project.hpp"
 
 namespace virelda::app {
@@ -78,7 +80,8 @@ json heaviest_pair(const gedcom::Document& document) {
   for (auto it = document.records.rbegin(); it != document.records.rend() && sizes.size() < 1000; ++it) {
     const gedcom::Node& record = it->get();
     if (record.tag != "INDI" || record.child("FAMC") == nullptr) continue;
-    sizes.emplace_back(letters::ancestor_map(records, record.xref.view()).size(), record.xref.str());
+    sizes.emplace_back(gedcom::walk_relatives(records, record.xref.view(), gedcom::Kin::Parents).size(),
+                       record.xref.str());
   }
   std::ranges::sort(sizes, std::greater<>());
   if (sizes.size() < 2) {
@@ -115,10 +118,10 @@ Fixture& fixture() {
   return instance;
 }
 
-void relationship(benchmark::State& state) {
-  const Command* command = commands::find_command("relationship");
+void time_command(benchmark::State& state, std::string_view name, const json& args) {
+  const Command* command = commands::find_command(name);
   for (auto _ : state) {
-    Result result = run_guarded(*command, fixture().state, Payload{fixture().args, false});
+    Result result = run_guarded(*command, fixture().state, Payload{args, false});
     if (!result) {
       state.SkipWithError(result.error().c_str());
       break;
@@ -126,7 +129,14 @@ void relationship(benchmark::State& state) {
     benchmark::DoNotOptimize(result);
   }
 }
+
+void relationship(benchmark::State& state) { time_command(state, "relationship", fixture().args); }
 BENCHMARK(relationship)->Unit(benchmark::kMillisecond);
+
+void scope_ancestors(benchmark::State& state) {
+  time_command(state, "scope_persons", {{"mode", "ancestors"}, {"xref", fixture().args["a"]}, {"gens", 1'000'000}});
+}
+BENCHMARK(scope_ancestors)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace virelda::app

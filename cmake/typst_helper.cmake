@@ -2,10 +2,6 @@
 # tools/typst/node_modules with `npm ci --ignore-scripts` when they are missing
 # or older than the lock file, under the same file lock as the interface's.
 # Targets that typeset depend on virelda_typst_helper.
-if(VIRELDA_FUZZ)
-  return()
-endif()
-
 find_program(VIRELDA_NPM npm)
 if(NOT VIRELDA_NPM)
   message(WARNING "npm not found: the typesetting helper (tools/typst) is not installed")

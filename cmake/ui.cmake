@@ -2,10 +2,6 @@
 # lock file, then `vite build` into ui/dist. Every build folder shares ui/, so the
 # steps run under one file lock (see ui_npm.cmake). Other targets that need the
 # built page depend on the target virelda_ui or on the file ${VIRELDA_UI_STAMP}.
-if(VIRELDA_FUZZ)
-  return()
-endif()
-
 find_program(VIRELDA_NPM npm)
 if(NOT VIRELDA_NPM)
   message(WARNING "npm not found: the interface (ui/dist) is not built")

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "base/path_from_text.hpp"
+#include "base/texts.hpp"
 
 namespace virelda::app {
 
@@ -42,6 +43,14 @@ std::string invalid_value(const json& found, std::string_view expected) {
 
 std::string argument_error(std::string_view name, std::string_view key, std::string_view reason) {
   return fmt::format("invalid args `{}` for command `{}`: {}", key, name, reason);
+}
+
+std::string unknown_choice(std::string_view field, std::string_view texts, const std::string& value) {
+  // The value is filled in last, so that braces in it are never taken for a placeholder.
+  return base::tr_args("onbekende waarde voor `{veld}` (mogelijk: {keuzes}): {waarde}",
+                       {{"veld", field},
+                        {"keuzes", texts},
+                        {"waarde", json(value).dump(-1, ' ', false, json::error_handler_t::replace)}});
 }
 
 std::expected<std::string, std::string> read_value(const json& value, std::string*) {
@@ -105,23 +114,6 @@ std::expected<bool, std::string> read_value(const json& value, bool*) {
   if (!value.is_boolean()) return std::unexpected(invalid_type(value, "a boolean"));
   return value.get<bool>();
 }
-
-namespace {
-
-template <class T>
-std::expected<std::vector<T>, std::string> read_list(const json& value) {
-  if (!value.is_array()) return std::unexpected(invalid_type(value, "a sequence"));
-  std::vector<T> list;
-  list.reserve(value.size());
-  for (const json& element : value) {
-    auto item = read_value(element, static_cast<T*>(nullptr));
-    if (!item) return std::unexpected(std::move(item.error()));
-    list.push_back(std::move(*item));
-  }
-  return list;
-}
-
-}  // namespace
 
 std::expected<std::vector<std::string>, std::string> read_value(const json& value, std::vector<std::string>*) {
   return read_list<std::string>(value);

@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -61,6 +62,27 @@ template <JsonRecord R>
   return record;
 }
 
+// An array whose every element reads as a T, in order; the first bad one's
+// reason otherwise.
+template <class T>
+[[nodiscard]] std::expected<std::vector<T>, std::string> read_list(const json& value) {
+  if (!value.is_array()) return std::unexpected(invalid_type(value, "a sequence"));
+  std::vector<T> list;
+  list.reserve(value.size());
+  for (const json& element : value) {
+    auto item = read_value(element, static_cast<T*>(nullptr));
+    if (!item) return std::unexpected(std::move(item.error()));
+    list.push_back(std::move(*item));
+  }
+  return list;
+}
+
+// A list of records.
+template <JsonRecord R>
+[[nodiscard]] std::expected<std::vector<R>, std::string> read_value(const json& value, std::vector<R>*) {
+  return read_list<R>(value);
+}
+
 // One field of a record: its name and how to read a JSON value into it.
 struct RecordField {
   std::string_view name;
@@ -92,6 +114,58 @@ RecordField field(std::string_view name, std::vector<T>& target) {
               if (!from_json(element, item, error)) return error;
               target.push_back(std::move(item));
             }
+            return std::nullopt;
+          }};
+}
+
+// One text of a closed set of choices and the value it reads as.
+template <class E>
+struct TextChoice {
+  std::string_view text;
+  E value;
+};
+
+// A choice type: an enumeration whose namespace offers `text_choices(E*)`,
+// the texts it reads from, each compared byte for byte, case included.
+template <class E>
+concept TextEnum = std::is_enum_v<E> && requires(E* tag) {
+  { text_choices(tag) } -> std::convertible_to<std::span<const TextChoice<E>>>;
+};
+
+// The refusal of a text outside the set, translated: the field, the texts it
+// takes (`texts`, each quoted) and the value as sent.
+[[nodiscard]] std::string unknown_choice(std::string_view field, std::string_view texts, const std::string& value);
+
+// The text a choice is written as.
+template <TextEnum E>
+[[nodiscard]] constexpr std::string_view choice_text(E value) {
+  for (const TextChoice<E>& choice : std::span<const TextChoice<E>>(text_choices(static_cast<E*>(nullptr))))
+    if (choice.value == value) return choice.text;
+  return {};
+}
+
+// A string that is one of the texts of E; any other string is refused with
+// `unknown_choice`, so that a mistyped value never quietly means another.
+template <TextEnum E>
+[[nodiscard]] std::expected<E, std::string> read_choice(const json& value, std::string_view field) {
+  auto text = read_value(value, static_cast<std::string*>(nullptr));
+  if (!text) return std::unexpected(std::move(text.error()));
+  const std::span<const TextChoice<E>> choices = text_choices(static_cast<E*>(nullptr));
+  std::string texts;
+  for (const TextChoice<E>& choice : choices) {
+    if (choice.text == *text) return choice.value;
+    if (!texts.empty()) texts += ", ";
+    texts += json(choice.text).dump();
+  }
+  return std::unexpected(unknown_choice(field, texts, *text));
+}
+
+template <TextEnum E>
+RecordField field(std::string_view name, E& target) {
+  return {name, [name, &target](const json& value) -> std::optional<std::string> {
+            auto read = read_choice<E>(value, name);
+            if (!read) return std::move(read.error());
+            target = *read;
             return std::nullopt;
           }};
 }

@@ -6,6 +6,7 @@
 
 #include "app/json_answers.hpp"
 #include "base/texts.hpp"
+#include "gedcom/family_walks.hpp"
 #include "gedcom/person.hpp"
 #include "store/media_paths.hpp"
 
@@ -27,7 +28,7 @@ constexpr std::array<EventCaption, 4> kEvents = {{
 }};
 
 std::optional<PersonRow> row_of(const store::Project& project, const gedcom::RecordIndex& records,
-                                const std::optional<std::string>& xref) {
+                                std::optional<std::string_view> xref) {
   if (!xref) return std::nullopt;
   const Node* person = records.find_person(*xref);
   if (person == nullptr) return std::nullopt;
@@ -38,10 +39,9 @@ std::optional<PersonRow> row_of(const store::Project& project, const gedcom::Rec
 std::vector<PersonRow> child_rows(const store::Project& project, const gedcom::RecordIndex& records, const Node& family,
                                   std::optional<std::string_view> except) {
   std::vector<PersonRow> rows;
-  for (const Node& line : family.children) {
-    if (line.tag != "CHIL" || (except && line.value.view() == *except)) continue;
-    if (const Node* child = records.find_person(line.value.view()))
-      rows.push_back(person_row(project, records, *child));
+  for (std::string_view xref : gedcom::children_in(family)) {
+    if (xref == except) continue;
+    if (const Node* child = records.find_person(xref)) rows.push_back(person_row(project, records, *child));
   }
   return rows;
 }
@@ -76,6 +76,7 @@ void to_json(json& j, const ParentFamily& family) {
   j["father"] = or_null(family.father);
   j["mother"] = or_null(family.mother);
   j["siblings"] = family.siblings;
+  j["birth"] = family.birth;
 }
 
 void to_json(json& j, const SpouseFamily& family) {
@@ -151,13 +152,12 @@ std::vector<MediaItem> media_items(const store::Project& project, const gedcom::
 std::vector<ParentFamily> parent_families(const store::Project& project, const gedcom::RecordIndex& records,
                                           const gedcom::Node& person) {
   std::vector<ParentFamily> families;
-  for (const Node& line : person.children) {
-    if (line.tag != "FAMC") continue;
-    const Node* family = records.find_family(line.value.view());
-    if (family == nullptr) continue;
-    families.push_back({line.value.str(), row_of(project, records, gedcom::husband_of(*family)),
-                        row_of(project, records, gedcom::wife_of(*family)),
-                        child_rows(project, records, *family, person.xref.view())});
+  const Node* birth = gedcom::birth_family(records, person);
+  for (const Node* family : gedcom::parent_families(records, person)) {
+    const gedcom::Couple couple = gedcom::couple_of(*family);
+    families.push_back({family->xref.str(), row_of(project, records, couple.husband),
+                        row_of(project, records, couple.wife),
+                        child_rows(project, records, *family, person.xref.view()), family == birth});
   }
   return families;
 }
@@ -165,17 +165,8 @@ std::vector<ParentFamily> parent_families(const store::Project& project, const g
 std::vector<SpouseFamily> spouse_families(const store::Project& project, const gedcom::RecordIndex& records,
                                           const gedcom::Node& person) {
   std::vector<SpouseFamily> families;
-  const std::string_view self = person.xref.view();
-  for (const Node& line : person.children) {
-    if (line.tag != "FAMS") continue;
-    const Node* family = records.find_family(line.value.view());
-    if (family == nullptr) continue;
-    std::optional<std::string> partner = gedcom::husband_of(*family);
-    if (!partner || *partner == self) {
-      partner = gedcom::wife_of(*family);
-      if (partner && *partner == self) partner.reset();
-    }
-    families.push_back({line.value.str(), row_of(project, records, partner),
+  for (const Node* family : gedcom::own_families(records, person)) {
+    families.push_back({family->xref.str(), row_of(project, records, gedcom::partner_in(*family, person.xref.view())),
                         gedcom::event_summary(*family, "MARR").value_or(gedcom::EventSummary{}),
                         gedcom::event_summary(*family, "DIV").value_or(gedcom::EventSummary{}),
                         child_rows(project, records, *family, std::nullopt)});

@@ -49,6 +49,7 @@ struct ParentFamily {
   std::optional<PersonRow> father;
   std::optional<PersonRow> mother;
   std::vector<PersonRow> siblings;  // the person itself left out
+  bool birth = false;               // the one a single-line view shows (gedcom::birth_family)
 };
 
 struct SpouseFamily {

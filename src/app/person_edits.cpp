@@ -126,10 +126,17 @@ std::expected<void, std::string> link_existing_person(store::Project& project, s
   return {};
 }
 
+std::expected<void, std::string> require_name_without_slash(std::string_view given, std::string_view surname) {
+  if (given.find('/') == std::string_view::npos && surname.find('/') == std::string_view::npos) return {};
+  return std::unexpected(
+      base::tr("Een naam kan geen schuine streep (/) bevatten; GEDCOM markeert daarmee de achternaam."));
+}
+
 std::expected<std::string, std::string> create_and_link_person(store::Project& project, std::string_view given,
                                                                std::string_view surname, std::string_view sex,
                                                                const std::optional<std::string>& relation,
                                                                const std::optional<std::string>& target) {
+  if (auto named = require_name_without_slash(given, surname); !named) return std::unexpected(named.error());
   // The new person's xref is fresh, so it can never equal the target, and the
   // person has no ancestors or descendants yet, so no link can make anybody
   // their own ancestor: only the relation and the target are checked, before
@@ -153,6 +160,8 @@ std::expected<std::string, std::string> create_and_link_person(store::Project& p
 std::expected<void, std::string> update_person_fields(store::Project& project, std::string_view xref,
                                                       const PersonPatch& patch) {
   static constexpr std::array<std::string_view, 4> kEditableEvents = {"BIRT", "CHR", "DEAT", "BURI"};
+  if (auto named = require_name_without_slash(patch.given, patch.surname); !named)
+    return std::unexpected(named.error());
   EditStep step(project);
   Record* record = gedcom::find_person(project.doc, xref);
   if (record == nullptr) return std::unexpected(std::string(kPersonNotFound));

@@ -53,9 +53,16 @@ enum class Relation { ChildOf, ParentOf, SpouseOf, SiblingOf };
 [[nodiscard]] std::expected<void, std::string> link_existing_person(store::Project& project, std::string_view relation,
                                                                     std::string_view person, std::string_view target);
 
+// The NAME line marks the surname with slashes ("Jan /Smit/"), so a slash
+// typed in a given name or surname would be read back as part of the other
+// or lost. Such a name is refused: "Een naam kan geen schuine streep (/)
+// bevatten; GEDCOM markeert daarmee de achternaam."
+[[nodiscard]] std::expected<void, std::string> require_name_without_slash(std::string_view given,
+                                                                          std::string_view surname);
+
 // A new person (NAME always, SEX when the trimmed sex is not empty), linked to
 // `target` by `relation` when both are given (an empty text counts as given).
-// Answers the new xref. A refused link creates nobody.
+// Answers the new xref. A refused link or a name with a slash creates nobody.
 [[nodiscard]] std::expected<std::string, std::string> create_and_link_person(
     store::Project& project, std::string_view given, std::string_view surname, std::string_view sex,
     const std::optional<std::string>& relation, const std::optional<std::string>& target);
@@ -64,7 +71,8 @@ enum class Relation { ChildOf, ParentOf, SpouseOf, SiblingOf };
 // and GIVN/SURN are kept in step), NICK under the first NAME, SEX, and the
 // date and place of each BIRT, CHR, DEAT or BURI entry through set_event, so
 // an event sent back as get_person showed it stays as it is (other tags are
-// skipped). "persoon niet gevonden" when `xref` is no INDI.
+// skipped). "persoon niet gevonden" when `xref` is no INDI; a name with a
+// slash is refused with the tree untouched.
 [[nodiscard]] std::expected<void, std::string> update_person_fields(store::Project& project, std::string_view xref,
                                                                     const PersonPatch& patch);
 

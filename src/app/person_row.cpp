@@ -60,10 +60,11 @@ template <class Row>
 void write_row(json& j, Row&& row) {
   j = json::object();
   json::object_t& members = j.get_ref<json::object_t&>();
-  members.reserve(8);
+  members.reserve(9);
   members.emplace_back("xref", std::forward<Row>(row).xref);
   members.emplace_back("given", std::forward<Row>(row).given);
   members.emplace_back("surname", std::forward<Row>(row).surname);
+  if (!row.suffix.empty()) members.emplace_back("suffix", std::forward<Row>(row).suffix);
   members.emplace_back("sex", std::forward<Row>(row).sex);
   members.emplace_back("birth", std::forward<Row>(row).birth);
   members.emplace_back("death", std::forward<Row>(row).death);
@@ -82,6 +83,10 @@ void append_person_row_json_head(std::string& out, const PersonRow& row) {
   append_json_string(out, row.given);
   out += ",\"surname\":";
   append_json_string(out, row.surname);
+  if (!row.suffix.empty()) {
+    out += ",\"suffix\":";
+    append_json_string(out, row.suffix);
+  }
   out += ",\"sex\":";
   append_json_string(out, row.sex);
   out += ",\"birth\":";
@@ -121,6 +126,7 @@ PersonFacts person_facts(const gedcom::Node& person) {
   facts.search_text = base::to_lower(text);
   row.given = std::move(name.given);
   row.surname = std::move(name.surname);
+  row.suffix = gedcom::name_suffix(person);
   row.sex = gedcom::sex_of(person);
   if (birth) row.birth = birth->date;
   if (auto death = gedcom::death_summary(person)) row.death = std::move(death->date);

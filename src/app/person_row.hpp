@@ -21,6 +21,7 @@ struct PersonRow {
   std::string xref;  // with its at-signs; empty for a record without one
   std::string given;
   std::string surname;
+  std::string suffix;  // gedcom::name_suffix: "Jr.", "III"; often empty
   std::string sex;
   std::string birth;  // date text of the birth summary (BIRT, else CHR)
   std::string death;  // date text of the death summary (DEAT, else BURI)
@@ -31,7 +32,8 @@ struct PersonRow {
 };
 
 // Keys xref, given, surname, sex, birth, death, birth_year, photo; the two
-// optional ones are null when absent.
+// optional ones are null when absent. A name suffix follows the surname as
+// `suffix`, only when there is one.
 void to_json(json& j, const PersonRow& row);
 // The same object appended as JSON text, byte for byte as json(row).dump().
 void append_person_row_json(std::string& out, const PersonRow& row);

@@ -2,7 +2,8 @@
 // A person scope: the persons an operation works on, chosen from one starting
 // person by a mode. "all" is every person of the tree; "family" the person,
 // its partners and children, then its parents and siblings; "ancestors" and
-// "descendants" walk `gens` generations from the person; any other mode (the
+// "descendants" walk `gens` generations from the person, through every parent
+// family (the family walks of gedcom/family_walks.hpp); any other mode (the
 // page's "person" among them) is the person alone.
 
 #include <cstdint>
@@ -36,8 +37,4 @@ void push_if_new(std::unordered_set<std::string>& seen, std::vector<std::string>
 // geopend").
 [[nodiscard]] std::expected<std::vector<PersonRow>, std::string> scope_rows(AppState& state, std::string_view mode,
                                                                             std::string_view xref, std::uint64_t gens);
-// The same, with the look-ups of a command that goes on reading the tree.
-[[nodiscard]] std::vector<std::string> collect_scope(const gedcom::RecordIndex& records, std::string_view mode,
-                                                     std::string_view xref, std::uint64_t gens);
-
 }  // namespace virelda::app

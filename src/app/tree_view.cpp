@@ -11,6 +11,7 @@
 #include "base/texts.hpp"
 #include "gedcom/date.hpp"
 #include "gedcom/events.hpp"
+#include "gedcom/family_walks.hpp"
 #include "gedcom/person.hpp"
 #include "store/media_paths.hpp"
 
@@ -68,31 +69,17 @@ class ChartWalk {
 
   std::vector<AncestorEntry> ancestors(std::string_view root, std::uint64_t up) {
     up = std::min(up, kMaxAncestorGenerations);
-    struct Pending {
-      std::uint32_t kekule;
-      std::string_view xref;
-    };
     std::vector<AncestorEntry> entries;
     std::unordered_map<std::uint32_t, std::string_view> placed;  // number -> xref of its entry
-    std::vector<Pending> current = {{1, root}};
-    for (std::uint64_t generation = 0; generation <= up && !current.empty(); ++generation) {
-      std::vector<Pending> next;
-      for (const Pending& pending : current) {
-        if (over_budget()) return entries;
-        if (on_own_line(placed, pending.kekule, pending.xref)) continue;
-        std::optional<TreePerson> person = box(pending.xref);
-        if (!person) continue;
-        const Node* record = records_.find_person(pending.xref);
-        const Node* famc = record->child("FAMC");
-        const Node* family = famc != nullptr ? records_.find_family(famc->value.view()) : nullptr;
-        entries.push_back({pending.kekule, std::move(*person), marriage_date(family)});
-        placed.emplace(pending.kekule, pending.xref);
-        if (family == nullptr || generation == up) continue;
-        if (const Node* husband = family->child("HUSB")) next.push_back({2 * pending.kekule, husband->value.view()});
-        if (const Node* wife = family->child("WIFE")) next.push_back({2 * pending.kekule + 1, wife->value.view()});
-      }
-      current = std::move(next);
-    }
+    gedcom::walk_pedigree(records_, root, static_cast<std::uint32_t>(up + 1), [&](const gedcom::PedigreePlace& place) {
+      if (over_budget()) return gedcom::PedigreeStep::Stop;
+      if (on_own_line(placed, place.kekule, place.xref)) return gedcom::PedigreeStep::Pass;
+      std::optional<TreePerson> person = box(place.xref);
+      if (!person) return gedcom::PedigreeStep::Pass;
+      entries.push_back({place.kekule, std::move(*person), marriage_date(place.family)});
+      placed.emplace(place.kekule, place.xref);
+      return gedcom::PedigreeStep::Take;
+    });
     return entries;
   }
 
@@ -102,14 +89,9 @@ class ChartWalk {
     if (!person) return std::nullopt;
     TreeNode node{std::move(*person), {}};
     if (depth == 0 || over_budget()) return node;
-    const Node* record = records_.find_person(xref);
     line_.push_back(xref);
-    for (const Node& line : record->children) {
-      if (line.tag != "FAMS") continue;
-      const Node* family = records_.find_family(line.value.view());
-      if (family == nullptr) continue;
-      node.families.push_back(family_of(xref, line.value.view(), *family, depth));
-    }
+    for (const Node* family : gedcom::own_families(records_, *records_.find_person(xref)))
+      node.families.push_back(family_of(xref, *family, depth));
     line_.pop_back();
     return node;
   }
@@ -127,19 +109,12 @@ class ChartWalk {
     return false;
   }
 
-  TreeFamily family_of(std::string_view self, std::string_view fam, const Node& family, std::uint64_t depth) {
-    const Node* husband = family.child("HUSB");
-    const Node* wife = family.child("WIFE");
-    const Node* partner = husband != nullptr && husband->value.view() != self ? husband
-                          : wife != nullptr && wife->value.view() != self     ? wife
-                                                                              : nullptr;
-    TreeFamily result{std::string(fam), std::nullopt, marriage_date(&family), {}};
-    if (partner != nullptr) result.spouse = box(partner->value.view());
-    for (const Node& line : family.children) {
-      if (line.tag != "CHIL") continue;
-      if (std::optional<TreeNode> child = descendants(line.value.view(), depth - 1)) {
+  TreeFamily family_of(std::string_view self, const Node& family, std::uint64_t depth) {
+    TreeFamily result{family.xref.str(), std::nullopt, marriage_date(&family), {}};
+    if (const std::optional<std::string_view> partner = gedcom::partner_in(family, self)) result.spouse = box(*partner);
+    for (std::string_view child_xref : gedcom::children_in(family)) {
+      if (std::optional<TreeNode> child = descendants(child_xref, depth - 1))
         result.children.push_back(std::move(*child));
-      }
     }
     return result;
   }

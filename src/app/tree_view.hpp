@@ -1,7 +1,8 @@
 #pragma once
 // The data of the tree chart: a person with its ancestors above (numbered
-// Kekule-wise: the root 1, the father of k 2k, the mother 2k + 1) and its
-// descendants with their partners below.
+// Kekule-wise: the root 1, the father of k 2k, the mother 2k + 1, each
+// person's parents those of its birth family) and its descendants with their
+// partners below.
 //
 // The walks are bounded whatever the arguments and the data say:
 // - ancestors go at most 31 generations up, the last whose numbers fit 32

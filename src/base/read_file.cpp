@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <memory>
 
 #include "base/texts.hpp"
 
@@ -69,6 +71,55 @@ std::expected<std::string, std::error_code> read_whole_file(const std::filesyste
   }
   ::close(fd);
   return bytes;
+}
+
+namespace {
+
+// Fills `buffer` from `fd` as far as the file goes; the count read, or -1.
+ssize_t read_full(int fd, char* buffer, std::size_t size) {
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::read(fd, buffer + got, size - got);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  return static_cast<ssize_t>(got);
+}
+
+struct Descriptor {
+  int fd = -1;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+}  // namespace
+
+bool same_contents(const std::filesystem::path& a, const std::filesystem::path& b) {
+  const auto opened_a = open_regular_file(a);
+  if (!opened_a) return false;
+  const Descriptor first{*opened_a};
+  const auto opened_b = open_regular_file(b);
+  if (!opened_b) return false;
+  const Descriptor second{*opened_b};
+  struct stat info_a {};
+  struct stat info_b {};
+  if (::fstat(first.fd, &info_a) != 0 || ::fstat(second.fd, &info_b) != 0 || info_a.st_size != info_b.st_size)
+    return false;
+  static constexpr std::size_t kPiece = 1 << 16;
+  const auto left = std::make_unique<char[]>(kPiece);
+  const auto right = std::make_unique<char[]>(kPiece);
+  while (true) {
+    const ssize_t n = read_full(first.fd, left.get(), kPiece);
+    const ssize_t m = read_full(second.fd, right.get(), kPiece);
+    if (n < 0 || n != m) return false;
+    if (n == 0) return true;
+    if (std::memcmp(left.get(), right.get(), static_cast<std::size_t>(n)) != 0) return false;
+  }
 }
 
 }  // namespace virelda::base

@@ -27,4 +27,8 @@ namespace virelda::base {
 
 [[nodiscard]] std::expected<std::string, std::error_code> read_whole_file(const std::filesystem::path& path);
 
+// True when `a` and `b` are regular files with the same bytes, compared piece
+// by piece (never read whole); false when either cannot be read.
+[[nodiscard]] bool same_contents(const std::filesystem::path& a, const std::filesystem::path& b);
+
 }  // namespace virelda::base

@@ -167,16 +167,17 @@ std::pair<fs::path, std::vector<FaceSource>> collect_face_sources(const store::P
     }
   }
   std::ranges::stable_sort(sources, std::ranges::less{}, &FaceSource::path);
-  return {face_index_path(project), std::move(sources)};
+  return {store::media_base_folder(project), std::move(sources)};
 }
 
-std::expected<FaceIndexCounts, std::string> update_face_index(const fs::path& index_path,
+std::expected<FaceIndexCounts, std::string> update_face_index(const fs::path& tree_folder,
                                                               const std::vector<FaceSource>& sources,
                                                               const media::FaceModelPaths& models, FaceModels& slots) {
   const std::lock_guard serial(build_lock());
   const base::ProgressJob job("Gezichtsindex bijwerken…");
   // The file's text is kept: a build that changes nothing writes nothing, so
   // an unchanged tree costs no write and no disk sync of a large index.
+  const fs::path index_path = face_index_path(tree_folder);
   const std::string before = base::read_whole_file(index_path).value_or(std::string());
   Index index = parse_face_index(before).value_or(Index{});
   drop_stale(index, sources);
@@ -211,7 +212,8 @@ std::expected<FaceIndexCounts, std::string> update_face_index(const fs::path& in
   }
 
   if (const std::string after = face_index_text(index); after != before) {
-    if (auto written = write_face_index_text(index_path, after); !written) return std::unexpected(written.error());
+    if (auto written = write_face_index_text(tree_folder, index_path, after); !written)
+      return std::unexpected(written.error());
   }
   return counts_of(index, added);
 }

@@ -51,18 +51,21 @@ struct FaceIndexCounts {
 // {"faces":…,"persons":…,"added":…}.
 void to_json(app::json& out, const FaceIndexCounts& counts);
 
-// The index's path and the tree's face sources, sorted by photo path (the
-// sources of one photo keep the order of persons and links). Links to a
-// missing record or file give none.
+// The tree's folder (store::media_base_folder), which keeps the index, and
+// the tree's face sources, sorted by photo path (the sources of one photo
+// keep the order of persons and links). Links to a missing record or file
+// give none.
 [[nodiscard]] std::pair<std::filesystem::path, std::vector<FaceSource>> collect_face_sources(
     const store::Project& project);
 
-// Reads the index, drops what is no longer among `sources`, adds an entry for
-// every new source with a face (its key goes to the empty list when it has
-// none or does not decode) and writes the index back when its text changed. Builds wait for each
-// other, so none throws away another's additions. Errors: detection or
-// embedding failed (nothing is written), or the index could not be written.
-[[nodiscard]] std::expected<FaceIndexCounts, std::string> update_face_index(const std::filesystem::path& index_path,
+// Reads the index of the tree folder (face_index_path), drops what is no
+// longer among `sources`, adds an entry for every new source with a face (its
+// key goes to the empty list when it has none or does not decode) and writes
+// the index back when its text changed. Builds wait for each other, so none
+// throws away another's additions. Errors: detection or embedding failed
+// (nothing is written), or the index could not be written, also where it
+// would land outside the tree folder.
+[[nodiscard]] std::expected<FaceIndexCounts, std::string> update_face_index(const std::filesystem::path& tree_folder,
                                                                             const std::vector<FaceSource>& sources,
                                                                             const media::FaceModelPaths& models,
                                                                             FaceModels& slots = face_models());

@@ -11,7 +11,7 @@
 #include "app/json_text.hpp"
 #include "base/read_file.hpp"
 #include "base/utf8.hpp"
-#include "store/atomic_write.hpp"
+#include "store/side_files.hpp"
 
 namespace virelda::faces {
 
@@ -439,14 +439,14 @@ std::string face_index_text(const Index& index) {
   return text;
 }
 
-std::expected<void, std::string> write_face_index(const fs::path& file, const Index& index) {
-  return write_face_index_text(file, face_index_text(index));
+std::expected<void, std::string> write_face_index(const fs::path& tree_folder, const fs::path& file,
+                                                  const Index& index) {
+  return write_face_index_text(tree_folder, file, face_index_text(index));
 }
 
-std::expected<void, std::string> write_face_index_text(const fs::path& file, std::string_view text) {
-  std::error_code ignored;  // a folder that cannot be made fails the write below
-  fs::create_directories(file.parent_path(), ignored);
-  const auto written = store::write_file_atomically(file, text);
+std::expected<void, std::string> write_face_index_text(const fs::path& tree_folder, const fs::path& file,
+                                                       std::string_view text) {
+  const auto written = store::write_side_file(tree_folder, file, text);
   if (!written) return std::unexpected(written.error().text);
   return {};
 }

@@ -50,13 +50,17 @@ struct Index {
 // reader would refuse, losing the whole index) is written as 0.
 [[nodiscard]] std::string face_index_text(const Index& index);
 
-// Writes the index over `file`, making its folder first. The file is replaced
-// whole, so a reader meets the old index or the new one, never part of one.
-// The error is "<path>: <system message>".
-[[nodiscard]] std::expected<void, std::string> write_face_index(const std::filesystem::path& file, const Index& index);
+// Writes the index over `file` in the tree's folder `tree_folder`, making its
+// folder first (`store::write_side_file`). The file is replaced whole, so a
+// reader meets the old index or the new one, never part of one. The error is
+// "<path>: <system message>", or the containment check's text when the file
+// would land outside the tree folder.
+[[nodiscard]] std::expected<void, std::string> write_face_index(const std::filesystem::path& tree_folder,
+                                                                const std::filesystem::path& file, const Index& index);
 // The same for a text face_index_text made already, so that a caller that
 // compares the text with the file's does not make it twice.
-[[nodiscard]] std::expected<void, std::string> write_face_index_text(const std::filesystem::path& file,
+[[nodiscard]] std::expected<void, std::string> write_face_index_text(const std::filesystem::path& tree_folder,
+                                                                     const std::filesystem::path& file,
                                                                      std::string_view text);
 
 // Where a face came from: the photo's FILE form lower-cased (full Unicode

@@ -53,7 +53,11 @@ void dot_products(const Index& index, std::span<const float> face, std::vector<f
 }  // namespace
 
 std::filesystem::path face_index_path(const store::Project& project) {
-  return store::media_base_folder(project) / media::kThumbnailFolder / "faces.json";
+  return face_index_path(store::media_base_folder(project));
+}
+
+std::filesystem::path face_index_path(const std::filesystem::path& tree_folder) {
+  return tree_folder / media::kThumbnailFolder / "faces.json";
 }
 
 std::vector<Candidate> rank_candidates(const Index& index, std::span<const float> embedding) {

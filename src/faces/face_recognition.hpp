@@ -42,6 +42,7 @@ struct FoundFace {
 
 // ".thumbs/faces.json" in the tree's folder (see store::media_base_folder).
 [[nodiscard]] std::filesystem::path face_index_path(const store::Project& project);
+[[nodiscard]] std::filesystem::path face_index_path(const std::filesystem::path& tree_folder);
 
 // The persons whose best similarity with `embedding` is kMinCandidateSimilarity
 // or more, best first, at most kMaxCandidates; equal similarities keep the

@@ -47,9 +47,14 @@ std::size_t residence_insert_position(const Node& person) {
 
 }  // namespace
 
+bool denies_event(const Node& line) {
+  return base::ascii_equal_ignoring_case(trim_unicode(line.value.view()), "N") &&
+         std::ranges::find(kYesEvents, line.tag.view()) != kYesEvents.end();
+}
+
 std::optional<EventSummary> event_summary(const Node& node, std::string_view tag) {
   const Node* event = node.child(tag);
-  if (event == nullptr) return std::nullopt;
+  if (event == nullptr || denies_event(*event)) return std::nullopt;
   return EventSummary{event_date_text(*event), std::string(event->child_value("PLAC"))};
 }
 

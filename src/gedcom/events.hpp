@@ -16,6 +16,17 @@ namespace virelda::gedcom {
 // TYPE reads: the editor shows these three and the map draws them.
 inline constexpr std::array<std::string_view, 3> kResidencePhases = {"Youth", "Adult", "Senior"};
 
+// The events a line of their own records as having happened: "1 DEAT Y", or
+// a bare "1 DEAT" in a 5.5.1 file.
+inline constexpr std::array<std::string_view, 31> kYesEvents = {
+    "ADOP", "BAPM", "BARM", "BASM", "BIRT", "BLES", "BURI", "CENS", "CHR",  "CHRA", "CONF",
+    "CREM", "DEAT", "EMIG", "FCOM", "GRAD", "IMMI", "NATU", "ORDN", "PROB", "RETI", "WILL",
+    "ANUL", "DIV",  "DIVF", "ENGA", "MARB", "MARC", "MARL", "MARR", "MARS"};
+
+// True for such an event line whose value is "N": some programs write
+// "1 DIV N" for a couple that never divorced. It records no event.
+[[nodiscard]] bool denies_event(const Node& line);
+
 // Date and place of one event or residence.
 struct EventSummary {
   std::string date;   // events: event_date_text; residences: DATE as stored
@@ -33,7 +44,8 @@ struct Residence {
   friend bool operator==(const Residence&, const Residence&) = default;
 };
 
-// The summary of the node's first child with `tag`, or nothing.
+// The summary of the node's first child with `tag`, or nothing (also when
+// that child denies the event).
 [[nodiscard]] std::optional<EventSummary> event_summary(const Node& node, std::string_view tag);
 
 // The first DATE's trimmed value; when that is empty, its first PHRASE between

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "gedcom/pointers.hpp"
+#include "gedcom/record_batch.hpp"
 #include "gedcom/records.hpp"
 #include "gedcom/xref.hpp"
 
@@ -42,12 +43,16 @@ void edit_shared_note(Document& document, std::string_view owner, const std::str
   erase_record(document, target);
 }
 
-void add_shared_note(Document& document, std::string_view owner, std::string_view text) {
+Node shared_note(std::string_view xref, std::string_view text) {
   Node note(0, "NOTE");
-  note.xref = new_xref(document, "N");
+  note.xref = xref;
   note.set_text(text);
-  const std::string xref = note.xref.str();
-  insert_record(document, std::move(note));
+  return note;
+}
+
+void add_shared_note(Document& document, std::string_view owner, std::string_view text) {
+  const std::string xref = new_xref(document, "N");
+  insert_record(document, shared_note(xref, text));
   if (Record* record = find_record(document.records, owner)) record->edit().add_child(Node(1, "NOTE", xref));
 }
 
@@ -71,6 +76,15 @@ void edit_note(Document& document, std::string_view owner_view, std::size_t inde
     Node& node = record->edit();
     node.children.erase(node.children.begin() + (nth_note(node, index) - node.children.data()));
   }
+}
+
+void add_note(RecordBatch& batch, std::string_view owner, std::string_view raw_text) {
+  const std::string text(trim_end(raw_text));
+  Record* record = batch.find(owner);
+  if (record == nullptr || text.empty()) return;
+  std::string xref = batch.new_xref("N");
+  batch.add(shared_note(xref, text));
+  record->edit().add_child(Node(1, "NOTE", std::move(xref)));
 }
 
 }  // namespace virelda::gedcom

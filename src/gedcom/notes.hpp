@@ -17,4 +17,11 @@ namespace virelda::gedcom {
 // - No such note: a new shared NOTE record, linked as the owner's last child.
 void edit_note(Document& document, std::string_view owner, std::size_t index, std::string_view text);
 
+class RecordBatch;
+
+// A new shared note of the owner, after its other lines: what edit_note does
+// for the index one past the owner's last note. Nothing without the owner or
+// without text.
+void add_note(RecordBatch& batch, std::string_view owner, std::string_view text);
+
 }  // namespace virelda::gedcom

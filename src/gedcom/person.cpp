@@ -1,5 +1,6 @@
 #include "gedcom/person.hpp"
 
+#include "gedcom/family_walks.hpp"
 #include "gedcom/record_index.hpp"
 
 namespace virelda::gedcom {
@@ -12,10 +13,9 @@ auto* find_with_tag(Records& records, std::string_view xref, std::string_view ta
   return record != nullptr && (*record)->tag == tag ? record : nullptr;
 }
 
-std::optional<std::string> role_of(const Node& family, std::string_view tag) {
-  const Node* line = family.child(tag);
-  if (line == nullptr) return std::nullopt;
-  return std::string(line->value.view());
+std::optional<std::string> owned(std::optional<std::string_view> value) {
+  if (!value) return std::nullopt;
+  return std::string(*value);
 }
 
 bool is_pointer_value(std::string_view value) { return !value.empty() && value.front() == '@' && value.back() == '@'; }
@@ -34,8 +34,8 @@ const Record* find_family(const std::vector<Record>& records, std::string_view x
   return find_with_tag(records, xref, "FAM");
 }
 
-std::optional<std::string> husband_of(const Node& family) { return role_of(family, "HUSB"); }
-std::optional<std::string> wife_of(const Node& family) { return role_of(family, "WIFE"); }
+std::optional<std::string> husband_of(const Node& family) { return owned(couple_of(family).husband); }
+std::optional<std::string> wife_of(const Node& family) { return owned(couple_of(family).wife); }
 
 std::string sex_of(const Node& person) { return std::string(person.child_value("SEX")); }
 
@@ -52,6 +52,14 @@ NameParts split_name(std::string_view value) {
 }
 
 NameParts name_parts_of(const Node& person) { return split_name(person.child_value("NAME")); }
+
+std::string name_suffix(const Node& person) {
+  const Node* name = person.child("NAME");
+  if (name == nullptr) return {};
+  std::string suffix(trim_unicode(split_name(name->value.view()).suffix));
+  if (suffix.empty()) suffix = trim_unicode(name->child_value("NSFX"));
+  return suffix;
+}
 
 std::string format_name(std::string_view given, std::string_view surname, std::string_view suffix) {
   std::string value(trim_unicode(given));

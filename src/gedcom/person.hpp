@@ -49,6 +49,10 @@ struct NameParts {
 [[nodiscard]] NameParts split_name(std::string_view value);
 // split_name of the first NAME's value; all empty without a NAME or its value.
 [[nodiscard]] NameParts name_parts_of(const Node& person);
+// The suffix that goes with the person's name when it is shown ("Jr.",
+// "III"): the trimmed text after the surname of the first NAME, else the
+// trimmed NSFX under that NAME; empty when there is neither.
+[[nodiscard]] std::string name_suffix(const Node& person);
 // "{given} /{surname}/" with both parts trimmed, then the suffix unchanged.
 // The blank and both slashes are always written.
 [[nodiscard]] std::string format_name(std::string_view given, std::string_view surname, std::string_view suffix = {});

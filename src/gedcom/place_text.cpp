@@ -125,6 +125,20 @@ std::string format_place(const PlaceParts& parts) {
   return text;
 }
 
+std::string printed_place(std::string_view text) {
+  std::string out;
+  while (true) {
+    const std::size_t comma = text.find(',');
+    const std::string_view part = trim_unicode(text.substr(0, comma));
+    if (!part.empty()) {
+      if (!out.empty()) out += ", ";
+      out += part;
+    }
+    if (comma == std::string_view::npos) return out;
+    text.remove_prefix(comma + 1);
+  }
+}
+
 std::map<std::string, std::size_t> place_counts(const Document& document) {
   std::map<std::string, std::size_t> counts;
   for (const Record& record : document.records) {

@@ -31,6 +31,11 @@ struct PlaceParts {
 // "[postcode ]name[, region][, country]"; the name piece is always there.
 [[nodiscard]] std::string format_place(const PlaceParts& parts);
 
+// A PLAC value as it is printed: its trimmed, non-empty parts joined by ", ",
+// so "Richmond Palace,,England" reads "Richmond Palace, England". The stored
+// text is left as it is.
+[[nodiscard]] std::string printed_place(std::string_view text);
+
 // Every trimmed, non-empty PLAC value at any depth under INDI and FAM records,
 // with how often it occurs, sorted by text.
 [[nodiscard]] std::map<std::string, std::size_t> place_counts(const Document& document);

@@ -5,6 +5,7 @@
 
 #include "gedcom/person.hpp"
 #include "gedcom/pointers.hpp"
+#include "gedcom/record_batch.hpp"
 #include "gedcom/xref.hpp"
 
 namespace virelda::gedcom {
@@ -26,11 +27,67 @@ void insert_before_first(Node& record, Node line, std::initializer_list<std::str
   record.children.insert(at, std::move(line));
 }
 
+// How the helpers below find a record: by a scan of the document, or through
+// a batch's index.
+struct Scan {
+  Document& document;
+  Record* operator()(std::string_view xref) const { return find_record(document.records, xref); }
+};
+
+struct Batch {
+  RecordBatch& batch;
+  Record* operator()(std::string_view xref) const { return batch.find(xref); }
+};
+
 // Appends `tag` `value` to the record carrying `xref` unless it already has it.
-void add_link(Document& document, std::string_view xref, std::string_view tag, std::string_view value) {
-  Record* record = find_record(document.records, xref);
+template <class Find>
+void add_link(const Find& find, std::string_view xref, std::string_view tag, std::string_view value) {
+  Record* record = find(xref);
   if (record == nullptr || has_line(**record, tag, value)) return;
   record->edit().add_child(Node(1, tag, value));
+}
+
+template <class Find>
+void link_child(const Find& find, std::string_view family_view, std::string_view child_view) {
+  const std::string family(family_view), child(child_view);
+  if (Record* record = find(family); record != nullptr && !has_line(**record, "CHIL", child)) {
+    Node& node = record->edit();
+    auto last_child = std::ranges::find_if(node.children.rbegin(), node.children.rend(),
+                                           [](const Node& line) { return line.tag == "CHIL"; });
+    if (last_child != node.children.rend()) {
+      node.children.insert(last_child.base(), Node(static_cast<std::uint8_t>(node.level + 1), "CHIL", child));
+    } else {
+      insert_before_first(node, Node(1, "CHIL", child), {"MARR"});
+    }
+  }
+  add_link(find, child, "FAMC", family);
+}
+
+template <class Find>
+void put_spouse(const Find& find, std::string_view family_view, std::string_view role,
+                std::optional<std::string_view> person_view) {
+  const std::string family(family_view);
+  const std::optional<std::string> person = person_view ? std::optional<std::string>(*person_view) : std::nullopt;
+  const std::string_view tag = role == "HUSB" ? "HUSB" : "WIFE";
+
+  Record* record = find(family);
+  if (record != nullptr) {
+    const Node* former = (*record)->tag == "FAM" ? (*record)->child(tag) : nullptr;
+    if (former != nullptr) {
+      const std::string former_xref(former->value.view());
+      if (Record* holder = find(former_xref)) remove_pointers(*holder, "FAMS", family);
+    }
+    Node& node = record->edit();
+    node.remove_children(tag);
+    if (person) insert_before_first(node, Node(1, tag, *person), {"CHIL", "MARR"});
+  }
+  if (person) add_link(find, *person, "FAMS", family);
+}
+
+Node new_family(std::string_view xref) {
+  Node family(0, "FAM");
+  family.xref = xref;
+  return family;
 }
 
 }  // namespace
@@ -67,69 +124,53 @@ std::string add_person(Document& document, std::string_view given, std::string_v
 }
 
 std::string add_family(Document& document) {
-  Node family(0, "FAM");
-  family.xref = new_xref(document, "F");
-  std::string xref = family.xref.str();
-  insert_record(document, std::move(family));
+  std::string xref = new_xref(document, "F");
+  insert_record(document, new_family(xref));
   return xref;
 }
 
-std::string add_media_record(Document& document, std::string_view owner_view, std::string_view file,
-                             std::string_view form, std::string_view title, std::string_view kind, bool primary,
-                             std::optional<std::string_view> orig) {
-  const std::string owner(owner_view);  // the view may point into the tree we change
+std::string add_family(RecordBatch& batch) {
+  std::string xref = batch.new_xref("F");
+  batch.add(new_family(xref));
+  return xref;
+}
+
+std::string add_media_record(Document& document, const NewMedia& wanted) {
+  const std::string owner(wanted.owner);  // the view may point into the tree we change
   Node media(0, "OBJE");
   media.xref = new_xref(document, "O");
-  media.add_child(Node(1, "FILE", file));
-  media.add_child(Node(1, "FORM", form));
-  if (!title.empty()) media.add_child(Node(1, "TITL", title));
-  if (!kind.empty()) media.add_child(Node(1, "_KIND", kind));
-  if (orig) media.add_child(Node(1, "_ORIG", *orig));
+  media.add_child(Node(1, "FILE", wanted.file));
+  media.add_child(Node(1, "FORM", wanted.form));
+  if (!wanted.title.empty()) media.add_child(Node(1, "TITL", wanted.title));
+  if (!wanted.kind.empty()) media.add_child(Node(1, "_KIND", wanted.kind));
+  if (wanted.orig) media.add_child(Node(1, "_ORIG", *wanted.orig));
   std::string xref = media.xref.str();
   insert_record(document, std::move(media));
 
   if (Record* record = find_record(document.records, owner)) {
     Node link(1, "OBJE", xref);
-    if (primary) link.add_child(Node(2, "_PRIM", "Y"));
+    if (wanted.primary) link.add_child(Node(2, "_PRIM", "Y"));
     record->edit().add_child(std::move(link));
   }
   return xref;
 }
 
-void add_child_to_family(Document& document, std::string_view family_view, std::string_view child_view) {
-  const std::string family(family_view), child(child_view);
-  if (Record* record = find_record(document.records, family); record != nullptr && !has_line(**record, "CHIL", child)) {
-    Node& node = record->edit();
-    auto last_child = std::ranges::find_if(node.children.rbegin(), node.children.rend(),
-                                           [](const Node& line) { return line.tag == "CHIL"; });
-    if (last_child != node.children.rend()) {
-      node.children.insert(last_child.base(), Node(static_cast<std::uint8_t>(node.level + 1), "CHIL", child));
-    } else {
-      insert_before_first(node, Node(1, "CHIL", child), {"MARR"});
-    }
-  }
-  add_link(document, child, "FAMC", family);
+void add_child_to_family(Document& document, std::string_view family, std::string_view child) {
+  link_child(Scan{document}, family, child);
 }
 
-void set_spouse(Document& document, std::string_view family_view, std::string_view role,
-                std::optional<std::string_view> person_view) {
-  const std::string family(family_view);
-  const std::optional<std::string> person = person_view ? std::optional<std::string>(*person_view) : std::nullopt;
-  const std::string_view tag = role == "HUSB" ? "HUSB" : "WIFE";
+void add_child_to_family(RecordBatch& batch, std::string_view family, std::string_view child) {
+  link_child(Batch{batch}, family, child);
+}
 
-  if (const Record* record = find_family(document, family)) {
-    if (const Node* former = (*record)->child(tag)) {
-      const std::string former_xref(former->value.view());
-      if (Record* holder = find_record(document.records, former_xref)) remove_pointers(*holder, "FAMS", family);
-    }
-  }
-  Record* record = find_record(document.records, family);
-  if (record != nullptr) {
-    Node& node = record->edit();
-    node.remove_children(tag);
-    if (person) insert_before_first(node, Node(1, tag, *person), {"CHIL", "MARR"});
-  }
-  if (person) add_link(document, *person, "FAMS", family);
+void set_spouse(Document& document, std::string_view family, std::string_view role,
+                std::optional<std::string_view> person) {
+  put_spouse(Scan{document}, family, role, person);
+}
+
+void set_spouse(RecordBatch& batch, std::string_view family, std::string_view role,
+                std::optional<std::string_view> person) {
+  put_spouse(Batch{batch}, family, role, person);
 }
 
 std::string parent_family_for(Document& document, std::string_view person_view) {

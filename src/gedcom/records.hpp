@@ -7,6 +7,9 @@
 // whatever its tag. Nothing here fails: a record that is not found is left
 // alone and the other half of a link is still made, so callers that care
 // check existence first. Every line added to a record is a direct child of it.
+// The helpers that find records come for a RecordBatch as well, which finds
+// them through its index and keeps the records it adds beside the document
+// until it is finished.
 
 #include <optional>
 #include <string>
@@ -29,26 +32,40 @@ bool erase_record(Document& document, std::string_view xref);
 // trimmed sex is non-empty). Returns its xref.
 std::string add_person(Document& document, std::string_view given, std::string_view surname, std::string_view sex);
 
+class RecordBatch;
+
 // A new empty FAM. Returns its xref.
 std::string add_family(Document& document);
+std::string add_family(RecordBatch& batch);
 
-// A new OBJE record (FILE and FORM always, TITL and _KIND when non-empty,
-// _ORIG whenever `orig` is given) and an OBJE link as the owner's last child,
-// with _PRIM "Y" under it when `primary` is set. Other links of the owner keep
-// their _PRIM. Returns the OBJE record's xref, also when the owner is missing.
-std::string add_media_record(Document& document, std::string_view owner, std::string_view file, std::string_view form,
-                             std::string_view title, std::string_view kind, bool primary,
-                             std::optional<std::string_view> orig);
+// A media record to add, and the record that links it.
+struct NewMedia {
+  std::string_view owner;                     // the record that gets the link
+  std::string_view file;                      // FILE, always written
+  std::string_view form;                      // FORM, always written
+  std::string_view title = {};                // TITL when not empty
+  std::string_view kind = {};                 // _KIND when not empty
+  bool primary = false;                       // _PRIM "Y" under the owner's link
+  std::optional<std::string_view> orig = {};  // _ORIG whenever given, empty too
+};
+
+// A new OBJE record and an OBJE link as the owner's last child. Other links
+// of the owner keep their _PRIM. Returns the OBJE record's xref, also when
+// the owner is missing. The views may point into `document`.
+std::string add_media_record(Document& document, const NewMedia& media);
 
 // CHIL in the family (after its last CHIL, else before its first MARR, else
 // last) and FAMC in the child (last); each only when not already there.
 void add_child_to_family(Document& document, std::string_view family, std::string_view child);
+void add_child_to_family(RecordBatch& batch, std::string_view family, std::string_view child);
 
 // Puts `person` in the family's "HUSB" role (any other `role` means WIFE), or
 // empties the role when `person` is absent. The first former holder loses
 // their FAMS to the family; every line of the role goes; the new line stands
 // before the first CHIL or MARR; the person gets a FAMS unless it has one.
 void set_spouse(Document& document, std::string_view family, std::string_view role,
+                std::optional<std::string_view> person);
+void set_spouse(RecordBatch& batch, std::string_view family, std::string_view role,
                 std::optional<std::string_view> person);
 
 // The person's first FAMC value when the person is an INDI that has one;

@@ -10,12 +10,14 @@
 #include <utility>
 #include <variant>
 
+#include "base/ascii_case.hpp"
 #include "base/parallel_ranges.hpp"
 #include "base/utf8.hpp"
 #include "gedcom/cleanup.hpp"
 #include "gedcom/date.hpp"
 #include "gedcom/duplicate_families.hpp"
 #include "gedcom/events.hpp"
+#include "gedcom/family_walks.hpp"
 #include "gedcom/record_index.hpp"
 
 namespace virelda::gedcom {
@@ -35,7 +37,7 @@ constexpr std::string_view kAbsolutePath = "foto met een absoluut pad buiten de 
 constexpr std::size_t kLabelLength = 80;
 
 // Records checked by one thread at least: fewer are checked faster on one.
-constexpr std::size_t kRecordsPerPiece = 8192;
+constexpr std::size_t kRecordsPerCheck = 8192;
 
 // A longer life than this is more likely a wrong date than a real age.
 constexpr std::int64_t kMaxAge = 110;
@@ -167,14 +169,11 @@ void check_missing_sex(const Node& person, std::string_view xref, std::vector<Is
 void check_parent_ages(const Node& person, const YearSpan& born, const RecordIndex& index, std::string_view xref,
                        std::vector<Issue>& issues) {
   if (!born.first && !born.last) return;
-  for (const Node& famc : person.children) {
-    if (famc.tag != "FAMC") continue;
-    const Node* family = index.find(famc.value.view(), "FAM");
-    if (family == nullptr) continue;
-    for (const auto& [role_tag, role] : {std::pair{"HUSB", "vader"}, std::pair{"WIFE", "moeder"}}) {
-      const Node* role_line = family->child(role_tag);
-      if (role_line == nullptr) continue;
-      const Node* parent = index.find(role_line->value.view(), "INDI");
+  for (const Node* family : parent_families(index, person)) {
+    const Couple couple = couple_of(*family);
+    for (const auto& [parent_xref, role] : {std::pair{couple.husband, "vader"}, std::pair{couple.wife, "moeder"}}) {
+      if (!parent_xref) continue;
+      const Node* parent = index.find_person(*parent_xref);
       if (parent == nullptr || parent->children.empty()) continue;
       const YearSpan parent_born = birth_years(*parent);
       std::optional<std::int64_t> age;
@@ -267,12 +266,10 @@ void report_unused_records(const RecordIndex& index, const std::vector<std::stri
   }
 }
 
-bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
 // Judged by the form of the text alone: a drive letter with a separator, a
 // network share, a root path or a file URL. "C:foto.jpg" is drive-relative.
 bool is_absolute_media_path(std::string_view path) {
-  if (path.size() >= 3 && is_ascii_letter(path[0]) && path[1] == ':' && (path[2] == '/' || path[2] == '\\')) {
+  if (path.size() >= 3 && base::is_ascii_letter(path[0]) && path[1] == ':' && (path[2] == '/' || path[2] == '\\')) {
     return true;
   }
   return path.starts_with("\\\\") || path.starts_with('/') || (path.size() >= 5 && path.starts_with("file:"));
@@ -330,7 +327,7 @@ std::vector<Issue> check_document(const Document& document, const RecordIndex& i
   index.complete();  // shared by the threads below, which only read it
   std::vector<std::pair<std::string, std::string>> duplicates;
   std::vector<std::string> unused;
-  std::vector<Found> pieces(base::piece_count(document.records.size(), kRecordsPerPiece));
+  std::vector<Found> pieces(base::piece_count(document.records.size(), kRecordsPerCheck));
   {
     std::jthread duplicate_search([&] { duplicates = find_duplicate_families(document); });
     std::jthread unused_search([&] { unused = find_unused_records(document); });
@@ -338,7 +335,7 @@ std::vector<Issue> check_document(const Document& document, const RecordIndex& i
     // carries it makes a pointer good, as a set of all xrefs would.
     const auto known = [&](std::string_view xref) { return index.find(xref) != nullptr; };
     base::parallel_ranges(
-        document.records.size(), kRecordsPerPiece, [&](std::size_t piece, std::size_t begin, std::size_t end) {
+        document.records.size(), kRecordsPerCheck, [&](std::size_t piece, std::size_t begin, std::size_t end) {
           Found& found = pieces[piece];
           for (std::size_t i = begin; i < end; ++i) {
             const Node& record = *document.records[i];

@@ -13,7 +13,7 @@ namespace virelda::gedcom {
 namespace {
 
 // Records written by one thread at least: fewer are written faster on one.
-constexpr std::size_t kRecordsPerPiece = 4096;
+constexpr std::size_t kRecordsPerWrite = 4096;
 
 std::size_t digits(std::uint8_t level) { return level < 10 ? 1 : level < 100 ? 2 : 3; }
 
@@ -72,14 +72,14 @@ std::string write_gedcom(const Document& document) {
   // allocated once; both passes run on every processor for a large tree.
   const std::size_t count = document.records.size();
   std::vector<std::size_t> ends(count);
-  base::parallel_ranges(count, kRecordsPerPiece, [&](std::size_t, std::size_t begin, std::size_t end) {
+  base::parallel_ranges(count, kRecordsPerWrite, [&](std::size_t, std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) ends[i] = written_size(*document.records[i], terminator.size());
   });
   const std::size_t first = text.size();
   std::size_t size = first;
   for (std::size_t& end : ends) end = size += end;
   text.resize_and_overwrite(size, [&](char* data, std::size_t) {
-    base::parallel_ranges(count, kRecordsPerPiece, [&](std::size_t, std::size_t begin, std::size_t end) {
+    base::parallel_ranges(count, kRecordsPerWrite, [&](std::size_t, std::size_t begin, std::size_t end) {
       char* out = data + (begin == 0 ? first : ends[begin - 1]);
       for (std::size_t i = begin; i < end; ++i) out = put_node(out, *document.records[i], terminator);
     });

@@ -71,7 +71,7 @@ void HttpBridge::accept_loop() {
       ::close(fd);
       return;
     }
-    if (connections_.size() >= options_.max_connections) {
+    if (!make_room()) {
       lock.unlock();
       refuse_busy(fd);
       continue;
@@ -83,8 +83,29 @@ void HttpBridge::accept_loop() {
   }
 }
 
+bool HttpBridge::make_room() {
+  std::size_t held = 0;
+  Connection* idle = nullptr;  // the oldest: connections are kept in the order they came
+  for (Connection& connection : connections_) {
+    if (connection.done || connection.reclaimed) continue;
+    ++held;
+    if (idle == nullptr && connection.reading_head) idle = &connection;
+  }
+  if (held < options_.max_connections) return true;
+  if (idle == nullptr) return false;
+  // Wakes its thread, which then ends without an answer.
+  ::shutdown(idle->fd, SHUT_RDWR);
+  idle->reclaimed = true;
+  return true;
+}
+
 void HttpBridge::serve(Connection& connection) {
-  serve_request(context_, connection.fd);
+  serve_request(context_, connection.fd, [this, &connection] {
+    const std::lock_guard lock(connections_mutex_);
+    if (connection.reclaimed) return false;
+    connection.reading_head = false;
+    return true;
+  });
   finish_sending(connection.fd);
   // Closed under the lock, so that `stop` never shuts down a number that has
   // meanwhile been given to another file.

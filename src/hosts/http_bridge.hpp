@@ -10,9 +10,13 @@
 // Every request shows the access token (query parameter `token` or
 // "Authorization: Bearer …") and names this server in its Host header. Each
 // connection gets its own thread and carries one request. The connections
-// open at once are limited: past the limit a new one is answered 503 at
-// once and closed, so that a local program opening connections by the
-// thousand cannot exhaust the process's threads.
+// open at once are limited, so that a local program opening connections by
+// the thousand cannot exhaust the process's threads. Past the limit, the
+// connection that has waited longest without sending a whole request head
+// gives its slot to the new one; only when every slot carries a request is
+// the new one answered 503 at once and closed. Idle connections therefore
+// never keep the page's requests out, and a head must come whole within
+// kHeadDeadline in any case.
 
 #include <atomic>
 #include <cstdint>
@@ -74,10 +78,13 @@ class HttpBridge {
   void stop();
 
  private:
+  // Its fields are read and written under `connections_mutex_`.
   struct Connection {
     int fd = -1;
     std::thread thread;
     bool done = false;
+    bool reading_head = true;  // no whole request head has arrived yet
+    bool reclaimed = false;    // its slot went to a newer connection
   };
 
   HttpBridge(app::AppState& state, MainLoop& main_loop, SseHub& events, BridgeOptions options, int listen_fd,
@@ -85,6 +92,10 @@ class HttpBridge {
   void accept_loop();
   void serve(Connection& connection);
   void reap_finished();
+  // Makes room for one more connection, taking the slot of the oldest one
+  // still waiting for its head when all are taken; false when every slot
+  // carries a request. Called under `connections_mutex_`.
+  bool make_room();
 
   BridgeOptions options_;
   std::atomic<bool> stopping_{false};

@@ -10,6 +10,7 @@
 #include <optional>
 #include <utility>
 
+#include "app/json_parse.hpp"
 #include "base/read_file.hpp"
 #include "bridge/invoke.hpp"
 #include "bridge/json_output.hpp"
@@ -33,6 +34,8 @@ constexpr std::size_t kReadChunk = std::size_t{64} * 1024;
 // An idle event stream sends a comment this often; a reader that has gone is
 // noticed when the write fails.
 constexpr std::chrono::seconds kKeepAliveEvery{15};
+// How often an idle event stream looks whether its reader has closed it.
+constexpr std::chrono::seconds kPeerCheckEvery{1};
 // How often a connection that waits for its command's answer looks whether
 // the bridge is stopping.
 constexpr std::chrono::milliseconds kStopCheck{200};
@@ -95,6 +98,7 @@ struct Head {
 // Nothing when the client went away or timed out, or when the head was
 // refused (answered here).
 std::optional<Head> read_head(const BridgeContext& context, int fd) {
+  const auto deadline = std::chrono::steady_clock::now() + kHeadDeadline;
   std::string buffer;
   while (true) {
     if (auto end = find_head_end(buffer); end && *end <= context.options.max_head) {
@@ -107,6 +111,10 @@ std::optional<Head> read_head(const BridgeContext& context, int fd) {
     }
     if (buffer.size() >= context.options.max_head) {
       refuse(fd, {431, "request head too large"});
+      return std::nullopt;
+    }
+    if (!wait_readable(fd, deadline)) {
+      refuse(fd, {408, "request head too slow"});
       return std::nullopt;
     }
     const std::size_t room = context.options.max_head + 4 - buffer.size();
@@ -127,9 +135,13 @@ void answer_command(const BridgeContext& context, int fd, const HttpRequest& req
 
   auto slot = std::make_shared<AnswerSlot>();
   std::string name = request.path.substr(kInvokePrefix.size());
-  const bool posted =
-      context.main_loop.post([&state = context.state, slot, name = std::move(name), body = std::move(body)]() mutable {
-        bridge::invoke_command(state, std::move(name), payload_from_body(body), bridge::dump_result,
+  // Read here, on the connection's own thread: a large body must not hold
+  // the main loop, which answers every other request.
+  app::Payload payload = payload_from_body(body);
+  body = std::string();
+  const bool posted = context.main_loop.post(
+      [&state = context.state, slot, name = std::move(name), payload = std::move(payload)]() mutable {
+        bridge::invoke_command(state, std::move(name), std::move(payload), bridge::dump_result,
                                [slot](bridge::Answer answer) { slot->set(std::move(answer)); });
       });
   if (!posted) return refuse(fd, {503, "stopping"});
@@ -145,10 +157,19 @@ void stream_events(const BridgeContext& context, int fd) {
   // every event from then on.
   const std::shared_ptr<SseStream> stream = context.events.subscribe();
   if (send_all(fd, response_head(200, "text/event-stream; charset=utf-8", std::nullopt))) {
+    auto last_sent = std::chrono::steady_clock::now();
     while (!context.stopping.load()) {
-      const std::optional<std::string> message = stream->next(kKeepAliveEvery);
+      const std::optional<std::string> message = stream->next(kPeerCheckEvery);
       if (stream->closed()) break;
+      const auto now = std::chrono::steady_clock::now();
+      if (!message) {
+        // A reader that has gone gives its slot back at once, not at the
+        // next write that fails.
+        if (peer_closed(fd)) break;
+        if (now - last_sent < kKeepAliveEvery) continue;
+      }
       if (!send_all(fd, message ? std::string_view(*message) : kSseKeepAlive)) break;
+      last_sent = now;
     }
   }
   context.events.unsubscribe(stream);
@@ -192,9 +213,9 @@ void serve_local_file(const BridgeContext& context, int fd, const HttpRequest& r
 app::Payload payload_from_body(std::string_view body) {
   // No body is no arguments, as the page sends for a command without any.
   if (body.find_first_not_of(" \t\r\n") == std::string_view::npos) return {json::object(), false};
-  json value = json::parse(body, nullptr, false);
-  if (value.is_discarded()) return {json(), true};
-  return {std::move(value), false};
+  std::optional<json> value = app::parse_json(body);
+  if (!value) return {json(), true};
+  return {std::move(*value), false};
 }
 
 void refuse_busy(int fd) {
@@ -205,9 +226,9 @@ void refuse_busy(int fd) {
   ::close(fd);
 }
 
-void serve_request(const BridgeContext& context, int fd) {
+void serve_request(const BridgeContext& context, int fd, const HeadArrived& head_arrived) {
   std::optional<Head> head = read_head(context, fd);
-  if (!head) return;
+  if (!head || !head_arrived()) return;
   const HttpRequest& request = head->request;
   if (!host_allowed(request, context.port)) return refuse(fd, {403, "unknown host"});
 

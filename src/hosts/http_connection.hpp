@@ -3,6 +3,8 @@
 // within the size limits, the Host and token checks, and the three kinds of
 // answer (a command, the event stream, an interface file).
 
+#include <chrono>
+#include <functional>
 #include <string_view>
 
 #include "app/json_args.hpp"
@@ -10,9 +12,20 @@
 
 namespace virelda::hosts {
 
+// How long a client has to send a request's head, however slowly it trickles
+// in: a connection that sends one byte now and then would otherwise hold its
+// slot for ever.
+inline constexpr std::chrono::seconds kHeadDeadline{10};
+
+// Called once the request's head has arrived whole; false when the
+// connection's slot was taken back meanwhile, and the request is dropped.
+using HeadArrived = std::function<bool()>;
+
 // Reads one request from `fd`, answers it and returns; the caller closes the
-// socket. Returns early, without an answer, when the bridge is stopping.
-void serve_request(const BridgeContext& context, int fd);
+// socket. The head must arrive whole within kHeadDeadline of the start, or
+// the connection is answered 408. Returns early, without an answer, when the
+// bridge is stopping or `head_arrived` says no.
+void serve_request(const BridgeContext& context, int fd, const HeadArrived& head_arrived);
 
 // Answers a connection over the limit with 503 and closes it, without
 // reading its request and without waiting for the client at any step.

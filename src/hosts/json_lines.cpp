@@ -5,6 +5,7 @@
 #include <istream>
 #include <ostream>
 
+#include "app/json_parse.hpp"
 #include "bridge/invoke.hpp"
 #include "bridge/json_output.hpp"
 #include "bridge/process_memory.hpp"
@@ -56,8 +57,9 @@ void LineEventSink::emit_event(std::string_view name, std::string_view json_payl
 }
 
 std::expected<RequestLine, LineError> parse_request_line(std::string_view line) {
-  json request = json::parse(line, nullptr, false);
-  if (request.is_discarded()) return bad_line(nullptr, "the line is no JSON");
+  std::optional<json> read = app::parse_json(line);
+  if (!read) return bad_line(nullptr, "the line is no JSON");
+  json& request = *read;
   if (!request.is_object()) return bad_line(nullptr, "the line is no JSON object");
   json id = request.contains("id") ? request["id"] : json(nullptr);
   if (!request.contains("cmd")) return bad_line(std::move(id), "\"cmd\" is missing");

@@ -32,6 +32,14 @@ void set_io_timeout(int fd, std::chrono::seconds timeout);
 // connection before the client has read the answer.
 void send_now(int fd, std::string_view bytes);
 
+// Waits until `fd` has something to read (or has been closed) or `deadline`
+// passes; false at the deadline.
+[[nodiscard]] bool wait_readable(int fd, std::chrono::steady_clock::time_point deadline);
+
+// True when the peer has closed the connection or it has failed, looked at
+// without waiting and without reading.
+[[nodiscard]] bool peer_closed(int fd);
+
 // Appends what arrives (at most `max` bytes) to `buffer`; the count read, 0
 // at the end of the stream, -1 on an error or a timeout.
 [[nodiscard]] long receive_some(int fd, std::string& buffer, std::size_t max);

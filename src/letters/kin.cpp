@@ -1,30 +1,16 @@
 #include "letters/kin.hpp"
 
 #include <algorithm>
-#include <deque>
 #include <tuple>
 #include <utility>
 
 #include "app/json_answers.hpp"
 #include "app/not_found.hpp"
+#include "gedcom/family_walks.hpp"
 
 namespace virelda::letters {
 
 namespace {
-
-// The parents of `xref` added to `parents`, so a walk reuses one buffer.
-void append_parents(const gedcom::RecordIndex& records, std::string_view xref, std::vector<std::string_view>& parents) {
-  const gedcom::Node* person = records.find_person(xref);
-  if (person == nullptr) return;
-  for (const gedcom::Node& line : person->children) {
-    if (line.tag != "FAMC") continue;
-    const gedcom::Node* family = records.find_family(line.value.view());
-    if (family == nullptr) continue;
-    for (std::string_view role : {"HUSB", "WIFE"}) {
-      if (const gedcom::Node* parent = family->child(role)) parents.push_back(parent->value.view());
-    }
-  }
-}
 
 struct CommonAncestor {
   std::string_view xref;
@@ -39,35 +25,35 @@ bool nearer(const CommonAncestor& left, const CommonAncestor& right) {
   return key(left) < key(right);
 }
 
-// Looked up from the smaller map into the larger.
-std::vector<CommonAncestor> common_ancestors(const AncestorMap& map_a, const AncestorMap& map_b) {
-  const bool a_smaller = map_a.size() <= map_b.size();
-  const AncestorMap& small = a_smaller ? map_a : map_b;
-  const AncestorMap& large = a_smaller ? map_b : map_a;
+// Looked up from the smaller walk into the larger.
+std::vector<CommonAncestor> common_ancestors(const gedcom::Walk& walk_a, const gedcom::Walk& walk_b) {
+  const bool a_smaller = walk_a.size() <= walk_b.size();
+  const gedcom::Walk& small = a_smaller ? walk_a : walk_b;
+  const gedcom::Walk& large = a_smaller ? walk_b : walk_a;
   std::vector<CommonAncestor> common;
-  for (const auto& [xref, info] : small) {
-    if (auto found = large.find(xref); found != large.end()) {
-      const std::uint64_t other = found->second.generation;
-      common.push_back({xref, a_smaller ? info.generation : other, a_smaller ? other : info.generation});
+  for (const gedcom::Reached& reached : small.reached()) {
+    if (const gedcom::Reached* found = large.find(reached.xref)) {
+      const std::uint64_t mine = reached.generation, other = found->generation;
+      common.push_back({reached.xref, a_smaller ? mine : other, a_smaller ? other : mine});
     }
   }
   return common;
 }
 
-bool at_generation(const AncestorMap& map, std::string_view xref, std::uint64_t generation) {
-  auto found = map.find(xref);
-  return found != map.end() && found->second.generation == generation;
+bool at_generation(const gedcom::Walk& walk, std::string_view xref, std::uint64_t generation) {
+  const gedcom::Reached* found = walk.find(xref);
+  return found != nullptr && found->generation == generation;
 }
 
 // The first other parent of the ancestor's child in a's line who stands at the
 // ancestor's two generations; none when a is the ancestor.
-std::optional<std::string_view> spouse_of(const gedcom::RecordIndex& records, const AncestorMap& map_a,
-                                          const AncestorMap& map_b, const CommonAncestor& ancestor) {
-  const std::optional<std::string_view>& child = map_a.at(ancestor.xref).child;
+std::optional<std::string_view> spouse_of(const gedcom::RecordIndex& records, const gedcom::Walk& walk_a,
+                                          const gedcom::Walk& walk_b, const CommonAncestor& ancestor) {
+  const std::optional<std::string_view>& child = walk_a.find(ancestor.xref)->via;
   if (!child) return std::nullopt;
-  for (std::string_view parent : parents_of(records, *child)) {
-    if (parent != ancestor.xref && at_generation(map_a, parent, ancestor.gen_a) &&
-        at_generation(map_b, parent, ancestor.gen_b)) {
+  for (std::string_view parent : gedcom::relatives(records, *child, gedcom::Kin::Parents)) {
+    if (parent != ancestor.xref && at_generation(walk_a, parent, ancestor.gen_a) &&
+        at_generation(walk_b, parent, ancestor.gen_b)) {
       return parent;
     }
   }
@@ -89,50 +75,6 @@ void to_json(app::json& j, const Relationship& relationship) {
   j["others"] = relationship.others;
 }
 
-std::vector<std::string_view> parents_of(const gedcom::RecordIndex& records, std::string_view xref) {
-  std::vector<std::string_view> parents;
-  append_parents(records, xref, parents);
-  return parents;
-}
-
-AncestorMap ancestor_map(const gedcom::RecordIndex& records, std::string_view xref) {
-  struct Entry {
-    std::string_view xref;
-    std::uint64_t generation;
-    std::optional<std::string_view> child;
-  };
-  AncestorMap map;
-  std::vector<std::string_view> parents;
-  // First in, first out: a person is first reached by the fewest steps, and
-  // only that first entry is kept and expanded. Every parent is queued, even
-  // one already entered: dropping the copy when it comes up costs one look-up,
-  // as checking before queueing would, and most parents are new.
-  std::deque<Entry> queue{{xref, 0, std::nullopt}};
-  while (!queue.empty()) {
-    const Entry entry = queue.front();
-    queue.pop_front();
-    if (!map.try_emplace(entry.xref, AncestorInfo{entry.generation, entry.child}).second) continue;
-    parents.clear();
-    append_parents(records, entry.xref, parents);
-    for (std::string_view parent : parents) queue.push_back({parent, entry.generation + 1, entry.xref});
-  }
-  return map;
-}
-
-std::vector<std::string_view> line_from_ancestor(const AncestorMap& map, std::string_view ancestor) {
-  std::vector<std::string_view> line;
-  auto found = map.find(ancestor);
-  if (found == map.end()) return line;
-  // Each step goes one generation down, so at most the map's size of steps
-  // reach the start person.
-  for (std::optional<std::string_view> current = found->second.child; current && line.size() < map.size();) {
-    line.push_back(*current);
-    auto next = map.find(*current);
-    current = next == map.end() ? std::nullopt : next->second.child;
-  }
-  return line;
-}
-
 std::expected<std::optional<Relationship>, std::string> find_relationship(const store::Project& project,
                                                                           const gedcom::RecordIndex& records,
                                                                           std::string_view a, std::string_view b) {
@@ -150,12 +92,12 @@ std::expected<std::optional<Relationship>, std::string> find_relationship(const 
   std::optional<app::TreePerson> person_b = person(b);
   if (!person_b) return std::unexpected(std::string(app::kPersonNotFound));
 
-  const AncestorMap map_a = ancestor_map(records, a);
-  const AncestorMap map_b = ancestor_map(records, b);
-  const std::vector<CommonAncestor> common = common_ancestors(map_a, map_b);
+  const gedcom::Walk walk_a = gedcom::walk_relatives(records, a, gedcom::Kin::Parents);
+  const gedcom::Walk walk_b = gedcom::walk_relatives(records, b, gedcom::Kin::Parents);
+  const std::vector<CommonAncestor> common = common_ancestors(walk_a, walk_b);
   if (common.empty()) return std::nullopt;
   const CommonAncestor chosen = *std::ranges::min_element(common, nearer);
-  const std::optional<std::string_view> spouse = spouse_of(records, map_a, map_b, chosen);
+  const std::optional<std::string_view> spouse = spouse_of(records, walk_a, walk_b, chosen);
   // The spouse stands at the same two generations, so it is one of the ties.
   const auto ties = static_cast<std::uint64_t>(std::ranges::count_if(
       common, [&](const CommonAncestor& c) { return c.gen_a + c.gen_b == chosen.gen_a + chosen.gen_b; }));
@@ -167,8 +109,8 @@ std::expected<std::optional<Relationship>, std::string> find_relationship(const 
       .b = std::move(*person_b),
       .ancestor = std::move(*ancestor),
       .spouse = spouse ? person(*spouse) : std::nullopt,
-      .line_a = persons(line_from_ancestor(map_a, chosen.xref)),
-      .line_b = persons(line_from_ancestor(map_b, chosen.xref)),
+      .line_a = persons(walk_a.way_back(chosen.xref)),
+      .line_b = persons(walk_b.way_back(chosen.xref)),
       .gen_a = chosen.gen_a,
       .gen_b = chosen.gen_b,
       .others = ties - 1 - (spouse ? 1 : 0),

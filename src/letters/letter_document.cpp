@@ -42,6 +42,28 @@ std::string without_crlf(std::string_view text) {
   return out;
 }
 
+// In a right-to-left letter, a text that stands on its own (a name, an
+// address line, a year range) is set in its own direction, as a unit, within
+// the line: "10 Park Avenue" would otherwise read "Park Avenue 10", and
+// "1888–1969" "1969–1888". First strong isolate … pop directional isolate.
+class Isolation {
+ public:
+  explicit Isolation(std::string_view lang) : on_(lang == "ar") {}
+  [[nodiscard]] std::string operator()(std::string_view text) const {
+    if (!on_ || text.empty()) return std::string(text);
+    return "\u2068" + std::string(text) + "\u2069";
+  }
+  [[nodiscard]] std::vector<std::string> operator()(const std::vector<std::string>& lines) const {
+    std::vector<std::string> out;
+    out.reserve(lines.size());
+    for (const std::string& line : lines) out.push_back((*this)(line));
+    return out;
+  }
+
+ private:
+  bool on_;
+};
+
 std::string label(const AskRequest& request, const std::string& key) {
   const auto found = request.labels.find(key);
   return found == request.labels.end() ? std::string() : found->second;
@@ -69,22 +91,20 @@ std::expected<std::string, std::string> letter_image_jpeg(const std::filesystem:
     const auto side = static_cast<std::uint32_t>(std::max(max_side, 1));
     const media::Size size = media::fit_within(static_cast<std::uint32_t>(decoded->width()),
                                                static_cast<std::uint32_t>(decoded->height()), side, side);
-    const media::DecodedImage rgba = media::to_rgba8(media::scale_to(*decoded, size, media::ScaleFilter::Box));
-    // v * a + (1 - a) * 255 with a the alpha over 255, cut to an integer.
-    const vips::VImage alpha = rgba[3].cast(VIPS_FORMAT_FLOAT);
-    const vips::VImage colour = rgba.extract_band(0, vips::VImage::option()->set("n", 3)).cast(VIPS_FORMAT_FLOAT);
-    const vips::VImage on_white = ((colour * alpha + (255.0 - alpha) * 255.0) / 255.0).cast(VIPS_FORMAT_UCHAR);
-    return media::encode_jpeg(on_white.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB)),
-                              kLetterJpegQuality);
+    // The JPEG encoder lays what is transparent on white.
+    return media::encode_jpeg(media::scale_to(*decoded, size, media::ScaleFilter::Box), kLetterJpegQuality);
   } catch (const vips::VError& error) {
     return std::unexpected(media::image_error_text(error));
   }
 }
 
-app::json kin_box_dict(const KinBox& box) {
+app::json kin_box_dict(const KinBox& box) { return kin_box_dict(box, "en"); }
+
+app::json kin_box_dict(const KinBox& box, std::string_view lang) {
+  const Isolation isolate(lang);
   app::json dict = app::json::object();
-  dict["name"] = box.name;
-  dict["note"] = box.note;
+  dict["name"] = isolate(box.name);
+  dict["note"] = isolate(box.note);
   return dict;
 }
 
@@ -98,13 +118,15 @@ double kin_drawing_width(double w, double h) {
 
 LetterParts letter_parts(const AskRequest& request, bool for_print) {
   const Squares square = squares(for_print);
+  const std::string lang = letter_language(request.lang);
+  const Isolation isolate(lang);
   LetterParts parts;
   app::json persons = app::json::array();
   std::uint64_t number = 0;
   for (std::size_t i = 0; i < request.persons.size(); ++i) {
     const Person& person = request.persons[i];
     app::json entry = app::json::object();
-    entry["title"] = person.title;
+    entry["title"] = isolate(person.title);
     entry["portrait"] = nullptr;
     if (person.portrait) {
       if (auto jpeg = request_picture(*person.portrait, square.portrait)) {
@@ -114,7 +136,7 @@ LetterParts letter_parts(const AskRequest& request, bool for_print) {
       }
     }
     app::json facts = app::json::array();
-    for (const Fact& fact : person.facts) facts.push_back({{"label", fact.label}, {"value", fact.value}});
+    for (const Fact& fact : person.facts) facts.push_back({{"label", fact.label}, {"value", isolate(fact.value)}});
     entry["facts"] = std::move(facts);
     app::json questions = app::json::array();
     for (const std::string& text : person.questions) questions.push_back({{"n", ++number}, {"text", text}});
@@ -131,11 +153,10 @@ LetterParts letter_parts(const AskRequest& request, bool for_print) {
     parts.files.push_back({std::move(name), std::move(*jpeg)});
   }
 
-  const std::string lang = letter_language(request.lang);
   app::json& inputs = parts.inputs;
   inputs = app::json::object();
   inputs["lang"] = lang;
-  inputs["title"] = request.title;
+  inputs["title"] = isolate(request.title);
   inputs["subtitle"] = request.subtitle;
   inputs["persons"] = std::move(persons);
   inputs["asked"] = number > 0;
@@ -143,11 +164,11 @@ LetterParts letter_parts(const AskRequest& request, bool for_print) {
   if (request.kin) {
     const Kin& kin = *request.kin;
     app::json entry = app::json::object();
-    entry["top"] = kin_box_dict(kin.top);
+    entry["top"] = kin_box_dict(kin.top, lang);
     entry["left"] = app::json::array();
-    for (const KinBox& box : kin.left) entry["left"].push_back(kin_box_dict(box));
+    for (const KinBox& box : kin.left) entry["left"].push_back(kin_box_dict(box, lang));
     entry["right"] = app::json::array();
-    for (const KinBox& box : kin.right) entry["right"].push_back(kin_box_dict(box));
+    for (const KinBox& box : kin.right) entry["right"].push_back(kin_box_dict(box, lang));
     entry["caption"] = kin.caption;
     entry["svg"] = nullptr;
     if (!is_blank(kin.svg)) {
@@ -166,8 +187,8 @@ LetterParts letter_parts(const AskRequest& request, bool for_print) {
   inputs["letter"] = nullptr;
   if (request.letter) {
     const Letter& letter = *request.letter;
-    inputs["letter"] = {{"sender", letter.sender},
-                        {"recipient", letter.recipient},
+    inputs["letter"] = {{"sender", isolate(letter.sender)},
+                        {"recipient", isolate(letter.recipient)},
                         {"date", letter.date},
                         {"body", without_crlf(letter.body)}};
   }

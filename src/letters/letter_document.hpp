@@ -31,8 +31,10 @@ namespace virelda::letters {
 [[nodiscard]] std::expected<std::string, std::string> letter_image_jpeg(const std::filesystem::path& path,
                                                                         std::int32_t max_side);
 
-// {"name":…,"note":…}.
+// {"name":…,"note":…}; in an Arabic letter ("ar") each text set apart in its
+// own direction.
 [[nodiscard]] app::json kin_box_dict(const KinBox& box);
+[[nodiscard]] app::json kin_box_dict(const KinBox& box, std::string_view lang);
 
 // The printed width in millimetres of a kinship drawing of w x h units: 0.3 mm
 // a unit, reduced to at most 170 mm wide and 150 mm high; 170 for a drawing

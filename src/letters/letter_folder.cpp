@@ -1,9 +1,12 @@
 #include "letters/letter_folder.hpp"
 
+#include <unistd.h>
+
 #include <system_error>
 
 #include <fmt/format.h>
 
+#include "base/file_name_limit.hpp"
 #include "base/product.hpp"
 #include "base/texts.hpp"
 #include "base/utf8.hpp"
@@ -74,6 +77,7 @@ std::string safe_file_name(std::string_view text) {
   std::string_view name = gedcom::trim_unicode(replaced);
   while (!name.empty() && name.front() == '.') name.remove_prefix(1);
   while (!name.empty() && name.back() == '.') name.remove_suffix(1);
+  name = base::fit_file_name(name);
   return name.empty() ? std::string(base::product::kName) : std::string(name);
 }
 
@@ -93,28 +97,41 @@ std::expected<AskResult, std::string> make_letter_folder(const store::Project& p
   const fs::path folder = base_folder / safe_file_name(request.folder);
   if (auto inside = store::contained_path(base_folder, folder); !inside) return std::unexpected(inside.error());
   std::error_code error;
-  fs::create_directories(folder, error);
+  const bool made_folder = fs::create_directories(folder, error);
   if (error) return std::unexpected(base::io_error_text(folder, error));
+  // A letter that fails leaves no folder it made for it.
+  const auto failed = [&](std::string text) -> std::unexpected<std::string> {
+    if (made_folder) ::rmdir(folder.c_str());
+    return std::unexpected(std::move(text));
+  };
 
   const std::string first = safe_file_name(request.file_stem);
   std::string stem = first;
   for (std::size_t n = 2; letter_name_taken(folder, stem); ++n) stem = fmt::format("{} ({})", first, n);
 
   auto document = letter_document(engine, request, true);
-  if (!document) return std::unexpected(std::move(document.error()));
+  if (!document) return failed(std::move(document.error()));
   const std::string pdf_bytes = pdf::encode_pdf(*document);
   const fs::path pdf_path = folder / (stem + ".pdf");
-  if (auto written = store::write_chosen_file(pdf_path, pdf_bytes); !written) return std::unexpected(written.error());
+  std::optional<LetterFile> eml;
+  if (request.mail) eml = LetterFile{folder / (stem + ".eml"), write_eml(*request.mail, stem + ".pdf", pdf_bytes)};
+  if (auto written = write_letter_files({pdf_path, pdf_bytes}, eml); !written) return failed(written.error());
+  return AskResult{.folder = base::path_text(folder),
+                   .pdf = base::path_text(pdf_path),
+                   .eml = eml ? std::optional<std::string>(base::path_text(eml->path)) : std::nullopt,
+                   .pages = document->pages};
+}
 
-  AskResult result{
-      .folder = base::path_text(folder), .pdf = base::path_text(pdf_path), .eml = {}, .pages = document->pages};
-  if (request.mail) {
-    const fs::path eml_path = folder / (stem + ".eml");
-    const std::string message = write_eml(*request.mail, stem + ".pdf", pdf_bytes);
-    if (auto written = store::write_chosen_file(eml_path, message); !written) return std::unexpected(written.error());
-    result.eml = base::path_text(eml_path);
+std::expected<void, std::string> write_letter_files(const LetterFile& pdf, const std::optional<LetterFile>& eml) {
+  if (auto written = store::write_chosen_file(pdf.path, pdf.bytes); !written) return written;
+  if (!eml) return {};
+  if (auto written = store::write_chosen_file(eml->path, eml->bytes); !written) {
+    // The letter goes with its e-mail or not at all: a PDF alone would look
+    // like a letter whose e-mail is ready. Its name was free, so it is ours.
+    ::unlink(pdf.path.c_str());
+    return written;
   }
-  return result;
+  return {};
 }
 
 }  // namespace virelda::letters

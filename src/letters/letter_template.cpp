@@ -34,14 +34,31 @@ constexpr std::string_view kTemplate =
          "Noto Sans Arabic", "Noto Sans Devanagari", "Noto Sans Bengali", "Noto Sans CJK SC"),
   size: 12pt,
   lang: d.lang,
+  // Each line as high as its faces reach, so that the tall marks of Arabic,
+  // Devanagari and Bengali and the descenders of a large heading keep clear
+  // of the next line; the leading then adds the room between.
+  top-edge: "ascender",
+  bottom-edge: "descender",
 )
-#set par(leading: 0.7em)
+#set par(leading: 0.25em)
 
-// Typed text: each line its own block, a blank line a gap.
-#let plain(body) = for line in body.split("\n") {
-  if line.trim() == "" { v(0.7em) } else { block(above: 0.35em, below: 0.35em)[#line] }
+// Typed text: the lines up to a blank line make a paragraph, set as far apart
+// as the lines the paragraph wraps itself; each blank line is a gap.
+#let joined(list) = list.map(line => [#line]).join(linebreak())
+#let plain(body) = {
+  let lines = ()
+  for line in body.split("\n") {
+    if line.trim() == "" {
+      if lines.len() > 0 { block(above: 0.35em, below: 0.35em, joined(lines)) }
+      lines = ()
+      v(0.7em)
+    } else {
+      lines.push(line)
+    }
+  }
+  if lines.len() > 0 { block(above: 0.35em, below: 0.35em, joined(lines)) }
 }
-#let lines(list) = for line in list { block(above: 0.2em, below: 0.2em)[#line] }
+#let lines(list) = if list.len() > 0 { block(above: 0.2em, below: 0.2em, joined(list)) }
 #let section(label) = block(below: 0pt, text(size: 13.5pt, weight: "bold")[#label])
 #let answer-lines = for _ in range(3) {
   v(8mm)
@@ -79,7 +96,7 @@ constexpr std::string_view kTemplate =
 }
 
 #block(below: 0pt, text(size: 21pt, weight: "bold")[#d.title])
-#v(0.5mm)
+#v(1mm)
 #block(below: 0pt, text(size: 11pt, fill: brown)[#d.subtitle])
 #v(3mm)
 

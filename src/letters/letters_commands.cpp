@@ -1,8 +1,11 @@
 #include "letters/letters_commands.hpp"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/app_state.hpp"
+#include "app/note_edits.hpp"
 #include "app/read_snapshot.hpp"
 #include "letters/ask_request.hpp"
 #include "letters/kin.hpp"
@@ -38,13 +41,16 @@ app::Result ask_preview_command(app::AppState& state, AskRequest request) {
   return app::json(*pages);
 }
 
-app::Result ask_make_command(app::AppState& state, AskRequest request) {
+// The notes of what was asked go into the tree only with a letter made, under
+// the same lock and as one undo step.
+app::Result ask_make_command(app::AppState& state, AskRequest request, std::optional<std::vector<app::NewNote>> notes) {
   auto engine = pdf::find_typst_engine(state.resource_dir);
   if (!engine) return std::unexpected(std::move(engine.error()));
   auto project = app::lock_project(state);
   if (!project) return std::unexpected(std::move(project.error()));
   auto made = make_letter_folder(**project, *engine, request);
   if (!made) return std::unexpected(std::move(made.error()));
+  if (notes) app::add_notes(**project, *notes);
   return app::json(*made);
 }
 
@@ -54,7 +60,7 @@ std::vector<app::Command> letters_commands() {
   return {
       app::task_command("relationship", {"a", "b"}, &relationship_command),
       app::task_command("ask_preview", {"request"}, &ask_preview_command),
-      app::task_command("ask_make", {"request"}, &ask_make_command),
+      app::task_command("ask_make", {"request", "notes"}, &ask_make_command),
   };
 }
 

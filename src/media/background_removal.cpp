@@ -1,5 +1,7 @@
 #include "media/background_removal.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -60,31 +62,54 @@ std::expected<Matte, std::string> run_matting(ModelSlot& slot, const std::filesy
   return matte_from_output(*values, size);
 }
 
-// The subject's colours with the matte, scaled back to the context's full
-// size and cut under the subject, as alpha.
-DecodedImage cut_out(const DecodedImage& photo, const MattingPlan& plan, const Matte& matte) {
+// The size the cut-out of a subject is made at for a caller that keeps
+// `keep` pixels a side: the subject's own, or twice `keep` when it is larger.
+Size cutout_size(const Rect& subject, std::uint32_t keep) {
+  const std::uint64_t most = std::uint64_t{keep} * 2;
+  if (std::max(subject.w, subject.h) <= most) return {subject.w, subject.h};
+  const auto side = static_cast<std::uint32_t>(most);
+  return fit_within(subject.w, subject.h, side, side);
+}
+
+// The subject's colours at `size`, with the matte scaled to the context at
+// that scale and cut under the subject, as alpha. Left to be computed as it
+// is used; at its full size, a cut-out of a whole large photo, four bands
+// with its colours weighted by the alpha as the caller shrinks it, took
+// gigabytes for a picture that ends at 700 pixels.
+DecodedImage cut_out(const DecodedImage& photo, const MattingPlan& plan, const Matte& matte, Size size) {
   // A copy of the matte's pixels: an image over memory it does not own would
   // outlive that memory in the library's operation cache.
   VipsImage* copied = vips_image_new_from_memory_copy(matte.alpha.data(), matte.alpha.size(), pixels(matte.size.w),
                                                       pixels(matte.size.h), 1, VIPS_FORMAT_UCHAR);
   if (copied == nullptr) throw vips::VError();
   const DecodedImage small(copied);
-  const DecodedImage full = scale_to(small, {plan.context.w, plan.context.h}, ScaleFilter::Linear);
   const Rect& s = plan.subject;
-  const DecodedImage alpha =
-      full.extract_area(pixels(s.x - plan.context.x), pixels(s.y - plan.context.y), pixels(s.w), pixels(s.h));
-  return to_rgb8(crop_clamped(photo, s)).bandjoin(alpha).copy_memory();
+  const Rect& c = plan.context;
+  // The context at the cut-out's scale holds the subject's `size` whole: it
+  // is at least the subject on each side.
+  const double x_scale = static_cast<double>(size.w) / s.w;
+  const double y_scale = static_cast<double>(size.h) / s.h;
+  const auto at_scale = [](std::uint32_t value, double scale) {
+    return static_cast<std::uint32_t>(std::lround(value * scale));
+  };
+  const Size context{std::max(at_scale(c.w, x_scale), size.w), std::max(at_scale(c.h, y_scale), size.h)};
+  const DecodedImage full = scale_to(small, context, ScaleFilter::Linear);
+  const std::uint32_t x = std::min(at_scale(s.x - c.x, x_scale), context.w - size.w);
+  const std::uint32_t y = std::min(at_scale(s.y - c.y, y_scale), context.h - size.h);
+  const DecodedImage alpha = full.extract_area(pixels(x), pixels(y), pixels(size.w), pixels(size.h));
+  return scale_to(to_rgb8(crop_clamped(photo, s)), size, ScaleFilter::Box).bandjoin(alpha);
 }
 
 }  // namespace
 
 std::expected<DecodedImage, std::string> remove_background(const DecodedImage& photo, Rect rect,
-                                                           const std::filesystem::path& model) {
-  return remove_background(photo, rect, model, *background_model);
+                                                           const std::filesystem::path& model, std::uint32_t keep) {
+  return remove_background(photo, rect, model, *background_model, keep);
 }
 
 std::expected<DecodedImage, std::string> remove_background(const DecodedImage& photo, Rect rect,
-                                                           const std::filesystem::path& model, ModelSlot& slot) {
+                                                           const std::filesystem::path& model, ModelSlot& slot,
+                                                           std::uint32_t keep) {
   try {
     const auto plan =
         plan_matting(rect, {static_cast<std::uint32_t>(photo.width()), static_cast<std::uint32_t>(photo.height())});
@@ -93,7 +118,7 @@ std::expected<DecodedImage, std::string> remove_background(const DecodedImage& p
     auto matte = run_matting(slot, model, input, plan->model);
     if (!matte) return std::unexpected(std::move(matte.error()));
     fill_enclosed_holes(*matte);
-    return cut_out(photo, *plan, *matte);
+    return cut_out(photo, *plan, *matte, cutout_size(plan->subject, keep));
   } catch (const vips::VError& error) {
     return std::unexpected(image_error_text(error));
   }

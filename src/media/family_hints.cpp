@@ -4,6 +4,7 @@
 
 #include "gedcom/date.hpp"
 #include "gedcom/events.hpp"
+#include "gedcom/family_walks.hpp"
 
 namespace virelda::media {
 
@@ -14,23 +15,6 @@ using gedcom::Node;
 std::optional<std::int32_t> year_of(const std::optional<gedcom::EventSummary>& summary) {
   if (!summary) return std::nullopt;
   return gedcom::date_year(summary->date);
-}
-
-// Partners and children through FAMS, then parents and siblings through FAMC.
-void count_relatives(const gedcom::RecordIndex& records, const Node& person,
-                     const std::unordered_set<std::string_view>& tagged, RelationCount& relations) {
-  for (const std::string_view role : {"FAMS", "FAMC"}) {
-    for (const Node& link : person.children) {
-      if (link.tag != role) continue;
-      const Node* family = records.find_family(link.value.view());
-      if (family == nullptr) continue;
-      if (const Node* husband = family->child("HUSB")) bump_count(tagged, relations, husband->value.view());
-      if (const Node* wife = family->child("WIFE")) bump_count(tagged, relations, wife->value.view());
-      for (const Node& child : family->children) {
-        if (child.tag == "CHIL") bump_count(tagged, relations, child.value.view());
-      }
-    }
-  }
 }
 
 }  // namespace
@@ -50,8 +34,11 @@ std::vector<app::PersonRow> missing_family_members(const store::Project& project
                                                    std::span<const std::string> xrefs, const YearEstimate& estimate) {
   const std::unordered_set<std::string_view> tagged(xrefs.begin(), xrefs.end());
   RelationCount relations;
+  // Partners and children through every own family, then parents and
+  // siblings through every parent family.
   for (const std::string& xref : xrefs) {
-    if (const Node* person = records.find_person(xref)) count_relatives(records, *person, tagged, relations);
+    for (std::string_view relative : gedcom::relatives(records, xref, gedcom::Kin::Family))
+      bump_count(tagged, relations, relative);
   }
   struct Candidate {
     std::size_t count;

@@ -14,13 +14,14 @@
 #include "gedcom/person.hpp"
 #include "media/family_hints.hpp"
 #include "media/image_decode.hpp"
+#include "media/image_library.hpp"
 #include "media/photo_quality.hpp"
 #include "media/photo_tags.hpp"
 #include "media/side_file_json.hpp"
 #include "media/side_file_key.hpp"
 #include "media/thumbnails.hpp"
-#include "store/atomic_write.hpp"
 #include "store/media_paths.hpp"
+#include "store/side_files.hpp"
 
 namespace virelda::media {
 
@@ -55,11 +56,10 @@ std::optional<QualityCache> picture_quality(const fs::path& tree_folder, const f
   try {
     quality = image_quality(**image);
   } catch (const vips::VError&) {
+    forget_image_error();
     return std::nullopt;
   }
-  std::error_code ignored;
-  fs::create_directories(cache_file.parent_path(), ignored);
-  (void)store::write_file_atomically(cache_file, app::json(quality).dump());
+  (void)store::write_side_file(tree_folder, cache_file, app::json(quality).dump());
   return quality;
 }
 
@@ -98,8 +98,10 @@ std::optional<FamilyPhotoInfo> family_photo_info(const store::Project& project, 
   info.title = std::string(record.child_value("TITL"));
   info.date = std::string(record.child_value("_DATE"));
 
+  // Only a regular file is a photo: a pipe would hold up whoever reads it,
+  // and a device never ends.
   struct stat file_info {};
-  info.exists = store::media_exists(path) && ::stat(path.c_str(), &file_info) == 0;
+  info.exists = store::media_exists(path) && ::stat(path.c_str(), &file_info) == 0 && S_ISREG(file_info.st_mode);
   if (!info.exists) {
     info.quality.push_back(base::tr(kFileMissing));
   } else if (const std::optional<QualityCache> quality =

@@ -7,9 +7,11 @@
 #include <optional>
 #include <vector>
 
+#include "base/file_name_limit.hpp"
 #include "base/utf8.hpp"
 #include "gedcom/person.hpp"
 #include "media/family_hints.hpp"
+#include "media/media_naming.hpp"
 
 namespace virelda::media {
 
@@ -43,13 +45,6 @@ std::string name_file_part(std::string_view text) {
     base::append_utf8(out, c);
   }
   return out;
-}
-
-std::string_view first_given_name(std::string_view given) {
-  std::size_t start = given.find_first_not_of(" ,");
-  if (start == std::string_view::npos) return {};
-  const std::size_t end = given.find_first_of(" ,", start);
-  return given.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
 }
 
 std::string family_photo_stem(const gedcom::RecordIndex& records, std::span<const std::string> xrefs) {
@@ -86,7 +81,8 @@ std::string family_photo_stem(const gedcom::RecordIndex& records, std::span<cons
       chosen_year = year;
     }
   }
-  std::string stem = "FAMILY_" + name_file_part(*chosen) + "_" + name_file_part(earliest_bearer(*chosen)->given);
+  const std::string whole = "FAMILY_" + name_file_part(*chosen) + "_" + name_file_part(earliest_bearer(*chosen)->given);
+  std::string stem(base::fit_file_name(whole));
   while (stem.ends_with('_')) stem.pop_back();
   return stem;
 }

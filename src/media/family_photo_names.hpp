@@ -18,15 +18,14 @@ inline constexpr std::string_view kUnknownFamilyStem = "FAMILY_ONBEKEND";
 // "O'Neil" "ONeil".
 [[nodiscard]] std::string name_file_part(std::string_view text);
 
-// The first non-empty piece of the given names cut at blanks and commas.
-[[nodiscard]] std::string_view first_given_name(std::string_view given);
-
 // The stem for the persons named by `xrefs` (INDI records only): the
 // upper-cased surname borne most often (ties: the one with the earliest birth
 // year, a person without one counting as latest, then the first in byte
 // order), and the first given name of its earliest-born bearer (ties: the
-// first listed). Trailing "_" are dropped, so a bearer without given names
-// gives "FAMILY_PEETERS"; "FAMILY_ONBEKEND" when nobody has a surname.
+// first listed). A long stem is cut to leave room for the counter and the
+// extension (`base::fit_file_name`). Trailing "_" are dropped, so a
+// bearer without given names gives "FAMILY_PEETERS"; "FAMILY_ONBEKEND" when
+// nobody has a surname.
 [[nodiscard]] std::string family_photo_stem(const gedcom::RecordIndex& records, std::span<const std::string> xrefs);
 
 }  // namespace virelda::media

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/person_row.hpp"
+#include "base/read_file.hpp"
 #include "base/texts.hpp"
 #include "base/utf8.hpp"
 #include "gedcom/person.hpp"
@@ -85,6 +86,42 @@ void drop_links(Node& node, std::string_view photo) {
   for (Node& line : node.children) drop_links(line, photo);
 }
 
+// The folder's files that a media record of the tree names.
+std::set<fs::path> named_files(const store::Project& project) {
+  std::set<fs::path> named;
+  for (const Record& record : project.doc.records) {
+    if (record->tag != "OBJE") continue;
+    for (const Node& line : record->children) {
+      if ((line.tag == "FILE" || line.tag == "_ORIG") && !line.value.empty())
+        named.insert(store::resolve_media_path(project, line.value.view()).lexically_normal());
+    }
+  }
+  return named;
+}
+
+// A file in "images/family" with the bytes of `source` and its extension that
+// no media record of the tree names: the copy an earlier save of this photo
+// made, whose record was undone since. Saving the photo again takes it up,
+// rather than copying it in once more beside it.
+std::optional<fs::path> unused_copy(const store::Project& project, const fs::path& source, std::string_view extension) {
+  const fs::path folder = store::media_base_folder(project) / "images" / "family";
+  std::error_code error;
+  const std::uintmax_t size = fs::file_size(source, error);
+  if (error || !fs::is_directory(folder, error) || !writable_media_path(project, folder)) return std::nullopt;
+  std::optional<std::set<fs::path>> named;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const fs::path& candidate = it->path();
+    std::error_code kind;
+    if (!it->is_regular_file(kind) || it->is_symlink(kind)) continue;
+    if (base::to_lower(base::path_text(candidate.extension())) != "." + std::string(extension)) continue;
+    if (it->file_size(kind) != size || kind) continue;
+    if (!named) named = named_files(project);
+    if (named->contains(candidate.lexically_normal())) continue;
+    if (base::same_contents(candidate, source)) return candidate;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::expected<fs::path, std::string> family_photo_path(const store::Project& project, std::string_view stem,
@@ -107,13 +144,17 @@ std::expected<fs::path, std::string> family_photo_path(const store::Project& pro
 std::expected<CopiedMedia, std::string> copy_in_family_photo(store::Project& project, const fs::path& source,
                                                              std::span<const std::string> xrefs) {
   const std::string extension = copy_extension(source);
-  const std::string stem = family_photo_stem(gedcom::RecordIndex(project.doc), xrefs);
-  auto target = family_photo_path(project, stem, extension);
-  if (!target) return std::unexpected(std::move(target.error()));
-  auto writable = writable_media_path(project, *target);
-  if (!writable) return std::unexpected(std::move(writable.error()));
-  if (auto copied = store::copy_file_durably(source, *writable); !copied) {
-    return std::unexpected(store::copy_error_text(copied.error()));
+  std::optional<fs::path> target = unused_copy(project, source, extension);
+  if (!target) {
+    const std::string stem = family_photo_stem(gedcom::RecordIndex(project.doc), xrefs);
+    auto free_path = family_photo_path(project, stem, extension);
+    if (!free_path) return std::unexpected(std::move(free_path.error()));
+    auto writable = writable_media_path(project, *free_path);
+    if (!writable) return std::unexpected(std::move(writable.error()));
+    if (auto copied = store::copy_file_durably(source, *writable); !copied) {
+      return std::unexpected(store::copy_error_text(copied.error()));
+    }
+    target = *free_path;
   }
   Node record(0, "OBJE");
   std::string xref = gedcom::new_xref(project.doc, "O");

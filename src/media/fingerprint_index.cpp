@@ -18,8 +18,8 @@
 #include "media/sha256.hpp"
 #include "media/side_file_json.hpp"
 #include "media/thumbnails.hpp"
-#include "store/atomic_write.hpp"
 #include "store/media_paths.hpp"
+#include "store/side_files.hpp"
 
 namespace virelda::media {
 
@@ -58,14 +58,15 @@ std::string change_stamp(const fs::path& file) {
   return base::to_lower(base::path_text(file)) + "|" + std::to_string(size) + "|" + std::to_string(mtime);
 }
 
-// The file read once: its bytes give the SHA-256 and, decoded by the
-// extension, the pixel count and the perceptual hash. A picture whose pixels
-// cannot be read after its header did counts as no picture.
+// The SHA-256 of the file's bytes, read in pieces, and, decoded by the
+// extension, the pixel count and the perceptual hash: a file is never held
+// in memory whole. A picture whose pixels cannot be read after its header
+// did counts as no picture.
 std::optional<Fingerprint> fingerprint_file(const fs::path& file, std::string stamp) {
-  const auto bytes = base::read_whole_file(file);
-  if (!bytes) return std::nullopt;
-  Fingerprint fingerprint{std::move(stamp), sha256_hex(*bytes), 0, 0};
-  if (const auto picture = fingerprint_picture(*bytes, file.filename().string())) {
+  auto sha = file_sha256(file);
+  if (!sha) return std::nullopt;
+  Fingerprint fingerprint{std::move(stamp), std::move(*sha), 0, 0};
+  if (const auto picture = fingerprint_picture(file)) {
     fingerprint.phash = picture->phash;
     fingerprint.pixels = picture->pixels;
   }
@@ -128,9 +129,8 @@ MediaFingerprints media_fingerprints(const store::Project& project) {
     result.entries.emplace_back(std::move(key), std::move(*fingerprint));
   }
 
-  std::error_code ignored;
-  fs::create_directories(thumbs, ignored);
-  (void)store::write_file_atomically(index_file, index_text(result.entries));
+  // A ".thumbs" that leads out of the tree folder keeps no index.
+  (void)store::write_side_file(tree_folder, index_file, index_text(result.entries));
   return result;
 }
 

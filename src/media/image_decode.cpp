@@ -4,10 +4,12 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -18,6 +20,7 @@
 
 #include "base/read_file.hpp"
 #include "base/texts.hpp"
+#include "media/bmp_header.hpp"
 #include "media/image_library.hpp"
 
 namespace virelda::media {
@@ -89,19 +92,24 @@ std::expected<std::size_t, std::error_code> read_head(int fd, std::array<unsigne
   return filled;
 }
 
-std::expected<std::string, std::error_code> read_all(int fd) {
-  std::string bytes;
-  std::array<char, 1 << 16> buffer{};
-  for (off_t at = 0;;) {
-    const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), at);
-    if (n == 0) return bytes;
+// Up to `size` bytes from the start of the file into `data`; how many there were.
+std::expected<std::size_t, std::error_code> read_start(int fd, char* data, std::size_t size) {
+  std::size_t filled = 0;
+  while (filled < size) {
+    const ssize_t n = ::pread(fd, data + filled, size - filled, static_cast<off_t>(filled));
+    if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
       return std::unexpected(last_error());
     }
-    bytes.append(buffer.data(), static_cast<std::size_t>(n));
-    at += n;
+    filled += static_cast<std::size_t>(n);
   }
+  return filled;
+}
+
+int free_bytes(void* data, void*) {
+  g_free(data);
+  return 0;
 }
 
 vips::VOption* load_options() {
@@ -130,9 +138,20 @@ vips::VImage open_loader(Format format, const vips::VSource& source) {
   throw vips::VError("no loader");
 }
 
-std::string too_large(const vips::VImage& header) {
+// What a BMP file may hold besides its pixels and still be read.
+constexpr std::uint64_t kMaxBmpOverhead = std::uint64_t{16} << 20;
+
+std::string not_enough_memory(const fs::path& path) {
+  return base::tr_args("{pad}: te weinig geheugen om de afbeelding te lezen", {{"pad", base::path_text(path)}});
+}
+
+std::string too_large(std::uint64_t width, std::uint64_t height) {
   return base::tr_args("afbeelding te groot: {breedte} × {hoogte} pixels vragen meer dan 512 MiB",
-                       {{"breedte", std::to_string(header.width())}, {"hoogte", std::to_string(header.height())}});
+                       {{"breedte", std::to_string(width)}, {"hoogte", std::to_string(height)}});
+}
+
+std::string too_large(const vips::VImage& header) {
+  return too_large(static_cast<std::uint64_t>(header.width()), static_cast<std::uint64_t>(header.height()));
 }
 
 // Orientations 2 to 8 mirror or turn the stored picture; 1, none or a value
@@ -205,19 +224,9 @@ std::expected<DecodedImage, std::string> decode_image(const ImageFile& file) {
   }
   try {
     if (*format == Format::Bmp) {
-      // The library reads BMP only from memory.
-      const auto bytes = read_all(file.descriptor());
-      if (!bytes) return std::unexpected(bytes.error().message());
-      VipsBlob* blob = vips_blob_new(nullptr, bytes->data(), bytes->size());
-      std::expected<DecodedImage, std::string> decoded;
-      try {
-        decoded = decode_pixels(vips::VImage::magickload_buffer(blob, load_options()));
-      } catch (...) {
-        vips_area_unref(VIPS_AREA(blob));
-        throw;
-      }
-      vips_area_unref(VIPS_AREA(blob));
-      return decoded;
+      auto loader = open_bmp(file);
+      if (!loader) return std::unexpected(std::move(loader.error()));
+      return decode_pixels(*loader);
     }
     // The source reads from the descriptor's position, which other reads of
     // the same open file may have moved.
@@ -226,6 +235,44 @@ std::expected<DecodedImage, std::string> decode_image(const ImageFile& file) {
     return decode_pixels(open_loader(*format, source));
   } catch (const vips::VError& error) {
     return std::unexpected(image_error_text(error));
+  } catch (const std::bad_alloc&) {
+    // One photo too large for the memory there is fails alone; the list,
+    // report or package it belongs to goes on with the others.
+    return std::unexpected(not_enough_memory(file.path()));
+  }
+}
+
+std::expected<DecodedImage, std::string> open_bmp(const ImageFile& file) {
+  start_image_library();
+  const auto header = read_bmp_header(file.descriptor());
+  if (!header)
+    return std::unexpected(base::tr_args("{pad}: geen leesbare BMP", {{"pad", base::path_text(file.path())}}));
+  // ImageMagick gives at least three bands to colour (16 bits a pixel and
+  // more), at least one to a palette or grey.
+  const std::uint64_t bands = header->bits >= 16 ? 3 : 1;
+  const std::uint64_t pixels = std::uint64_t{header->size.w} * header->size.h;
+  if (pixels > kMaxImageBytes / bands || header->needed > kMaxImageBytes + kMaxBmpOverhead) {
+    return std::unexpected(too_large(header->size.w, header->size.h));
+  }
+  const auto size = static_cast<std::size_t>(
+      std::min<std::uint64_t>(header->needed, static_cast<std::uint64_t>(std::max<off_t>(file.info().st_size, 0))));
+  // Memory the blob owns: the loader reads the pixels from it when they are
+  // first used, which may be after this returns.
+  auto* data = static_cast<char*>(g_try_malloc(std::max<std::size_t>(size, 1)));
+  if (data == nullptr) return std::unexpected(not_enough_memory(file.path()));
+  const auto filled = read_start(file.descriptor(), data, size);
+  if (!filled) {
+    g_free(data);
+    return std::unexpected(filled.error().message());
+  }
+  VipsBlob* blob = vips_blob_new(&free_bytes, data, *filled);
+  try {
+    DecodedImage loader = vips::VImage::magickload_buffer(blob, load_options());
+    vips_area_unref(VIPS_AREA(blob));
+    return loader;
+  } catch (...) {
+    vips_area_unref(VIPS_AREA(blob));
+    throw;
   }
 }
 

@@ -58,9 +58,18 @@ class ImageFile {
 // The picture in `path`, upright, in the pixel format it decoded to. Fails
 // with "<path>: <system error>" when the file cannot be opened, and with the
 // image library's text for an unknown format, a broken or truncated file, or
-// pixels of more than 512 MiB.
+// pixels of more than 512 MiB; a photo the memory cannot hold fails alone,
+// with a text of its own.
 [[nodiscard]] std::expected<DecodedImage, std::string> decode_image(const std::filesystem::path& path);
 [[nodiscard]] std::expected<DecodedImage, std::string> decode_image(const ImageFile& file);
+
+// The loader of a BMP file, whose pixels it reads when they are first used.
+// The image library reads BMP only from memory: the headers are read first,
+// and a picture over the limit or headers that describe none are refused
+// before anything else is read; then only as much of the file as the picture
+// needs is read (`read_bmp_header`), so a file of gigabytes that starts with
+// "BM" never comes into memory whole.
+[[nodiscard]] std::expected<DecodedImage, std::string> open_bmp(const ImageFile& file);
 
 // decode_image through the one-entry cache of the last decoded photo. A call
 // for the same path (compared component by component) of an unchanged file

@@ -14,13 +14,22 @@ namespace virelda::media {
 namespace {
 
 // The image in 8-bit sRGB with whatever bands it has (colour, then alpha).
-vips::VImage srgb8(const DecodedImage& image) {
+vips::VImage srgb8_with_alpha(const DecodedImage& image) {
   start_image_library();
   vips::VImage out = image;
   if (out.interpretation() != VIPS_INTERPRETATION_sRGB || out.bands() < 3)
     out = out.colourspace(VIPS_INTERPRETATION_sRGB);
   if (out.format() != VIPS_FORMAT_UCHAR) out = out.cast(VIPS_FORMAT_UCHAR);
   return out;
+}
+
+// A JPEG has no transparency: what is transparent shows white, as on the
+// page, not the colour its pixels happen to store (black, as a rule).
+vips::VImage on_white(const DecodedImage& image) {
+  vips::VImage out = srgb8_with_alpha(image);
+  if (!out.has_alpha()) return out;
+  out = out.flatten(vips::VImage::option()->set("background", std::vector<double>{255.0, 255.0, 255.0}));
+  return out.format() == VIPS_FORMAT_UCHAR ? out : out.cast(VIPS_FORMAT_UCHAR);
 }
 
 struct GFree {
@@ -34,12 +43,12 @@ struct TurboJpegHandle {
 }  // namespace
 
 DecodedImage to_rgb8(const DecodedImage& image) {
-  const vips::VImage out = srgb8(image);
+  const vips::VImage out = srgb8_with_alpha(image);
   return out.bands() == 3 ? out : out.extract_band(0, vips::VImage::option()->set("n", 3));
 }
 
 DecodedImage to_rgba8(const DecodedImage& image) {
-  vips::VImage out = srgb8(image);
+  vips::VImage out = srgb8_with_alpha(image);
   if (out.bands() == 4) return out;
   if (out.bands() > 4) return out.extract_band(0, vips::VImage::option()->set("n", 4));
   return out.bandjoin_const({255});
@@ -47,7 +56,7 @@ DecodedImage to_rgba8(const DecodedImage& image) {
 
 std::expected<std::string, std::string> encode_jpeg(const DecodedImage& image, int quality) {
   try {
-    const DecodedImage rgb = to_rgb8(image);
+    const DecodedImage rgb = to_rgb8(on_white(image));
     if (rgb.width() > INT_MAX / 3) return std::unexpected(std::string("Image too wide for JPEG"));
     std::size_t length = 0;
     const std::unique_ptr<void, GFree> pixels(rgb.write_to_memory(&length));

@@ -25,8 +25,9 @@ inline constexpr int kStoredJpegQuality = 92;     // portraits and their kept cr
 // The same with 4 bands: the alpha kept, or opaque when there is none.
 [[nodiscard]] DecodedImage to_rgba8(const DecodedImage& image);
 
-// A JPEG file of the image in 8-bit RGB, with the standard quantisation tables
-// scaled by `quality` (1 to 100); or the encoder's error text.
+// A JPEG file of the image in 8-bit RGB, transparent parts laid on white,
+// with the standard quantisation tables scaled by `quality` (1 to 100); or the
+// encoder's error text.
 [[nodiscard]] std::expected<std::string, std::string> encode_jpeg(const DecodedImage& image, int quality);
 // A PNG file of the image in 8-bit RGBA, fast compression, each row's filter
 // chosen adaptively; or the image library's error text.

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <string_view>
 
+#include "base/texts.hpp"
+
 namespace virelda::media {
 
 void start_image_library() {
@@ -18,9 +20,14 @@ void start_image_library() {
 }
 
 std::string image_error_text(const vips::VError& error) {
+  forget_image_error();
   std::string_view text = error.what();
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.remove_suffix(1);
+  // Some refusals (a header of zero pixels) reach the buffer only as warnings.
+  if (text.empty()) return base::tr("afbeelding niet te lezen");
   return std::string(text);
 }
+
+void forget_image_error() { vips_error_clear(); }
 
 }  // namespace virelda::media

@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "base/file_name_limit.hpp"
 #include "base/texts.hpp"
 #include "base/utf8.hpp"
 #include "gedcom/date.hpp"
@@ -24,17 +25,6 @@ namespace virelda::media {
 namespace fs = std::filesystem;
 
 namespace {
-
-// The first piece of the given names cut at blanks and commas.
-std::string_view first_given_name(std::string_view given) {
-  while (!given.empty()) {
-    const std::size_t end = given.find_first_of(" ,");
-    const std::string_view piece = given.substr(0, end);
-    if (!piece.empty()) return piece;
-    given.remove_prefix(end + 1);
-  }
-  return {};
-}
 
 // Year, month and day of the birth (else christening) date, each part only
 // when the date has it.
@@ -116,6 +106,13 @@ bool letters_and_digits(std::string_view text, std::size_t max_count) {
 
 }  // namespace
 
+std::string_view first_given_name(std::string_view given) {
+  const std::size_t start = given.find_first_not_of(" ,");
+  if (start == std::string_view::npos) return {};
+  const std::size_t end = given.find_first_of(" ,", start);
+  return given.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+
 std::expected<std::string, std::string> person_file_stem(const gedcom::Document& document, std::string_view xref) {
   const gedcom::Record* person = gedcom::find_person(document, xref);
   if (person == nullptr) return std::unexpected(std::string(kPersonNotFound));
@@ -130,7 +127,7 @@ std::expected<std::string, std::string> person_file_stem(const gedcom::Document&
   add(first_given_name(name.given));
   for (const std::string& part : birth_parts(**person)) add(part);
   const std::string cleaned = collapse_spaces(replace_refused(joined));
-  const std::string_view stem = strip_blanks_commas_stops(cleaned);
+  const std::string_view stem = strip_blanks_commas_stops(base::fit_file_name(strip_blanks_commas_stops(cleaned)));
   if (stem.empty()) return std::unexpected(std::string(kPersonWithoutName));
   return std::string(stem);
 }
@@ -221,8 +218,12 @@ std::expected<CopiedMedia, std::string> copy_in_person_media(store::Project& pro
   // A historical document is never the picture that stands for a person.
   const bool primary = !has_own_photo(project.doc, owner) && kind != "HISTORICAL_DOCUMENT";
   CopiedMedia copied{.xref = {}, .file = store::relative_media_path(project, *target)};
-  copied.xref = gedcom::add_media_record(project.doc, owner, copied.file, form_for_extension(extension), shown, kind,
-                                         primary, std::nullopt);
+  copied.xref = gedcom::add_media_record(project.doc, {.owner = owner,
+                                                       .file = copied.file,
+                                                       .form = form_for_extension(extension),
+                                                       .title = shown,
+                                                       .kind = kind,
+                                                       .primary = primary});
   return copied;
 }
 

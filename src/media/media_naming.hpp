@@ -24,7 +24,9 @@ inline constexpr std::string_view kTooManyFiles = "meer dan 99 bestanden van dez
 
 // The person part of a file name: surname in capitals, first given name, birth
 // (else christening) year, month and day, joined by blanks; characters that
-// file systems refuse or that control a terminal become "-". Fails with
+// file systems refuse or that control a terminal become "-"; cut, when long,
+// to leave room for the suffix, counter and extension within the longest name
+// a file system takes (`base::fit_file_name`). Fails with
 // "persoon niet gevonden" when `xref` names no INDI, "persoon heeft geen naam"
 // when nothing is left.
 [[nodiscard]] std::expected<std::string, std::string> person_file_stem(const gedcom::Document& document,
@@ -38,6 +40,9 @@ inline constexpr std::string_view kTooManyFiles = "meer dan 99 bestanden van dez
 // "_MC" for GRAVESTONE, HISTORICAL_DOCUMENT and MEMORIAL_CARD, "_" for any
 // other kind.
 [[nodiscard]] std::string_view kind_suffix(std::string_view kind);
+
+// The first non-empty piece of the given names cut at blanks and commas.
+[[nodiscard]] std::string_view first_given_name(std::string_view given);
 
 // The family tree folder's "images" folder, and its "originals" folder where
 // portraits keep their crops.

@@ -4,9 +4,10 @@
 #include <array>
 #include <cmath>
 
-#include "base/read_file.hpp"
 #include "media/extension_decode.hpp"
 #include "media/grey.hpp"
+#include "media/image_decode.hpp"
+#include "media/image_library.hpp"
 
 namespace virelda::media {
 
@@ -88,18 +89,22 @@ std::optional<std::uint64_t> perceptual_hash_of(const DecodedImage& image) {
     if (size != std::size_t{kSide} * kSide) return std::nullopt;
     return hash_of_grey(matrix);
   } catch (const vips::VError&) {
+    forget_image_error();
     return std::nullopt;
   }
 }
 
-std::optional<PictureFingerprint> fingerprint_picture(std::string_view bytes, std::string_view name) {
-  const auto whole = decode_by_extension(bytes, name);
+std::optional<PictureFingerprint> fingerprint_picture(const std::filesystem::path& path) {
+  // Open for the whole run: the pixels are read from it as they are used.
+  const auto file = ImageFile::open(path);
+  if (!file) return std::nullopt;
+  const auto whole = decode_by_extension(*file);
   if (!whole) return std::nullopt;
   const auto width = static_cast<std::uint32_t>(whole->width());
   const auto height = static_cast<std::uint32_t>(whole->height());
   int shrink = is_jpeg(*whole) ? 8 : 1;
   while (shrink > 1 && std::min(width, height) / static_cast<std::uint32_t>(shrink) < kMinReducedSide) shrink /= 2;
-  const auto reduced = shrink > 1 ? decode_by_extension(bytes, name, shrink) : whole;
+  const auto reduced = shrink > 1 ? decode_by_extension(*file, shrink) : whole;
   if (!reduced) return std::nullopt;
   const auto hash = perceptual_hash_of(*reduced);
   if (!hash) return std::nullopt;
@@ -107,9 +112,7 @@ std::optional<PictureFingerprint> fingerprint_picture(std::string_view bytes, st
 }
 
 std::optional<std::uint64_t> perceptual_hash(const std::filesystem::path& path) {
-  const auto bytes = base::read_whole_file(path);
-  if (!bytes) return std::nullopt;
-  const auto picture = fingerprint_picture(*bytes, path.filename().string());
+  const auto picture = fingerprint_picture(path);
   if (!picture) return std::nullopt;
   return picture->phash;
 }

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <string_view>
 
 #include "media/image.hpp"
 
@@ -24,12 +23,13 @@ struct PictureFingerprint {
   std::uint64_t pixels = 0;  // width x height as stored
 };
 
-// The hash and the size of the picture in `bytes`, decoded as the extension
-// of `name` says (`decode_by_extension`). A large JPEG is decoded at an
-// eighth, a quarter or half of its size, still four times the 32 pixels the
-// hash keeps, which changes a bit at most and spares most of the decoding.
-// Nothing when the picture cannot be decoded.
-[[nodiscard]] std::optional<PictureFingerprint> fingerprint_picture(std::string_view bytes, std::string_view name);
+// The hash and the size of the picture in the file, decoded as the extension
+// of its name says (`decode_by_extension`), read from the file as it is
+// decoded: a file is never held in memory whole. A large JPEG is decoded at
+// an eighth, a quarter or half of its size, still four times the 32 pixels
+// the hash keeps, which changes a bit at most and spares most of the
+// decoding. Nothing when the file cannot be read or decoded.
+[[nodiscard]] std::optional<PictureFingerprint> fingerprint_picture(const std::filesystem::path& path);
 
 // The hash of the picture in a file; nothing when the file cannot be read or
 // decoded.

@@ -51,7 +51,7 @@ std::expected<CropPreview, std::string> make_crop_preview(const std::filesystem:
     CropPreview preview;
     if (remove_bg) {
       if (!model) return std::unexpected(base::tr(kNoBackgroundModel));
-      auto cutout = remove_background(image, rect, *model);
+      auto cutout = remove_background(image, rect, *model, kCropPreviewSize);
       if (!cutout) return std::unexpected(std::move(cutout.error()));
       auto png = encode_png(shrink_to_fit(*cutout, kCropPreviewSize, ScaleFilter::Box));
       if (!png) return std::unexpected(std::move(png.error()));

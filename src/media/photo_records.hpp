@@ -71,10 +71,10 @@ void to_json(json& j, const PhotoTag& tag);
 // One family photo (an OBJE record whose _KIND is FAMILY_PHOTO) as the photos
 // view and the exports show it.
 struct FamilyPhotoInfo {
-  std::string xref;  // the OBJE record's, with its at-signs
-  std::string file;  // the first FILE value as stored
-  std::string path;  // that value resolved against the family tree folder
-  bool exists = false;
+  std::string xref;         // the OBJE record's, with its at-signs
+  std::string file;         // the first FILE value as stored
+  std::string path;         // that value resolved against the family tree folder
+  bool exists = false;      // a regular file is there: a pipe or a device is none
   std::string title;        // the first TITL, or ""
   std::string date;         // the first _DATE, or ""
   std::uint32_t width = 0;  // 0 when the size cannot be read

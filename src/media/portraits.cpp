@@ -45,7 +45,7 @@ std::expected<SavedPortrait, std::string> store_portrait(store::Project& project
     std::optional<DecodedImage> cutout;
     if (remove_bg) {
       if (!model) return std::unexpected(base::tr(kNoBackgroundModel));
-      auto removed = remove_background(image, rect, *model);
+      auto removed = remove_background(image, rect, *model, limit);
       if (!removed) return std::unexpected(std::move(removed.error()));
       cutout = shrink_to_fit(*removed, limit, ScaleFilter::Lanczos3);
     }
@@ -83,8 +83,13 @@ std::expected<SavedPortrait, std::string> store_portrait(store::Project& project
     saved.file = store::relative_media_path(project, *target);
     saved.original = store::relative_media_path(project, kept);
     const bool primary = !has_own_photo(project.doc, owner);
-    saved.obje = gedcom::add_media_record(project.doc, owner, saved.file, form_for_extension(extension), stem,
-                                          media_kind, primary, saved.original);
+    saved.obje = gedcom::add_media_record(project.doc, {.owner = owner,
+                                                        .file = saved.file,
+                                                        .form = form_for_extension(extension),
+                                                        .title = stem,
+                                                        .kind = media_kind,
+                                                        .primary = primary,
+                                                        .orig = saved.original});
     return saved;
   } catch (const vips::VError& error) {
     return std::unexpected(image_error_text(error));

@@ -1,8 +1,8 @@
 #include "media/thumbnails.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
-#include <system_error>
 
 #include "base/read_file.hpp"
 #include "base/texts.hpp"
@@ -12,8 +12,7 @@
 #include "media/image_library.hpp"
 #include "media/image_scale.hpp"
 #include "media/side_file_key.hpp"
-#include "store/atomic_write.hpp"
-#include "store/media_paths.hpp"
+#include "store/side_files.hpp"
 
 namespace virelda::media {
 namespace fs = std::filesystem;
@@ -48,6 +47,7 @@ std::string thumbnail_key(const fs::path& path, const struct stat& info) {
 
 std::expected<std::string, std::string> make_thumbnail(const fs::path& tree_folder, const fs::path& path,
                                                        std::uint32_t max) {
+  max = std::min(max, kMaxThumbnailSide);
   auto file = ImageFile::open(path);
   if (!file) return std::unexpected(std::move(file.error()));
   const fs::path cache = tree_folder / kThumbnailFolder;
@@ -62,8 +62,12 @@ std::expected<std::string, std::string> make_thumbnail(const fs::path& tree_fold
   std::expected<std::string, std::string> encoded;
   PreviewType type = kJpeg;
   try {
-    const Size size =
-        fit_within(static_cast<std::uint32_t>(image->width()), static_cast<std::uint32_t>(image->height()), max, max);
+    // Never enlarged: a preview larger than its photo shows nothing more, and
+    // a large `max` would take gigabytes.
+    const auto width = static_cast<std::uint32_t>(image->width());
+    const auto height = static_cast<std::uint32_t>(image->height());
+    const std::uint32_t side = std::min(max, std::max(width, height));
+    const Size size = fit_within(width, height, side, side);
     const DecodedImage scaled = scale_to(*image, size, ScaleFilter::Box);
     // By the pixel format, not the pixels: an opaque RGBA picture stays a PNG.
     const bool alpha = image->has_alpha();
@@ -76,13 +80,7 @@ std::expected<std::string, std::string> make_thumbnail(const fs::path& tree_fold
 
   // A folder that cannot be written, or a ".thumbs" that leads out of the
   // tree folder, keeps no preview; it is made again.
-  const auto kept = store::contained_path(tree_folder.empty() ? fs::path(".") : tree_folder,
-                                          cache / (stem + std::string(type.extension)));
-  if (kept) {
-    std::error_code ignored;
-    fs::create_directories(kept->parent_path(), ignored);
-    (void)store::write_file_atomically(*kept, *encoded);
-  }
+  (void)store::write_side_file(tree_folder, cache / (stem + std::string(type.extension)), *encoded);
   return data_url(type.mime, *encoded);
 }
 

@@ -18,8 +18,12 @@ namespace virelda::media {
 
 inline constexpr std::string_view kThumbnailFolder = ".thumbs";
 
-// The data address of a preview of `path` fitted (up or down) to a
-// max x max box; the path is read as given, not against the tree folder.
+// The largest preview made: `max` beyond it counts as this.
+inline constexpr std::uint32_t kMaxThumbnailSide = 1600;
+
+// The data address of a preview of `path` shrunk to fit a max x max box
+// (`max` at most kMaxThumbnailSide), never larger than the photo; the path is
+// read as given, not against the tree folder.
 // Fails with "<path>: <system error>" when the file cannot be opened, or with
 // the decoder's or encoder's text. A cache that cannot be written is passed
 // over: the preview is answered and made again next time; so is a ".thumbs"

@@ -133,16 +133,17 @@ std::vector<std::string> uncertain_lines(const MergeFindings& findings) {
 }
 
 std::vector<std::string> difference_lines(const MergeFindings& findings) {
-  std::vector<std::string> lines;
+  std::vector<std::string> entries;
   for (const MergePerson& person : findings.persons) {
-    if (!person.mine) continue;
+    if (!person.mine || person.changes.empty()) continue;
+    std::string entry = person.label;
     for (const MergeChange& change : person.changes) {
-      lines.push_back(fmt::format("{} — {} [{}]: {} -> {}", person.label, shown_label(change),
-                                  base::tr(kind_words(change.kind)),
-                                  change.before.empty() ? base::tr("(leeg)") : change.before, shown_after(change)));
+      entry += fmt::format("\n  {} [{}]: {} -> {}", shown_label(change), base::tr(kind_words(change.kind)),
+                           change.before.empty() ? base::tr("(leeg)") : change.before, shown_after(change));
     }
+    entries.push_back(std::move(entry));
   }
-  return lines;
+  return entries;
 }
 
 std::string comparison_report_text(const store::Project& tree, const MergeFindings& findings) {

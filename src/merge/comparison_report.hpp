@@ -16,9 +16,10 @@ namespace virelda::merge {
 // One line per undecided person, in row order: the label, the number of
 // candidates and their labels.
 [[nodiscard]] std::vector<std::string> uncertain_lines(const MergeFindings& findings);
-// One line per change of each matched person, rows and changes in order: the
-// label, the change, its kind in words, my value ("(leeg)" without one) and
-// the other file's.
+// One entry per matched person with a change, in row order, so the section
+// counts the persons the summary counts: the label, then a line for each
+// change in order with the change, its kind in words, my value ("(leeg)"
+// without one) and the other file's.
 [[nodiscard]] std::vector<std::string> difference_lines(const MergeFindings& findings);
 
 // The whole report; the lists come in the order of the findings.

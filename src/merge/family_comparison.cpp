@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <set>
 #include <utility>
 
 #include "gedcom/events.hpp"
@@ -13,6 +14,7 @@
 #include "gedcom/records.hpp"
 #include "merge/canonical_dates.hpp"
 #include "merge/citations.hpp"
+#include "merge/family_index.hpp"
 #include "merge/family_overlap.hpp"
 #include "merge/value_comparison.hpp"
 
@@ -89,14 +91,6 @@ IncomingFamily read_family(const gedcom::Node& record, const TextMap& targets) {
   return family;
 }
 
-std::vector<const gedcom::Node*> families_of(const std::vector<gedcom::Record>& records) {
-  std::vector<const gedcom::Node*> families;
-  for (const gedcom::Record& record : records) {
-    if (record->tag == "FAM") families.push_back(&record.get());
-  }
-  return families;
-}
-
 // Of the families, the one sharing the most of `children` (the last of equal
 // ones) when `enough` accepts that count.
 template <class Enough>
@@ -119,23 +113,18 @@ const gedcom::Node* most_children(std::span<const gedcom::Node* const> families,
 // the same date, preferring one that agrees on whether there is another
 // partner; else, for an incoming family without another partner, the only one
 // without one either.
-std::optional<std::string> family_of_partner(const std::vector<gedcom::Record>& my_records,
-                                             const IncomingFamily& family, std::string_view role) {
+const gedcom::Node* family_of_partner(const FamilyIndex& index, const IncomingFamily& family, std::string_view role) {
   const bool husband = role == "HUSB";
   const std::string& partner = husband ? *family.husband : *family.wife;
   const std::string_view other_role = husband ? "WIFE" : "HUSB";
   const bool has_other = husband ? family.wife.has_value() : family.husband.has_value();
 
-  std::vector<const gedcom::Node*> candidates;
-  for (const gedcom::Node* mine : families_of(my_records)) {
-    const gedcom::Node* line = mine->child(role);
-    if (line != nullptr && line->value.view() == partner) candidates.push_back(mine);
-  }
-  if (candidates.empty()) return std::nullopt;
+  const std::vector<const gedcom::Node*> candidates = index.with_partner(role, partner);
+  if (candidates.empty()) return nullptr;
   if (const gedcom::Node* best =
           most_children(candidates, family.known_children, [](std::size_t count) { return count > 0; }))
-    return best->xref.str();
-  if (candidates.size() == 1) return candidates.front()->xref.str();
+    return best;
+  if (candidates.size() == 1) return candidates.front();
 
   const auto has_other_line = [&](const gedcom::Node* mine) { return mine->child(other_role) != nullptr; };
   if (!is_blank(family.marriage_date)) {
@@ -145,39 +134,68 @@ std::optional<std::string> family_of_partner(const std::vector<gedcom::Record>& 
     if (!same_date.empty()) {
       const auto agrees =
           std::ranges::find_if(same_date, [&](const gedcom::Node* mine) { return has_other_line(mine) == has_other; });
-      return (agrees != same_date.end() ? *agrees : same_date.front())->xref.str();
+      return agrees != same_date.end() ? *agrees : same_date.front();
     }
   }
   if (!has_other) {
     std::vector<const gedcom::Node*> alone;
     std::ranges::copy_if(candidates, std::back_inserter(alone),
                          [&](const gedcom::Node* mine) { return !has_other_line(mine); });
-    if (alone.size() == 1) return alone.front()->xref.str();
+    if (alone.size() == 1) return alone.front();
   }
-  return std::nullopt;
+  return nullptr;
 }
 
-// Which of my families the incoming family is, by its known partners, or
-// without them by its known children.
-std::optional<std::string> matched_family(const std::vector<gedcom::Record>& my_records, const IncomingFamily& family) {
+// Whether my family holds every known partner of the incoming family in the
+// same role, and, without a known partner, at least one known child.
+bool holds_known_members(const gedcom::Node& mine, const IncomingFamily& family) {
+  bool partners = false;
+  for (const auto& [role, partner] : {std::pair{"HUSB", &family.husband}, std::pair{"WIFE", &family.wife}}) {
+    if (!is_known(*partner)) continue;
+    const gedcom::Node* line = mine.child(role);
+    if (line == nullptr || line->value.view() != **partner) return false;
+    partners = true;
+  }
+  return partners || shared_children(family.known_children, mine) > 0;
+}
+
+// Of my families of the same couple, the one married on the incoming date,
+// else the first not matched to another incoming family yet, else the first.
+const gedcom::Node* one_of_couple(std::span<const gedcom::Node* const> couples, const IncomingFamily& family,
+                                  const std::set<const gedcom::Node*>& matched) {
+  std::vector<const gedcom::Node*> pool;
+  if (!is_blank(family.marriage_date))
+    std::ranges::copy_if(couples, std::back_inserter(pool),
+                         [&](const gedcom::Node* mine) { return married_on(*mine, family.marriage_date); });
+  if (pool.empty()) pool.assign(couples.begin(), couples.end());
+  const auto free = std::ranges::find_if(pool, [&](const gedcom::Node* mine) { return !matched.contains(mine); });
+  return free != pool.end() ? *free : pool.front();
+}
+
+// Which of my families the incoming family is: my family with the same xref
+// when it holds the known members (a copy of my tree keeps its xrefs), else
+// by the known partners, or without them by the known children.
+const gedcom::Node* matched_family(const FamilyIndex& mine, const gedcom::Node& record, const IncomingFamily& family,
+                                   const std::set<const gedcom::Node*>& matched) {
+  if (record.xref.has_value() && !record.xref.view().empty()) {
+    const gedcom::Node* same = mine.find(record.xref.view());
+    if (same != nullptr && holds_known_members(*same, family)) return same;
+  }
   const bool husband_known = is_known(family.husband);
   const bool wife_known = is_known(family.wife);
   if (husband_known && wife_known) {
-    if (std::optional<std::string> couple = gedcom::find_couple_family(my_records, *family.husband, *family.wife))
-      return couple;
-    std::vector<std::string> lone =
-        lone_parent_families(my_records, *family.husband, *family.wife, family.known_children, family.marriage_date);
-    if (lone.size() == 1) return std::move(lone.front());
-    return std::nullopt;
+    const std::vector<const gedcom::Node*> couples = mine.of_couple(*family.husband, *family.wife);
+    if (!couples.empty()) return one_of_couple(couples, family, matched);
+    const std::vector<const gedcom::Node*> lone =
+        lone_parent_families(mine, *family.husband, *family.wife, family.known_children, family.marriage_date);
+    return lone.size() == 1 ? lone.front() : nullptr;
   }
-  if (husband_known || wife_known) return family_of_partner(my_records, family, husband_known ? "HUSB" : "WIFE");
-  if (family.known_children.empty()) return std::nullopt;
+  if (husband_known || wife_known) return family_of_partner(mine, family, husband_known ? "HUSB" : "WIFE");
+  if (family.known_children.empty()) return nullptr;
   // At least half of the known children must be in my family.
   const std::size_t known = family.known_children.size();
-  const gedcom::Node* best = most_children(families_of(my_records), family.known_children,
-                                           [known](std::size_t count) { return count > 0 && 2 * count >= known; });
-  if (best == nullptr) return std::nullopt;
-  return best->xref.str();
+  return most_children(mine.with_any_child(family.known_children), family.known_children,
+                       [known](std::size_t count) { return count > 0 && 2 * count >= known; });
 }
 
 std::string family_key(const IncomingFamily& family) {
@@ -202,6 +220,7 @@ class FamilyComparison {
   FamilyComparison(const std::vector<gedcom::Record>& my_records, const std::vector<gedcom::Record>& incoming_records,
                    const FamilyInputs& inputs, MergeStats& stats, MergeSideTables& side, UniqueIds& ids)
       : my_records_(my_records),
+        my_families_(my_records),
         incoming_records_(incoming_records),
         inputs_(inputs),
         stats_(stats),
@@ -211,16 +230,17 @@ class FamilyComparison {
   std::optional<MergeFamily> compare(const gedcom::Node& record) {
     const IncomingFamily family = read_family(record, inputs_.targets);
     if (!family.husband && !family.wife && family.children.empty()) return std::nullopt;
-    std::optional<std::string> matched = matched_family(my_records_, family);
+    const gedcom::Node* mine = matched_family(my_families_, record, family, matched_);
     const std::size_t members = (family.husband ? 1U : 0U) + (family.wife ? 1U : 0U) + family.children.size();
-    if (!has_fact(record, "MARR") && !has_fact(record, "DIV") && members < 2 && !matched) return std::nullopt;
+    if (!has_fact(record, "MARR") && !has_fact(record, "DIV") && members < 2 && mine == nullptr) return std::nullopt;
 
     MergeFamily item;
     item.id = ids_.claim(family_key(family));
     label_family(item, family);
-    item.mine = std::move(matched);
-    const gedcom::Record* my_family = item.mine ? gedcom::find_family(my_records_, *item.mine) : nullptr;
-    const gedcom::Node* mine = my_family != nullptr ? &my_family->get() : nullptr;
+    if (mine != nullptr) {
+      item.mine = mine->xref.str();
+      matched_.insert(mine);
+    }
 
     new_family_.reset();
     if (item.mine) {
@@ -230,7 +250,7 @@ class FamilyComparison {
     }
     add_child_links(item, family, mine);
     add_facts(item, record, mine);
-    add_citations(item, record);
+    add_citations(item, record, mine);
     if (item.changes.empty()) return std::nullopt;
     ++stats_.families_changed;
     if (!item.mine) ++stats_.families_new;
@@ -343,18 +363,19 @@ class FamilyComparison {
     add(item, std::move(*change));
   }
 
-  void add_citations(MergeFamily& item, const gedcom::Node& record) {
+  void add_citations(MergeFamily& item, const gedcom::Node& record, const gedcom::Node* mine) {
     std::optional<CitationCounterpart> counterpart;
-    if (item.mine) {
-      if (const gedcom::Record* mine = gedcom::find_record(my_records_, *item.mine))
-        counterpart.emplace(my_records_, mine->get());
-    }
+    if (mine != nullptr) counterpart.emplace(my_records_, *mine);
     for (MergeChange& change :
          compare_citations(item.id, counterpart, incoming_records_, record.children, stats_, side_, ids_))
       add(item, std::move(change));
   }
 
   const std::vector<gedcom::Record>& my_records_;
+  const FamilyIndex my_families_;
+  // My families matched to an incoming family so far: of two families of the
+  // same couple, the second incoming one goes to the other.
+  std::set<const gedcom::Node*> matched_;
   const std::vector<gedcom::Record>& incoming_records_;
   const FamilyInputs& inputs_;
   MergeStats& stats_;
@@ -400,18 +421,19 @@ std::string mapped_label(std::string_view mapped, const TextMap& my_labels, cons
   return std::string(found != my_labels.end() ? std::string_view(found->second) : mapped);
 }
 
-std::vector<std::string> lone_parent_families(const std::vector<gedcom::Record>& my_records, std::string_view husband,
-                                              std::string_view wife, std::span<const std::string> known_children,
-                                              std::string_view marriage_date) {
-  std::vector<std::string> found;
-  for (const gedcom::Node* family : families_of(my_records)) {
+std::vector<const gedcom::Node*> lone_parent_families(const FamilyIndex& mine, std::string_view husband,
+                                                      std::string_view wife,
+                                                      std::span<const std::string> known_children,
+                                                      std::string_view marriage_date) {
+  std::vector<const gedcom::Node*> found;
+  for (const gedcom::Node* family : mine.with_husband_or_wife(husband, wife)) {
     const std::optional<std::string> my_husband = gedcom::husband_of(*family);
     const std::optional<std::string> my_wife = gedcom::wife_of(*family);
     const bool lone = (my_husband == husband && !my_wife) || (my_wife == wife && !my_husband);
     if (!lone) continue;
     if (shared_children(known_children, *family) > 0 ||
         (!is_blank(marriage_date) && married_on(*family, marriage_date)))
-      found.push_back(family->xref.str());
+      found.push_back(family);
   }
   return found;
 }

@@ -63,14 +63,16 @@ struct FamilyInputs {
 // my xref.
 [[nodiscard]] std::string mapped_label(std::string_view mapped, const TextMap& my_labels, const TextMap& new_labels);
 
-// My families, in record order (xrefs, empty for a record without one), that
-// hold only one of the two partners, `husband` as HUSB without any WIFE line
-// or `wife` as WIFE without any HUSB line, and that share a known child or
-// (when `marriage_date` is not blank) have the same marriage date. A couple
-// whose other partner my tree never linked is found through these.
-[[nodiscard]] std::vector<std::string> lone_parent_families(const std::vector<gedcom::Record>& my_records,
-                                                            std::string_view husband, std::string_view wife,
-                                                            std::span<const std::string> known_children,
-                                                            std::string_view marriage_date);
+class FamilyIndex;
+
+// My families, in record order, that hold only one of the two partners,
+// `husband` as HUSB without any WIFE line or `wife` as WIFE without any HUSB
+// line, and that share a known child or (when `marriage_date` is not blank)
+// have the same marriage date. A couple whose other partner my tree never
+// linked is found through these.
+[[nodiscard]] std::vector<const gedcom::Node*> lone_parent_families(const FamilyIndex& mine, std::string_view husband,
+                                                                    std::string_view wife,
+                                                                    std::span<const std::string> known_children,
+                                                                    std::string_view marriage_date);
 
 }  // namespace virelda::merge

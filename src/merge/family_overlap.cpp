@@ -5,10 +5,12 @@
 #include <unordered_set>
 #include <vector>
 
+#include "gedcom/family_walks.hpp"
+
 namespace virelda::merge {
 
 ChildOverlap family_child_overlap(std::span<const std::string> persons, const gedcom::Node& family) {
-  const std::vector<std::string> children = family.child_values("CHIL");
+  const std::vector<std::string_view> children = gedcom::children_in(family);
   const std::unordered_set<std::string_view> child_set(children.begin(), children.end());
   ChildOverlap overlap;
   overlap.child_count = children.size();

@@ -1,17 +1,18 @@
 #include "merge/fuzzy_score.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <iterator>
+#include <optional>
 #include <string_view>
 
+#include "gedcom/family_walks.hpp"
 #include "merge/name_similarity.hpp"
 
 namespace virelda::merge {
 
 namespace {
-
-constexpr float kSurnameAlike = 0.92F;
-constexpr float kGivenAlike = 0.9F;
 
 struct Role {
   const char* word;
@@ -46,7 +47,7 @@ std::int32_t given_points(const PersonFacts& a, const PersonFacts& b, std::vecto
   std::int32_t points = 0;
   if (x == y) {
     points = 25;
-  } else if (jaro_winkler(x, y) >= kGivenAlike || x.starts_with(y) || y.starts_with(x)) {
+  } else if (jaro_winkler(x, y) >= kGivenNamesAlike || x.starts_with(y) || y.starts_with(x)) {
     reasons.emplace_back("voornaam lijkt");
     points = 15;
   } else {
@@ -106,26 +107,50 @@ std::int32_t place_points(const std::string& a, const std::string& b) {
   return place_a == place_b && (rest_a.empty() || rest_b.empty()) ? 6 : 0;
 }
 
-std::int32_t relative_points(const PersonFacts& incoming, const PersonFacts& mine, const MatchContext& context,
-                             const TakenMap& taken, std::vector<std::string>& reasons) {
+// The incoming person's relatives as scoring reads them, looked up once for
+// all its candidates: per role, each relative's match of mine, or else its
+// name key (empty when it has neither).
+struct IncomingRelative {
+  std::optional<std::string_view> matched;
+  std::string_view key;
+};
+using IncomingRelatives = std::array<std::vector<IncomingRelative>, std::size(kRoles)>;
+
+IncomingRelatives incoming_relatives(const PersonFacts& incoming, const MatchContext& context, const TakenMap& taken) {
+  IncomingRelatives found;
+  for (std::size_t r = 0; r < std::size(kRoles); ++r) {
+    for (const std::string& relative : relatives_of(context.their_relatives, kRoles[r], incoming.xref)) {
+      const auto matched = taken.by_incoming.find(relative);
+      found[r].push_back(matched != taken.by_incoming.end()
+                             ? IncomingRelative{matched->second, {}}
+                             : IncomingRelative{{}, key_of(context.their_name_keys, relative)});
+    }
+  }
+  return found;
+}
+
+std::int32_t relative_points(const IncomingRelatives& theirs, const PersonFacts& mine, const MatchContext& context,
+                             std::vector<std::string>& reasons) {
   std::int32_t total = 0;
-  for (const Role& role : kRoles) {
+  for (std::size_t r = 0; r < std::size(kRoles); ++r) {
+    const Role& role = kRoles[r];
+    if (theirs[r].empty()) continue;
     std::int32_t sum = 0;
     bool by_name = false;
     const std::vector<std::string>& mine_relatives = relatives_of(context.my_relatives, role, mine.xref);
-    for (const std::string& relative : relatives_of(context.their_relatives, role, incoming.xref)) {
-      if (const auto matched = taken.by_incoming.find(relative); matched != taken.by_incoming.end()) {
-        if (std::ranges::find(mine_relatives, matched->second) != mine_relatives.end()) sum += role.matched;
+    std::vector<std::string_view> my_keys;  // looked up when a relative of theirs is not matched
+    for (const IncomingRelative& relative : theirs[r]) {
+      if (relative.matched) {
+        if (std::ranges::find(mine_relatives, *relative.matched) != mine_relatives.end()) sum += role.matched;
         continue;
       }
-      const std::string_view key = key_of(context.their_name_keys, relative);
-      if (key.empty()) continue;
-      for (const std::string& candidate_relative : mine_relatives) {
-        if (key_of(context.my_name_keys, candidate_relative) == key) {
-          sum += role.named;
-          by_name = true;
-          break;
-        }
+      if (relative.key.empty()) continue;
+      if (my_keys.empty())
+        for (const std::string& candidate_relative : mine_relatives)
+          my_keys.push_back(key_of(context.my_name_keys, candidate_relative));
+      if (std::ranges::find(my_keys, relative.key) != my_keys.end()) {
+        sum += role.named;
+        by_name = true;
       }
     }
     sum = std::min(sum, role.cap);
@@ -136,6 +161,26 @@ std::int32_t relative_points(const PersonFacts& incoming, const PersonFacts& min
     }
   }
   return total;
+}
+
+std::optional<ScoredCandidate> score_with(const PersonFacts& incoming, const IncomingRelatives& relatives,
+                                          const PersonFacts& mine, const MatchContext& context) {
+  ScoredCandidate candidate{mine.xref, 0, {}};
+  if (incoming.surname_key == mine.surname_key) {
+    candidate.score = 35;
+  } else if (jaro_winkler(incoming.surname_key, mine.surname_key) >= kSurnamesAlike) {
+    candidate.reasons.emplace_back("achternaam lijkt sterk");
+    candidate.score = 25;
+  } else if (!incoming.surname_key.empty() && !mine.surname_key.empty()) {
+    return std::nullopt;
+  }
+  candidate.score += given_points(incoming, mine, candidate.reasons);
+  candidate.score += birth_points(incoming, mine, candidate.reasons);
+  candidate.score += death_points(incoming, mine);
+  candidate.score += sex_points(incoming.sex, mine.sex);
+  candidate.score += place_points(incoming.birth_place_key, mine.birth_place_key);
+  candidate.score += relative_points(relatives, mine, context, candidate.reasons);
+  return candidate;
 }
 
 }  // namespace
@@ -155,17 +200,17 @@ RelativesIndex index_relatives(const std::vector<gedcom::Record>& records) {
   RelativesIndex index;
   for (const gedcom::Record& record : records) {
     if (record->tag != "FAM") continue;
-    const gedcom::Node* husband = record->child("HUSB");
-    const gedcom::Node* wife = record->child("WIFE");
-    const std::string husband_xref = husband != nullptr ? husband->value.str() : std::string();
-    const std::string wife_xref = wife != nullptr ? wife->value.str() : std::string();
-    if (husband != nullptr && wife != nullptr) {
+    const gedcom::Couple couple = gedcom::couple_of(*record);
+    const std::string husband_xref(couple.husband.value_or(""));
+    const std::string wife_xref(couple.wife.value_or(""));
+    if (couple.husband && couple.wife) {
       index.partners_of[husband_xref].push_back(wife_xref);
       index.partners_of[wife_xref].push_back(husband_xref);
     }
-    for (const std::string& child : record->child_values("CHIL")) {
+    for (const std::string_view child_view : gedcom::children_in(*record)) {
+      const std::string child(child_view);
       for (const auto& [present, parent] :
-           {std::pair{husband != nullptr, &husband_xref}, {wife != nullptr, &wife_xref}}) {
+           {std::pair{couple.husband.has_value(), &husband_xref}, {couple.wife.has_value(), &wife_xref}}) {
         if (!present) continue;
         index.parents_of[child].push_back(*parent);
         index.children_of[*parent].push_back(child);
@@ -175,27 +220,21 @@ RelativesIndex index_relatives(const std::vector<gedcom::Record>& records) {
   return index;
 }
 
+std::optional<ScoredCandidate> score_candidate(const PersonFacts& incoming, const PersonFacts& mine,
+                                               const MatchContext& context, const TakenMap& taken) {
+  return score_with(incoming, incoming_relatives(incoming, context, taken), mine, context);
+}
+
 std::vector<ScoredCandidate> fuzzy_score(const PersonFacts& incoming, const PersonIndex& index,
                                          const MatchContext& context, const TakenMap& taken) {
   std::vector<ScoredCandidate> scored;
-  for (const PersonFacts& mine : candidate_persons(index, incoming)) {
+  const auto candidates = candidate_persons(index, incoming);
+  if (candidates.empty()) return scored;
+  const IncomingRelatives relatives = incoming_relatives(incoming, context, taken);
+  for (const PersonFacts& mine : candidates) {
     if (is_taken(taken, mine.xref)) continue;
-    ScoredCandidate candidate{mine.xref, 0, {}};
-    if (incoming.surname_key == mine.surname_key) {
-      candidate.score = 35;
-    } else if (jaro_winkler(incoming.surname_key, mine.surname_key) >= kSurnameAlike) {
-      candidate.reasons.emplace_back("achternaam lijkt sterk");
-      candidate.score = 25;
-    } else {
-      continue;
-    }
-    candidate.score += given_points(incoming, mine, candidate.reasons);
-    candidate.score += birth_points(incoming, mine, candidate.reasons);
-    candidate.score += death_points(incoming, mine);
-    candidate.score += sex_points(incoming.sex, mine.sex);
-    candidate.score += place_points(incoming.birth_place_key, mine.birth_place_key);
-    candidate.score += relative_points(incoming, mine, context, taken, candidate.reasons);
-    scored.push_back(std::move(candidate));
+    if (std::optional<ScoredCandidate> candidate = score_with(incoming, relatives, mine, context))
+      scored.push_back(std::move(*candidate));
   }
   std::ranges::stable_sort(scored, std::ranges::greater{}, &ScoredCandidate::score);
   return scored;

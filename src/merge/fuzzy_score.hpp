@@ -5,6 +5,7 @@
 // Dutch hint texts that say why.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -51,6 +52,13 @@ struct ScoredCandidate {
   std::vector<std::string> reasons;
   friend bool operator==(const ScoredCandidate&, const ScoredCandidate&) = default;
 };
+
+// `mine` scored against `incoming` as the fuzzy passes score it: points for
+// the surname (nothing when one of the two has none; no score at all when the
+// two differ), the given names, birth and death years, sex, birth place and
+// the relatives, with the reasons.
+[[nodiscard]] std::optional<ScoredCandidate> score_candidate(const PersonFacts& incoming, const PersonFacts& mine,
+                                                             const MatchContext& context, const TakenMap& taken);
 
 // Every candidate of `incoming` (candidate_persons) that is not taken and
 // whose surname is equal or very like, scored; best first, equal scores in

@@ -11,7 +11,6 @@
 
 #include "base/path_from_text.hpp"
 #include "base/progress.hpp"
-#include "base/read_file.hpp"
 #include "base/texts.hpp"
 #include "base/utf8.hpp"
 #include "gedcom/node.hpp"
@@ -217,14 +216,15 @@ struct PhotoFile {
 };
 
 // The measures of a photo whose bytes my photos do not hold already; none
-// when they do. The file is read once, and decoded only when it is new.
+// when they do. The file is hashed in pieces, and decoded only when it is
+// new: a file of gigabytes is never held in memory.
 std::optional<PhotoFile> measure_unless_held(const fs::path& path, const media::MediaFingerprints& tree) {
   PhotoFile photo;
-  const auto bytes = base::read_whole_file(path);
-  if (!bytes) return photo;
-  photo.sha = media::sha256_hex(*bytes);
+  auto sha = media::file_sha256(path);
+  if (!sha) return photo;
+  photo.sha = std::move(*sha);
   if (tree.by_sha.contains(photo.sha)) return std::nullopt;
-  if (const auto picture = media::fingerprint_picture(*bytes, path.filename().native())) {
+  if (const auto picture = media::fingerprint_picture(path)) {
     photo.phash = picture->phash;
     photo.pixels = picture->pixels;
   }

@@ -18,9 +18,9 @@
 #include "base/texts.hpp"
 #include "gedcom/notes.hpp"
 #include "gedcom/person.hpp"
+#include "gedcom/record_batch.hpp"
 #include "gedcom/record_index.hpp"
 #include "gedcom/records.hpp"
-#include "gedcom/xref.hpp"
 #include "merge/canonical_dates.hpp"
 #include "merge/field_change.hpp"
 #include "merge/merge_ids.hpp"
@@ -146,9 +146,9 @@ void count_applied(MergeWork& work, const MergeChange& change) {
 
 // A chosen citation attached to my record `target`, logged under the label of
 // the item that holds it.
-void apply_citation(gedcom::Document& doc, const MergeSession& session, MergeWork& work, std::string_view target,
+void apply_citation(gedcom::RecordBatch& edits, const MergeSession& session, MergeWork& work, std::string_view target,
                     std::string_view item_label, const MergeChange& change) {
-  if (!apply_source_change(doc, session, target, change.id, takeover_log(work))) return;
+  if (!apply_source_change(edits, session, target, change.id, takeover_log(work))) return;
   count_applied(work, change);
   work.result.lines.push_back(fmt::format("~ {} — {}: {}", item_label, shown_label(change), shown_after(change)));
 }
@@ -161,8 +161,7 @@ struct CreatedPerson {
 // Each person of the other file whose creation was chosen, copied into my tree
 // under a new xref, in the byte order of the incoming xrefs; matched persons
 // go into `person_xrefs` as they are.
-std::vector<CreatedPerson> create_persons(gedcom::Document& doc, const MergeSession& session, MergeWork& work) {
-  gedcom::XrefAllocator allocator(doc, "I");
+std::vector<CreatedPerson> create_persons(gedcom::RecordBatch& edits, const MergeSession& session, MergeWork& work) {
   const TextMap person_changes = new_person_changes(session);
   const gedcom::RecordIndex incoming_records(session.incoming);
   std::vector<CreatedPerson> created;
@@ -176,12 +175,12 @@ std::vector<CreatedPerson> create_persons(gedcom::Document& doc, const MergeSess
     const gedcom::Node* record = incoming_records.find_person(incoming);
     if (record == nullptr) continue;
     gedcom::Node copy = *record;
-    std::string xref = allocator.next();
+    std::string xref = edits.new_xref("I");
     copy.xref = xref;
     std::erase_if(copy.children, [](const gedcom::Node& line) { return !tag_taken_over(line.tag.view()); });
     canonicalize_dates(copy);
-    remap_incoming_pointers(copy, doc, session, takeover_log(work));
-    gedcom::insert_record(doc, std::move(copy));
+    remap_incoming_pointers(copy, edits, session, takeover_log(work));
+    edits.add(std::move(copy));
     work.person_xrefs.insert_or_assign(incoming, xref);
     work.person_xrefs.insert_or_assign(target, xref);
     ++work.result.applied;
@@ -196,23 +195,21 @@ std::vector<CreatedPerson> create_persons(gedcom::Document& doc, const MergeSess
 
 // The notes of each created person, shared or inline in the other file,
 // become shared notes of mine; blank notes and pointers to nothing are left.
-void add_notes(gedcom::Document& doc, const MergeSession& session, std::span<const CreatedPerson> created) {
+void add_notes(gedcom::RecordBatch& edits, const MergeSession& session, std::span<const CreatedPerson> created) {
   const gedcom::RecordIndex incoming_records(session.incoming);
   for (const CreatedPerson& person : created) {
     const gedcom::Node* record = incoming_records.find(person.incoming);
     if (record == nullptr) continue;
-    std::size_t index = 0;
     for (const gedcom::Node* note : gedcom::note_children(*record)) {
       const std::string text = gedcom::note_text(session.incoming.records, *note);
       const std::string_view trimmed = gedcom::trim_unicode(text);
-      if (trimmed.empty()) continue;
-      gedcom::edit_note(doc, person.xref, index++, trimmed);
+      if (!trimmed.empty()) gedcom::add_note(edits, person.xref, trimmed);
     }
   }
 }
 
-void apply_family_change(gedcom::Document& doc, const MergeSession& session, MergeWork& work, const MergeFamily& family,
-                         std::string_view xref, const MergeChange& change) {
+void apply_family_change(gedcom::RecordBatch& edits, const MergeSession& session, MergeWork& work,
+                         const MergeFamily& family, std::string_view xref, const MergeChange& change) {
   const std::string_view piece = action_piece(family.id, change.id);
   switch (action_of(piece)) {
     case Action::NewPerson:
@@ -224,17 +221,17 @@ void apply_family_change(gedcom::Document& doc, const MergeSession& session, Mer
       const std::optional<std::string> person = linked_person(session, work.person_xrefs, change.id);
       if (!person) return;
       if (action_of(piece) == Action::Partner)
-        gedcom::set_spouse(doc, xref, piece, *person);
+        gedcom::set_spouse(edits, xref, piece, *person);
       else
-        gedcom::add_child_to_family(doc, xref, *person);
+        gedcom::add_child_to_family(edits, xref, *person);
       count_applied(work, change);
       return;
     }
     case Action::Source:
-      apply_citation(doc, session, work, xref, shown_label(family), change);
+      apply_citation(edits, session, work, xref, shown_label(family), change);
       return;
     case Action::Field: {
-      gedcom::Record* record = gedcom::find_record(doc.records, xref);
+      gedcom::Record* record = edits.find(xref);
       if (record != nullptr && apply_field_change(record->edit(), piece, change.after, std::nullopt))
         count_applied(work, change);
       return;
@@ -244,7 +241,7 @@ void apply_family_change(gedcom::Document& doc, const MergeSession& session, Mer
 
 // The families: new ones made, then each kept change of a new or matched
 // family applied; a new family then gets its partners.
-void apply_families(gedcom::Document& doc, const MergeSession& session, MergeWork& work) {
+void apply_families(gedcom::RecordBatch& edits, const MergeSession& session, MergeWork& work) {
   for (const MergeFamily& family : session.findings.families) {
     const std::string new_key = new_family_change(family);
     const bool is_new = work.chosen.contains(new_key);
@@ -252,7 +249,7 @@ void apply_families(gedcom::Document& doc, const MergeSession& session, MergeWor
     if (family.mine) {
       xref = *family.mine;
     } else if (is_new) {
-      xref = gedcom::add_family(doc);
+      xref = gedcom::add_family(edits);
       ++work.result.new_families;
       ++work.result.applied;
       work.taken.insert(new_key);
@@ -262,17 +259,17 @@ void apply_families(gedcom::Document& doc, const MergeSession& session, MergeWor
       continue;
     }
     for (const MergeChange& change : family.changes)
-      if (work.chosen.contains(change.id)) apply_family_change(doc, session, work, family, xref, change);
+      if (work.chosen.contains(change.id)) apply_family_change(edits, session, work, family, xref, change);
     if (!is_new) continue;
     for (const std::string_view role : kPartnerRoles) {
       const std::optional<std::string> person =
           linked_person(session, work.person_xrefs, fmt::format("{}|@{}", family.id, role));
-      if (person) gedcom::set_spouse(doc, xref, role, *person);
+      if (person) gedcom::set_spouse(edits, xref, role, *person);
     }
   }
 }
 
-void apply_person_changes(gedcom::Document& doc, const MergeSession& session, MergeWork& work) {
+void apply_person_changes(gedcom::RecordBatch& edits, const MergeSession& session, MergeWork& work) {
   if (work.chosen.empty()) return;
   for (const MergePerson& person : session.findings.persons) {
     if (!person.mine) continue;
@@ -282,10 +279,10 @@ void apply_person_changes(gedcom::Document& doc, const MergeSession& session, Me
       const Action action = action_of(piece);
       if (action == Action::Photo) continue;
       if (action == Action::Source) {
-        apply_citation(doc, session, work, *person.mine, person.label, change);
+        apply_citation(edits, session, work, *person.mine, person.label, change);
         continue;
       }
-      gedcom::Record* record = gedcom::find_record(doc.records, *person.mine);
+      gedcom::Record* record = edits.find(*person.mine);
       if (record == nullptr) continue;
       const auto note = session.side.notes.find(change.id);
       const std::optional<std::string_view> note_text =
@@ -339,9 +336,13 @@ void drop_dangling_pointers_of(gedcom::Document& doc, std::span<const CreatedPer
   XrefSet known;
   for (const gedcom::Record& record : doc.records)
     if (record->xref.has_value()) known.emplace(record->xref.view());
-  for (const CreatedPerson& person : created)
-    if (gedcom::Record* record = gedcom::find_record(doc.records, person.xref))
-      drop_dangling_pointers(record->edit(), known);
+  XrefSet created_xrefs;
+  for (const CreatedPerson& person : created) created_xrefs.emplace(person.xref);
+  for (gedcom::Record& record : doc.records) {
+    if (!record->xref.has_value() || !created_xrefs.contains(record->xref.view())) continue;
+    created_xrefs.erase(created_xrefs.find(record->xref.view()));  // the first record with the xref only
+    drop_dangling_pointers(record.edit(), known);
+  }
 }
 
 }  // namespace
@@ -380,8 +381,9 @@ ChangeIds retained_changes(const MergeSession& session, const ChangeIds& selecte
   return chosen;
 }
 
-void finish_merge(store::Project& project, const MergeSession& session, MergeWork& work) {
-  apply_person_changes(project.doc, session, work);
+void finish_merge(store::Project& project, const MergeSession& session, MergeWork& work, gedcom::RecordBatch& edits) {
+  apply_person_changes(edits, session, work);
+  edits.finish();
   const std::unordered_set<std::string_view> photos_logged = copy_photos(project, session, work);
   name_changes_left(session, work, photos_logged);
   write_merge_report(project, session, work.taken, work.result);
@@ -397,12 +399,13 @@ MergeApplyResult apply_merge(store::Project& project, const MergeSession& sessio
   // From here on one undo takes the whole merge back; a failure midway puts
   // the tree back as it was.
   app::EditStep step(project);
-  const std::vector<CreatedPerson> created = create_persons(project.doc, session, work);
-  add_notes(project.doc, session, created);
-  apply_families(project.doc, session, work);
+  gedcom::RecordBatch edits(project.doc);
+  const std::vector<CreatedPerson> created = create_persons(edits, session, work);
+  add_notes(edits, session, created);
+  apply_families(edits, session, work);
   job.reset();
 
-  finish_merge(project, session, work);
+  finish_merge(project, session, work, edits);
   drop_dangling_pointers_of(project.doc, created);
   step.commit();
   return std::move(work.result);

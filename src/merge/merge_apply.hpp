@@ -11,6 +11,7 @@
 
 #include <string_view>
 
+#include "gedcom/record_batch.hpp"
 #include "merge/merge_apply_result.hpp"
 #include "merge/merge_session.hpp"
 #include "merge/merge_side_tables.hpp"
@@ -45,9 +46,10 @@ struct MergeWork {
 [[nodiscard]] MergeApplyResult apply_merge(store::Project& project, const MergeSession& session,
                                            const ChangeIds& selected);
 
-// The closing steps of an apply: the changes of the matched persons, the
-// photos, a line for each retained change that was not carried out (a photo
-// has its own line from the photo copying), and the merge report.
-void finish_merge(store::Project& project, const MergeSession& session, MergeWork& work);
+// The closing steps of an apply: the changes of the matched persons, made
+// through `edits`, which is then finished; the photos, a line for each
+// retained change that was not carried out (a photo has its own line from the
+// photo copying), and the merge report.
+void finish_merge(store::Project& project, const MergeSession& session, MergeWork& work, gedcom::RecordBatch& edits);
 
 }  // namespace virelda::merge

@@ -12,4 +12,9 @@ namespace virelda::merge {
 // characters) is added whatever the Jaro value. Never fails.
 [[nodiscard]] float jaro_winkler(std::string_view a, std::string_view b);
 
+// From these similarities on, two folded surnames, or two first given names,
+// count as the same name spelt otherwise.
+inline constexpr float kSurnamesAlike = 0.92F;
+inline constexpr float kGivenNamesAlike = 0.9F;
+
 }  // namespace virelda::merge

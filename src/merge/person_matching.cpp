@@ -1,9 +1,11 @@
 #include "merge/person_matching.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 #include "merge/fuzzy_score.hpp"
+#include "merge/relative_matching.hpp"
 
 namespace virelda::merge {
 
@@ -13,9 +15,15 @@ constexpr float kScale = 150.0F;
 constexpr float kHighestFuzzy = 0.94F;
 constexpr std::int32_t kOffered = 70;  // a fuzzy score worth offering
 constexpr std::size_t kMostOffered = 3;
+constexpr std::int32_t kMinimumScore = std::numeric_limits<std::int32_t>::min();
 constexpr int kMostPasses = 3;
+// Of several persons of mine beside the same matched relatives, the best must
+// lead the next by this many points to be taken without asking.
+constexpr std::int32_t kKinLead = 10;
 
-float fuzzy_confidence(std::int32_t score) { return std::min(static_cast<float>(score) / kScale, kHighestFuzzy); }
+float fuzzy_confidence(std::int32_t score) {
+  return std::clamp(static_cast<float>(score) / kScale, 0.0F, kHighestFuzzy);
+}
 
 bool accepted(const std::vector<ScoredCandidate>& list) {
   const std::int32_t best = list[0].score;
@@ -29,6 +37,16 @@ bool agrees_on_everything(const PersonFacts& a, const PersonFacts& b) {
          a.birth_key == b.birth_key && a.death_year == b.death_year && a.birth_place_key == b.birth_place_key;
 }
 
+bool same_name(const PersonFacts& a, const PersonFacts& b) {
+  return a.surname_key == b.surname_key && a.given_keys == b.given_keys;
+}
+
+// The same record in a copy of my tree: the same name (also none), and
+// nothing known of the two that contradicts.
+bool same_person_in_copy(const PersonFacts& theirs, const PersonFacts& mine) {
+  return same_name(theirs, mine) && facts_agree(theirs, mine);
+}
+
 std::string label_of(const std::unordered_map<std::string, std::string>& labels, const std::string& xref) {
   const auto found = labels.find(xref);
   return found == labels.end() ? std::string() : found->second;
@@ -39,6 +57,9 @@ struct Matching {
   const PersonIndex& index;
   MatchContext context;
   std::vector<PersonFacts> incoming;
+  std::vector<const gedcom::Node*> incoming_records;      // beside `incoming`
+  std::unordered_map<std::string, std::size_t> position;  // incoming xref -> its first place in `incoming`
+  std::vector<const gedcom::Node*> my_records_without_xref;
   std::unordered_map<std::string, std::string> my_labels;
   TakenMap taken;
   std::unordered_map<std::string, PersonMatch> result;
@@ -84,6 +105,49 @@ struct Matching {
     }
   }
 
+  // A file in which most of the persons that carry one of my xrefs carry my
+  // name under it as well is a copy of my tree, or of an older state of it;
+  // in another file the same xref means nothing.
+  [[nodiscard]] bool is_copy_of_mine() const {
+    std::size_t shared = 0;
+    std::size_t agreeing = 0;
+    for (const PersonFacts& person : incoming) {
+      if (person.xref.empty()) continue;
+      const auto mine = index.facts.find(person.xref);
+      if (mine == index.facts.end()) continue;
+      ++shared;
+      if (same_name(person, mine->second)) ++agreeing;
+    }
+    return shared > 0 && 2 * agreeing >= shared;
+  }
+
+  // In a copy of my tree a person keeps its xref: the same xref with the same
+  // name is the same person, also without dates or with one name part. A
+  // person without xref is mine when exactly one of my persons without xref
+  // has the very same lines.
+  void by_copy_identity() {
+    if (!is_copy_of_mine()) return;
+    const std::vector<std::string> reasons = {"zelfde record als in uw bestand"};
+    for (std::size_t i = 0; i < incoming.size(); ++i) {
+      const PersonFacts& person = incoming[i];
+      if (decided(person)) continue;
+      if (person.xref.empty()) {
+        if (same_lines_once(*incoming_records[i])) take(person, "", MatchKind::uid, 1.0F, reasons);
+        continue;
+      }
+      const auto mine = index.facts.find(person.xref);
+      if (mine == index.facts.end() || is_taken(taken, person.xref) || !same_person_in_copy(person, mine->second))
+        continue;
+      take(person, person.xref, MatchKind::uid, 1.0F, reasons);
+    }
+  }
+
+  [[nodiscard]] bool same_lines_once(const gedcom::Node& record) const {
+    return !is_taken(taken, "") && std::ranges::count_if(my_records_without_xref, [&](const gedcom::Node* mine) {
+                                     return *mine == record;
+                                   }) == 1;
+  }
+
   void by_name_and_birth() {
     for (const PersonFacts& person : incoming) {
       if (decided(person) || person.birth_key.empty() || person.birth_key.ends_with("0000")) continue;
@@ -93,6 +157,55 @@ struct Matching {
       if (is_taken(taken, mine)) continue;
       take(person, mine, MatchKind::exact, 0.95F, {"zelfde naam en geboortedatum"});
     }
+  }
+
+  // Rounds over the undecided persons, in file order, until a round matches
+  // nobody; after the first round only the relatives of those matched in the
+  // round before are looked at again.
+  void by_relatives() {
+    std::vector<std::size_t> pending;
+    for (std::size_t i = 0; i < incoming.size(); ++i)
+      if (!decided(incoming[i])) pending.push_back(i);
+    while (!pending.empty()) {
+      std::vector<std::size_t> next;
+      for (const std::size_t i : pending) {
+        const PersonFacts& person = incoming[i];
+        if (decided(person) || !by_kin(person)) continue;
+        for (const std::string& relative : all_relatives(context.their_relatives, person.xref)) {
+          const auto at = position.find(relative);
+          if (at != position.end() && !decided(incoming[at->second])) next.push_back(at->second);
+        }
+      }
+      std::ranges::sort(next);
+      next.erase(std::ranges::unique(next).begin(), next.end());
+      pending = std::move(next);
+    }
+  }
+
+  // My persons beside the matched relatives of `person`, scored; with
+  // `free_only` those not taken whose facts agree, else all of them.
+  [[nodiscard]] std::vector<ScoredCandidate> kin_scored(const PersonFacts& person, bool free_only) const {
+    std::vector<ScoredCandidate> scored;
+    for (const std::string& kin : kin_of_matched_relatives(person.xref, context, taken)) {
+      if (free_only && is_taken(taken, kin)) continue;
+      const auto mine = index.facts.find(kin);
+      if (mine == index.facts.end() || !names_alike(person, mine->second)) continue;
+      if (free_only && !facts_agree(person, mine->second)) continue;
+      if (auto candidate = score_candidate(person, mine->second, context, taken))
+        scored.push_back(std::move(*candidate));
+    }
+    std::ranges::stable_sort(scored, std::ranges::greater{}, &ScoredCandidate::score);
+    return scored;
+  }
+
+  // The one person of mine, not taken, beside the matched relatives of
+  // `person` with a name like its own; of several, the one that clearly
+  // scores best.
+  bool by_kin(const PersonFacts& person) {
+    std::vector<ScoredCandidate> scored = kin_scored(person, true);
+    if (scored.empty() || (scored.size() > 1 && scored[0].score - scored[1].score < kKinLead)) return false;
+    take(person, scored[0].xref, MatchKind::fuzzy, fuzzy_confidence(scored[0].score), std::move(scored[0].reasons));
+    return true;
   }
 
   void by_fuzzy_passes() {
@@ -106,43 +219,63 @@ struct Matching {
         ++accepted_now;
       }
       if (accepted_now == 0) break;
+      by_relatives();
     }
   }
 
   void the_rest() {
     for (const PersonFacts& person : incoming) {
       if (decided(person)) continue;
-      const std::vector<ScoredCandidate> list = fuzzy_score(person, index, context, taken);
-      PersonMatch match{{}, {}, std::nullopt, 0.0F, MatchKind::new_person};
-      for (std::size_t i = 0; i < std::min(list.size(), kMostOffered); ++i) {
-        if (list[i].score < kOffered) continue;
-        match.candidates.push_back(
-            {list[i].xref, label_of(my_labels, list[i].xref), fuzzy_confidence(list[i].score), list[i].reasons});
+      std::optional<PersonMatch> match =
+          offered(fuzzy_score(person, index, context, taken), kOffered, "meerdere mogelijkheden");
+      if (!match) {
+        if (const auto alike = the_only_alike(person)) {
+          const float score = fuzzy_confidence(kOffered);
+          match = PersonMatch{{"weinig gegevens om op te steunen"},
+                              {{*alike, label_of(my_labels, *alike), score, {"alles wat bekend is, is gelijk"}}},
+                              std::nullopt,
+                              score,
+                              MatchKind::ambiguous};
+        }
       }
-      if (!match.candidates.empty()) {
-        match.kind = MatchKind::ambiguous;
-        match.score = match.candidates.front().score;
-        match.reasons = {"meerdere mogelijkheden"};
-      } else if (const auto alike = the_only_alike(person)) {
-        const float score = fuzzy_confidence(kOffered);
-        match = PersonMatch{{"weinig gegevens om op te steunen"},
-                            {{*alike, label_of(my_labels, *alike), score, {"alles wat bekend is, is gelijk"}}},
-                            std::nullopt,
-                            score,
-                            MatchKind::ambiguous};
-      }
-      result.emplace(person.xref, std::move(match));
+      // Never added silently beside a person of mine of that name in the
+      // same family: the user says whether it is the same.
+      if (!match) match = offered(kin_scored(person, false), kMinimumScore, "zelfde naam in dezelfde familie");
+      result.emplace(person.xref, match ? std::move(*match) : PersonMatch{});
     }
+  }
+
+  // Of the first three of `list`, those that score at least `least`, as the
+  // candidates of a doubtful match; nothing when there are none.
+  [[nodiscard]] std::optional<PersonMatch> offered(const std::vector<ScoredCandidate>& list, std::int32_t least,
+                                                   std::string reason) const {
+    PersonMatch match{{std::move(reason)}, {}, std::nullopt, 0.0F, MatchKind::ambiguous};
+    for (std::size_t i = 0; i < std::min(list.size(), kMostOffered); ++i) {
+      if (list[i].score < least) continue;
+      match.candidates.push_back(
+          {list[i].xref, label_of(my_labels, list[i].xref), fuzzy_confidence(list[i].score), list[i].reasons});
+    }
+    if (match.candidates.empty()) return std::nullopt;
+    match.score = match.candidates.front().score;
+    return match;
   }
 
   // The one person of mine, not taken, who agrees with `person` on all that
   // is known; nothing when there is none or more than one.
+  // They are looked up by name and birth date, which they must share, so
+  // that no cut of a long candidate list (the persons without a surname, in a
+  // large tree) hides them.
   [[nodiscard]] std::optional<std::string> the_only_alike(const PersonFacts& person) const {
+    const auto listed = index.by_name_birth.find(name_birth_key(person));
+    if (listed == index.by_name_birth.end()) return std::nullopt;
     std::optional<std::string> found;
-    for (const PersonFacts& mine : candidate_persons(index, person)) {
-      if (is_taken(taken, mine.xref) || !agrees_on_everything(person, mine)) continue;
+    for (const std::string& xref : listed->second) {
+      const auto mine = index.facts.find(xref);
+      if (xref == found || mine == index.facts.end() || is_taken(taken, xref) ||
+          !agrees_on_everything(person, mine->second))
+        continue;
       if (found) return std::nullopt;
-      found = mine.xref;
+      found = xref;
     }
     return found;
   }
@@ -174,18 +307,29 @@ std::unordered_map<std::string, PersonMatch> match_persons(const std::vector<ged
                     .context = {index_relatives(incoming), index_relatives(mine), name_keys_by_xref(incoming, "INDI"),
                                 name_keys_by_xref(mine, "INDI")},
                     .incoming = {},
+                    .incoming_records = {},
+                    .position = {},
+                    .my_records_without_xref = {},
                     .my_labels = {},
                     .taken = {},
                     .result = {}};
   for (const gedcom::Record& record : incoming) {
-    if (record->tag == "INDI") matching.incoming.push_back(person_facts(*record));
+    if (record->tag != "INDI") continue;
+    matching.position.try_emplace(record->xref.str(), matching.incoming.size());
+    matching.incoming.push_back(person_facts(*record));
+    matching.incoming_records.push_back(&record.get());
   }
   for (const gedcom::Record& record : mine) {
-    if (record->tag == "INDI") matching.my_labels.insert_or_assign(record->xref.str(), person_label(*record));
+    if (record->tag != "INDI") continue;
+    matching.my_labels.insert_or_assign(record->xref.str(), person_label(*record));
+    if (!record->xref.has_value() || record->xref.view().empty())
+      matching.my_records_without_xref.push_back(&record.get());
   }
   matching.by_choice(choices);
   matching.by_uid();
+  matching.by_copy_identity();
   matching.by_name_and_birth();
+  matching.by_relatives();
   matching.by_fuzzy_passes();
   matching.the_rest();
   return std::move(matching.result);

@@ -1,8 +1,11 @@
 #pragma once
 // Which person of my tree each person of the other file is: the user's own
-// choice first, then the same _UID, the same name and full birth date, up to
-// three fuzzy passes, and last the persons that remain, who are offered to
-// the user as candidates or proposed as new.
+// choice first, then the same _UID, the same record in a copy of my tree,
+// the same name and full birth date, the persons beside matched relatives, up
+// to three fuzzy passes (each followed by the relatives again), and last the
+// persons that remain, who are offered to the user as candidates or proposed
+// as new; never as new beside a person of mine of that name in the same
+// family.
 
 #include <map>
 #include <optional>

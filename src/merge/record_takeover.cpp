@@ -5,8 +5,7 @@
 #include <utility>
 
 #include "base/texts.hpp"
-#include "gedcom/records.hpp"
-#include "gedcom/xref.hpp"
+#include "gedcom/record_batch.hpp"
 #include "merge/citations.hpp"
 
 namespace virelda::merge {
@@ -30,12 +29,12 @@ std::string incoming_text(const MergeSession& session, std::string_view xref) {
 // A copy of the other file's source `xref` under a new xref of mine, without
 // what ties it into the other file, put into my tree. None when the other file
 // has no record `xref`.
-std::optional<std::string> take_over_source(std::string_view xref, gedcom::Document& mine, const MergeSession& session,
-                                            TakeoverLog log) {
+std::optional<std::string> take_over_source(std::string_view xref, gedcom::RecordBatch& mine,
+                                            const MergeSession& session, TakeoverLog log) {
   const gedcom::Record* incoming = gedcom::find_record(session.incoming.records, xref);
   if (incoming == nullptr) return std::nullopt;
   gedcom::Node copy = **incoming;
-  copy.xref = gedcom::new_xref(mine, "S");
+  copy.xref = mine.new_xref("S");
   std::vector<gedcom::Node> kept;
   kept.reserve(copy.children.size());
   for (gedcom::Node& line : copy.children) {
@@ -53,7 +52,7 @@ std::optional<std::string> take_over_source(std::string_view xref, gedcom::Docum
   }
   copy.children = std::move(kept);
   std::string new_xref = copy.xref.str();
-  gedcom::insert_record(mine, std::move(copy));
+  mine.add(std::move(copy));
   log.copied_sources.insert_or_assign(std::string(xref), new_xref);
   log.lines.push_back(base::tr_args("+ bron {titel} -> {xref}",
                                     {{"titel", source_title(session.incoming.records, xref)}, {"xref", new_xref}}));
@@ -62,7 +61,7 @@ std::optional<std::string> take_over_source(std::string_view xref, gedcom::Docum
 
 // The xref of my tree a citation of the incoming source `xref` points at, or
 // none when the citation has to go.
-std::optional<std::string> my_source(std::string_view xref, gedcom::Document& mine, const MergeSession& session,
+std::optional<std::string> my_source(std::string_view xref, gedcom::RecordBatch& mine, const MergeSession& session,
                                      TakeoverLog log) {
   if (const auto copied = log.copied_sources.find(xref); copied != log.copied_sources.end()) return copied->second;
   const auto known = session.side.sources.find(xref);
@@ -73,7 +72,8 @@ std::optional<std::string> my_source(std::string_view xref, gedcom::Document& mi
 
 }  // namespace
 
-void remap_incoming_pointers(gedcom::Node& node, gedcom::Document& mine, const MergeSession& session, TakeoverLog log) {
+void remap_incoming_pointers(gedcom::Node& node, gedcom::RecordBatch& mine, const MergeSession& session,
+                             TakeoverLog log) {
   std::size_t i = 0;
   while (i < node.children.size()) {
     gedcom::Node& line = node.children[i];
@@ -98,7 +98,7 @@ void remap_incoming_pointers(gedcom::Node& node, gedcom::Document& mine, const M
   }
 }
 
-bool apply_source_change(gedcom::Document& mine, const MergeSession& session, std::string_view target,
+bool apply_source_change(gedcom::RecordBatch& mine, const MergeSession& session, std::string_view target,
                          std::string_view change_id, TakeoverLog log) {
   const auto taken = session.side.citations.find(change_id);
   if (taken == session.side.citations.end()) return false;
@@ -107,7 +107,7 @@ bool apply_source_change(gedcom::Document& mine, const MergeSession& session, st
   remap_incoming_pointers(holder, mine, session, log);
   if (holder.children.empty()) return false;
   gedcom::Node citation = std::move(holder.children.back());
-  gedcom::Record* record = gedcom::find_record(mine.records, target);
+  gedcom::Record* record = mine.find(target);
   if (record == nullptr) return false;
   gedcom::Node& owner = record->edit();
   if (taken->second.fact.empty()) {

@@ -14,6 +14,7 @@
 #include "base/text_set.hpp"
 #include "gedcom/document.hpp"
 #include "gedcom/node.hpp"
+#include "gedcom/record_batch.hpp"
 #include "merge/merge_session.hpp"
 #include "merge/merge_side_tables.hpp"
 
@@ -38,7 +39,8 @@ struct TakeoverLog {
 // - NOTE: becomes an inline note holding the text of the other file's note
 //   record (the empty text when it lacks one), its other sub-lines kept;
 // - OBJE below a level-0 line: removed with its sub-lines.
-void remap_incoming_pointers(gedcom::Node& node, gedcom::Document& mine, const MergeSession& session, TakeoverLog log);
+void remap_incoming_pointers(gedcom::Node& node, gedcom::RecordBatch& mine, const MergeSession& session,
+                             TakeoverLog log);
 
 // Attaches the citation of the chosen source change `change_id` to my record
 // `target` (first record with that xref, any tag): as its last line, or, for a
@@ -49,7 +51,7 @@ void remap_incoming_pointers(gedcom::Node& node, gedcom::Document& mine, const M
 // session keeps no citation under the id, the citation's source can be neither
 // matched nor copied, or there is no record `target`. An equal citation
 // already there is not looked for.
-[[nodiscard]] bool apply_source_change(gedcom::Document& mine, const MergeSession& session, std::string_view target,
+[[nodiscard]] bool apply_source_change(gedcom::RecordBatch& mine, const MergeSession& session, std::string_view target,
                                        std::string_view change_id, TakeoverLog log);
 
 // Whether a direct sub-line with this tag comes over when an incoming person

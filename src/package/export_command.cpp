@@ -1,5 +1,6 @@
 #include "package/export_command.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include "package/package_plan.hpp"
 #include "package/package_writer.hpp"
 #include "pdf/page_previews.hpp"
+#include "store/tree_files.hpp"
 
 namespace virelda::package {
 
@@ -24,8 +26,20 @@ std::expected<PlannedPackage, std::string> plan_open_tree(app::AppState& state, 
   return plan_package(**project, options);
 }
 
+// A ZIP or a single file replaces what lies at the target, which must not be
+// a file of the open tree; a folder package is made under a new name.
+std::expected<PlannedPackage, std::string> plan_export(app::AppState& state, const PackageOptions& options) {
+  auto project = app::lock_project(state);
+  if (!project) return std::unexpected(std::move(project.error()));
+  if (options.target != TargetKind::Folder) {
+    if (auto allowed = store::check_export_target(**project, options.out_path); !allowed)
+      return std::unexpected(std::move(allowed.error()));
+  }
+  return plan_package(**project, options);
+}
+
 app::Result export_package(app::AppState& state, PackageOptions options) {
-  auto plan = plan_open_tree(state, options);
+  auto plan = plan_export(state, options);
   if (!plan) return std::unexpected(std::move(plan.error()));
   auto written = write_package(*plan, options, resource_folder(state));
   if (!written) return std::unexpected(std::move(written.error()));
@@ -34,16 +48,22 @@ app::Result export_package(app::AppState& state, PackageOptions options) {
 
 // The first pages of the package's first PDF document, planned like the
 // package itself; the `pdf` switch is not looked at, so the view can show
-// the pages before the user decides.
+// the pages before the user decides. Only what those pages show is
+// typeset; the answer also tells how many pages the whole document has.
 app::Result package_preview(app::AppState& state, PackageOptions options, std::uint64_t max_pages) {
   auto plan = plan_open_tree(state, options);
   if (!plan) return std::unexpected(std::move(plan.error()));
-  auto documents = build_package_pdf(plan->project, plan->selection, options, resource_folder(state), true);
-  if (!documents) return std::unexpected(std::move(documents.error()));
-  if (documents->empty()) return app::json::array();
-  auto pages = pdf::render_page_previews(documents->front().document, max_pages, kPreviewScale);
-  if (!pages) return std::unexpected(std::move(pages.error()));
-  return app::json(std::move(*pages));
+  // Beyond what any view asks for, and small enough for the product below.
+  const auto shown = static_cast<std::size_t>(std::min<std::uint64_t>(max_pages, 100000));
+  auto preview = package_preview_document(plan->project, plan->selection, options, resource_folder(state), shown);
+  if (!preview) return std::unexpected(std::move(preview.error()));
+  auto images = pdf::render_page_previews(preview->document, shown, kPreviewScale);
+  if (!images) return std::unexpected(std::move(images.error()));
+  app::json answer = app::json::object();
+  answer["images"] = std::move(*images);
+  answer["pages"] = preview->pages;
+  answer["whole"] = preview->whole;
+  return answer;
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ namespace {
 using LeftBehind = std::function<bool(std::string_view)>;
 
 // Enough records that a thread's start is worth it.
-constexpr std::size_t kRecordsPerPiece = 8192;
+constexpr std::size_t kRecordsPerScan = 8192;
 
 // A line pointing at a record that the package leaves behind.
 bool points_behind(const gedcom::Node& line, const LeftBehind& left_behind) {
@@ -57,7 +57,7 @@ std::uint32_t hash_of(std::string_view xref) {
 
 void prune_pointers_if(std::vector<gedcom::Record>& records, const LeftBehind& left_behind) {
   // Each piece edits only its own records; `left_behind` only reads.
-  base::parallel_ranges(records.size(), kRecordsPerPiece, [&](std::size_t, std::size_t begin, std::size_t end) {
+  base::parallel_ranges(records.size(), kRecordsPerScan, [&](std::size_t, std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       // Looking first keeps a record that loses nothing shared with the tree.
       if (has_pointer_behind(*records[i], left_behind)) remove_pointers_behind(records[i].edit(), left_behind);

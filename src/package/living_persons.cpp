@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "gedcom/date.hpp"
+#include "gedcom/family_walks.hpp"
 #include "gedcom/node.hpp"
-#include "package/relatives_walk.hpp"
 
 namespace virelda::package {
 
@@ -57,19 +57,15 @@ std::optional<Year> latest_birth_year(const gedcom::RecordIndex& records, const 
 
   std::optional<Year> marriages;
   std::optional<Year> children;
-  for (const gedcom::Node& link : person.children) {
-    if (link.tag != "FAMS") continue;
-    const gedcom::Node* family = records.find_family(link.value);
-    if (family == nullptr) continue;
-    for (const gedcom::Node& line : family->children) {
-      keep_smaller(marriages, line_year(line));
-      if (line.tag != "CHIL") continue;
-      if (const gedcom::Node* child = records.find_person(line.value)) keep_smaller(children, birth_year(*child));
+  for (const gedcom::Node* family : gedcom::own_families(records, person)) {
+    for (const gedcom::Node& line : family->children) keep_smaller(marriages, line_year(line));
+    for (std::string_view child_xref : gedcom::children_in(*family)) {
+      if (const gedcom::Node* child = records.find_person(child_xref)) keep_smaller(children, birth_year(*child));
     }
   }
 
   std::optional<Year> parents;
-  for (const std::string& parent_xref : parents_of(records, person.xref)) {
+  for (std::string_view parent_xref : gedcom::relatives(records, person.xref.view(), gedcom::Kin::Parents)) {
     if (const gedcom::Node* parent = records.find_person(parent_xref)) keep_larger(parents, birth_year(*parent));
   }
 

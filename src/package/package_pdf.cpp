@@ -7,15 +7,17 @@
 
 #include <fmt/format.h>
 
+#include "base/progress.hpp"
 #include "base/texts.hpp"
 #include "base/utf8.hpp"
 #include "gedcom/date.hpp"
 #include "gedcom/events.hpp"
+#include "gedcom/family_walks.hpp"
 #include "gedcom/person.hpp"
 #include "gedcom/record_index.hpp"
-#include "package/relatives_walk.hpp"
 #include "pdf/chart_tree.hpp"
 #include "pdf/report_builder.hpp"
+#include "pdf/report_preview.hpp"
 
 namespace virelda::package {
 
@@ -44,7 +46,15 @@ std::string listed_person(const gedcom::RecordIndex& records, std::string_view x
   const gedcom::Node* person = record_of(records, xref, "INDI");
   if (person == nullptr) return {};
   const gedcom::NameParts name = gedcom::name_parts_of(*person);
-  return pdf::listed_name(name.given, name.surname);
+  return pdf::listed_name(name.given, name.surname, gedcom::name_suffix(*person));
+}
+
+// The given names with the suffix, as the register lists a child.
+std::string child_name(const gedcom::Node& child) {
+  std::string name = gedcom::name_parts_of(child).given;
+  const std::string suffix = gedcom::name_suffix(child);
+  if (!suffix.empty()) name += name.empty() ? suffix : " " + suffix;
+  return name;
 }
 
 std::vector<RegisterEntry> register_order(const store::Project& project) {
@@ -71,24 +81,28 @@ std::string joined(const std::vector<std::string>& parts, std::string_view separ
 }
 
 // The marriage, children and parents texts of one person.
-pdf::EntryExtras family_texts(const gedcom::RecordIndex& records, const gedcom::Node& person) {
+pdf::EntryExtras family_texts(const gedcom::RecordIndex& records, const PackageSelection& selection,
+                              const gedcom::Node& person) {
   const std::string_view own = person.xref.view();
   std::vector<std::string> marriages;
   std::vector<std::string> children;
-  for (const std::string& family_xref : person.child_values("FAMS")) {
-    const gedcom::Node* family = record_of(records, family_xref, "FAM");
-    if (family == nullptr) continue;
-    const std::optional<std::string> partner = pdf::partner_xref(*family, own);
-    marriages.push_back(pdf::marriage_item(partner ? listed_person(records, *partner) : base::tr("(onbekende partner)"),
-                                           pdf::date_place_text(gedcom::event_summary(*family, "MARR"))));
-    for (const std::string& child_xref : family->child_values("CHIL")) {
+  for (const gedcom::Node* family : gedcom::own_families(records, person)) {
+    const std::optional<std::string_view> partner = gedcom::partner_in(*family, own);
+    std::string partner_name = partner ? listed_person(records, *partner) : std::string();
+    if (partner_name.empty())
+      partner_name = pdf::missing_partner_label(selection.partners_left_out.contains(family->xref.view()));
+    marriages.push_back(
+        pdf::marriage_item(std::move(partner_name), pdf::date_place_text(gedcom::event_summary(*family, "MARR"))));
+    for (std::string_view child_xref : gedcom::children_in(*family)) {
       const gedcom::Node* child = record_of(records, child_xref, "INDI");
-      children.push_back(child == nullptr ? std::string() : gedcom::name_parts_of(*child).given);
+      if (child != nullptr) children.push_back(child_name(*child));
     }
   }
   std::vector<std::string> parents;
-  for (const std::string& parent : parents_of(records, own)) parents.push_back(listed_person(records, parent));
-  return {{"marriage", joined(marriages, "; ")},
+  for (std::string_view parent : gedcom::relatives(records, own, gedcom::Kin::Parents)) {
+    if (std::string name = listed_person(records, parent); !name.empty()) parents.push_back(std::move(name));
+  }
+  return {{"marriage", joined(marriages, pdf::kMarriageSeparator)},
           {"children", joined(children, ", ")},
           {"parents", joined(parents, base::tr(" en "))}};
 }
@@ -102,22 +116,23 @@ std::expected<PackageDocument, std::string> named(std::expected<pdf::TypesetDocu
 }  // namespace
 
 pdf::ExportOptions package_report_options(const PackageOptions& options, const PackageSelection& selection,
-                                          ReportDirection direction) {
+                                          pdf::ReportDirection direction) {
   std::uint64_t generations = options.generations == 0 ? selection.depth : options.generations;
   generations = std::clamp<std::uint64_t>(generations, 1, kMaxPdfGenerations);
   const PdfPart& part = options.pdf_opts;
   return {.xref = options.xref,
-          .direction = direction == ReportDirection::Up ? "up" : "down",
+          .direction = direction,
           .generations = static_cast<std::uint32_t>(generations),
           .text = part.text,
           .chart = part.chart,
           .photos = part.photos,
           .notes = options.notes,
-          .page_mode = part.page_mode.empty() ? std::string("fit") : part.page_mode,
+          .page_mode = part.page_mode,
           .radial = part.radial,
           .map = part.map,
           .family_photos = part.family_photos,
-          .out_path = {}};
+          .out_path = {},
+          .partners_left_out = &selection.partners_left_out};
 }
 
 pdf::ReportContent register_content(const store::Project& project, const PackageSelection& selection,
@@ -129,13 +144,18 @@ pdf::ReportContent register_content(const store::Project& project, const Package
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const RegisterEntry& entry = entries[i];
     const gedcom::Node& person = *entry.person;
-    const std::vector<std::string> notes = options.notes ? pdf::notes_of(records, person) : std::vector<std::string>();
-    app::json dict = pdf::person_dict(entry.name.given, entry.name.surname,
-                                      pdf::date_place_text(gedcom::event_summary(person, "BIRT")),
-                                      pdf::date_place_text(gedcom::event_summary(person, "DEAT")), notes,
-                                      std::to_string(i + 1), family_texts(records, person));
-    if (selection.private_xrefs.contains(person.xref.view())) dict["birth"] = base::tr("levend — gegevens afgeschermd");
-    persons.push_back(std::move(dict));
+    const bool shielded = selection.private_xrefs.contains(person.xref.view());
+    const pdf::ChartPerson listed{
+        .given = entry.name.given,
+        .surname = entry.name.surname,
+        .suffix = gedcom::name_suffix(person),
+        .birth = shielded ? base::tr("levend — gegevens afgeschermd")
+                          : pdf::date_place_text(gedcom::event_summary(person, "BIRT")),
+        .death = pdf::date_place_text(gedcom::event_summary(person, "DEAT")),
+        .notes = options.notes ? pdf::notes_of(records, person) : std::vector<std::string>(),
+        .photo = std::nullopt,
+    };
+    persons.push_back(pdf::person_dict(listed, std::to_string(i + 1), family_texts(records, selection, person)));
   }
   app::json section = app::json::object();
   section["label"] = base::tr_plural(persons.size(), "{n} persoon, alfabetisch", "{n} personen, alfabetisch");
@@ -154,7 +174,7 @@ std::expected<std::vector<PackageDocument>, std::string> build_package_pdf(
     const store::Project& project, const PackageSelection& selection, const PackageOptions& options,
     const std::optional<std::filesystem::path>& resource_folder, bool first_only) {
   std::vector<PackageDocument> documents;
-  const std::vector<ReportDirection> directions = report_directions(options.scope);
+  const std::vector<pdf::ReportDirection> directions = report_directions(options.scope);
   if (directions.empty()) {
     pdf::ReportContent content = register_content(project, selection, options);
     std::string title = content.title;
@@ -164,7 +184,7 @@ std::expected<std::vector<PackageDocument>, std::string> build_package_pdf(
     return documents;
   }
   const std::string root = display_name(project.doc.records, options.xref);
-  for (const ReportDirection direction : directions) {
+  for (const pdf::ReportDirection direction : directions) {
     auto document =
         named(pdf::build_report(project, package_report_options(options, selection, direction), resource_folder),
               report_title(direction, root));
@@ -173,6 +193,26 @@ std::expected<std::vector<PackageDocument>, std::string> build_package_pdf(
     if (first_only) break;
   }
   return documents;
+}
+
+std::expected<PackagePreviewDocument, std::string> package_preview_document(
+    const store::Project& project, const PackageSelection& selection, const PackageOptions& options,
+    const std::optional<std::filesystem::path>& resource_folder, std::size_t max_pages) {
+  const base::ProgressJob job("Rapport opmaken (Typst)…");
+  const std::vector<pdf::ReportDirection> directions = report_directions(options.scope);
+  pdf::ReportContent content;
+  if (directions.empty()) {
+    content = register_content(project, selection, options);
+  } else {
+    auto report = pdf::report_content(project, package_report_options(options, selection, directions.front()));
+    if (!report) return std::unexpected(std::move(report.error()));
+    content = std::move(*report);
+  }
+  const std::optional<pdf::PreviewCut> cut = pdf::cut_for_preview(content, max_pages);
+  auto typeset = pdf::compile_report(project, std::move(content), resource_folder);
+  if (!typeset) return std::unexpected(std::move(typeset.error()));
+  const std::size_t pages = cut ? pdf::estimated_pages(*cut, typeset->pages) : typeset->pages;
+  return PackagePreviewDocument{.document = std::move(*typeset), .pages = pages, .whole = !cut};
 }
 
 }  // namespace virelda::package

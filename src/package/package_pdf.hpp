@@ -5,6 +5,7 @@
 // of the package, laid out by the same report template. Living persons are
 // already shielded or left out by the plan.
 
+#include <cstddef>
 #include <expected>
 #include <filesystem>
 #include <optional>
@@ -32,9 +33,10 @@ struct PackageDocument {
 
 // The report choices for one direction: the options' generations (the plan's
 // depth for 0), at most `kMaxPdfGenerations` and at least 1; the PDF part's
-// switches; "fit" for an empty page mode.
+// switches and page mode.
 [[nodiscard]] pdf::ExportOptions package_report_options(const PackageOptions& options,
-                                                        const PackageSelection& selection, ReportDirection direction);
+                                                        const PackageSelection& selection,
+                                                        pdf::ReportDirection direction);
 
 // The alphabetical register of every person of `project` (the plan's records),
 // ordered by surname and given names without regard to case, then birth
@@ -48,5 +50,18 @@ struct PackageDocument {
 [[nodiscard]] std::expected<std::vector<PackageDocument>, std::string> build_package_pdf(
     const store::Project& project, const PackageSelection& selection, const PackageOptions& options,
     const std::optional<std::filesystem::path>& resource_folder, bool first_only);
+
+// The first document of the package as far as a preview of `max_pages` pages
+// shows it, typeset as one progress job, with the page count of the whole
+// document; when the document was cut for the preview, that count is
+// estimated and `whole` is false.
+struct PackagePreviewDocument {
+  pdf::TypesetDocument document;
+  std::size_t pages = 0;
+  bool whole = true;
+};
+[[nodiscard]] std::expected<PackagePreviewDocument, std::string> package_preview_document(
+    const store::Project& project, const PackageSelection& selection, const PackageOptions& options,
+    const std::optional<std::filesystem::path>& resource_folder, std::size_t max_pages);
 
 }  // namespace virelda::package

@@ -6,11 +6,11 @@
 
 #include "base/parallel_ranges.hpp"
 #include "base/texts.hpp"
+#include "gedcom/family_walks.hpp"
 #include "gedcom/record_index.hpp"
 #include "package/exported_records.hpp"
 #include "package/file_names.hpp"
 #include "package/living_persons.hpp"
-#include "package/relatives_walk.hpp"
 #include "store/clock.hpp"
 
 namespace virelda::package {
@@ -23,14 +23,6 @@ constexpr std::string_view kUnionEvents[] = {"MARR", "MARB", "MARC", "MARL", "MA
 // The year of today in UTC; a clock before 1970 counts as 1970.
 std::int32_t current_year() {
   return static_cast<std::int32_t>(store::utc_time(store::unix_seconds(store::now())).year);
-}
-
-// The value of the record's first line with this tag; empty for a line
-// without value, none without a line.
-std::optional<std::string_view> first_value(const gedcom::Node& record, std::string_view tag) {
-  const gedcom::Node* line = record.child(tag);
-  if (line == nullptr) return std::nullopt;
-  return line->value.view();
 }
 
 bool has_notes(const gedcom::Node& node) {
@@ -107,15 +99,15 @@ struct Exported {
 
 constexpr std::uint64_t kLastKey = std::numeric_limits<std::uint64_t>::max();
 // Enough records that a thread's start is worth it.
-constexpr std::size_t kRecordsPerPiece = 8192;
+constexpr std::size_t kRecordsPerLookup = 8192;
 
 // What add(i, list) appends for each i below `count`, in the order of i. The
 // items are shared out over several threads, each with a list of its own, so
 // `add` must only read what they share.
 template <class Item, class Add>
 std::vector<Item> gathered(std::size_t count, Add add) {
-  std::vector<std::vector<Item>> found(base::piece_count(count, kRecordsPerPiece));
-  base::parallel_ranges(count, kRecordsPerPiece, [&](std::size_t piece, std::size_t begin, std::size_t end) {
+  std::vector<std::vector<Item>> found(base::piece_count(count, kRecordsPerLookup));
+  base::parallel_ranges(count, kRecordsPerLookup, [&](std::size_t piece, std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) add(i, found[piece]);
   });
   std::vector<Item> all;
@@ -143,13 +135,13 @@ class Planner {
         private_(tree.doc.records, positions_) {}
 
   std::expected<PlannedPackage, std::string> run() {
-    if (options_.scope != "all") {
+    if (options_.scope != PackageScope::All) {
       const gedcom::Node* root = options_.xref.empty() ? nullptr : index().find(options_.xref);
       if (root == nullptr || root->tag != "INDI") return std::unexpected(std::string(kNoRootPerson));
     }
-    if (auto chosen = choose_scope(); !chosen) return std::unexpected(std::move(chosen.error()));
-    if (options_.scope != "all") widen();
-    if (options_.living != "show") judge_living();
+    choose_scope();
+    if (options_.scope != PackageScope::All) widen();
+    if (options_.living != LivingChoice::Show) judge_living();
     choose_persons();
     choose_families();
     take_records();
@@ -190,56 +182,59 @@ class Planner {
 
   void add(std::string_view xref) { scope_.insert(xref); }
 
-  void add_all(const std::vector<std::string>& xrefs) {
-    for (const std::string& xref : xrefs) add(xref);
+  void add_relatives(std::string_view xref, gedcom::Kin kin) {
+    for (std::string_view relative : gedcom::relatives(index(), xref, kin)) add(relative);
   }
 
-  void add_walk(StepFunction step, std::uint64_t limit) {
-    for (const Reached& reached : walk_relatives(index(), options_.xref, limit, step)) {
+  void add_walk(gedcom::Kin kin, std::uint64_t limit) {
+    const gedcom::Walk walk = gedcom::walk_relatives(index(), options_.xref, kin, limit);
+    for (const gedcom::Reached& reached : walk.reached()) {
       selection_.depth = std::max(selection_.depth, reached.generation + 1);
       add(reached.xref);
     }
   }
 
-  std::expected<void, std::string> choose_scope() {
-    const std::string& scope = options_.scope;
+  void choose_scope() {
     const std::uint64_t limit = options_.generations - 1;  // 0 wraps: no limit
-    if (scope == "all") {
-      for (std::size_t i = 0; i < records_.size(); ++i) {
-        if (records_[i]->tag == "INDI") mark(scope_, i);
-      }
-    } else if (scope == "person") {
-      add(options_.xref);
-    } else if (scope == "family") {
-      add(options_.xref);
-      for (StepFunction step : {&parents_of, &siblings_of, &spouses_of, &children_of}) {
-        add_all(step(index(), options_.xref));
-      }
-    } else if (scope == "ancestors") {
-      add_walk(&parents_of, limit);
-    } else if (scope == "descendants") {
-      add_walk(&children_of, limit);
-    } else if (scope == "both") {
-      add_walk(&parents_of, limit);
-      add_walk(&children_of, limit);
-    } else {
-      return std::unexpected(base::tr_args(kUnknownChoice, {{"keuze", scope}}));
+    switch (options_.scope) {
+      case PackageScope::All:
+        for (std::size_t i = 0; i < records_.size(); ++i) {
+          if (records_[i]->tag == "INDI") mark(scope_, i);
+        }
+        break;
+      case PackageScope::Person:
+        add(options_.xref);
+        break;
+      case PackageScope::Family:
+        add(options_.xref);
+        add_relatives(options_.xref, gedcom::Kin::Family);
+        break;
+      case PackageScope::Ancestors:
+        add_walk(gedcom::Kin::Parents, limit);
+        break;
+      case PackageScope::Descendants:
+        add_walk(gedcom::Kin::Children, limit);
+        break;
+      case PackageScope::Both:
+        add_walk(gedcom::Kin::Parents, limit);
+        add_walk(gedcom::Kin::Children, limit);
+        break;
     }
-    return {};
   }
 
   // Siblings of the scope, then partners of the scope and those siblings.
   void widen() {
-    for (auto [wanted, step] : {std::pair{options_.siblings, &siblings_of}, std::pair{options_.spouses, &spouses_of}}) {
+    for (auto [wanted, kin] :
+         {std::pair{options_.siblings, gedcom::Kin::Siblings}, std::pair{options_.spouses, gedcom::Kin::Partners}}) {
       if (!wanted) continue;
       const std::vector<std::string_view> members = scope_.members();
-      for (std::string_view member : members) add_all(step(index(), member));
+      for (std::string_view member : members) add_relatives(member, kin);
     }
   }
 
   void judge_living() {
     const std::int32_t year = current_year();
-    const bool omit = options_.living == "omit";
+    const bool omit = options_.living == LivingChoice::Omit;
     // Completed, the index only reads, and the pieces may share it.
     const gedcom::RecordIndex& records = index();
     records.complete();
@@ -267,8 +262,9 @@ class Planner {
     }
   }
 
-  // A couple, a parent with a child, two siblings, or one partner of a union
-  // event; a family touched by one child only stays out.
+  // A couple, a parent with a child, two siblings, one partner of a union
+  // event, or a family whose every member goes along (a husband recorded
+  // alone); a family touched by one child only stays out.
   void choose_families() {
     for (const std::size_t i : positions_where([&](std::size_t i) { return chosen_family(*records_[i]); })) {
       mark(families_, i);
@@ -279,24 +275,40 @@ class Planner {
     if (record.tag != "FAM") return false;
     std::size_t partners = 0;
     std::size_t children = 0;
+    std::size_t left_out = 0;  // members that stay behind
     bool union_event = false;
-    for (std::string_view role : {"HUSB", "WIFE"}) {
-      if (auto value = first_value(record, role); value && persons_.contains(*value)) ++partners;
+    const gedcom::Couple couple = gedcom::couple_of(record);
+    for (const std::optional<std::string_view>& partner : {couple.husband, couple.wife}) {
+      if (!partner) continue;
+      if (persons_.contains(*partner))
+        ++partners;
+      else if (is_person(*partner))
+        ++left_out;
     }
     for (const gedcom::Node& line : record.children) {
-      if (line.tag == "CHIL" && persons_.contains(line.value.view())) ++children;
+      if (line.tag == "CHIL") {
+        if (persons_.contains(line.value.view()))
+          ++children;
+        else if (is_person(line.value.view()))
+          ++left_out;
+      }
       if (std::ranges::find(kUnionEvents, line.tag.view()) != std::end(kUnionEvents)) union_event = true;
     }
-    return partners + children >= 2 || (partners == 1 && union_event);
+    const bool whole = partners + children >= 1 && left_out == 0;
+    return partners + children >= 2 || (partners == 1 && union_event) || whole;
+  }
+
+  // Whether a person record of the tree carries the xref.
+  [[nodiscard]] bool is_person(std::string_view xref) const {
+    const auto at = positions_.find(xref);
+    return at && records_[*at]->tag == "INDI";
   }
 
   // The family of a shielded partner: the first HUSB decides, else the first WIFE.
   [[nodiscard]] bool family_of(const gedcom::Node& family, const XrefMarks& persons) const {
     if (persons.empty()) return false;
-    const auto husband = first_value(family, "HUSB");
-    if (husband && persons.contains(*husband)) return true;
-    const auto wife = first_value(family, "WIFE");
-    return wife && persons.contains(*wife);
+    const gedcom::Couple couple = gedcom::couple_of(family);
+    return (couple.husband && persons.contains(*couple.husband)) || (couple.wife && persons.contains(*couple.wife));
   }
 
   void take_records() {
@@ -371,9 +383,9 @@ class Planner {
 
   void follow_references() {
     std::vector<std::uint64_t> stack = targets_of_exported();
-    if (options_.scope == "all") {
+    if (options_.scope == PackageScope::All) {
       const XrefMarks shielded =
-          options_.living == "show" ? XrefMarks(records_, positions_) : shielded_notes_and_sources();
+          options_.living == LivingChoice::Show ? XrefMarks(records_, positions_) : shielded_notes_and_sources();
       for (std::size_t i = 0; i < records_.size(); ++i) {
         const gedcom::Record& record = records_[i];
         const std::string_view tag = record->tag;
@@ -410,10 +422,22 @@ class Planner {
     // Every record that carries an xref is marked taken; when all of the
     // tree's are, no pointer can lead to a record left behind.
     if (taken_.marked() < positions_.size()) {
-      prune_pointers_if(plan.doc.records, [&](std::string_view target) {
+      const auto left_behind = [&](std::string_view target) {
         const auto position = positions_.find(target);
         return position && !taken_.contains_at(*position);
-      });
+      };
+      // Noted before the pointers go, so that the documents can say that a
+      // partner is not in this export rather than unknown.
+      for (const gedcom::Record& record : plan.doc.records) {
+        if (record->tag != "FAM") continue;
+        for (const gedcom::Node& line : record->children) {
+          if ((line.tag == "HUSB" || line.tag == "WIFE") && left_behind(line.value.view())) {
+            selection_.partners_left_out.emplace(record->xref.view());
+            break;
+          }
+        }
+      }
+      prune_pointers_if(plan.doc.records, left_behind);
     }
     plan.doc.encoding = gedcom::TextEncoding::Utf8;
     plan.doc.bom = false;
@@ -422,7 +446,7 @@ class Planner {
     plan.project.doc = plan.doc;
     plan.project.path = tree_.path;
     plan.selection = std::move(selection_);
-    plan.media = select_package_media(plan.project, options_, package_file_names(plan.project, options_));
+    plan.media = select_package_media(plan.project, options_, package_file_names(plan.project, options_).in_order());
     return plan;
   }
 

@@ -20,13 +20,13 @@
 namespace virelda::package {
 
 inline constexpr std::string_view kNoRootPerson = "Kies eerst een persoon in de lijst; die wordt het vertrekpunt.";
-inline constexpr std::string_view kUnknownChoice = "onbekende keuze: {keuze}";
 
 struct PackageSelection {
   std::vector<std::string> persons;  // exported persons, in the tree's order
   XrefSet private_xrefs;             // exported persons shown with their name only
   std::uint64_t omitted = 0;         // living persons left out
   std::uint64_t depth = 1;           // generations the scope reached
+  XrefSet partners_left_out;         // exported families whose HUSB or WIFE stays home
 };
 
 struct PlannedPackage {
@@ -37,7 +37,7 @@ struct PlannedPackage {
 };
 
 // Plans the package for `tree` (only read; the caller holds its lock) and the
-// options; the error when the root person is missing or the scope unknown.
+// options; the error when the scope needs a root person that is missing.
 // The current year for the living test comes from `store::now()`.
 [[nodiscard]] std::expected<PlannedPackage, std::string> plan_package(const store::Project& tree,
                                                                       const PackageOptions& options);

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <functional>
 #include <future>
+#include <tuple>
 #include <utility>
 
 #include <fmt/format.h>
@@ -69,17 +71,44 @@ Done make_parent(const fs::path& file) {
   return {};
 }
 
+// The folders of `path` and above it that do not exist yet, the deepest first.
+std::vector<fs::path> missing_folders(const fs::path& path) {
+  std::vector<fs::path> missing;
+  std::error_code error;
+  for (fs::path folder = path; !folder.empty() && !fs::exists(fs::symlink_status(folder, error));
+       folder = folder.parent_path()) {
+    missing.push_back(folder);
+    if (folder == folder.parent_path()) break;
+  }
+  return missing;
+}
+
+// Removes the folders in order, each only when it is empty.
+void remove_empty_folders(const std::vector<fs::path>& folders) {
+  for (const fs::path& folder : folders) ::rmdir(folder.c_str());
+}
+
 // A new folder for the package: "{title}", else "{title} (2)", "(3)" and so
 // on. Each is made exclusively, so an existing file or folder of that name,
 // or one made by another export at the same moment, is never taken over.
-std::expected<fs::path, std::string> make_package_folder(const fs::path& parent, const std::string& title) {
+// `made` gets the folders above it that had to be made, the deepest first.
+std::expected<fs::path, std::string> make_package_folder(const fs::path& parent, const std::string& title,
+                                                         std::vector<fs::path>& made) {
+  made = missing_folders(parent);
   std::error_code error;
   fs::create_directories(parent, error);
-  if (error) return std::unexpected(error_text(parent, error));
+  if (error) {
+    remove_empty_folders(made);
+    return std::unexpected(error_text(parent, error));
+  }
   for (std::uint64_t n = 1;; ++n) {
     const fs::path candidate = parent / (n == 1 ? title : fmt::format("{} ({})", title, n));
     if (::mkdir(candidate.c_str(), 0777) == 0) return candidate;
-    if (errno != EEXIST) return std::unexpected(error_text(candidate, last_error()));
+    if (errno != EEXIST) {
+      const std::string text = error_text(candidate, last_error());
+      remove_empty_folders(made);
+      return std::unexpected(text);
+    }
   }
 }
 
@@ -108,14 +137,10 @@ Done copy_streamed(const fs::path& source, const fs::path& destination) {
   return {};
 }
 
-// The generated files take the names of `package_file_names` in turn.
+// The generated files as they go into the destination, counted in the result.
 class Generated {
  public:
-  Generated(PackageTarget& target, std::vector<std::string> names, PackageExportResult& result)
-      : target_(target), names_(std::move(names)), result_(result) {}
-
-  // The next name of the list; `own` once the list is used up.
-  std::string next_name(std::string_view own) { return next_ < names_.size() ? names_[next_++] : std::string(own); }
+  Generated(PackageTarget& target, PackageExportResult& result) : target_(target), result_(result) {}
 
   Done put(std::string name, std::string bytes) {
     const std::uint64_t length = bytes.size();
@@ -127,8 +152,6 @@ class Generated {
 
  private:
   PackageTarget& target_;
-  std::vector<std::string> names_;
-  std::size_t next_ = 0;
   PackageExportResult& result_;
 };
 
@@ -152,65 +175,56 @@ std::string gedcom551_bytes(const PlannedPackage& plan, std::string_view name) {
   return gedcom::write_gedcom(doc);
 }
 
-// The PDF documents, each under the name the caller took for it from the
-// list; under its own name once those are used up.
-Done write_pdf(Generated& out, std::vector<std::string> names, const PlannedPackage& plan,
+// The PDF documents, each under its name in `names`; under its own name
+// should the list fall short.
+Done write_pdf(Generated& out, const std::vector<std::string>& names, const PlannedPackage& plan,
                const PackageOptions& options, const std::optional<fs::path>& resources) {
   base::report_progress(kLayingOutPdf, 0, 0);
   auto documents = build_package_pdf(plan.project, plan.selection, options, resources, false);
   if (!documents) return std::unexpected(std::move(documents.error()));
   for (std::size_t i = 0; i < documents->size(); ++i) {
     PackageDocument& document = (*documents)[i];
-    std::string name = i < names.size() ? std::move(names[i]) : std::move(document.file_name);
+    std::string name = std::move(document.file_name);
+    if (i < names.size()) name = names[i];
     if (auto put = out.put(std::move(name), pdf::encode_pdf(document.document)); !put) return put;
   }
   return {};
 }
 
-Done write_formats(Generated& out, const PlannedPackage& plan, const PackageOptions& options,
-                   const std::optional<fs::path>& resources) {
-  // The PDF names come first in the list; they are taken before the text
-  // files take theirs, so those can be made while the PDF is typeset.
-  std::vector<std::string> pdf_names;
-  if (options.pdf) {
-    const std::size_t count = pdf_file_names(options, plan.project).size();
-    for (std::size_t i = 0; i < count; ++i) pdf_names.push_back(out.next_name(""));
-  }
+// The files `names` holds a name for, in writing order. `names` belongs to
+// the caller and outlives the futures here: a future's destructor waits for
+// its thread, which may still read its name when a failing PDF part returns
+// early.
+Done write_formats(Generated& out, const PackageFileNames& names, const PlannedPackage& plan,
+                   const PackageOptions& options, const std::optional<fs::path>& resources) {
   // The three text files are made at once on their own threads, each from
-  // its own copy of the plan's records, and put in the package in order.
-  // The names are declared first so that they outlive the futures: a
-  // future's destructor waits for its thread, which may still read its name
-  // when a failing PDF part returns early.
-  std::string name551 = options.ged551 ? out.next_name("") : std::string();
-  std::string name7 = options.ged7 ? out.next_name("") : std::string();
-  std::string page_name = options.html ? out.next_name(kHtmlFileName) : std::string();
+  // its own copy of the plan's records, while the PDF is typeset, and put in
+  // the package in order after it.
   std::future<std::string> ged551;
   std::future<std::string> ged7;
   std::future<std::string> page;
-  if (options.ged551) ged551 = std::async(std::launch::async, [&] { return gedcom551_bytes(plan, name551); });
-  if (options.ged7) {
+  if (names.ged551) ged551 = std::async(std::launch::async, [&] { return gedcom551_bytes(plan, *names.ged551); });
+  if (names.ged7) {
     ged7 = std::async(std::launch::async, [&] {
       return gedcom::write_gedcom(store::to_gedcom7(rewrite_package_media(plan.doc, plan.media)));
     });
   }
-  if (options.html) {
+  if (names.html) {
     page = std::async(std::launch::async, [&] {
       const std::optional<std::string> root =
-          options.scope == "all" ? std::nullopt : std::optional<std::string>(options.xref);
+          options.scope == PackageScope::All ? std::nullopt : std::optional<std::string>(options.xref);
       return write_html_site(plan, document_title(options, plan.project), root);
     });
   }
-  if (options.pdf) {
-    if (auto written = write_pdf(out, std::move(pdf_names), plan, options, resources); !written) return written;
+  if (!names.pdf.empty()) {
+    if (auto written = write_pdf(out, names.pdf, plan, options, resources); !written) return written;
   }
-  const std::pair<std::string_view, std::future<std::string>*> steps[] = {
-      {kWriting551, &ged551}, {kWriting7, &ged7}, {kMakingSite, &page}};
-  std::string* const names[] = {&name551, &name7, &page_name};
-  for (std::size_t i = 0; i < std::size(steps); ++i) {
-    if (!steps[i].second->valid()) continue;
-    base::report_progress(steps[i].first, 0, 0);
-    std::string bytes = steps[i].second->get();  // the thread is done with its name from here on
-    if (auto put = out.put(std::move(*names[i]), std::move(bytes)); !put) return put;
+  const std::tuple<std::string_view, std::future<std::string>*, const std::optional<std::string>*> steps[] = {
+      {kWriting551, &ged551, &names.ged551}, {kWriting7, &ged7, &names.ged7}, {kMakingSite, &page, &names.html}};
+  for (const auto& [label, future, name] : steps) {
+    if (!future->valid()) continue;
+    base::report_progress(label, 0, 0);
+    if (auto put = out.put(**name, future->get()); !put) return put;
   }
   return {};
 }
@@ -236,7 +250,9 @@ Done add_media(PackageTarget& target, const std::vector<MediaFile>& files) {
             auto destination = folder_path(open.folder, file.name);
             if (!destination) return std::unexpected(std::move(destination.error()));
             if (auto made = make_parent(*destination); !made) return made;
-            return copy_streamed(file.path, *destination);
+            if (auto copied = copy_streamed(file.path, *destination); !copied) return copied;
+            open.written.push_back(*destination);
+            return {};
           } else {
             return std::unexpected(std::string(kMediaInOneFile));
           }
@@ -249,10 +265,27 @@ Done add_media(PackageTarget& target, const std::vector<MediaFile>& files) {
 
 // The whole package into an open destination, up to the media.
 Done fill(PackageTarget& target, const PlannedPackage& plan, const PackageOptions& options,
-          const std::optional<fs::path>& resources, std::vector<std::string> names, PackageExportResult& result) {
-  Generated out(target, std::move(names), result);
-  if (auto written = write_formats(out, plan, options, resources); !written) return written;
+          const std::optional<fs::path>& resources, const PackageFileNames& names, PackageExportResult& result) {
+  Generated out(target, result);
+  if (auto written = write_formats(out, names, plan, options, resources); !written) return written;
   return add_media(target, package_media_files(plan.media));
+}
+
+// A package that failed halfway is no package: the files it put into its new
+// folder go, then the folders left empty, the package folder last. Only what
+// this export wrote is removed; a folder still holding anything else stays.
+void discard_package_folder(const FolderTarget& target) {
+  for (auto it = target.written.rbegin(); it != target.written.rend(); ++it) ::unlink(it->c_str());
+  std::vector<fs::path> folders;
+  std::error_code error;
+  for (fs::recursive_directory_iterator it(target.folder, error), end; !error && it != end; it.increment(error)) {
+    std::error_code kind;
+    if (it->is_directory(kind) && !it->is_symlink(kind)) folders.push_back(it->path());
+  }
+  // The deepest first, so that each is empty when its turn comes.
+  std::ranges::sort(folders, std::greater<>(), [](const fs::path& folder) { return folder.native().size(); });
+  for (const fs::path& folder : folders) ::rmdir(folder.c_str());
+  ::rmdir(target.folder.c_str());
 }
 
 std::string package_comment() {
@@ -277,7 +310,9 @@ std::expected<void, std::string> add_package_file(PackageTarget& target, std::st
           auto path = folder_path(open.folder, name);
           if (!path) return std::unexpected(std::move(path.error()));
           if (auto made = make_parent(*path); !made) return made;
-          return store::write_chosen_file(*path, bytes);
+          if (auto written = store::write_chosen_file(*path, bytes); !written) return written;
+          open.written.push_back(*path);
+          return {};
         } else {
           return store::write_chosen_file(open.path, bytes);
         }
@@ -290,44 +325,56 @@ std::expected<PackageExportResult, std::string> write_package(const PlannedPacka
   const base::ProgressJob job(kExporting);
   if (!options.pdf && !options.ged551 && !options.ged7 && !options.html) return std::unexpected(std::string(kNoFormat));
   if (options.out_path.empty()) return std::unexpected(std::string(kNoDestination));
-  std::vector<std::string> names = package_file_names(plan.project, options);
+  const PackageFileNames names = package_file_names(plan.project, options);
   const bool has_media = std::any_of(plan.media.begin(), plan.media.end(), [](const auto& m) { return m.exists; });
-  if (options.target == "file" && (names.size() != 1 || has_media)) return std::unexpected(std::string(kSeveralFiles));
+  if (options.target == TargetKind::File && (names.in_order().size() != 1 || has_media))
+    return std::unexpected(std::string(kSeveralFiles));
 
   PackageExportResult result;
   const fs::path out_path(options.out_path);
   const auto media_count = package_media_files(plan.media).size();
-  if (options.target == "zip") {
+  if (options.target == TargetKind::Zip) {
     // The archive is made beside the target under a name of its own and
     // renamed over it once complete: the older package stays whole until
     // then, and a failure leaves neither a new archive nor its temporary file.
-    auto written = store::write_file_atomically_at(out_path, [&](const fs::path& temp) -> Done {
+    // A link at the target is replaced, not written through.
+    auto written = store::replace_file_atomically_at(out_path, [&](const fs::path& temp) -> Done {
       auto zip = store::ZipWriter::create(temp, kDeflateLevel);
       if (!zip) return std::unexpected(std::move(zip.error()));
       PackageTarget target = ZipTarget{std::move(*zip)};
-      if (auto filled = fill(target, plan, options, resources, std::move(names), result); !filled) return filled;
+      if (auto filled = fill(target, plan, options, resources, names, result); !filled) return filled;
       store::ZipWriter& archive = std::get<ZipTarget>(target).zip;
       if (auto comment = archive.set_comment(package_comment()); !comment) return comment;
       return archive.close();
     });
     if (!written) return std::unexpected(store::write_error_text(out_path, written.error()));
     result.path = base::path_text(out_path);
-  } else if (options.target == "file") {
+  } else if (options.target == TargetKind::File) {
     PackageTarget target = FileTarget{out_path};
-    if (auto filled = fill(target, plan, options, resources, std::move(names), result); !filled)
+    if (auto filled = fill(target, plan, options, resources, names, result); !filled)
       return std::unexpected(std::move(filled.error()));
     result.path = base::path_text(out_path);
   } else {
-    auto folder = make_package_folder(out_path, document_title(options, plan.project));
+    std::vector<fs::path> made;
+    auto folder = make_package_folder(out_path, document_title(options, plan.project), made);
     if (!folder) return std::unexpected(std::move(folder.error()));
-    PackageTarget target = FolderTarget{*folder};
-    if (auto filled = fill(target, plan, options, resources, std::move(names), result); !filled)
+    PackageTarget target = FolderTarget{*folder, {}};
+    if (auto filled = fill(target, plan, options, resources, names, result); !filled) {
+      discard_package_folder(std::get<FolderTarget>(target));
+      remove_empty_folders(made);
       return std::unexpected(std::move(filled.error()));
+    }
     result.path = base::path_text(*folder);
   }
   base::report_progress(kPackingMedia, media_count, media_count);
   result.media = count_package_media(plan.media);
   result.bytes += package_media_bytes(plan.media);
+  // An archive is as large as it was written, compressed, not as its contents.
+  if (options.target == TargetKind::Zip) {
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(out_path, error);
+    if (!error) result.bytes = size;
+  }
   return result;
 }
 

@@ -32,7 +32,7 @@ struct PackageExportResult {
   std::string path;                // the ZIP, the package folder or the one file
   std::vector<std::string> files;  // generated files in the order written; media not listed
   std::uint64_t media = 0;         // `count_package_media`
-  std::uint64_t bytes = 0;         // generated files plus copied media, before compression
+  std::uint64_t bytes = 0;         // what was written: the archive's size, else the files plus copied media
 
   friend bool operator==(const PackageExportResult&, const PackageExportResult&) = default;
 };
@@ -45,6 +45,7 @@ struct ZipTarget {
 };
 struct FolderTarget {
   std::filesystem::path folder;
+  std::vector<std::filesystem::path> written;  // the files put in it so far
 };
 struct FileTarget {
   std::filesystem::path path;

@@ -26,7 +26,7 @@ PackagePlan summarize_plan(const store::Project& tree, const PlannedPackage& pla
   summary.media = count_package_media(plan.media);
   summary.media_bytes = package_media_bytes(plan.media);
   summary.base = document_title(options, plan.project);
-  summary.files = package_file_names(plan.project, options);
+  summary.files = package_file_names(plan.project, options).in_order();
   const std::uint64_t generations = options.generations == 0 ? selection.depth : options.generations;
   summary.pdf_generations = generations == 0 ? 1 : std::min<std::uint64_t>(generations, 10);
   summary.depth = selection.depth;

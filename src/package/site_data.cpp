@@ -10,6 +10,7 @@
 #include "gedcom/date.hpp"
 #include "gedcom/events.hpp"
 #include "gedcom/person.hpp"
+#include "gedcom/place_text.hpp"
 #include "gedcom/record_index.hpp"
 #include "media/image_header.hpp"
 #include "package/xref_set.hpp"
@@ -256,6 +257,7 @@ void append_person(std::string& out, const SiteSources& sources, const Node& per
   entry.flag("p", sources.plan.selection.private_xrefs.contains(person.xref.view()));
   app::append_json_string_or_null(entry.key("ph"), portrait);
   entry.text("s", name.surname);
+  if (const std::string suffix = gedcom::name_suffix(person); !suffix.empty()) entry.text("sf", suffix);
   entry.text("x", person.child_value("SEX"));
 }
 
@@ -321,7 +323,8 @@ std::vector<SiteEventRow> site_event_rows(const Node& record) {
   for (const Node& line : record.children) {
     const std::string_view tag = line.tag.view();
     const std::string_view dutch = label_of(kSiteEventLabels, tag);
-    if (dutch.empty()) continue;
+    // "1 DIV N" records that the couple never divorced: no row "Divorced".
+    if (dutch.empty() || gedcom::denies_event(line)) continue;
     const std::string_view type = line.child_value("TYPE");
     std::string label;
     if (tag == "EVEN" && !type.empty()) {
@@ -333,7 +336,7 @@ std::vector<SiteEventRow> site_event_rows(const Node& record) {
     std::string text;
     if (tag != "EVEN" && line.value.view() != "Y") text = trimmed(line.full_text());
     std::string date(line.child_value("DATE"));
-    std::string place(line.child_value("PLAC"));
+    std::string place = gedcom::printed_place(line.child_value("PLAC"));
     if (date.empty() && place.empty() && text.empty()) continue;
     rows.push_back({std::move(label), std::move(date), std::move(place), std::move(text)});
   }

@@ -23,8 +23,8 @@ using SiteEventRow = std::array<std::string, 4>;
 
 // The event rows of a person's or family's direct lines, in line order: only
 // the tags of the page's label table give rows, their labels through `tr`
-// (an EVEN's own TYPE excepted); a line left with no date, place or text gives
-// none.
+// (an EVEN's own TYPE excepted); the place is printed without its empty
+// parts; a line left with no date, place or text gives none.
 [[nodiscard]] std::vector<SiteEventRow> site_event_rows(const gedcom::Node& record);
 
 // The family entry of one FAM record, as JSON text: id, the first HUSB and

@@ -96,8 +96,9 @@ footer{font-size:.75rem;color:var(--muted);padding:.3rem 1rem;border-top:1px sol
   function target(id) { return "#" + esc(encodeURIComponent(id)); }
   function mediaUrl(path) { return esc(String(path).split("/").map(encodeURIComponent).join("/")); }
   function muted(text) { return "<span class=\"muted\">" + text + "</span>"; }
+  function given(p) { return [p.g, p.sf].filter(Boolean).join(" "); }
   function name(p) {
-    var text = ((p.s ? p.s.toUpperCase() + " " : "") + p.g).trim();
+    var text = ((p.s ? p.s.toUpperCase() + " " : "") + given(p)).trim();
     return text || L.nameless;
   }
   function years(p) {
@@ -113,8 +114,12 @@ footer{font-size:.75rem;color:var(--muted);padding:.3rem 1rem;border-top:1px sol
     return Object.prototype.hasOwnProperty.call(L.kind, kind) ? L.kind[kind] : esc(kind || "");
   }
 
-  var collator;
+  var collator, sameName;
   try { collator = new Intl.Collator(D.lang); } catch (e) { collator = new Intl.Collator(); }
+  // Surnames that differ only in case ("Kennedy", "KENNEDY") are one group.
+  try { sameName = new Intl.Collator(D.lang, { sensitivity: "accent" }); } catch (e) {
+    sameName = new Intl.Collator(undefined, { sensitivity: "accent" });
+  }
   // The list order: surname, given names, birth year, then the order of the
   // data. A large tree has few surnames for many persons, so the surnames are
   // compared once each, and persons only within a surname (or within the
@@ -134,7 +139,7 @@ footer{font-size:.75rem;color:var(--muted);padding:.3rem 1rem;border-top:1px sol
   var order = [];
   for (var i = 0; i < surnames.length;) {
     var same = bySurname.get(surnames[i]);
-    for (i += 1; i < surnames.length && collator.compare(surnames[i - 1], surnames[i]) === 0; i += 1) {
+    for (i += 1; i < surnames.length && sameName.compare(surnames[i - 1], surnames[i]) === 0; i += 1) {
       same = same.concat(bySurname.get(surnames[i]));
     }
     same.sort(byGiven).forEach(function (p) { order.push(p); });
@@ -142,7 +147,7 @@ footer{font-size:.75rem;color:var(--muted);padding:.3rem 1rem;border-top:1px sol
   var searchText = new Map(), entries = new Map();
   order.forEach(function (p) {
     searchText.set(p, fold(name(p) + " " + p.g + " " + p.s));
-    entries.set(p, "<a href=\"" + target(p.id) + "\" data-id=\"" + esc(p.id) + "\">" + esc(p.g || L.nameless) +
+    entries.set(p, "<a href=\"" + target(p.id) + "\" data-id=\"" + esc(p.id) + "\">" + esc(given(p) || L.nameless) +
       " <span class=\"yr\">" + years(p) + "</span></a>");
   });
 
@@ -164,7 +169,7 @@ footer{font-size:.75rem;color:var(--muted);padding:.3rem 1rem;border-top:1px sol
     order.forEach(function (p) {
       if (query && searchText.get(p).indexOf(query) < 0) return;
       if (count % BLOCK === 0) html += (count ? "</div>" : "") + "<div class=\"blk\">";
-      var text = p.s || "—";
+      var text = p.s ? p.s.toUpperCase() : "—";
       if (text !== heading) {
         html += "<div class=\"sn\">" + esc(text) + "</div>";
         heading = text;
@@ -180,7 +185,10 @@ footer{font-size:.75rem;color:var(--muted);padding:.3rem 1rem;border-top:1px sol
   function surnameChips() {
     if (chips === null) {
       var counts = new Map();
-      D.persons.forEach(function (p) { if (p.s) counts.set(p.s, (counts.get(p.s) || 0) + 1); });
+      D.persons.forEach(function (p) {
+        var key = p.s && p.s.toUpperCase();
+        if (key) counts.set(key, (counts.get(key) || 0) + 1);
+      });
       chips = Array.from(counts).sort(function (a, b) { return b[1] - a[1]; }).slice(0, 40);
     }
     return chips;

@@ -1,13 +1,17 @@
 #include "pdf/box_chart.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/texts.hpp"
 #include "base/utf8.hpp"
 #include "pdf/svg_append.hpp"
+#include "pdf/text_width.hpp"
 #include "places/report_map.hpp"
 
 namespace virelda::pdf {
@@ -18,6 +22,28 @@ constexpr std::string_view kLine = R"(" fill="none" stroke="#888" stroke-width="
 constexpr float kPhotoHeight = kBoxHeight - 2;
 constexpr float kPhotoWidth = kPhotoHeight * 0.8F;
 constexpr float kRailDrop = 5.5F;
+
+constexpr float kBoxTextMargin = 1.2F;
+// After the number of a person whose line goes on in a chart of its own.
+constexpr std::string_view kGoesOn = " →";
+constexpr float kLabelSize = 2.2F;
+
+std::string given_with_suffix(const ChartPerson& person) {
+  if (person.suffix.empty()) return person.given;
+  return person.given.empty() ? person.suffix : person.given + " " + person.suffix;
+}
+
+// "∞ {date, place}" under a partner's box, cut to the room before the next
+// box's label.
+void write_marriage_label(ChartDrawing& drawing, std::string_view marriage, float x, float baseline, float room) {
+  const std::size_t begin = drawing.svg.size();
+  const std::string text = fit_text("∞ " + std::string(marriage), room - 1, kLabelSize, Weight::Regular);
+  append_svg(drawing.svg, R"(<text x=")", x, R"(" y=")", baseline, R"(" font-size="2.2" fill="#444">)",
+             places::xml_escape(text), "</text>");
+  // From the face's ascender to its descender.
+  add_chart_item(drawing, begin, x, baseline - kLabelSize, text_width(text, kLabelSize, Weight::Regular),
+                 kLabelSize * 1.25F);
+}
 
 std::size_t partner_count(const ChartNode& node) {
   return static_cast<std::size_t>(
@@ -46,6 +72,7 @@ std::uint32_t chart_levels(const ChartNode& node) {
 void write_person_box(ChartDrawing& drawing, const ChartPerson& person, float x, float y, float width,
                       std::string_view label) {
   ++drawing.boxes;
+  const std::size_t begin = drawing.svg.size();
   const std::string n = std::to_string(drawing.boxes);
   std::string& out = drawing.svg;
   append_svg(out, R"(<rect x=")", x, R"(" y=")", y, R"(" width=")", width, R"(" height=")", kBoxHeight,
@@ -64,11 +91,18 @@ void write_person_box(ChartDrawing& drawing, const ChartPerson& person, float x,
     append_svg(out, R"( preserveAspectRatio="xMidYMid slice" clip-path="url(#c)", n, R"x()"/>)x");
     tx = (x + 1.5F) + (1 + kPhotoWidth);
   }
+  // Each line is cut to the box, so that a long name never runs into the next box.
+  const float room = x + width - kBoxTextMargin - tx;
+  const auto line = [&](std::string_view text, float size, Weight weight) {
+    return places::xml_escape(fit_text(text, room, size, weight));
+  };
   append_svg(out, R"(<text x=")", tx, R"(" y=")", y + 4, R"(" font-size="2.6" font-weight="bold">)",
-             places::xml_escape(base::to_upper(person.surname)), R"(</text><text x=")", tx, R"(" y=")", y + 7.5F,
-             R"(" font-size="2.4">)", places::xml_escape(person.given), R"(</text><text x=")", tx, R"(" y=")", y + 11,
-             R"(" font-size="2.2" fill="#444">)", life_years_label(person), R"(</text><text x=")", tx, R"(" y=")",
-             y + 14, R"(" font-size="1.8" fill="#999">)", places::xml_escape(label), "</text>");
+             line(base::to_upper(person.surname), 2.6F, Weight::Bold), R"(</text><text x=")", tx, R"(" y=")", y + 7.5F,
+             R"(" font-size="2.4">)", line(given_with_suffix(person), 2.4F, Weight::Regular), R"(</text><text x=")", tx,
+             R"(" y=")", y + 11, R"(" font-size="2.2" fill="#444">)",
+             line(life_years_label(person), 2.2F, Weight::Regular), R"(</text><text x=")", tx, R"(" y=")", y + 14,
+             R"(" font-size="1.8" fill="#999">)", line(label, 1.8F, Weight::Regular), "</text>");
+  add_chart_item(drawing, begin, x, y, width, kBoxHeight);
 }
 
 void write_tree_chart(ChartDrawing& drawing, const ChartNode& node, float x, float pitch, float width) {
@@ -83,8 +117,7 @@ void write_tree_chart(ChartDrawing& drawing, const ChartNode& node, float x, flo
     float drop = left + width * 0.5F + 2;
     if (family.partner) {
       write_person_box(drawing, *family.partner, slot + 2, y, width, "");
-      append_svg(drawing.svg, R"(<text x=")", slot - 1.5F, R"(" y=")", y + kBoxHeight + 3,
-                 R"(" font-size="2.2" fill="#444">∞ )", places::xml_escape(family.marriage), "</text>");
+      write_marriage_label(drawing, family.marriage, slot - 1.5F, y + kBoxHeight + 3, pitch);
       append_svg(drawing.svg, R"(<path d="M)", slot, " ", y + 8, " H", slot + 2, kLine);
       drop = slot;
       slot += pitch;
@@ -115,20 +148,43 @@ void write_tree_chart(ChartDrawing& drawing, const ChartNode& node, float x, flo
   }
 }
 
-ChartDrawing draw_ancestor_boxes(const AncestorTable& ancestors, std::uint32_t generations, bool photos) {
+ChartDrawing draw_ancestor_block(const AncestorTable& ancestors, std::uint32_t root, std::uint32_t depth, bool photos,
+                                 float min_height, std::uint64_t first_box) {
   const float width = photos ? 52 : 44;
   const float pitch = width + 8;
-  const std::uint32_t columns = std::max<std::uint32_t>(generations, 1);
+  const std::uint32_t columns = std::max<std::uint32_t>(depth, 1);
+  const std::uint32_t root_generation = kekule_generation(root);
   ChartDrawing drawing;
+  drawing.boxes = first_box;
   drawing.width = static_cast<float>(columns) * pitch;
-  drawing.height = std::max(19 * std::exp2(static_cast<float>(columns - 1)), kPageViewHeight);
-  const auto left_edge = [&](std::uint32_t n) { return static_cast<float>(kekule_generation(n)) * pitch + 2; };
+  drawing.height = std::max(19 * std::exp2(static_cast<float>(columns - 1)), min_height);
+  // Column j of the block holds the root's ancestors j generations up, each
+  // in the share of the height its place among them gives it.
+  const auto column = [&](std::uint32_t n) { return kekule_generation(n) - root_generation; };
+  const auto left_edge = [&](std::uint32_t n) { return static_cast<float>(column(n)) * pitch + 2; };
   const auto centre_line = [&](std::uint32_t n) {
-    const std::uint32_t g = kekule_generation(n);
-    const float share = std::exp2(static_cast<float>(g));
-    return (static_cast<float>(n - (std::uint32_t{1} << g)) + 0.5F) * drawing.height / share;
+    const std::uint32_t j = column(n);
+    const float share = std::exp2(static_cast<float>(j));
+    const std::uint64_t first = std::uint64_t{root} << j;
+    return (static_cast<float>(n - first) + 0.5F) * drawing.height / share;
   };
-  for (const auto& [n, person] : ancestors) {
+  // The block's persons, column by column: the table's numbers from root x 2^j
+  // to (root + 1) x 2^j.
+  std::vector<std::pair<std::uint32_t, const ChartPerson*>> shown;
+  for (std::uint32_t j = 0; j < columns && j + root_generation < 32; ++j) {
+    const std::uint64_t from = std::uint64_t{root} << j;
+    const std::uint64_t to = std::uint64_t{root + std::uint64_t{1}} << j;
+    for (auto it = ancestors.lower_bound(static_cast<std::uint32_t>(std::min<std::uint64_t>(from, UINT32_MAX)));
+         it != ancestors.end() && it->first < to && it->first >= from; ++it) {
+      shown.emplace_back(it->first, &it->second);
+    }
+  }
+  const auto has_parents = [&](std::uint32_t n) {
+    return std::uint64_t{n} * 2 <= UINT32_MAX &&
+           (ancestors.contains(n * 2) || (std::uint64_t{n} * 2 + 1 <= UINT32_MAX && ancestors.contains(n * 2 + 1)));
+  };
+  for (const auto& [n, person] : shown) {
+    if (column(n) + 1 >= columns) continue;
     const float x1 = left_edge(n) + width;
     const float y1 = centre_line(n);
     for (const std::uint64_t parent : {std::uint64_t{n} * 2, std::uint64_t{n} * 2 + 1}) {
@@ -139,22 +195,193 @@ ChartDrawing draw_ancestor_boxes(const AncestorTable& ancestors, std::uint32_t g
                  kLine);
     }
   }
-  for (const auto& [n, person] : ancestors) {
-    write_person_box(drawing, person, left_edge(n), centre_line(n) - 8, width, std::to_string(n));
+  for (const auto& [n, person] : shown) {
+    // A person whose ancestors go on in a chart of their own says so.
+    const bool goes_on = column(n) + 1 == columns && has_parents(n);
+    write_person_box(drawing, *person, left_edge(n), centre_line(n) - 8, width,
+                     std::to_string(n) + (goes_on ? std::string(kGoesOn) : std::string()));
   }
   return drawing;
 }
 
-ChartDrawing draw_descendant_boxes(const ChartNode& root, bool photos) {
+ChartDrawing draw_ancestor_boxes(const AncestorTable& ancestors, std::uint32_t generations, bool photos) {
+  return draw_ancestor_block(ancestors, 1, generations, photos, kPageViewHeight, 0);
+}
+
+ChartDrawing draw_descendant_boxes(const ChartNode& root, bool photos, bool page_sized, std::uint64_t first_box) {
   const float width = photos ? 52 : 44;
   const float pitch = width + 6;
   const float content_width = chart_subtree_width(root) * pitch + 4;
   const float content_height = kBoxRowPitch * static_cast<float>(chart_levels(root)) + 4;
   ChartDrawing drawing;
-  drawing.width = std::max(content_width, kPageViewWidth);
-  drawing.height = std::max(content_height, kPageViewHeight);
+  drawing.boxes = first_box;
+  drawing.width = page_sized ? std::max(content_width, kPageViewWidth) : content_width;
+  drawing.height = page_sized ? std::max(content_height, kPageViewHeight) : content_height;
   write_tree_chart(drawing, root, std::max((drawing.width - content_width) * 0.5F, 0.0F), pitch, width);
   return drawing;
+}
+
+namespace {
+
+// The scales a chart cut into pieces is tried at: full size, and smaller
+// down to what still reads.
+constexpr std::array<float, 3> kPieceScales = {1.0F, 1.25F, kMaxChartShrink};
+
+bool fits(float width, float height, float scale) {
+  return width <= kPageViewWidth * scale && height <= kPageViewHeight * scale;
+}
+
+bool fits(const ChartDrawing& drawing, float scale) { return fits(drawing.width, drawing.height, scale); }
+
+// chart_subtree_width of the subtree cut after `levels` generations.
+float cut_width(const ChartNode& node, std::uint32_t levels) {
+  if (node.families.empty()) return 1;
+  float sum = 0;
+  if (levels > 1) {
+    for (const ChartFamily& family : node.families) {
+      for (const ChartNode& child : family.children) sum += cut_width(child, levels - 1);
+    }
+  }
+  return std::max(static_cast<float>(partner_count(node) + 1), sum);
+}
+
+// The node's subtree down to `levels` generations, its own depth counted as
+// 0. A person at the last level whose line goes on keeps partners but no
+// children, says so after its number, and is noted in `goes_on`.
+ChartNode cut_tree(const ChartNode& node, std::uint32_t levels, std::uint32_t top,
+                   std::vector<const ChartNode*>& goes_on) {
+  ChartNode copy{.person = node.person, .number = node.number, .families = {}, .depth = node.depth - top};
+  bool has_children = false;
+  for (const ChartFamily& family : node.families) {
+    ChartFamily kept{.xref = family.xref, .marriage = family.marriage, .children = {}, .partner = family.partner};
+    has_children = has_children || !family.children.empty();
+    if (levels > 1) {
+      for (const ChartNode& child : family.children) kept.children.push_back(cut_tree(child, levels - 1, top, goes_on));
+    }
+    copy.families.push_back(std::move(kept));
+  }
+  if (levels <= 1 && has_children) {
+    copy.number += kGoesOn;
+    goes_on.push_back(&node);
+  }
+  return copy;
+}
+
+// The pieces of a descendant chart at `scale`, in the order of their numbers:
+// from each person, as many generations as a page holds, at least two.
+void descendant_pieces(const ChartNode& node, bool photos, float scale, std::vector<ChartDrawing>& pieces,
+                       std::uint64_t& boxes) {
+  const float pitch = (photos ? 52 : 44) + 6;
+  std::uint32_t levels = std::max<std::uint32_t>(chart_levels(node), 1);
+  while (levels > 2 &&
+         !fits(cut_width(node, levels) * pitch + 4, kBoxRowPitch * static_cast<float>(levels) + 4, scale)) {
+    --levels;
+  }
+  std::vector<const ChartNode*> goes_on;
+  ChartDrawing piece = draw_descendant_boxes(cut_tree(node, levels, node.depth, goes_on), photos, false, boxes);
+  boxes = piece.boxes;
+  pieces.push_back(std::move(piece));
+  for (const ChartNode* next : goes_on) descendant_pieces(*next, photos, scale, pieces, boxes);
+}
+
+// The ancestor blocks at `scale`: from the root, as many generations as a
+// page holds; then, generation by generation, a block from each person at
+// the last column whose line goes on, in the order of their numbers.
+std::vector<ChartDrawing> ancestor_pieces(const AncestorTable& ancestors, std::uint32_t generations, bool photos,
+                                          float scale) {
+  const std::uint32_t total = std::max<std::uint32_t>(generations, 1);
+  std::vector<ChartDrawing> pieces;
+  std::uint64_t boxes = 0;
+  std::vector<std::uint32_t> roots = {1};
+  while (!roots.empty()) {
+    std::vector<std::uint32_t> next;
+    for (const std::uint32_t root : roots) {
+      const std::uint32_t left = total - kekule_generation(root);
+      std::uint32_t depth = left;
+      const float pitch = (photos ? 52 : 44) + 8;
+      while (depth > 2 &&
+             !fits(static_cast<float>(depth) * pitch, 19 * std::exp2(static_cast<float>(depth - 1)), scale)) {
+        --depth;
+      }
+      ChartDrawing block = draw_ancestor_block(ancestors, root, depth, photos, 0, boxes);
+      boxes = block.boxes;
+      pieces.push_back(std::move(block));
+      if (depth >= left) continue;
+      // The persons of the last column whose parents the table holds.
+      const std::uint32_t j = depth - 1;
+      const std::uint64_t from = std::uint64_t{root} << j;
+      const std::uint64_t to = std::uint64_t{root + std::uint64_t{1}} << j;
+      for (auto it = ancestors.lower_bound(static_cast<std::uint32_t>(std::min<std::uint64_t>(from, UINT32_MAX)));
+           it != ancestors.end() && it->first < to && it->first >= from; ++it) {
+        const std::uint64_t father = std::uint64_t{it->first} * 2;
+        if (father + 1 > UINT32_MAX) continue;
+        if (ancestors.contains(static_cast<std::uint32_t>(father)) ||
+            ancestors.contains(static_cast<std::uint32_t>(father + 1))) {
+          next.push_back(it->first);
+        }
+      }
+    }
+    roots = std::move(next);
+  }
+  return pieces;
+}
+
+// Of the ways to print the pieces, the one with the fewest pages for their
+// print size; at equal cost the larger print.
+template <class Pieces>
+std::expected<std::vector<std::string>, std::string> printed_pieces(PageMode page_mode, Pieces&& pieces_at) {
+  const bool full_size = page_mode == PageMode::Tile;
+  std::optional<std::vector<std::string>> best;
+  double best_cost = 0;
+  for (const float scale : kPieceScales) {
+    if (full_size && scale > 1) break;
+    std::vector<std::string> pages = pack_chart_pages(pieces_at(scale), scale);
+    const double cost = static_cast<double>(pages.size()) * scale * scale;
+    if (!best || cost < best_cost - 1e-9) {
+      best = std::move(pages);
+      best_cost = cost;
+    }
+  }
+  if (best->size() > kMaxChartPages) {
+    return std::unexpected(
+        base::tr_args("De grafiek zou in tegels meer dan {max} pagina's beslaan. Kies minder generaties of één pagina.",
+                      {{"max", std::to_string(kMaxChartPages)}}));
+  }
+  return std::move(*best);
+}
+
+// The whole chart on one page while it reads there, and in Tile while it is
+// at most 15 % larger than a page.
+bool stays_whole(const ChartDrawing& drawing, PageMode page_mode) {
+  if (page_mode == PageMode::Tile) return fits(drawing, 1.15F);
+  return fits(drawing, kMaxChartShrink);
+}
+
+}  // namespace
+
+std::expected<std::vector<std::string>, std::string> descendant_chart_pages(const ChartNode& root, bool photos,
+                                                                            PageMode page_mode) {
+  const ChartDrawing whole = draw_descendant_boxes(root, photos);
+  if (stays_whole(whole, page_mode)) return split_chart_pages(whole, page_mode);
+  auto pages = printed_pieces(page_mode, [&](float scale) {
+    std::vector<ChartDrawing> pieces;
+    std::uint64_t boxes = 0;
+    descendant_pieces(root, photos, scale, pieces, boxes);
+    return pieces;
+  });
+  if (!pages && page_mode == PageMode::Fit) return std::vector<std::string>{one_chart_page(whole)};
+  return pages;
+}
+
+std::expected<std::vector<std::string>, std::string> ancestor_chart_pages(const AncestorTable& ancestors,
+                                                                          std::uint32_t generations, bool photos,
+                                                                          PageMode page_mode) {
+  const ChartDrawing whole = draw_ancestor_boxes(ancestors, generations, photos);
+  if (stays_whole(whole, page_mode)) return split_chart_pages(whole, page_mode);
+  auto pages =
+      printed_pieces(page_mode, [&](float scale) { return ancestor_pieces(ancestors, generations, photos, scale); });
+  if (!pages && page_mode == PageMode::Fit) return std::vector<std::string>{one_chart_page(whole)};
+  return pages;
 }
 
 }  // namespace virelda::pdf

@@ -4,7 +4,10 @@
 // lines down to the children, whose spans follow each other below.
 
 #include <cstdint>
+#include <expected>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "pdf/chart_pages.hpp"
 #include "pdf/chart_tree.hpp"
@@ -29,15 +32,41 @@ void write_person_box(ChartDrawing& drawing, const ChartPerson& person, float x,
 // The node's whole subtree; `x` is the left edge of its column span.
 void write_tree_chart(ChartDrawing& drawing, const ChartNode& node, float x, float pitch, float width);
 
-// The ancestor box chart of `generations` columns (at least one), the root on
-// the left and each generation in a column to its right, every person centred
-// in the share of the height its Kekule number gives it, with a line from each
-// child's right edge to its parents' left edges. Sized by the generations
-// asked for, not by those found: boxes of 52 units with photos, 44 without.
+// The ancestor box chart of the person with Kekule number `root` over `depth`
+// columns (at least one), the root on the left and each generation in a
+// column to its right, every person centred in the share of the height his or
+// her place among them gives, with a line from each child's right edge to its
+// parents' left edges. Sized by the generations asked for, not by those
+// found, and at least `min_height` high: boxes of 52 units with photos, 44
+// without. A person of the last column whose parents the table holds has
+// "→" after his or her number. The clip-path ids go on from `first_box`.
+[[nodiscard]] ChartDrawing draw_ancestor_block(const AncestorTable& ancestors, std::uint32_t root, std::uint32_t depth,
+                                               bool photos, float min_height, std::uint64_t first_box);
+// The whole chart of `generations` columns from the root, at least a page
+// view high.
 [[nodiscard]] ChartDrawing draw_ancestor_boxes(const AncestorTable& ancestors, std::uint32_t generations, bool photos);
 
-// The descendant box chart at its natural size, at least one page view, with a
-// narrow tree in the middle: boxes of 52 units with photos, 44 without.
-[[nodiscard]] ChartDrawing draw_descendant_boxes(const ChartNode& root, bool photos);
+// The descendant box chart at its natural size, with `page_sized` at least
+// one page view, with a narrow tree in the middle: boxes of 52 units with
+// photos, 44 without. The clip-path ids go on from `first_box`.
+[[nodiscard]] ChartDrawing draw_descendant_boxes(const ChartNode& root, bool photos, bool page_sized = true,
+                                                 std::uint64_t first_box = 0);
+
+// The box charts as printed pages. A chart that reads on one page stays whole
+// (`split_chart_pages` with the page mode; in Tile up to 15 % larger than a
+// page). A larger one is cut along its lines: a chart from the root as many
+// generations deep as a page holds and, for each person at its edge whose
+// line goes on ("→" after the number), a chart from that person on, and so
+// on; these are set several to a page where they fit. Tile prints them at
+// full size, Fit up to kMaxChartShrink smaller where that saves pages. More
+// than kMaxChartPages pages: refused in Tile, else the whole chart scaled
+// onto one page.
+[[nodiscard]] std::expected<std::vector<std::string>, std::string> descendant_chart_pages(const ChartNode& root,
+                                                                                          bool photos,
+                                                                                          PageMode page_mode);
+[[nodiscard]] std::expected<std::vector<std::string>, std::string> ancestor_chart_pages(const AncestorTable& ancestors,
+                                                                                        std::uint32_t generations,
+                                                                                        bool photos,
+                                                                                        PageMode page_mode);
 
 }  // namespace virelda::pdf

@@ -6,8 +6,10 @@
 
 #include "app/person_row.hpp"
 #include "gedcom/date.hpp"
+#include "gedcom/family_walks.hpp"
 #include "gedcom/node.hpp"
 #include "gedcom/person.hpp"
+#include "gedcom/place_text.hpp"
 #include "gedcom/record_index.hpp"
 #include "media/thumbnails.hpp"
 
@@ -63,14 +65,6 @@ std::vector<std::string> notes_of(const gedcom::RecordIndex& records, const gedc
   return trimmed_notes(records, person);
 }
 
-std::optional<std::string> partner_xref(const gedcom::Node& family, std::string_view xref) {
-  const gedcom::Node* husband = family.child("HUSB");
-  if (husband != nullptr && husband->value.view() != xref) return std::string(husband->value.view());
-  const gedcom::Node* wife = family.child("WIFE");
-  if (wife != nullptr && wife->value.view() != xref) return std::string(wife->value.view());
-  return std::nullopt;
-}
-
 std::optional<ChartPerson> chart_person(const store::Project& project, std::string_view xref, bool photos, bool notes) {
   const gedcom::RecordIndex records(project.doc);
   return chart_person(project, records, xref, photos, notes);
@@ -84,6 +78,7 @@ std::optional<ChartPerson> chart_person(const store::Project& project, const ged
   gedcom::NameParts name = gedcom::name_parts_of(*person);
   out.given = std::move(name.given);
   out.surname = std::move(name.surname);
+  out.suffix = gedcom::name_suffix(*person);
   if (photos) out.photo = photo_of(project, records, *person);
   if (notes) out.notes = notes_of(records, *person);
   out.birth = date_place_text(gedcom::event_summary(*person, "BIRT"));
@@ -113,13 +108,12 @@ std::optional<ChartNode> build_chart_tree(const store::Project& project, const g
   if (left == 0 || record == nullptr) return node;
 
   std::int32_t counter = 1;
-  for (const std::string& family_xref : record->child_values("FAMS")) {
-    const gedcom::Node* family = record_with_tag(records, family_xref, "FAM");
-    if (family == nullptr) continue;
+  for (const gedcom::Node* family : gedcom::own_families(records, *record)) {
     ChartFamily out;
-    if (const auto partner = partner_xref(*family, xref))
+    out.xref = family->xref.str();
+    if (const auto partner = gedcom::partner_in(*family, xref))
       out.partner = chart_person(project, records, *partner, photos, notes);
-    for (const std::string& child_xref : family->child_values("CHIL")) {
+    for (std::string_view child_xref : gedcom::children_in(*family)) {
       auto child = build_chart_tree(project, records, child_xref, node.number + "." + std::to_string(counter),
                                     depth + 1, left - 1, photos, notes, budget);
       if (budget != nullptr && budget->exhausted) return node;
@@ -135,8 +129,9 @@ std::optional<ChartNode> build_chart_tree(const store::Project& project, const g
 
 std::string date_place_text(const std::optional<gedcom::EventSummary>& event) {
   if (!event) return {};
-  if (!event->date.empty() && !event->place.empty()) return event->date + ", " + event->place;
-  return event->date.empty() ? event->place : event->date;
+  const std::string place = gedcom::printed_place(event->place);
+  if (!event->date.empty() && !place.empty()) return event->date + ", " + place;
+  return event->date.empty() ? place : event->date;
 }
 
 std::string date_year_text(std::string_view text) {

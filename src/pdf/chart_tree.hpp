@@ -21,6 +21,7 @@ namespace virelda::pdf {
 struct ChartPerson {
   std::string given;
   std::string surname;
+  std::string suffix;                // "Jr.", "III": name_suffix
   std::string birth;                 // date_place_text of the first BIRT
   std::string death;                 // of the first DEAT
   std::vector<std::string> notes;    // only when asked for
@@ -37,6 +38,7 @@ struct ChartNode {
 };
 
 struct ChartFamily {
+  std::string xref;
   std::string marriage;
   std::vector<ChartNode> children;
   std::optional<ChartPerson> partner;
@@ -91,11 +93,6 @@ inline constexpr std::uint32_t kChartPhotoSide = 160;
 // out. The index finds pointed-to notes without a scan of the tree per note.
 [[nodiscard]] std::vector<std::string> notes_of(const gedcom::Document& document, const gedcom::Node& person);
 [[nodiscard]] std::vector<std::string> notes_of(const gedcom::RecordIndex& records, const gedcom::Node& person);
-
-// The family's partner of the person `xref`: HUSB when it is someone else,
-// else WIFE when it is someone else, else none. A line without a value names
-// the empty xref, which finds no one.
-[[nodiscard]] std::optional<std::string> partner_xref(const gedcom::Node& family, std::string_view xref);
 
 // "{date}, {place}", or only the one that is not empty; empty without an event.
 [[nodiscard]] std::string date_place_text(const std::optional<gedcom::EventSummary>& event);

@@ -63,6 +63,9 @@ std::expected<TypesetDocument, std::string> build_family_photo_pdf(const TypstEn
 std::expected<app::json, std::string> export_family_pdf(const TypstEngine& engine, const store::Project& project,
                                                         std::string_view obje, std::string_view out_path,
                                                         bool preview) {
+  if (!preview) {
+    if (auto allowed = check_pdf_target(project, out_path); !allowed) return std::unexpected(allowed.error());
+  }
   auto document = build_family_photo_pdf(engine, project, obje);
   if (!document) return std::unexpected(std::move(document.error()));
   if (preview) {
@@ -76,8 +79,8 @@ std::expected<app::json, std::string> export_family_pdf(const TypstEngine& engin
 }
 
 std::vector<media::FamilyPhotoInfo> family_photo_candidates(const store::Project& project, std::string_view xref,
-                                                            std::string_view direction, std::uint32_t generations) {
-  const std::string_view mode = direction == "up" ? "ancestors" : "descendants";
+                                                            ReportDirection direction, std::uint32_t generations) {
+  const std::string_view mode = direction == ReportDirection::Up ? "ancestors" : "descendants";
   const std::uint64_t further = generations >= 1 ? generations - 1 : 0;
   const auto scope = app::collect_scope(project.doc, mode, xref, further);
   auto photos = media::family_candidates(project, {scope.begin(), scope.end()});

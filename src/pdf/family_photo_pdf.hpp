@@ -12,6 +12,7 @@
 
 #include "app/json_args.hpp"
 #include "media/photo_records.hpp"
+#include "pdf/report_choices.hpp"
 #include "pdf/typesetting.hpp"
 #include "store/project.hpp"
 
@@ -37,12 +38,12 @@ namespace virelda::pdf {
                                                                       bool preview);
 
 // The family photos on which a person of the report's scope is tagged, sorted
-// by FILE without regard to case (equal names keep the tree's order). Exactly
-// "up" walks the ancestors, anything else the descendants; `generations`
-// counts the root's own, and 0 is taken as 1.
+// by FILE without regard to case (equal names keep the tree's order). Up
+// walks the ancestors, down the descendants; `generations` counts the root's
+// own, and 0 is taken as 1.
 [[nodiscard]] std::vector<media::FamilyPhotoInfo> family_photo_candidates(const store::Project& project,
                                                                           std::string_view xref,
-                                                                          std::string_view direction,
+                                                                          ReportDirection direction,
                                                                           std::uint32_t generations);
 
 }  // namespace virelda::pdf

@@ -5,21 +5,22 @@
 #include <cmath>
 #include <cstdint>
 
+#include "base/angles.hpp"
 #include "base/utf8.hpp"
 #include "gedcom/node.hpp"
 #include "pdf/svg_append.hpp"
+#include "pdf/text_width.hpp"
 #include "places/report_map.hpp"
 
 namespace virelda::pdf {
 
 namespace {
 
-constexpr float kRadiansPerDegree = 0.017453292F;
 constexpr std::array<float, 8> kPalette = {210, 140, 28, 285, 0, 180, 55, 320};
 constexpr float kMinFontSize = 1.3F;
 constexpr float kMaxFontSize = 2.4F;
-constexpr float kCharWidth = 0.55F;   // of the font size, for an average letter
 constexpr float kLineHeight = 1.15F;  // of the font size
+constexpr float kCentreWidth = 42;    // the room of a line in the centre disc
 
 struct Point {
   float x;
@@ -27,11 +28,18 @@ struct Point {
 };
 
 Point on_circle(float cx, float cy, float degrees, float radius) {
-  const float radians = degrees * kRadiansPerDegree;
+  const float radians = degrees * base::kRadiansPerDegree;
   return {cx + std::cos(radians) * radius, cy + std::sin(radians) * radius};
 }
 
 std::string fixed(float value, int decimals) { return places::fixed_text(value, decimals); }
+
+// The first given name, with the suffix that tells a son from his father.
+std::string short_given(const ChartPerson& person) {
+  std::string text = first_word(person.given);
+  if (!person.suffix.empty()) text += text.empty() ? person.suffix : " " + person.suffix;
+  return text;
+}
 
 std::vector<const ChartNode*> children_of(const ChartNode& node) {
   std::vector<const ChartNode*> children;
@@ -126,13 +134,14 @@ void write_box_lines(ChartDrawing& drawing, float cx, float cy, const ChartPerso
   append_svg(out, R"(<circle cx=")", cx, R"(" cy=")", cy, R"(" r=")", kFanRing,
              R"(" fill="#f7f4ee" stroke="#555" stroke-width="0.3"/><g text-anchor="middle"><text x=")", cx, R"(" y=")",
              cy - 2.5F, R"(" font-size="2.8" font-weight="bold">)",
-             places::xml_escape(truncate_with_ellipsis(base::to_upper(person.surname), 16)), R"(</text><text x=")", cx,
-             R"(" y=")", cy + 1.3F, R"(" font-size="2.5">)",
-             places::xml_escape(truncate_with_ellipsis(first_word(person.given), 18)), R"(</text><text x=")", cx,
-             R"(" y=")", cy + 5, R"(" font-size="2.1" fill="#444">)", life_years_label(person), "</text>");
+             places::xml_escape(fit_text(base::to_upper(person.surname), kCentreWidth, 2.8F, Weight::Bold)),
+             R"(</text><text x=")", cx, R"(" y=")", cy + 1.3F, R"(" font-size="2.5">)",
+             places::xml_escape(fit_text(short_given(person), kCentreWidth, 2.5F, Weight::Regular)),
+             R"(</text><text x=")", cx, R"(" y=")", cy + 5, R"(" font-size="2.1" fill="#444">)",
+             life_years_label(person), "</text>");
   if (label) {
     append_svg(out, R"(<text x=")", cx, R"(" y=")", cy + 8.5F, R"(" font-size="2.0" fill="#444">∞ )",
-               places::xml_escape(truncate_with_ellipsis(*label, 22)), "</text>");
+               places::xml_escape(fit_text(*label, kCentreWidth - 3, 2.0F, Weight::Regular)), "</text>");
   }
   out += "</g>";
 }
@@ -154,41 +163,57 @@ void write_fan_segment(ChartDrawing& drawing, float cx, float cy, std::uint32_t 
   const float m = (a0 + a1) * 0.5F;
   const float rm = (r_in + r_out) * 0.5F;
   const Point anchor = on_circle(cx, cy, m, rm);
-  const float arc = (a1 - a0) * kRadiansPerDegree * rm;
+  const float radians = (a1 - a0) * base::kRadiansPerDegree;
+  const float arc = radians * rm;
   float t = std::fmod(m, 360.0F);
   if (t < 0) t += 360;
-  float turn = 0;
-  float along = 0;
-  float across = 0;
-  if (arc > kFanRing * 1.15F) {
-    turn = t > 0 && t < 180 ? m - 90 : m + 90;
-    along = arc * 0.88F;
-    across = kFanRing * 0.9F;
-  } else {
-    turn = t > 90 && t < 270 ? m + 180 : m;
-    along = kFanRing * 0.9F;
-    across = arc * 0.9F;
+  // Across the ring in a wide sector, along the radius in a narrow one.
+  const bool across_ring = arc > kFanRing * 1.15F;
+  const float turn = across_ring ? (t > 0 && t < 180 ? m - 90 : m + 90) : (t > 90 && t < 270 ? m + 180 : m);
+  // The room across the lines: the ring's width, or the sector's width at
+  // its inner edge, where it is narrowest.
+  const float across = across_ring ? kFanRing * 0.9F : std::min(radians, 3.0F) * r_in * 0.9F;
+
+  std::vector<std::pair<std::string, Weight>> lines = {{base::to_upper(person.surname), Weight::Bold},
+                                                       {short_given(person), Weight::Regular}};
+  if (label) lines.emplace_back("∞ " + *label, Weight::Regular);
+  // As large as the lines fit across; lines that do not fit even at the
+  // smallest size are left out from the last, and a sector too narrow for
+  // one line stays without text.
+  float fs = 0;
+  while (!lines.empty()) {
+    const auto n = static_cast<float>(lines.size());
+    fs = std::min(across / (n * kLineHeight + 0.3F), kMaxFontSize);
+    if (fs >= kMinFontSize) break;
+    lines.pop_back();
   }
+  if (!lines.empty()) {
+    const float height = static_cast<float>(lines.size()) * fs * kLineHeight;
+    // A straight line across a ring leaves it before the arc does: the room
+    // along is the chord that stays inside the ring's outer edge.
+    const float outer = rm + height * 0.5F;
+    const float chord = outer < r_out ? 2 * std::sqrt(r_out * r_out - outer * outer) : 0;
+    const float along = across_ring ? std::min(arc * 0.88F, chord * 0.95F) : kFanRing * 0.9F;
+    // Smaller, down to the smallest size, for a line that is too long.
+    float widest = 0;
+    for (const auto& [text, weight] : lines) widest = std::max(widest, text_width(text, fs, weight));
+    if (widest > along) fs = std::max(fs * along / widest, kMinFontSize);
+    std::vector<std::pair<std::string, Weight>> fitted;
+    for (const auto& [text, weight] : lines) {
+      std::string kept = fit_text(text, along, fs, weight);
+      if (!kept.empty()) fitted.emplace_back(std::move(kept), weight);
+    }
+    lines = std::move(fitted);
+  }
+  if (lines.empty()) return;
 
-  std::vector<std::string> lines = {base::to_upper(person.surname), first_word(person.given)};
-  if (label) lines.push_back("∞ " + *label);
   const auto n = static_cast<float>(lines.size());
-
-  float fs = std::max(std::min(across / (n * kLineHeight + 0.3F), kMaxFontSize), kMinFontSize);
-  std::size_t most = 1;
-  for (const std::string& line : lines) most = std::max(most, base::count_code_points(line));
-  const auto most_f = static_cast<float>(most);
-  if (most_f * fs * kCharWidth > along) fs = std::max(fs * along / (most_f * fs * kCharWidth), kMinFontSize);
-  const float fit = std::floor(along / (fs * kCharWidth));
-  auto keep = fit > 0 ? static_cast<std::size_t>(std::min(fit, 1.0e9F)) : std::size_t{0};
-  if (keep < 4) keep = 3;
-
   append_svg(out, R"(<g transform="translate()", anchor.x, " ", anchor.y, ") rotate(", turn,
              R"lit()" text-anchor="middle" font-size=")lit", fixed(fs, 2), R"(">)");
   for (std::size_t j = 0; j < lines.size(); ++j) {
     const float ty = fs * 0.35F + (static_cast<float>(j) - (n - 1) * 0.5F) * fs * kLineHeight;
-    append_svg(out, R"(<text y=")", fixed(ty, 2), "\"", j == 0 ? R"( font-weight="bold")" : "", ">",
-               places::xml_escape(truncate_with_ellipsis(lines[j], keep)), "</text>");
+    append_svg(out, R"(<text y=")", fixed(ty, 2), "\"", lines[j].second == Weight::Bold ? R"( font-weight="bold")" : "",
+               ">", places::xml_escape(lines[j].first), "</text>");
   }
   out += "</g>";
 }

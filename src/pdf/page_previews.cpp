@@ -87,7 +87,7 @@ std::expected<std::vector<std::string>, std::string> render_page_previews(const 
   };
   const std::unique_ptr<poppler::document> pdf = load();
   if (!pdf || pdf->is_locked()) return std::unexpected(std::string(kUnreadable));
-  const auto count = std::min(max_pages, static_cast<std::size_t>(std::max(pdf->pages(), 0)));
+  const auto count = std::min({max_pages, kMaxPreviewPages, static_cast<std::size_t>(std::max(pdf->pages(), 0))});
   // A page costs a few hundred milliseconds to draw and encode, so the pages
   // are shared out over the processors; each piece reads its own copy of
   // the document, as one poppler document is not drawn from two threads.

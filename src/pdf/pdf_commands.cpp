@@ -1,6 +1,8 @@
 #include "pdf/pdf_commands.hpp"
 
+#include <algorithm>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "pdf/family_photo_pdf.hpp"
@@ -16,11 +18,22 @@ namespace {
 // Previews show a report page at two pixels per point.
 constexpr float kPreviewScale = 2.0F;
 
+// The tree's picture needs no tree, but it must not land on one of its files.
+std::expected<void, std::string> check_against_open_tree(app::AppState& state, std::string_view out_path) {
+  const std::lock_guard lock(state.open_project_mutex);
+  if (!state.open_project) return {};
+  return check_pdf_target(*state.open_project, out_path);
+}
+
 app::Result export_svg_pdf_command(app::AppState& state, std::string svg, float width, float height,
-                                   std::string out_path, bool a4) {
+                                   std::string out_path, bool a4, std::optional<std::string> title,
+                                   std::optional<std::string> caption) {
+  if (auto allowed = check_against_open_tree(state, out_path); !allowed) return std::unexpected(allowed.error());
   auto engine = find_typst_engine(state.resource_dir);
   if (!engine) return std::unexpected(std::move(engine.error()));
-  auto result = export_svg_pdf(*engine, std::move(svg), width, height, out_path, a4);
+  std::optional<TreePageHeading> heading;
+  if (title) heading = TreePageHeading{.title = std::move(*title), .caption = caption.value_or("")};
+  auto result = export_svg_pdf(*engine, std::move(svg), width, height, out_path, a4, heading);
   if (!result) return std::unexpected(std::move(result.error()));
   return app::json(*result);
 }
@@ -36,9 +49,11 @@ app::Result export_pdf_command(app::AppState& state, ExportOptions options) {
 app::Result export_preview_command(app::AppState& state, ExportOptions options, std::uint64_t max_pages) {
   auto project = app::lock_project(state);
   if (!project) return std::unexpected(std::move(project.error()));
-  auto document = build_report(**project, options, resource_folder(state));
+  // Only what the pages shown hold is typeset.
+  const auto shown = static_cast<std::size_t>(std::min<std::uint64_t>(max_pages, 100000));
+  auto document = build_report(**project, options, resource_folder(state), shown);
   if (!document) return std::unexpected(std::move(document.error()));
-  auto previews = render_page_previews(*document, max_pages, kPreviewScale);
+  auto previews = render_page_previews(*document, shown, kPreviewScale);
   if (!previews) return std::unexpected(std::move(previews.error()));
   return app::json(std::move(*previews));
 }
@@ -65,6 +80,7 @@ app::Result export_family_candidates_command(app::AppState& state, ExportOptions
 
 std::expected<ExportResult, std::string> write_report_pdf(const store::Project& project, const ExportOptions& options,
                                                           const std::optional<std::filesystem::path>& resource_folder) {
+  if (auto allowed = check_pdf_target(project, options.out_path); !allowed) return std::unexpected(allowed.error());
   auto document = build_report(project, options, resource_folder);
   if (!document) return std::unexpected(std::move(document.error()));
   return write_pdf_file(*document, options.out_path);
@@ -72,7 +88,8 @@ std::expected<ExportResult, std::string> write_report_pdf(const store::Project& 
 
 std::vector<app::Command> pdf_commands() {
   return {
-      app::task_command("export_svg_pdf", {"svg", "width", "height", "outPath", "a4"}, &export_svg_pdf_command),
+      app::task_command("export_svg_pdf", {"svg", "width", "height", "outPath", "a4", "title", "caption"},
+                        &export_svg_pdf_command),
       app::task_command("export_pdf", {"options"}, &export_pdf_command),
       app::task_command("export_preview", {"options", "maxPages"}, &export_preview_command),
       app::task_command("export_family_pdf", {"obje", "outPath", "preview"}, &export_family_pdf_command),

@@ -1,16 +1,19 @@
 #include "pdf/report_builder.hpp"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <utility>
 
-#include "app/person_scope.hpp"
 #include "base/progress.hpp"
 #include "base/texts.hpp"
 #include "gedcom/events.hpp"
+#include "gedcom/family_walks.hpp"
 #include "gedcom/record_index.hpp"
 #include "pdf/box_chart.hpp"
 #include "pdf/chart_pages.hpp"
 #include "pdf/fan_chart.hpp"
+#include "pdf/report_preview.hpp"
 
 namespace virelda::pdf {
 
@@ -31,45 +34,29 @@ struct Ancestry {
   MarriageTable marriages;
 };
 
-// Generation by generation from the root; a person reached along two lines
-// stands under each number, and a loop ends at the generation limit.
+// Generation by generation from the root through the birth families; a
+// person reached along two lines stands under each number, and a loop ends at
+// the generation limit.
 std::expected<Ancestry, std::string> gather_ancestors(const store::Project& project, const ExportOptions& options) {
   Ancestry out;
   const gedcom::RecordIndex records(project.doc);
-  std::vector<std::pair<std::uint32_t, std::string>> queue = {{1, options.xref}};
-  std::vector<std::pair<std::uint32_t, std::string>> next;
-  for (std::uint32_t pass = 0; pass < std::max<std::uint32_t>(options.generations, 1); ++pass) {
-    next.clear();
-    for (const auto& [n, xref] : queue) {
-      std::optional<ChartPerson> person = chart_person(project, records, xref, options.photos, options.notes);
-      if (!person) continue;
-      if (out.ancestors.size() == kMaxReportEntries) return std::unexpected(std::string(kTooManyReportEntries));
-      out.ancestors.emplace(n, std::move(*person));
-      // The parents of the last generation are never used: no number past it is made.
-      if (pass + 1 == std::max<std::uint32_t>(options.generations, 1)) continue;
-      const gedcom::Node* record = records.find_person(xref);
-      const std::vector<std::string> famc =
-          record != nullptr ? record->child_values("FAMC") : std::vector<std::string>{};
-      if (famc.empty()) continue;
-      const gedcom::Node* family = records.find_family(famc.front());
-      if (family == nullptr) continue;
-      out.marriages[2 * n] = date_place_text(gedcom::event_summary(*family, "MARR"));
-      const gedcom::Node* husband = family->child("HUSB");
-      const gedcom::Node* wife = family->child("WIFE");
-      if (husband != nullptr) next.emplace_back(2 * n, std::string(husband->value.view()));
-      if (wife != nullptr) next.emplace_back(2 * n + 1, std::string(wife->value.view()));
+  const std::uint32_t generations = std::max<std::uint32_t>(options.generations, 1);
+  bool too_many = false;
+  gedcom::walk_pedigree(records, options.xref, generations, [&](const gedcom::PedigreePlace& place) {
+    std::optional<ChartPerson> person = chart_person(project, records, place.xref, options.photos, options.notes);
+    if (!person) return gedcom::PedigreeStep::Pass;
+    if (out.ancestors.size() == kMaxReportEntries) {
+      too_many = true;
+      return gedcom::PedigreeStep::Stop;
     }
-    std::swap(queue, next);
-  }
+    out.ancestors.emplace(place.kekule, std::move(*person));
+    // The marriage of the last generation's parents is never shown: no number past it is made.
+    if (place.family != nullptr && place.generation + 1 < generations)
+      out.marriages[2 * place.kekule] = date_place_text(gedcom::event_summary(*place.family, "MARR"));
+    return gedcom::PedigreeStep::Take;
+  });
+  if (too_many) return std::unexpected(std::string(kTooManyReportEntries));
   return out;
-}
-
-std::expected<void, std::string> add_pages(std::vector<std::string>& pages, const ChartDrawing& drawing,
-                                           std::string_view page_mode) {
-  auto split = split_chart_pages(drawing, page_mode);
-  if (!split) return std::unexpected(std::move(split.error()));
-  std::ranges::move(*split, std::back_inserter(pages));
-  return {};
 }
 
 std::expected<void, std::string> kwartierstaat(const store::Project& project, const ExportOptions& options,
@@ -89,15 +76,13 @@ std::expected<void, std::string> kwartierstaat(const store::Project& project, co
     }
   }
   if (options.chart) {
-    auto added =
-        add_pages(content.chart_pages, draw_ancestor_boxes(ancestry->ancestors, options.generations, options.photos),
-                  options.page_mode);
-    if (!added) return added;
+    auto pages = ancestor_chart_pages(ancestry->ancestors, options.generations, options.photos, options.page_mode);
+    if (!pages) return std::unexpected(std::move(pages.error()));
+    std::ranges::move(*pages, std::back_inserter(content.chart_pages));
   }
-  if (options.radial) {
-    auto added = add_pages(content.chart_pages, draw_ancestor_fan(ancestry->ancestors, options.generations), "fit");
-    if (!added) return added;
-  }
+  // A fan chart is one picture: always one page.
+  if (options.radial)
+    content.chart_pages.push_back(one_chart_page(draw_ancestor_fan(ancestry->ancestors, options.generations)));
   return {};
 }
 
@@ -111,17 +96,15 @@ std::expected<void, std::string> parenteel(const store::Project& project, const 
   if (!tree) return std::unexpected(std::string(kPersonNotFound));
   if (options.text) {
     std::vector<std::vector<app::json>> lists;
-    report_person(*tree, lists);
+    report_person(*tree, lists, options.partners_left_out);
     content.generations = generation_sections(std::move(lists));
   }
   if (options.chart) {
-    auto added = add_pages(content.chart_pages, draw_descendant_boxes(*tree, options.photos), options.page_mode);
-    if (!added) return added;
+    auto pages = descendant_chart_pages(*tree, options.photos, options.page_mode);
+    if (!pages) return std::unexpected(std::move(pages.error()));
+    std::ranges::move(*pages, std::back_inserter(content.chart_pages));
   }
-  if (options.radial) {
-    auto added = add_pages(content.chart_pages, draw_descendant_fan(*tree), "fit");
-    if (!added) return added;
-  }
+  if (options.radial) content.chart_pages.push_back(one_chart_page(draw_descendant_fan(*tree)));
   return {};
 }
 
@@ -140,7 +123,7 @@ std::vector<app::json> generation_sections(std::vector<std::vector<app::json>> l
 }
 
 std::expected<ReportContent, std::string> report_content(const store::Project& project, const ExportOptions& options) {
-  const bool up = options.direction == "up";
+  const bool up = options.direction == ReportDirection::Up;
   if (up && options.generations > kMaxAncestorGenerations) {
     return std::unexpected(std::string(kTooManyAncestorGenerations));
   }
@@ -156,17 +139,25 @@ std::expected<ReportContent, std::string> report_content(const store::Project& p
   auto drawn = up ? kwartierstaat(project, options, content) : parenteel(project, options, content);
   if (!drawn) return std::unexpected(std::move(drawn.error()));
   if (options.map) {
-    content.map_persons = app::collect_scope(project.doc, up ? "ancestors" : "descendants", options.xref,
-                                             options.generations == 0 ? 0 : options.generations - 1);
+    // The map shows the report's own persons: up, the birth line the
+    // kwartierstaat follows.
+    const gedcom::RecordIndex records(project.doc);
+    const gedcom::Walk walk =
+        gedcom::walk_relatives(records, options.xref, up ? gedcom::Kin::BirthParents : gedcom::Kin::Children,
+                               options.generations == 0 ? 0 : options.generations - 1);
+    std::vector<std::string>& persons = content.map_persons.emplace();
+    for (const gedcom::Reached& reached : walk.reached()) persons.emplace_back(reached.xref);
   }
   return content;
 }
 
 std::expected<TypesetDocument, std::string> build_report(const store::Project& project, const ExportOptions& options,
-                                                         const std::optional<std::filesystem::path>& resource_folder) {
+                                                         const std::optional<std::filesystem::path>& resource_folder,
+                                                         std::optional<std::size_t> preview_pages) {
   const base::ProgressJob job("Rapport opmaken (Typst)…");
   auto content = report_content(project, options);
   if (!content) return std::unexpected(std::move(content.error()));
+  if (preview_pages) (void)cut_for_preview(*content, *preview_pages);
   return compile_report(project, std::move(*content), resource_folder);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The report about one root person: a kwartierstaat (the root and its
-// ancestors by Kekule number) when the direction is "up", otherwise a
+// ancestors by Kekule number) when the direction is up, otherwise a
 // parenteel (the root and its descendants, numbered 1, 1.1, 1.2.1, …), with
 // text sections per generation, box and fan charts, a map and family-photo
 // pages, typeset as one document. Each call is one progress job.
@@ -42,9 +42,11 @@ inline constexpr std::string_view kTooManyReportEntries =
                                                                        const ExportOptions& options);
 
 // The typeset report, as one progress job: report_content, then
-// compile_report with `resource_folder`.
+// compile_report with `resource_folder`. With `preview_pages`, only what
+// that many first pages show is typeset (`cut_for_preview`).
 [[nodiscard]] std::expected<TypesetDocument, std::string> build_report(
     const store::Project& project, const ExportOptions& options,
-    const std::optional<std::filesystem::path>& resource_folder);
+    const std::optional<std::filesystem::path>& resource_folder,
+    std::optional<std::size_t> preview_pages = std::nullopt);
 
 }  // namespace virelda::pdf

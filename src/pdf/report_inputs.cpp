@@ -1,6 +1,7 @@
 #include "pdf/report_inputs.hpp"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "app/person_row.hpp"
 #include "base/product.hpp"
@@ -28,10 +29,25 @@ std::filesystem::path folder_or_none(const std::optional<std::filesystem::path>&
 }
 
 // The partner of one family as a parenteel entry names it, with the marriage.
-std::string family_item(const ChartFamily& family) {
-  return marriage_item(
-      family.partner ? listed_name(family.partner->given, family.partner->surname) : base::tr("(onbekende partner)"),
-      family.marriage);
+std::string family_item(const ChartFamily& family, const base::TextSet* partners_left_out) {
+  std::string partner;
+  if (family.partner) {
+    partner = listed_name(family.partner->given, family.partner->surname, family.partner->suffix);
+  } else {
+    partner = missing_partner_label(partners_left_out != nullptr && partners_left_out->contains(family.xref));
+  }
+  return marriage_item(std::move(partner), family.marriage);
+}
+
+// The words that are not empty, each once separated by a blank.
+std::string words(std::initializer_list<std::string_view> parts) {
+  std::string out;
+  for (const std::string_view part : parts) {
+    if (part.empty()) continue;
+    if (!out.empty()) out += ' ';
+    out += part;
+  }
+  return out;
 }
 
 struct MapListEntry {
@@ -41,54 +57,52 @@ struct MapListEntry {
 
 }  // namespace
 
-std::string listed_name(std::string_view given, std::string_view surname) {
-  std::string name = base::to_upper(surname);
-  name += ' ';
-  name += given;
-  return name;
+std::string listed_name(std::string_view given, std::string_view surname, std::string_view suffix) {
+  return words({base::to_upper(surname), given, suffix});
 }
 
 std::string marriage_item(std::string partner, std::string_view marriage) {
   if (!marriage.empty()) {
-    partner += " — ∞ ";
+    partner += " — ";
     partner += marriage;
   }
   return partner;
 }
 
-app::json person_dict(std::string_view given, std::string_view surname, std::string_view birth, std::string_view death,
-                      const std::vector<std::string>& notes, std::string_view number, const EntryExtras& extra) {
+app::json person_dict(const ChartPerson& person, std::string_view number, const EntryExtras& extra) {
   app::json entry = app::json::object();
   entry["number"] = number;
-  entry["given"] = given;
-  entry["surname"] = surname;
-  entry["birth"] = birth;
-  entry["death"] = death;
-  entry["notes"] = notes;
+  entry["given"] = person.given;
+  entry["surname"] = person.surname;
+  entry["birth"] = person.birth;
+  entry["death"] = person.death;
+  entry["notes"] = person.notes;
   for (const auto& [key, text] : extra) entry[key] = text;
+  if (!person.suffix.empty()) entry["suffix"] = person.suffix;
   return entry;
 }
 
-app::json person_dict(const ChartPerson& person, std::string_view number, const EntryExtras& extra) {
-  return person_dict(person.given, person.surname, person.birth, person.death, person.notes, number, extra);
+std::string missing_partner_label(bool left_out) {
+  return base::tr(left_out ? "(partner niet in deze export)" : "(onbekende partner)");
 }
 
-void report_person(const ChartNode& node, std::vector<std::vector<app::json>>& lists) {
+void report_person(const ChartNode& node, std::vector<std::vector<app::json>>& lists,
+                   const base::TextSet* partners_left_out) {
   if (lists.size() < std::size_t{node.depth} + 1) lists.resize(std::size_t{node.depth} + 1);
   std::string marriage;
   std::string children;
   for (std::size_t i = 0; i < node.families.size(); ++i) {
     const ChartFamily& family = node.families[i];
-    if (i > 0) marriage += "; ";
-    marriage += family_item(family);
+    if (i > 0) marriage += kMarriageSeparator;
+    marriage += family_item(family, partners_left_out);
     for (const ChartNode& child : family.children) {
       if (!children.empty()) children += ", ";
-      children += child.number + " " + child.person.given + " " + child.person.surname;
+      children += words({child.number, child.person.given, child.person.surname, child.person.suffix});
     }
   }
   lists[node.depth].push_back(person_dict(node.person, node.number, {{"marriage", marriage}, {"children", children}}));
   for (const ChartFamily& family : node.families) {
-    for (const ChartNode& child : family.children) report_person(child, lists);
+    for (const ChartNode& child : family.children) report_person(child, lists, partners_left_out);
   }
 }
 
@@ -169,9 +183,12 @@ std::expected<PreparedReport, std::string> prepare_report(const store::Project& 
     base::emit_progress({.label = base::tr("Kaart tekenen…"), .done = 0, .total = 0, .finished = false});
     const places::Gazetteer* gazetteer = places::geo_data_dir(folder_or_none(resource_folder));
     const places::MapPointsResult points = places::compute_map_points(project, gazetteer, *model.map_persons);
-    const places::GeoLayers* layers = places::geo_layers(folder_or_none(resource_folder));
-    out.files.push_back({"map.svg", places::render_map_svg(layers, points, model.title)});
-    map_pages = 1;
+    // A map without a single point would only show the sea and the Low Countries.
+    if (!points.points.empty()) {
+      const places::GeoLayers* layers = places::geo_layers(folder_or_none(resource_folder));
+      out.files.push_back({"map.svg", places::render_map_svg(layers, points, model.title)});
+      map_pages = 1;
+    }
     lists = map_lists(project, *model.map_persons);
   }
   app::json families = app::json::array();
@@ -180,14 +197,15 @@ std::expected<PreparedReport, std::string> prepare_report(const store::Project& 
     for (std::size_t n = 0; n < model.family_photos.size(); ++n) {
       const gedcom::Node* record = records.find(model.family_photos[n]);
       auto info = record != nullptr ? media::family_photo_info(project, records, *record) : std::nullopt;
-      // A photo that is not there, or whose file is gone, gets no page.
+      // A photo that is not there, or whose file is gone or cannot be read,
+      // gets no page; the report goes on with the others.
       if (!info || !info->exists) continue;
       base::emit_progress({.label = base::tr_args("Familiefoto {naam}…", {{"naam", info->title}}),
                            .done = 0,
                            .total = 0,
                            .finished = false});
       auto page = family_photo_svg(*info);
-      if (!page) return std::unexpected(std::move(page.error()));
+      if (!page) continue;
       std::string name = "family_" + std::to_string(n) + ".svg";
       page->inputs["file"] = name;
       out.files.push_back({std::move(name), std::move(page->svg)});
@@ -211,6 +229,7 @@ std::expected<PreparedReport, std::string> prepare_report(const store::Project& 
   inputs["labels"] = {{"children", base::tr("Kinderen:")},
                       {"child_of", base::tr("Kind van")},
                       {"places", base::tr("Plaatsen per levensfase")}};
+  if (model.cut) inputs["cut"] = true;
   return out;
 }
 

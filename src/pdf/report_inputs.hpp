@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/json_args.hpp"
+#include "base/text_set.hpp"
 #include "pdf/chart_tree.hpp"
 #include "pdf/typesetting.hpp"
 #include "store/project.hpp"
@@ -30,6 +31,7 @@ struct ReportContent {
   std::vector<std::string> family_photos;               // OBJE xrefs, in page order
   bool text = false;
   bool up = false;
+  bool cut = false;  // the text cut for a preview: the pages are not all there
 };
 using ReportModel = ReportContent;
 
@@ -37,23 +39,30 @@ using ReportModel = ReportContent;
 using EntryExtras = std::vector<std::pair<std::string, std::string>>;
 
 // {number, given, surname, birth, death, notes, then the extras}; an extra
-// whose key is already there takes its place.
-[[nodiscard]] app::json person_dict(std::string_view given, std::string_view surname, std::string_view birth,
-                                    std::string_view death, const std::vector<std::string>& notes,
-                                    std::string_view number, const EntryExtras& extra);
+// whose key is already there takes its place. A name suffix follows as
+// `suffix`; the photo is not part of an entry.
 [[nodiscard]] app::json person_dict(const ChartPerson& person, std::string_view number, const EntryExtras& extra);
 
-// "{SURNAME} {given}": how an entry names a partner or a parent.
-[[nodiscard]] std::string listed_name(std::string_view given, std::string_view surname);
+// "{SURNAME} {given} {suffix}": how an entry names a partner or a parent; a
+// part that is empty is left out with its blank.
+[[nodiscard]] std::string listed_name(std::string_view given, std::string_view surname, std::string_view suffix = {});
 
-// A marriage as an entry lists it: the partner's text, then " — ∞ " and the
-// marriage's date and place when there are any.
+// A marriage as an entry lists it: the partner's text, then " — " and the
+// marriage's date and place when there are any. The template sets "∞" before
+// each marriage of an entry's `marriage`, which holds one a line.
 [[nodiscard]] std::string marriage_item(std::string partner, std::string_view marriage);
+inline constexpr std::string_view kMarriageSeparator = "\n";
+
+// How an entry names a partner the tree does not have: unknown, or, in a
+// package that left the partner out, not in this export.
+[[nodiscard]] std::string missing_partner_label(bool left_out);
 
 // Appends the node's entry, with `marriage` and `children`, to the list of its
 // depth (lists are added as needed), then those of its descendants: each
-// depth's list in pre-order.
-void report_person(const ChartNode& node, std::vector<std::vector<app::json>>& lists);
+// depth's list in pre-order. A family in `partners_left_out` without partner
+// names its partner as left out of the export.
+void report_person(const ChartNode& node, std::vector<std::vector<app::json>>& lists,
+                   const base::TextSet* partners_left_out = nullptr);
 
 // The entries of Kekule numbers [from, to) that the table holds, in number
 // order, each with the `marriage` stored under its (even) number.
@@ -75,8 +84,9 @@ struct PreparedReport {
 };
 
 // Everything but the typesetting: draws the map (sending "Kaart tekenen…")
-// and the family-photo pages. `resource_folder` leads to the map data when
-// this process has not loaded it yet.
+// and the family-photo pages; a photo that is gone or cannot be read gets
+// none. `resource_folder` leads to the map data when this process has not
+// loaded it yet.
 [[nodiscard]] std::expected<PreparedReport, std::string> prepare_report(
     const store::Project& project, ReportContent model, const std::optional<std::filesystem::path>& resource_folder);
 

@@ -17,7 +17,8 @@ constexpr std::string_view kReportTemplate = R"typst(#let inp = sys.inputs
 #let page-footer = context grid(
   columns: (1fr, 1fr),
   align(left, text(size: 7pt, fill: gray, inp.watermark)),
-  align(right, text(size: 8pt, fill: gray, counter(page).display("1 / 1", both: true))),
+  // A document cut for a preview does not know its page count.
+  align(right, text(size: 8pt, fill: gray, counter(page).display(if inp.at("cut", default: false) { "1" } else { "1 / 1" }, both: true))),
 )
 
 #set document(title: inp.title)
@@ -37,13 +38,31 @@ constexpr std::string_view kReportTemplate = R"typst(#let inp = sys.inputs
 })
 
 #let filled(entry, key) = key in entry and entry.at(key) != ""
+#let number-text(number) = text(size: 9pt, weight: "bold", fill: gray, number)
 
-#let person-block(p) = block(breakable: false, inset: (left: 2mm), below: 2.5mm, grid(
-  columns: (14mm, 1fr),
+// The number column is as wide as the document's widest number, so that a
+// deep parenteel number never runs into the name. Digits are all as wide, a
+// point about half a digit: the widest number is measured alone.
+#let numbers = inp.generations.map(section => section.persons.map(p => p.number)).flatten()
+#let widest-number = numbers.fold("", (widest, n) => {
+  let size = n => n.len() * 2 - n.matches(".").len()
+  if size(n) > size(widest) { n } else { widest }
+})
+
+#let person-name(p) = {
+  let parts = ()
+  if p.surname != "" { parts.push(text(weight: "bold", upper(p.surname))) }
+  if p.given != "" { parts.push(p.given) }
+  if filled(p, "suffix") { parts.push(p.suffix) }
+  parts.join(" ")
+}
+
+#let person-block(p, number-width) = block(breakable: false, inset: (left: 2mm), below: 2.5mm, grid(
+  columns: (number-width, 1fr),
   column-gutter: 2mm,
-  text(size: 9pt, weight: "bold", fill: gray, p.number),
+  number-text(p.number),
   {
-    text(weight: "bold", upper(p.surname)) + " " + p.given
+    person-name(p)
     linebreak()
     if filled(p, "parents") {
       text(size: 9pt, fill: rgb("#555"), labels.child_of + " " + p.parents)
@@ -53,8 +72,9 @@ constexpr std::string_view kReportTemplate = R"typst(#let inp = sys.inputs
       sym.ast.basic + " " + p.birth
       linebreak()
     }
-    if p.marriage != "" {
-      sym.infinity + " " + p.marriage
+    // One marriage a line.
+    for marriage in p.marriage.split("\n").filter(m => m != "") {
+      sym.infinity + " " + marriage
       linebreak()
     }
     if p.death != "" {
@@ -76,9 +96,12 @@ constexpr std::string_view kReportTemplate = R"typst(#let inp = sys.inputs
 
 #if inp.text {
   heading(level: 1, inp.title)
-  for section in inp.generations {
-    heading(level: 2, section.label)
-    for p in section.persons { person-block(p) }
+  context {
+    let number-width = calc.max(8mm, measure(number-text(widest-number)).width)
+    for section in inp.generations {
+      heading(level: 2, section.label)
+      for p in section.persons { person-block(p, number-width) }
+    }
   }
 }
 

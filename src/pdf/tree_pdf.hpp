@@ -5,6 +5,7 @@
 // the drawing's size.
 
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,15 +13,24 @@
 
 namespace virelda::pdf {
 
+// What the page says above the drawing, as the screen shows it: the title
+// and a sentence (the relationship of two persons), or nothing.
+struct TreePageHeading {
+  std::string title;
+  std::string caption;
+};
+
 // The page markup for the image "tree.svg". With `a4` false the page is
 // `width` x 0.75 by `height` x 0.75 points (CSS pixels to points, in single
-// precision), without margins.
-[[nodiscard]] std::string tree_page_markup(float width, float height, bool a4);
+// precision), without margins. A headed A4 page reads the inputs `title`,
+// `caption` and `lang`, and the drawing fills the room below them.
+[[nodiscard]] std::string tree_page_markup(float width, float height, bool a4, bool headed = false);
 
 // Typesets the drawing (system fonts included: its text names fonts of the
-// system first) and writes the one-page PDF to `out_path`.
-[[nodiscard]] std::expected<ExportResult, std::string> export_svg_pdf(const TypstEngine& engine, std::string svg,
-                                                                      float width, float height,
-                                                                      std::string_view out_path, bool a4);
+// system first) and writes the one-page PDF to `out_path`; on A4 with the
+// heading above the drawing when there is one.
+[[nodiscard]] std::expected<ExportResult, std::string> export_svg_pdf(
+    const TypstEngine& engine, std::string svg, float width, float height, std::string_view out_path, bool a4,
+    const std::optional<TreePageHeading>& heading = std::nullopt);
 
 }  // namespace virelda::pdf

@@ -13,6 +13,7 @@
 #include "base/texts.hpp"
 #include "pdf/child_process.hpp"
 #include "store/atomic_write.hpp"
+#include "store/tree_files.hpp"
 
 namespace virelda::pdf {
 
@@ -163,6 +164,12 @@ std::expected<TypesetDocument, std::string> typeset_document(const TypstEngine& 
 }
 
 std::string encode_pdf(const TypesetDocument& document) { return document.pdf; }
+
+std::expected<void, std::string> check_pdf_target(const store::Project& project, std::string_view path) {
+  auto target = base::path_from_text(path);
+  if (!target) return {};
+  return store::check_export_target(project, *target);
+}
 
 std::expected<ExportResult, std::string> write_pdf_file(const TypesetDocument& document, std::string_view path) {
   auto target = base::path_from_text(path);

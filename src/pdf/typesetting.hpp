@@ -16,6 +16,7 @@
 
 #include "app/json_args.hpp"
 #include "pdf/typst_engine.hpp"
+#include "store/project.hpp"
 
 namespace virelda::pdf {
 
@@ -53,6 +54,11 @@ void to_json(app::json& out, const ExportResult& result);
 
 // The PDF bytes of the document.
 [[nodiscard]] std::string encode_pdf(const TypesetDocument& document);
+
+// Refuses a `path` that names a file of the open tree: the tree's own file,
+// a safety copy or a photo (store::check_export_target). A path that is no
+// path at all is left to `write_pdf_file` to refuse.
+[[nodiscard]] std::expected<void, std::string> check_pdf_target(const store::Project& project, std::string_view path);
 
 // Writes the PDF to `path` as a whole: the old file stays as it was unless the
 // new one is complete. Fails with "<path>: <system message>".

@@ -78,9 +78,9 @@ std::string compute_place_key(const Gazetteer* gazetteer, std::string_view text)
   std::string fallback = joined_key(parts.name, country);
   if (fold_key(parts.name).empty()) return fold_key(trimmed);
   const PlaceReading reading = read_place(gazetteer, trimmed);
-  // A text that names only a country names no town: like a text without a
+  // A text that names only a country or a region names no town: like a text without a
   // name, it is its whole text folded.
-  if (reading.country_only) return fold_key(trimmed);
+  if (reading.names_no_town()) return fold_key(trimmed);
   if (gazetteer == nullptr) return fallback;
 
   const std::string query_key = fold_key(reading.name);

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "base/angles.hpp"
 #include "base/progress.hpp"
 #include "base/read_file.hpp"
 #include "base/utf8.hpp"
@@ -21,8 +22,6 @@
 namespace virelda::places {
 
 namespace {
-
-constexpr float kRadiansPerDegree = 0.017453292f;
 
 // A data file as UTF-8 text; nothing when it cannot be read or is not UTF-8.
 std::optional<std::string> read_utf8_file(const std::filesystem::path& path) {
@@ -268,6 +267,21 @@ void index_countries(const RawRows& raw, Gazetteer& gazetteer) {
     if (std::string key = fold_key(country); !key.empty()) gazetteer.countries.emplace(std::move(key), country);
 }
 
+// The regions of all places, by name key, each (country, region) once.
+void index_regions(Gazetteer& gazetteer) {
+  std::unordered_set<std::string> seen;
+  const gedcom::PlaceParts* previous = nullptr;
+  for (const GazetteerPlace& place : gazetteer.places) {
+    const gedcom::PlaceParts& parts = place.parts;
+    // The files write the places of one region mostly together.
+    const bool same = previous != nullptr && previous->region == parts.region && previous->country == parts.country;
+    previous = &parts;
+    if (same || parts.region.empty() || !seen.insert(parts.country + '\t' + parts.region).second) continue;
+    std::string key = fold_key(parts.region);
+    if (!key.empty()) gazetteer.regions[std::move(key)].push_back({parts.country, parts.region});
+  }
+}
+
 // The process-wide gazetteer: filled once, by the first caller.
 struct SharedGazetteer {
   std::once_flag once;
@@ -289,7 +303,7 @@ std::size_t CountryPostcodeHash::operator()(const CountryPostcode& key) const no
 }
 
 float distance_km(float lat1, float lon1, float lat2, float lon2) {
-  const float k = kRadiansPerDegree;
+  const float k = base::kRadiansPerDegree;
   const float s_lat = std::sin((lat2 - lat1) * k * 0.5f);
   const float s_lon = std::sin((lon2 - lon1) * k * 0.5f);
   const float a = s_lat * s_lat + std::cos(lat2 * k) * std::cos(lat1 * k) * (s_lon * s_lon);
@@ -337,6 +351,7 @@ Gazetteer build_gazetteer(std::string_view postcodes_text, std::optional<std::st
                          : std::vector<EnglishKey>{};
   index_names(keys, english, gazetteer);
   index_countries(raw, gazetteer);
+  index_regions(gazetteer);
   return gazetteer;
 }
 

@@ -2,7 +2,7 @@
 // The gazetteer: the real places that come with the program ("postcodes.tsv"
 // and "cities.tsv" of the data folder), read once per process, indexed by
 // name key (their own names and the English names of "names.tsv") and by
-// postcode, and shared read-only afterwards.
+// postcode, with the regions they lie in, and shared read-only afterwards.
 
 #include <cstdint>
 #include <filesystem>
@@ -39,6 +39,13 @@ struct PostcodePoint {
   float lon = 0;
 };
 
+// A first-level region (province, state) as the places write it.
+struct Region {
+  std::string country;
+  std::string name;
+  friend bool operator==(const Region&, const Region&) = default;
+};
+
 // Places of one name and country closer than this are one town.
 inline constexpr float kSameTownKm = 15.0f;
 
@@ -65,6 +72,10 @@ struct Gazetteer {
   // Every country of the places as they write it, by its name key
   // ("unitedkingdom" -> "UNITED KINGDOM").
   std::unordered_map<std::string, std::string> countries;
+  // Every region of the places, by the name key of its name ("noordholland"
+  // -> NETHERLANDS, "Noord-Holland"); a name that several countries use
+  // ("Limburg") lists each.
+  std::unordered_map<std::string, std::vector<Region>> regions;
 };
 
 // Reads and indexes the files found through the data folder; nothing when

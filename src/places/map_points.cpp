@@ -8,7 +8,9 @@
 #include "base/progress.hpp"
 #include "base/text_set.hpp"
 #include "gedcom/events.hpp"
+#include "places/home_country.hpp"
 #include "places/overrides.hpp"
+#include "places/place_matching.hpp"
 #include "places/place_row.hpp"
 
 namespace virelda::places {
@@ -52,11 +54,11 @@ std::vector<LifeStation> life_stations(const gedcom::Node& person) {
 MapPointsResult compute_map_points(const store::Project& project, const Gazetteer* gazetteer,
                                    const std::vector<std::string>& xrefs) {
   const gedcom::RecordIndex records(project.doc);
-  return compute_map_points(project, records, gazetteer, xrefs);
+  return compute_map_points(project, records, PlaceResolver(gazetteer, home_country(project, gazetteer)), xrefs);
 }
 
 MapPointsResult compute_map_points(const store::Project& project, const gedcom::RecordIndex& records,
-                                   const Gazetteer* gazetteer, const std::vector<std::string>& xrefs) {
+                                   const PlaceResolver& resolver, const std::vector<std::string>& xrefs) {
   const base::ProgressJob job("Kaartpunten berekenen…");
   const OverrideMap overrides = read_overrides(project);
   // Each distinct place text is looked up once per call, found or not.
@@ -72,7 +74,7 @@ MapPointsResult compute_map_points(const store::Project& project, const gedcom::
       const std::string_view place = gedcom::trim_unicode(station.place);
       auto cached = cache.find(place);
       if (cached == cache.end())
-        cached = cache.emplace(std::string(place), place_coordinates(gazetteer, overrides, place)).first;
+        cached = cache.emplace(std::string(place), place_coordinates(resolver, overrides, place)).first;
       if (!cached->second) {
         ++missing[std::string(place)];
         continue;

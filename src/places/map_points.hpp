@@ -1,7 +1,7 @@
 #pragma once
 // Where the persons of a scope lived: up to five life stations per person
 // (birth, youth, adult, senior, death), placed through the overrides and the
-// gazetteer, with a tally of the place texts that could not be placed.
+// place resolver, with a tally of the place texts that could not be placed.
 
 #include <cstdint>
 #include <string>
@@ -13,6 +13,7 @@
 #include "gedcom/node.hpp"
 #include "gedcom/record_index.hpp"
 #include "places/gazetteer.hpp"
+#include "places/place_resolver.hpp"
 #include "store/project.hpp"
 
 namespace virelda::places {
@@ -41,11 +42,13 @@ struct MapPointsResult {
 
 [[nodiscard]] std::vector<LifeStation> life_stations(const gedcom::Node& person);
 
+// The texts are resolved with the tree's own country.
 [[nodiscard]] MapPointsResult compute_map_points(const store::Project& project, const Gazetteer* gazetteer,
                                                  const std::vector<std::string>& xrefs);
-// The same with the record look-ups of a command that already has them.
+// The same with the record look-ups and the resolver of a command that
+// already has them.
 [[nodiscard]] MapPointsResult compute_map_points(const store::Project& project, const gedcom::RecordIndex& records,
-                                                 const Gazetteer* gazetteer, const std::vector<std::string>& xrefs);
+                                                 const PlaceResolver& resolver, const std::vector<std::string>& xrefs);
 
 // "geboorte" 0 ... "overleden" 4; any other text 9.
 [[nodiscard]] int phase_rank(std::string_view phase);

@@ -4,13 +4,14 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "base/angles.hpp"
+
 namespace virelda::places {
 
 namespace {
 
 constexpr float kHalfBoxLat = 1.5f;
 constexpr float kHalfBoxLon = 2.0f;
-constexpr float kRadiansPerDegree = 0.017453292f;
 constexpr float kEarthDiameterKm = 12742.0f;
 
 }  // namespace
@@ -21,7 +22,7 @@ std::vector<PlaceRow> nearest_gazetteer_places(const Gazetteer& gazetteer, float
     std::size_t index;
   };
   std::vector<Near> near;
-  const float k = kRadiansPerDegree;
+  const float k = base::kRadiansPerDegree;
   const float cos_point = std::cos(lat * k);
   for (std::size_t i = 0; i < gazetteer.places.size(); ++i) {
     const GazetteerPlace& place = gazetteer.places[i];

@@ -8,11 +8,12 @@
 
 #include <fmt/format.h>
 
+#include "app/json_parse.hpp"
 #include "base/read_file.hpp"
 #include "places/place_row.hpp"
-#include "store/atomic_write.hpp"
 #include "store/clock.hpp"
 #include "store/file_copy.hpp"
+#include "store/side_files.hpp"
 
 namespace virelda::places {
 namespace fs = std::filesystem;
@@ -30,11 +31,11 @@ std::optional<Coordinates> entry_coordinates(const json& value) {
   return point;
 }
 
-// The map member of a parsed file: the "overrides" member of the root object
-// (there once), or the only element of a root array.
-const json* map_of(const json& root, int overrides_members) {
+// The map member of a parsed file: the "overrides" member of the root object,
+// or the only element of a root array.
+const json* map_of(const json& root) {
   const json* map = nullptr;
-  if (root.is_object() && overrides_members == 1) map = &root.at("overrides");
+  if (root.is_object() && root.contains("overrides")) map = &root.at("overrides");
   if (root.is_array() && root.size() == 1) map = &root[0];
   return map != nullptr && map->is_object() ? map : nullptr;
 }
@@ -85,14 +86,11 @@ fs::path overrides_path(const store::Project& project) {
 }
 
 std::optional<OverrideMap> parse_overrides(std::string_view text) {
-  int overrides_members = 0;
-  const json::parser_callback_t count_members = [&](int depth, json::parse_event_t event, json& parsed) {
-    if (event == json::parse_event_t::key && depth == 1 && parsed == "overrides") ++overrides_members;
-    return true;
-  };
-  const json root = json::parse(text.begin(), text.end(), count_members, /*allow_exceptions=*/false);
-  if (root.is_discarded()) return std::nullopt;
-  const json* map = map_of(root, overrides_members);
+  // "overrides" given twice is no file of ours; a place given twice keeps its
+  // last coordinates.
+  const auto root = app::parse_json(text, 1);
+  if (!root) return std::nullopt;
+  const json* map = map_of(*root);
   if (map == nullptr) return std::nullopt;
   OverrideMap overrides;
   for (const auto& [place, value] : map->items())
@@ -122,7 +120,7 @@ std::expected<void, std::string> write_place_override(const store::Project& proj
   auto overrides = map_to_extend(path);
   if (!overrides) return std::unexpected(std::move(overrides.error()));
   overrides->insert_or_assign(std::string(canonical), Coordinates{lat, lon});
-  if (auto written = store::write_file_atomically(path, overrides_text(*overrides)); !written) {
+  if (auto written = store::write_side_file(path.parent_path(), path, overrides_text(*overrides)); !written) {
     const store::WriteError& error = written.error();
     return std::unexpected(error.code ? system_text(error.code) : error.text);
   }

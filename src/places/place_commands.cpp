@@ -14,6 +14,7 @@
 #include "gedcom/record_index.hpp"
 #include "places/data_dir.hpp"
 #include "places/gazetteer.hpp"
+#include "places/home_country.hpp"
 #include "places/map_points.hpp"
 #include "places/nearest.hpp"
 #include "places/overrides.hpp"
@@ -43,10 +44,13 @@ Result geo_layer_path_command(AppState& state, std::string name) {
 // gazetteer, which must not hold up the window.
 Result geo_data_available(AppState& state) { return shared_gazetteer(state) != nullptr; }
 
+// With a tree open, its own country comes first when the caller gives no hint.
 Result place_suggest(AppState& state, std::string query, std::optional<std::string> hint) {
   const Gazetteer* gazetteer = shared_gazetteer(state);
   if (gazetteer == nullptr) return json::array();
-  return serialize_place_rows(suggest_places(*gazetteer, query, hint, kSuggestLimit));
+  const auto reading = app::read_snapshot(state);
+  const PlaceResolver resolver(gazetteer, reading ? home_country(*reading, gazetteer) : std::nullopt);
+  return serialize_place_rows(suggest_places(resolver, query, hint, kSuggestLimit));
 }
 
 Result nearest_places(AppState& state, float lat, float lon) {
@@ -84,7 +88,8 @@ Result map_points(AppState& state, std::string mode, std::string xref, std::uint
   if (!reading) return std::unexpected(reading.error());
   const gedcom::RecordIndex& records = (*reading)->records;
   const std::vector<std::string> xrefs = app::collect_scope(records, mode, xref, gens);
-  return json(compute_map_points((*reading)->tree, records, gazetteer, xrefs));
+  const PlaceResolver resolver(gazetteer, home_country(*reading, gazetteer));
+  return json(compute_map_points((*reading)->tree, records, resolver, xrefs));
 }
 
 }  // namespace

@@ -7,10 +7,11 @@
 #include "base/texts.hpp"
 #include "gedcom/place_text.hpp"
 #include "places/fold_key.hpp"
+#include "places/home_country.hpp"
 #include "places/overrides.hpp"
 #include "places/place_matching.hpp"
 #include "places/place_reading.hpp"
-#include "places/suggestions.hpp"
+#include "places/place_resolver.hpp"
 
 namespace virelda::places {
 
@@ -52,11 +53,9 @@ bool first_is_certain(const std::vector<PlaceRow>& suggestions) {
          });
 }
 
-// The proposal, alternatives and status from the suggestions for the text.
-void choose_from_suggestions(PlaceListRow& row, const Gazetteer* gazetteer, const PlaceReading& reading) {
-  const std::vector<PlaceRow> suggestions = gazetteer != nullptr && !reading.country_only
-                                                ? suggest_places(*gazetteer, reading, std::nullopt, kSuggestionLimit)
-                                                : std::vector<PlaceRow>{};
+// The proposal, alternatives and status from the resolver's rows for the text.
+void choose_from_suggestions(PlaceListRow& row, const PlaceResolver& resolver, const PlaceReading& reading) {
+  const std::vector<PlaceRow> suggestions = resolver.rows(reading, kSuggestionLimit);
   if (suggestions.empty()) {
     row.status = "geen";
     return;
@@ -66,15 +65,16 @@ void choose_from_suggestions(PlaceListRow& row, const Gazetteer* gazetteer, cons
   row.alternatives = without_canonical(suggestions, row.proposal->canonical);
 }
 
-PlaceListRow place_list_row(const std::string& raw, std::size_t count, const Gazetteer* gazetteer,
+PlaceListRow place_list_row(const std::string& raw, std::size_t count, const PlaceResolver& resolver,
                             const OverrideMap& overrides) {
   PlaceListRow row;
   row.raw = raw;
   row.count = count;
-  const PlaceReading reading = read_place(gazetteer, raw);
+  const Gazetteer* gazetteer = resolver.gazetteer();
+  const PlaceReading reading = resolver.read(raw);
   const gedcom::PlaceParts parts = gedcom::split_place(raw);
   row.canonical = !parts.name.empty() && !parts.country.empty();
-  row.has_coords = place_coordinates(gazetteer, overrides, raw).has_value();
+  row.has_coords = place_coordinates(resolver, overrides, raw).has_value();
   if (reading.country && gazetteer != nullptr && reading.postcode) {
     if (const GazetteerPlace* town = combined_town(*gazetteer, reading)) {
       row.proposal = place_row(*town, true);
@@ -88,7 +88,7 @@ PlaceListRow place_list_row(const std::string& raw, std::size_t count, const Gaz
     row.status = "ok";
     return row;
   }
-  choose_from_suggestions(row, gazetteer, reading);
+  choose_from_suggestions(row, resolver, reading);
   return row;
 }
 
@@ -98,12 +98,13 @@ std::vector<PlaceListRow> build_place_list(const store::Project& project, const 
   const OverrideMap overrides = read_overrides(project);
   const std::map<std::string, std::size_t> counts = gedcom::place_counts(project.doc);
   const base::ProgressJob job("Voorstellen zoeken…");
+  const PlaceResolver resolver(gazetteer, home_country(gazetteer, counts));
   std::vector<PlaceListRow> rows;
   rows.reserve(counts.size());
   std::uint64_t done = 0;
   for (const auto& [raw, count] : counts) {
     base::report_progress(base::tr_args("Voorstellen zoeken: {naam}", {{"naam", raw}}), done++, counts.size());
-    rows.push_back(place_list_row(raw, count, gazetteer, overrides));
+    rows.push_back(place_list_row(raw, count, resolver, overrides));
   }
   return rows;
 }

@@ -1,8 +1,7 @@
 #pragma once
 // A place text's coordinates: the user's own first, then the gazetteer by
-// postcode, then by name (its own, else the present name of a foreign or
-// former name). A country that the text names binds the answer: a place of
-// another country is never taken for it.
+// postcode, then the place that the resolver proposes first when its name
+// matched exactly, so the map shows a text where the places view proposes it.
 
 #include <map>
 #include <optional>
@@ -10,6 +9,7 @@
 #include <string_view>
 
 #include "places/gazetteer.hpp"
+#include "places/place_resolver.hpp"
 
 namespace virelda::places {
 
@@ -22,7 +22,10 @@ struct Coordinates {
 // Place text -> coordinates the user set by hand, ordered by the bytes of the text.
 using OverrideMap = std::map<std::string, Coordinates, std::less<>>;
 
-// None for a text that names only a country: a country is not a town.
+// None for a text that names only a country or a region: neither is a town.
+[[nodiscard]] std::optional<Coordinates> place_coordinates(const PlaceResolver& resolver, const OverrideMap& overrides,
+                                                           std::string_view text);
+// The same without a tree, so without its own country.
 [[nodiscard]] std::optional<Coordinates> place_coordinates(const Gazetteer* gazetteer, const OverrideMap& overrides,
                                                            std::string_view text);
 

@@ -1,10 +1,13 @@
 #include "places/place_reading.hpp"
 
+#include <algorithm>
+
 #include "base/utf8.hpp"
 #include "gedcom/node.hpp"
 #include "gedcom/place_text.hpp"
 #include "places/country_words.hpp"
 #include "places/fold_key.hpp"
+#include "places/region_codes.hpp"
 
 namespace virelda::places {
 
@@ -73,6 +76,51 @@ PlaceQuery read_query(std::string_view text, const Gazetteer* gazetteer) {
   return {collapse_spaces(rest), country};
 }
 
+// The regions a part of a text names, by the name the places give them or by
+// an abbreviation, within the country the text names when it names one.
+std::vector<Region> regions_named(const Gazetteer& gazetteer, std::string_view part,
+                                  const std::optional<std::string>& country) {
+  std::vector<Region> out;
+  const auto add_regions = [&](std::string_view name, std::optional<std::string_view> only_in) {
+    const auto found = gazetteer.regions.find(fold_key(name));
+    if (found == gazetteer.regions.end()) return;
+    for (const Region& region : found->second) {
+      if ((country && region.country != *country) || (only_in && region.country != *only_in)) continue;
+      if (std::find(out.begin(), out.end(), region) == out.end()) out.push_back(region);
+    }
+  };
+  add_regions(part, std::nullopt);
+  if (const auto code = region_for_code(part)) add_regions(code->region, code->country);
+  return out;
+}
+
+// The parts between the town and the country, in order.
+std::vector<std::string_view> region_parts(std::string_view region) {
+  std::vector<std::string_view> parts;
+  for (std::size_t start = 0; start <= region.size();) {
+    const std::size_t comma = std::min(region.find(',', start), region.size());
+    if (const std::string_view part = trim(region.substr(start, comma - start)); !part.empty()) parts.push_back(part);
+    start = comma + 1;
+  }
+  return parts;
+}
+
+// The regions of the text: those of its last part that names one. A town's
+// own part names a region when it is an abbreviation (", NY, USA") or comes
+// after empty parts (", , , Texas"): the text then names no town.
+void read_regions(const Gazetteer& gazetteer, const gedcom::PlaceParts& parts, bool town_left_empty,
+                  PlaceReading& reading) {
+  // The part nearest the country is the widest: a first-level region when any is.
+  const std::vector<std::string_view> between = region_parts(reading.region);
+  for (auto part = between.rbegin(); part != between.rend() && reading.regions.empty(); ++part)
+    reading.regions = regions_named(gazetteer, *part, reading.country);
+  if (parts.postcode || (!town_left_empty && !region_for_code(parts.name))) return;
+  std::vector<Region> own = regions_named(gazetteer, parts.name, reading.country);
+  if (own.empty()) return;
+  reading.region_only = true;
+  if (reading.regions.empty()) reading.regions = std::move(own);
+}
+
 }  // namespace
 
 PlaceQuery place_query(std::string_view text) { return read_query(text, nullptr); }
@@ -80,6 +128,7 @@ PlaceQuery place_query(std::string_view text) { return read_query(text, nullptr)
 PlaceReading read_place(const Gazetteer* gazetteer, std::string_view text) {
   PlaceReading reading;
   gedcom::PlaceParts parts = gedcom::split_place(text);
+  const bool town_left_empty = trim(text).starts_with(',');
   if (parts.country.empty() && !parts.postcode) {
     if (const auto country = named_country(gazetteer, parts.name)) {
       reading.country = std::string(*country);
@@ -102,6 +151,8 @@ PlaceReading read_place(const Gazetteer* gazetteer, std::string_view text) {
     // A last part that names no country belongs to the region ("London").
     reading.region += reading.region.empty() ? parts.country : ", " + parts.country;
   }
+  if (gazetteer != nullptr) read_regions(*gazetteer, parts, town_left_empty, reading);
+  if (reading.region_only) return reading;
   const PlaceQuery query = read_query(parts.name, gazetteer);
   reading.name = query.query;
   if (!reading.country && query.country) reading.country = std::string(*query.country);
@@ -115,6 +166,13 @@ CountryFit country_fit(const PlaceReading& reading, const GazetteerPlace& place)
   if (!reading.country_part.empty() && fold_key(place.parts.region) == fold_key(reading.country_part))
     return CountryFit::region;
   return CountryFit::outside;
+}
+
+bool in_named_region(const PlaceReading& reading, const GazetteerPlace& place) {
+  if (reading.regions.empty()) return true;
+  return std::any_of(reading.regions.begin(), reading.regions.end(), [&](const Region& region) {
+    return region.country == place.parts.country && region.name == place.parts.region;
+  });
 }
 
 }  // namespace virelda::places

@@ -1,14 +1,15 @@
 #pragma once
 // Reading a place text: the town it asks for, without the clutter around it
 // (question marks, remarks in brackets, a country word), a postcode, and the
-// country it names. A named country binds every answer about the text: its
-// coordinates, its canonical key, its proposals and its suggestions come from
-// that country or from nowhere.
+// country and first-level region it names. Every named part binds every
+// answer about the text: its coordinates, its proposals and its suggestions
+// come from that country and region or from nowhere.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "places/gazetteer.hpp"
 
@@ -33,6 +34,12 @@ struct PlaceReading {
   // Georgia", "Arlon, Luxembourg").
   std::string country_part;
   bool country_only = false;  // the text names a country and no town
+  // The regions the text names, each a region of the named country: those
+  // that the last part naming a region may mean, by name or abbreviation
+  // ("MA", "Gelderland", "Limburg" in two countries). Empty when it names none.
+  std::vector<Region> regions;
+  bool region_only = false;  // the text names a region and no town (", , , NY, USA")
+  [[nodiscard]] bool names_no_town() const { return country_only || region_only; }
   friend bool operator==(const PlaceReading&, const PlaceReading&) = default;
 };
 
@@ -40,7 +47,10 @@ struct PlaceReading {
 // (Lille, FRANCE); ",,,Russia" and "U.S.A." -> a country only;
 // "Westminster, Palace, London" -> (Westminster, region "Palace", no country).
 // Countries are known through the country words and, with a gazetteer, by
-// the gazetteer's own spelling of each.
+// the gazetteer's own spelling of each; regions only with a gazetteer, by the
+// names its places give them and by the usual abbreviations ("Springfield,
+// IL" -> Illinois; ", , , NY, USA" -> New York only). A part names a region
+// only of the country the text names, when it names one.
 [[nodiscard]] PlaceReading read_place(const Gazetteer* gazetteer, std::string_view text);
 
 // How a gazetteer place stands to the country a reading names. Every place is
@@ -50,5 +60,9 @@ enum class CountryFit : std::uint8_t { outside, region, inside };
 // `region` when the place lies elsewhere but its region is written as the
 // named country: such a text may name that region ("Atlanta, Georgia").
 [[nodiscard]] CountryFit country_fit(const PlaceReading& reading, const GazetteerPlace& place);
+
+// Whether the place lies in one of the regions the reading names; every
+// place does when it names none.
+[[nodiscard]] bool in_named_region(const PlaceReading& reading, const GazetteerPlace& place);
 
 }  // namespace virelda::places

@@ -198,6 +198,13 @@ void append_phase_rows(std::string& out, const std::vector<MapPoint>& points, do
   }
 }
 
+// The text whole when it has at most `limit` characters, else its first
+// `limit` - 1 and an ellipsis.
+[[nodiscard]] std::string cut_with_ellipsis(std::string_view text, std::size_t limit) {
+  if (base::count_code_points(text) <= limit) return std::string(text);
+  return std::string(base::first_code_points(text, limit - 1)) + "…";
+}
+
 void append_missing_rows(std::string& out, const MapPointsResult& result, double& y) {
   if (result.missing.empty()) return;
   y += 3;
@@ -209,7 +216,7 @@ void append_missing_rows(std::string& out, const MapPointsResult& result, double
     const auto& [place, count] = result.missing[i];
     y += 3.6;
     open_legend_text(out, y, R"(font-size="2.3" fill="#555")");
-    out += xml_escape(base::first_code_points(place, LEGEND_CHARS));
+    out += xml_escape(cut_with_ellipsis(place, LEGEND_CHARS));
     out += " <tspan fill=\"#999\">×";
     out += std::to_string(count);
     out += "</tspan></text>";
@@ -217,7 +224,9 @@ void append_missing_rows(std::string& out, const MapPointsResult& result, double
 }
 
 void append_legend(std::string& out, const MapPointsResult& result, std::string_view title) {
-  out += R"(<text x="221" y="6" font-size="4.2" font-weight="bold">Kaart</text>)";
+  out += R"(<text x="221" y="6" font-size="4.2" font-weight="bold">)";
+  out += base::tr("Kaart");
+  out += "</text>";
   double y = 10.5;
   for (const std::string& line : title_lines(title)) {
     open_legend_text(out, y, R"(font-size="2.6" fill="#444")");
@@ -234,7 +243,8 @@ void append_legend(std::string& out, const MapPointsResult& result, std::string_
   append_phase_rows(out, result.points, y);
   append_missing_rows(out, result, y);
   open_legend_text(out, PAGE_H - 2.0, R"(font-size="2.0" fill="#999")");
-  out += "Kaart: Natural Earth · plaatsen: GeoNames</text>";
+  out += base::tr("Kaart: Natural Earth · plaatsen: GeoNames");
+  out += "</text>";
 }
 
 }  // namespace

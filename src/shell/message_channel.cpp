@@ -1,13 +1,15 @@
 #include "shell/message_channel.hpp"
 
+#include "app/json_parse.hpp"
 #include "bridge/invoke.hpp"
 #include "bridge/json_output.hpp"
 
 namespace virelda::shell {
 
 std::expected<PageCall, std::string> read_page_call(std::string_view message_json) {
-  const app::json message = app::json::parse(message_json, nullptr, false);
-  if (!message.is_object()) return std::unexpected("message is no object");
+  const std::optional<app::json> parsed = app::parse_json(message_json);
+  if (!parsed || !parsed->is_object()) return std::unexpected("message is no object");
+  const app::json& message = *parsed;
   const auto id = message.find("id");
   if (id == message.end() || !id->is_number_unsigned() || id->get<std::uint64_t>() == 0) {
     return std::unexpected("message has no id");

@@ -70,11 +70,18 @@ std::optional<pid_t> temp_owner(std::string_view tail) {
 // "not permitted" and still runs.
 bool process_gone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
-std::expected<TempFile, WriteError> create_temp(const fs::path& named) {
-  auto target = link_target(named);
+// What a write does with a target that is a symbolic link: write the file it
+// points to, or replace the link itself.
+enum class AtLink { Follow, Replace };
+
+std::expected<TempFile, WriteError> create_temp(const fs::path& named, AtLink at_link = AtLink::Follow) {
+  auto target = at_link == AtLink::Follow ? link_target(named) : std::expected<fs::path, std::error_code>(named);
   if (!target) return std::unexpected(failure(WriteError::Step::Write, named, target.error()));
   struct stat existing {};
-  const bool target_exists = ::stat(target->c_str(), &existing) == 0;
+  // A link that is replaced is no file whose permissions the new one keeps.
+  const bool target_exists = at_link == AtLink::Follow
+                                 ? ::stat(target->c_str(), &existing) == 0
+                                 : ::lstat(target->c_str(), &existing) == 0 && !S_ISLNK(existing.st_mode);
   // A folder fails at the rename; a pipe or a device would be replaced by a
   // file, which is never what the user meant.
   if (target_exists && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode))
@@ -197,6 +204,20 @@ void remove_stale_temp_files(std::initializer_list<fs::path> targets) {
   }
 }
 
+void remove_stale_temp_files(const fs::path& folder, const std::function<bool(std::string_view name)>& is_target) {
+  std::error_code error;
+  for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    const std::size_t mark = name.rfind(kTempMark);
+    if (mark == std::string::npos || !is_target(std::string_view(name).substr(0, mark))) continue;
+    const std::optional<pid_t> owner = temp_owner(std::string_view(name).substr(mark + kTempMark.size()));
+    std::error_code kind_error;
+    if (owner && it->symlink_status(kind_error).type() == fs::file_type::regular && process_gone(*owner))
+      ::unlink(it->path().c_str());
+  }
+}
+
 std::error_code write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
@@ -229,8 +250,10 @@ std::expected<void, WriteError> write_file_atomically(const fs::path& target, co
   return finish(*temp);
 }
 
-std::expected<void, WriteError> write_file_atomically_at(const fs::path& target, const PathWriter& write) {
-  auto temp = create_temp(target);
+namespace {
+
+std::expected<void, WriteError> write_at(const fs::path& target, const PathWriter& write, AtLink at_link) {
+  auto temp = create_temp(target, at_link);
   if (!temp) return std::unexpected(temp.error());
   ::close(temp->fd);
   if (auto written = write(temp->path); !written)
@@ -241,9 +264,27 @@ std::expected<void, WriteError> write_file_atomically_at(const fs::path& target,
   return finish(TempFile{temp->path, fd, temp->mode, temp->target});
 }
 
+}  // namespace
+
+std::expected<void, WriteError> write_file_atomically_at(const fs::path& target, const PathWriter& write) {
+  return write_at(target, write, AtLink::Follow);
+}
+
+std::expected<void, WriteError> replace_file_atomically_at(const fs::path& target, const PathWriter& write) {
+  return write_at(target, write, AtLink::Replace);
+}
+
 std::expected<void, WriteError> link_file_atomically(const fs::path& source, const fs::path& target) {
   const auto real = link_target(target);
   if (!real) return std::unexpected(failure(WriteError::Step::Write, target, real.error()));
+  // Already a name of that file (a save that failed made it so): a rename of
+  // one name of a file over another does nothing, and would leave the
+  // temporary name behind.
+  struct stat from {};
+  struct stat to {};
+  if (::stat(source.c_str(), &from) == 0 && ::lstat(real->c_str(), &to) == 0 && from.st_dev == to.st_dev &&
+      from.st_ino == to.st_ino)
+    return {};
   const fs::path temp = temp_name(*real, temp_counter.fetch_add(1));
   if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) != 0)
     return std::unexpected(failure(WriteError::Step::Write, temp, last_error()));

@@ -6,8 +6,9 @@
 // permissions; a new file gets the usual ones (0666 less the umask).
 //
 // A target that is a symbolic link stays one: the file it points to is
-// replaced, in that file's folder, as text editors do. A target that is a
-// pipe, a device or a socket is refused rather than replaced.
+// replaced, in that file's folder, as text editors do (an export replaces the
+// link itself: `replace_file_atomically_at`). A target that is a pipe, a
+// device or a socket is refused rather than replaced.
 
 #include <expected>
 #include <filesystem>
@@ -52,6 +53,12 @@ using PathWriter = std::function<std::expected<void, std::string>(const std::fil
 [[nodiscard]] std::expected<void, WriteError> write_file_atomically_at(const std::filesystem::path& target,
                                                                        const PathWriter& write);
 
+// The same for a file the user names as a new one (an export): a symbolic
+// link at `target` is itself replaced by the new file, in the link's folder,
+// and the file it pointed to stays as it was.
+[[nodiscard]] std::expected<void, WriteError> replace_file_atomically_at(const std::filesystem::path& target,
+                                                                         const PathWriter& write);
+
 // The file that a write to `path` replaces: `path` itself, or, when it is a
 // symbolic link, the file at the end of its links (which need not exist yet).
 // Fails only for links that go round in a circle or cannot be read.
@@ -64,6 +71,13 @@ using PathWriter = std::function<std::expected<void, std::string>(const std::fil
 // included, stay. Failures are ignored: it only tidies up. Targets that lie
 // in one folder share one look through it.
 void remove_stale_temp_files(std::initializer_list<std::filesystem::path> targets);
+
+// The same for the files in `folder` for which `is_target` holds of the name
+// they were written for (the temporary file's name up to its mark): for files
+// whose names are not known in advance, such as safety copies named after the
+// time they were made.
+void remove_stale_temp_files(const std::filesystem::path& folder,
+                             const std::function<bool(std::string_view name)>& is_target);
 
 // Makes `target` (after its links) a second name of the existing file
 // `source` (after its links), replacing `target` whole as a rename does. Fails

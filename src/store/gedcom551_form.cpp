@@ -10,10 +10,6 @@ using gedcom::Node;
 
 namespace {
 
-constexpr std::string_view kVoid = "@VOID@";
-
-bool has_line_break(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
-
 // A value that a 5.5.1 reader would take as a pointer. A line break never
 // belongs in one, and writing it raw would start a new line in the file.
 bool keeps_pointer_form(std::string_view text) { return is_pointer(text) && !has_line_break(text); }
@@ -64,9 +60,9 @@ void fold_date_phrase(Node& date) {
 }
 
 void drop_void_pointers(Node& line) {
-  std::erase_if(line.children, [](const Node& c) { return c.value == kVoid && c.children.empty(); });
+  std::erase_if(line.children, [](const Node& c) { return c.value == kVoidPointer && c.children.empty(); });
   for (Node& c : line.children)
-    if (c.value == kVoid) c.value.reset();
+    if (c.value == kVoidPointer) c.value.reset();
 }
 
 }  // namespace
@@ -100,6 +96,12 @@ void node_to_551(Node& line) {
 void set_levels(Node& line, std::uint8_t level) {
   line.level = level;
   for (Node& c : line.children) set_levels(c, static_cast<std::uint8_t>(level + 1));
+}
+
+// A plain loop: find_first_of asks memchr about the two characters for every
+// byte of every value, which showed up as a large part of a save.
+bool has_line_break(std::string_view text) {
+  return std::ranges::any_of(text, [](char c) { return c == '\r' || c == '\n'; });
 }
 
 bool is_pointer(std::string_view text) {

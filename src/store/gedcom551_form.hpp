@@ -18,6 +18,13 @@ void node_to_551(gedcom::Node& line);
 // Gives `line` this level and every line below it its parent's level plus one.
 void set_levels(gedcom::Node& line, std::uint8_t level);
 
+// The pointer that stands for "no record" in a GEDCOM 7 structure that needs
+// one, such as a citation of a source nobody recorded.
+inline constexpr std::string_view kVoidPointer = "@VOID@";
+
+// A pointer never holds a line break; written raw, one would start a new line.
+[[nodiscard]] bool has_line_break(std::string_view text);
+
 // The strict pointer test of the GEDCOM conversions: at least three
 // characters, "@" at both ends, no "@#" escape and no blank.
 [[nodiscard]] bool is_pointer(std::string_view text);

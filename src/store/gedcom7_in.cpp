@@ -60,7 +60,7 @@ std::string uri_to_path(std::string_view uri) {
 // The 5.5.1 FORM word for a MIME type.
 std::string format_word(std::string_view mime) {
   const std::string lower = base::ascii_lower(mime);
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kWords = {{
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 10> kWords = {{
       {"image/jpeg", "JPEG"},
       {"image/png", "PNG"},
       {"image/gif", "GIF"},
@@ -70,6 +70,7 @@ std::string format_word(std::string_view mime) {
       {"text/html", "HTML"},
       {"text/plain", "TXT"},
       {"application/pdf", "PDF"},
+      {"image/x-pict", "PICT"},
   }};
   for (const auto& [type, word] : kWords)
     if (lower == type) return std::string(word);

@@ -8,6 +8,7 @@
 
 #include "base/ascii_case.hpp"
 #include "base/utf8.hpp"
+#include "gedcom/events.hpp"
 #include "store/crop.hpp"
 #include "store/gedcom551_form.hpp"
 #include "store/gedcom7_date.hpp"
@@ -19,22 +20,7 @@ using gedcom::Node;
 
 namespace {
 
-constexpr std::string_view kVoid = "@VOID@";
-
-// Events that GEDCOM 7 marks "Y" when they are known to have happened without
-// any detail; 5.5.1 files write them as a bare line.
-constexpr std::array<std::string_view, 31> kEventTags = {"ADOP", "BAPM", "BARM", "BASM", "BIRT", "BLES", "BURI", "CENS",
-                                                         "CHR",  "CHRA", "CONF", "CREM", "DEAT", "EMIG", "FCOM", "GRAD",
-                                                         "IMMI", "NATU", "ORDN", "PROB", "RETI", "WILL", "ANUL", "DIV",
-                                                         "DIVF", "ENGA", "MARB", "MARC", "MARL", "MARR", "MARS"};
-
 constexpr std::array<std::string_view, 5> kExtensionTags = {"_PHASE", "_KIND", "_ORIG", "_FROM", "_DATE"};
-
-// A plain loop: find_first_of asks memchr about the two characters for every
-// byte of every value, which showed up as a large part of a save.
-bool has_line_break(std::string_view text) {
-  return std::ranges::any_of(text, [](char c) { return c == '\r' || c == '\n'; });
-}
 
 // A pointer never holds a line break; written raw, one would start a new line.
 bool is_text(const gedcom::CompactString& value) {
@@ -82,7 +68,7 @@ void date_to_gedcom7_line(Node& date) {
 // pointer, so the citation points nowhere and the text becomes its note.
 void citation_to_gedcom7(Node& citation) {
   const std::string text = citation.full_text();
-  citation.value = kVoid;
+  citation.value = kVoidPointer;
   drop_cont_children(citation);
   if (is_blank(text)) return;
   Node note(static_cast<std::uint8_t>(citation.level + 1), "NOTE");
@@ -152,6 +138,7 @@ bool date_stays(const gedcom::CompactString& value) {
 bool line_may_change(const Node& line) {
   const std::string_view tag = line.tag.view();
   if (tag == "CONC" || tag == "_UID" || tag == "_PRIM" || tag == "_RECT") return true;
+  if (line.level == 1 && gedcom::denies_event(line)) return true;
   const std::string_view value = line.value.view();
   if (line.value.has_value()) {
     if (value.empty() || value.front() == ' ' || value.front() == '\t' || has_line_break(value) ||
@@ -193,6 +180,12 @@ void node_to_gedcom7(Node& line, std::string_view parent_tag) {
   if (line.value == "") line.value.reset();
   unescape_at_signs(line);
 
+  // "1 DIV N" (not divorced) is no valid GEDCOM 7 event line; GEDCOM 7 says
+  // that an event did not happen as "1 NO DIV".
+  if ((parent_tag == "INDI" || parent_tag == "FAM") && gedcom::denies_event(line)) {
+    line.value = line.tag.str();
+    line.tag = "NO";
+  }
   const std::string_view tag = line.tag.view();
   if (tag == "SEX") {
     line.value = sex_code(line.value.view());
@@ -225,7 +218,9 @@ bool split_cont(Node& line) {
 
   if (line.level == 0 || line.tag == "CONT" || line.tag.view().starts_with('_')) return false;
   if (!line.children.empty() || line.value.has_value()) return false;
-  if (std::find(kEventTags.begin(), kEventTags.end(), line.tag.view()) != kEventTags.end()) {
+  // Events that GEDCOM 7 marks "Y" when they are known to have happened
+  // without any detail; 5.5.1 files write them as a bare line.
+  if (std::ranges::find(gedcom::kYesEvents, line.tag.view()) != gedcom::kYesEvents.end()) {
     line.value = "Y";
     return false;
   }
@@ -247,7 +242,7 @@ bool keep_subm_link(const Node& line, const TextSet& removed) {
 void void_removed_pointers(Node& line, const TextSet& removed) {
   std::erase_if(line.children, [&](const Node& child) { return !keep_subm_link(child, removed); });
   for (Node& child : line.children) {
-    if (child.value.has_value() && removed.contains(child.value.view())) child.value = kVoid;
+    if (child.value.has_value() && removed.contains(child.value.view())) child.value = kVoidPointer;
     void_removed_pointers(child, removed);
   }
 }

@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::string_view kOctetStream = "application/octet-stream";
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 14> kMimeTypes = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 15> kMimeTypes = {{
     {"JPEG", "image/jpeg"},
     {"JPG", "image/jpeg"},
     {"PNG", "image/png"},
@@ -32,6 +32,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 14> kMimeTyp
     {"HTM", "text/html"},
     {"MP3", "audio/mpeg"},
     {"MP4", "video/mp4"},
+    {"PICT", "image/x-pict"},
 }};
 
 struct MediumWord {
@@ -50,8 +51,6 @@ bool is_uri_safe(unsigned char c) {
   if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
   return std::string_view("!$&'()*+,-./:;=@_~").find(static_cast<char>(c)) != std::string_view::npos;
 }
-
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 Node medi_line(const MediumWord& word) {
   Node medi(3, "MEDI", word.medi);
@@ -103,7 +102,7 @@ std::string path_to_uri(std::string_view path) {
   std::replace(slashed.begin(), slashed.end(), '\\', '/');
   std::string uri;
   uri.reserve(slashed.size() + 16);
-  if (slashed.size() >= 3 && is_ascii_letter(slashed[0]) && slashed.compare(1, 2, ":/") == 0) uri = "file:///";
+  if (slashed.size() >= 3 && base::is_ascii_letter(slashed[0]) && slashed.compare(1, 2, ":/") == 0) uri = "file:///";
   static constexpr char kHex[] = "0123456789ABCDEF";
   for (char ch : slashed) {
     const auto c = static_cast<unsigned char>(ch);
@@ -138,6 +137,14 @@ void media_record_to_gedcom7(Node& record) {
   const MediumWord medium = medium_word(media_kind(record));
   const std::string format(record.child_value("FORM"));
   const std::string title(record.child_value("TITL"));
+  // GEDCOM 7 keeps the title and the format only under a FILE. A record
+  // without one (GEDCOM 5.5 could hold the picture itself, in a BLOB) gets a
+  // FILE without a value to carry them, rather than losing them.
+  if (record.child("FILE") == nullptr && (!format.empty() || !title.empty()))
+    record.children.insert(record.children.begin(), Node(1, "FILE"));
+  // GEDCOM 7 has no BLOB; the encoded picture is kept, under an extension tag.
+  for (Node& child : record.children)
+    if (child.tag == "BLOB") child.tag = "_BLOB";
   bool first_file = true;
   for (Node& child : record.children) {
     if (child.tag != "FILE") continue;
@@ -160,17 +167,18 @@ void move_primary_photo(Node& person) {
     if (is_link(c)) c.remove_children("_PRIM");
 }
 
-std::vector<std::string> extract_inline_media(gedcom::Document& doc) {
+std::vector<std::string> extract_inline_media(gedcom::Document& doc, InlineMedia which) {
   gedcom::XrefAllocator xrefs(doc, "O");
   std::vector<gedcom::Record> made;
+  const auto is_inline = [which](const Node& c) {
+    return c.tag == "OBJE" && !is_pointer(c.value.view()) && (which == InlineMedia::All || !c.children.empty());
+  };
   for (gedcom::Record& record : doc.records) {
     const auto& tag = record->tag;
     if (tag != "FAM" && tag != "INDI" && tag != "SOUR") continue;
-    const bool has_inline = std::any_of(record->children.begin(), record->children.end(),
-                                        [](const Node& c) { return c.tag == "OBJE" && !is_pointer(c.value.view()); });
-    if (!has_inline) continue;
+    if (std::none_of(record->children.begin(), record->children.end(), is_inline)) continue;
     for (Node& line : record.edit().children) {
-      if (line.tag != "OBJE" || is_pointer(line.value.view())) continue;
+      if (!is_inline(line)) continue;
       Node media(0, "OBJE");
       media.xref = xrefs.next();
       media.children = std::move(line.children);

@@ -30,9 +30,14 @@ void media_record_to_gedcom7(gedcom::Node& record);
 // every `_PRIM` mark: GEDCOM 7 has no such mark, the first link is the main one.
 void move_primary_photo(gedcom::Node& person);
 
+// Which inline media objects `extract_inline_media` takes: all of them (the
+// GEDCOM 7 conversion, which has no other place for them), or only those with
+// lines under them (the tree as opened: an empty OBJE line names no file).
+enum class InlineMedia { All, WithLines };
+
 // Turns every OBJE under a FAM, INDI or SOUR record that is no pointer into a
 // new "@O<n>@" media record before the trailer, and points the line at it.
 // Answers the xrefs of the records it made.
-std::vector<std::string> extract_inline_media(gedcom::Document& doc);
+std::vector<std::string> extract_inline_media(gedcom::Document& doc, InlineMedia which = InlineMedia::All);
 
 }  // namespace virelda::store

@@ -21,10 +21,10 @@ using gedcom::Record;
 namespace {
 
 // Records converted by one thread at least: fewer convert faster on one.
-constexpr std::size_t kRecordsPerPiece = 4096;
+constexpr std::size_t kRecordsPerConversion = 4096;
 
-constexpr std::array<std::string_view, 10> kHeadOrder = {"GEDC", "SCHMA", "SOUR", "DEST", "DATE",
-                                                         "SUBM", "COPR",  "LANG", "PLAC", "NOTE"};
+constexpr std::array<std::string_view, 10> kHead7Order = {"GEDC", "SCHMA", "SOUR", "DEST", "DATE",
+                                                          "SUBM", "COPR",  "LANG", "PLAC", "NOTE"};
 
 // Converts a record on a private copy and keeps the copy only when something
 // changed, so that unchanged records stay shared with the open tree.
@@ -164,7 +164,7 @@ void head_to_gedcom7(Node& head, const TextSet& extension_tags) {
 
   for (Node& child : head.children)
     if (child.value == "") child.value.reset();
-  head.sort_children(kHeadOrder);
+  head.sort_children(kHead7Order);
 }
 
 }  // namespace
@@ -206,8 +206,8 @@ Document to_gedcom7(const Document& doc) {
 
   // Each record converts on its own, so a large tree converts on every
   // processor; the tags each piece met are joined afterwards.
-  std::vector<TextSet> tags_of_piece(base::piece_count(out.records.size(), kRecordsPerPiece));
-  base::parallel_ranges(out.records.size(), kRecordsPerPiece,
+  std::vector<TextSet> tags_of_piece(base::piece_count(out.records.size(), kRecordsPerConversion));
+  base::parallel_ranges(out.records.size(), kRecordsPerConversion,
                         [&](std::size_t piece, std::size_t begin, std::size_t end) {
                           TextSet& tags = tags_of_piece[piece];
                           for (std::size_t i = begin; i < end; ++i) {

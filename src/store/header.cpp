@@ -10,8 +10,8 @@
 namespace virelda::store {
 namespace {
 
-constexpr std::array<std::string_view, 12> kHeadOrder = {"SOUR", "DEST", "DATE", "SUBM", "SUBN", "FILE",
-                                                         "COPR", "GEDC", "CHAR", "LANG", "PLAC", "NOTE"};
+constexpr std::array<std::string_view, 12> kHeadOrder551 = {"SOUR", "DEST", "DATE", "SUBM", "SUBN", "FILE",
+                                                            "COPR", "GEDC", "CHAR", "LANG", "PLAC", "NOTE"};
 
 constexpr std::array<std::string_view, 12> kMonths = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                                       "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
@@ -37,14 +37,24 @@ bool note_is_ours_or_empty(const gedcom::Node& note) {
   return rest.starts_with(base::product::kName) || rest.starts_with(base::product::kFullName);
 }
 
+// The place format says how the file's PLAC values are built: a format the
+// file states stays, and only a header without one gets the program's own.
 void stamp_place_form(gedcom::Node& head) {
   if (gedcom::Node* plac = head.child("PLAC")) {
-    plac->set_child_value("FORM", kPlaceForm);
+    if (gedcom::trim_unicode(plac->child_value("FORM")).empty()) plac->set_child_value("FORM", kPlaceForm);
     return;
   }
   gedcom::Node plac(1, "PLAC");
   plac.add_child(gedcom::Node(2, "FORM", kPlaceForm));
   head.add_child(std::move(plac));
+}
+
+// The date and the time under it are one moment: a TIME left from an older
+// stamp would put the file's writing hours or years off.
+void stamp_date(gedcom::Node& head, std::uint64_t seconds) {
+  head.set_child_value("DATE", gedcom_date(seconds));
+  const UtcTime t = utc_time(seconds);
+  head.child("DATE")->set_child_value("TIME", fmt::format("{:02}:{:02}:{:02}", t.hour, t.minute, t.second));
 }
 
 }  // namespace
@@ -68,7 +78,7 @@ void stamp_head(gedcom::Document& doc, std::string_view file_name) {
   head.replace_child(source_line());
   head.set_child_value("DEST", base::product::kName);
   head.set_child_value("FILE", file_name);
-  head.set_child_value("DATE", gedcom_date(unix_seconds(now())));
+  stamp_date(head, unix_seconds(now()));
   head.set_child_value("CHAR", doc.encoding == gedcom::TextEncoding::Utf8 ? "UTF-8" : "ANSI");
   stamp_place_form(head);
 
@@ -76,7 +86,7 @@ void stamp_head(gedcom::Document& doc, std::string_view file_name) {
   const gedcom::Node* existing = head.child("NOTE");
   if (existing == nullptr || note_is_ours_or_empty(*existing)) head.set_child_value("NOTE", note);
 
-  head.sort_children(kHeadOrder);
+  head.sort_children(kHeadOrder551);
 }
 
 }  // namespace virelda::store

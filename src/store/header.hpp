@@ -1,7 +1,8 @@
 #pragma once
 // The file header (the HEAD record) that every tree the program writes carries:
-// the program as source, today's date, the file name, the character set, the
-// place format and a note naming the program.
+// the program as source, the date and time of writing, the file name, the
+// character set, the place format (the file's own when it states one) and a
+// note naming the program.
 
 #include <cstdint>
 #include <string>
@@ -15,7 +16,8 @@ namespace virelda::store {
 inline constexpr std::string_view kPlaceForm = "Place, Region, Country";
 
 // Rewrites the first level-0 HEAD record; a document without one is left as it
-// is. An empty `file_name` removes the FILE line. The date comes from `now()`.
+// is. An empty `file_name` removes the FILE line. The date and its TIME come
+// from `now()`.
 void stamp_head(gedcom::Document& doc, std::string_view file_name);
 
 // The UTC date of a moment as GEDCOM writes it, for example "5 MAY 2024".

@@ -5,6 +5,9 @@
 #include <deque>
 #include <vector>
 
+#include <fmt/format.h>
+
+#include "base/ascii_case.hpp"
 #include "base/texts.hpp"
 #include "base/utf8.hpp"
 #include "store/project.hpp"
@@ -18,7 +21,6 @@ constexpr std::array<std::string_view, 8> kImageExtensions = {"jpg", "png",  "gi
                                                               "tif", "jpeg", "tiff", "webp"};
 
 bool is_separator(char c) { return c == '/' || c == '\\'; }
-bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 std::string with_forward_slashes(std::string_view text) {
   std::string out(text);
@@ -94,15 +96,15 @@ fs::path media_base_folder(const Project& project) { return media_base_folder(pr
 
 bool is_url(std::string_view value) {
   const std::size_t colon = value.find("://");
-  if (colon < 2 || colon == std::string_view::npos || !is_ascii_letter(value[0])) return false;
+  if (colon < 2 || colon == std::string_view::npos || !base::is_ascii_letter(value[0])) return false;
   return std::all_of(value.begin(), value.begin() + static_cast<std::ptrdiff_t>(colon), [](char c) {
-    return is_ascii_letter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+    return base::is_ascii_letter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
   });
 }
 
 bool is_foreign_absolute(std::string_view value) {
   if (is_url(value)) return true;
-  if (value.size() >= 2 && is_ascii_letter(value[0]) && value[1] == ':') return true;
+  if (value.size() >= 2 && base::is_ascii_letter(value[0]) && value[1] == ':') return true;
   return value.size() >= 2 && is_separator(value[0]) && is_separator(value[1]);
 }
 

@@ -10,6 +10,7 @@
 #include "gedcom/reader.hpp"
 #include "gedcom/record_index.hpp"
 #include "store/gedcom7_in.hpp"
+#include "store/gedcom7_media.hpp"
 #include "store/save.hpp"
 
 namespace virelda::store {
@@ -102,6 +103,12 @@ std::expected<Project, std::string> project_from(std::expected<gedcom::Document,
     project.doc = std::move(*parsed);
     project.v551 = true;
   }
+  // A photo written inline (a FILE under the OBJE line itself, as 5.5.1
+  // allows) becomes the media record that saving makes of it anyway, so that
+  // the person's media, the reports and the packages show it from the start.
+  // The tree says the same as the file, so it is not marked changed; the file
+  // itself changes only when the tree is saved.
+  (void)extract_inline_media(project.doc, InlineMedia::WithLines);
   for (gedcom::Record& record : project.doc.records) {
     project.migrated += gedcom::migrate_legacy_values(record);
     if (record->tag == "_TASK") ++project.ages;

@@ -1,6 +1,7 @@
 #include "store/save.hpp"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -67,6 +68,21 @@ bool relocate_line(gedcom::Node& line, const fs::path& from, const fs::path& to,
   return any;
 }
 
+// A "voor-gedcom7" copy beside `tree` that holds its bytes: one that a save
+// killed after making it left behind.
+std::optional<fs::path> earlier_conversion_copy(const fs::path& tree) {
+  std::error_code error;
+  const fs::path folder = tree.parent_path().empty() ? fs::path(".") : tree.parent_path();
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const fs::path& candidate = it->path();
+    std::error_code kind;
+    if (it->is_symlink(kind) || !it->is_regular_file(kind)) continue;
+    if (!is_side_copy_name(tree, candidate.filename().string(), kBeforeGedcom7)) continue;
+    if (base::same_contents(candidate, tree)) return tree.parent_path() / candidate.filename();
+  }
+  return std::nullopt;
+}
+
 bool has_media_value(const gedcom::Node& line) {
   if ((line.tag == "FILE" || line.tag == "_ORIG") && !line.value.empty()) return true;
   for (const gedcom::Node& child : line.children)
@@ -122,9 +138,19 @@ std::expected<fs::path, std::string> write_side_copy(const Project& project, std
   return destination;
 }
 
+bool is_side_copy_name(const fs::path& tree, std::string_view name, std::string_view tag) {
+  const std::string start = fmt::format("{}-{}-", tree.has_filename() ? stem_of(tree) : "", tag);
+  return name.size() > start.size() + 4 && name.starts_with(start) && name.ends_with(".ged");
+}
+
 void remove_stale_save_files(const fs::path& tree) {
   const fs::path file = link_target(tree).value_or(tree);
-  remove_stale_temp_files({file, backup_path(file)});
+  const std::string own = file.filename().string();
+  const std::string bak = backup_path(file).filename().string();
+  remove_stale_temp_files(file.parent_path(), [&](std::string_view name) {
+    return name == own || name == bak || is_side_copy_name(file, name, kBeforeGedcom7) ||
+           is_side_copy_name(file, name, kBeforeMerge);
+  });
 }
 
 std::size_t relocate_media_paths(gedcom::Document& doc, const fs::path& from, const fs::path& to) {
@@ -176,9 +202,20 @@ std::expected<SaveResult, std::string> save_document(Project& project, const std
   const std::string bytes = gedcom7_bytes(saved);
 
   SaveResult result;
+  // The copy this save makes; while the target is not yet replaced, the
+  // target itself still holds the same bytes, so a failure takes it back.
+  std::optional<fs::path> made_copy;
+  const auto failed = [&](std::string text) -> std::unexpected<std::string> {
+    if (made_copy) ::unlink(made_copy->c_str());
+    return std::unexpected(std::move(text));
+  };
   if (project.v551 && project.path && same_file_name(*project.path, target) && target_exists) {
-    auto copy = copy_side_copy(*real, kBeforeGedcom7);
-    if (!copy) return std::unexpected(copy.error());
+    std::optional<fs::path> copy = earlier_conversion_copy(*real);
+    if (!copy) {
+      auto made = copy_side_copy(*real, kBeforeGedcom7);
+      if (!made) return std::unexpected(made.error());
+      copy = made_copy = *made;
+    }
     result.converted = base::path_text(*copy);
   }
   if (target_exists) {
@@ -186,14 +223,14 @@ std::expected<SaveResult, std::string> save_document(Project& project, const std
     // The old file itself becomes the backup: the new one is put in its place by
     // a rename, so the backup's bytes are never touched and need no copy.
     auto kept = keep_file_as(*real, bak);
-    if (!kept) return std::unexpected("backup: " + kept.error().message());
+    if (!kept) return failed("backup: " + kept.error().message());
     result.backup = base::path_text(bak);
   }
   auto written = write_file_atomically(*real, bytes);
   if (!written) {
     const std::string_view step =
         written.error().step == WriteError::Step::Rename ? "hernoemen: {fout}" : "schrijven: {fout}";
-    return std::unexpected(base::tr_args(step, {{"fout", error_message(written.error())}}));
+    return failed(base::tr_args(step, {{"fout", error_message(written.error())}}));
   }
 
   project.doc = std::move(saved);

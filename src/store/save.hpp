@@ -29,7 +29,10 @@ struct SaveResult {
 void to_json(nlohmann::ordered_json& j, const SaveResult& result);
 
 // Writes the tree to `target` (or its own path). Only the rename at the end
-// ever replaces the target, so a failure leaves the file on disk as it was.
+// ever replaces the target, so a failure leaves the file on disk as it was,
+// and the "voor-gedcom7" copy this save made of it is removed again. A tree
+// file that already has such a copy with its very bytes (left by a save that
+// was killed) keeps that one: there is one copy, however often a save fails.
 // A target that is a symbolic link stays one: the file it points to is
 // replaced and gets the ".bak" and the conversion copy beside it, while the
 // tree keeps the name it was given. A target that is no regular file (a
@@ -49,6 +52,10 @@ void to_json(nlohmann::ordered_json& j, const SaveResult& result);
 // no safety copy ever replaces another.
 [[nodiscard]] std::filesystem::path side_copy_path(const std::filesystem::path& path, std::string_view tag);
 
+// True when `name` (a file name) has the form of a side copy of the tree file
+// `tree` with `tag`, "<stem>-<tag>-….ged", made now or at any other time.
+[[nodiscard]] bool is_side_copy_name(const std::filesystem::path& tree, std::string_view name, std::string_view tag);
+
 // The current UTC time as "YYYYMMDD-HHMMSS".
 [[nodiscard]] std::string timestamp_now();
 
@@ -56,8 +63,8 @@ void to_json(nlohmann::ordered_json& j, const SaveResult& result);
 [[nodiscard]] std::filesystem::path backup_path(const std::filesystem::path& target);
 
 // Removes what saves of `tree` killed midway left behind: the temporary files
-// of the tree file and of its ".bak" (`remove_stale_temp_files`). Opening and
-// saving a tree call it.
+// of the tree file, of its ".bak" and of its side copies
+// (`remove_stale_temp_files`). Opening and saving a tree call it.
 void remove_stale_save_files(const std::filesystem::path& tree);
 
 // Rewrites the relative FILE and _ORIG values of `doc`, which resolve against

@@ -73,6 +73,26 @@ TEST(PersonCommands, LineBreaksInSingleLineFieldsAreRefused) {
   expect_tree_and_history_kept(kFamily, calls);
 }
 
+// The NAME line marks the surname with slashes: "Jan/Piet" or "De/Smet"
+// would read back as another name, so they are refused, not changed.
+TEST(PersonCommands, ASlashInAGivenNameOrSurnameIsRefused) {
+  const std::string refused = "err:A name cannot contain a slash (/); GEDCOM uses it to mark the surname.";
+  const Transcript calls[] = {
+      {"update_person", R"({"xref":"@I4@","patch":["Jan/Piet","Vos","","F",[]]})", refused.c_str()},
+      {"update_person", R"({"xref":"@I4@","patch":["Anna","De/Smet","","F",[]]})", refused.c_str()},
+      {"create_person", R"({"given":"Jan/Piet","surname":"","sex":""})", refused.c_str()},
+      {"create_person", R"({"given":"Jan","surname":"De/Smet","sex":"","relation":"child_of","target":"@I1@"})",
+       refused.c_str()},
+  };
+  expect_tree_and_history_kept(kFamily, calls);
+  // A slash in the nickname stays what it is: NICK is a line of its own.
+  AppState state;
+  open_tree(state, kFamily);
+  EXPECT_TRUE(
+      call(state, "update_person", R"({"xref":"@I4@","patch":["Anna","Vos","A/V","F",[]]})").starts_with("ok:"));
+  EXPECT_EQ(record_of(state, "@I4@"), "0 @I4@ INDI\n1 NAME Anna /Vos/\n2 NICK A/V\n1 SEX F\n");
+}
+
 TEST(PersonCommands, UpdateWritesNameNickSexAndEvents) {
   const RecordEdit edits[] = {
       // Empty names still make a NAME value; empty nick and sex remove theirs.

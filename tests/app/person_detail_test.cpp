@@ -41,7 +41,7 @@ TEST(PersonDetail, WholeRecordInKeyOrder) {
             R"("media":[],)"
             R"("parents":[{"fam":"@F1@","father":)" +
                 piet + R"(,"mother":null,"siblings":[)" + klaas +
-                R"(]}],)"
+                R"(],"birth":true}],)"
                 R"("families":[{"fam":"@F2@","spouse":null,"marriage":{"date":"","place":""},)"
                 R"("divorce":{"date":"","place":"Ede"},"children":[)" +
                 klaas +
@@ -52,6 +52,20 @@ TEST(PersonDetail, WholeRecordInKeyOrder) {
                 R"(2 PLAC Utrecht \n1 BIRT\n2 DATE 1901\n1 RESI\n2 TYPE youth\n2 DATE  1910 \n2 PLAC Ede\n)"
                 R"(1 RESI\n2 TYPE Birth\n2 PLAC Zeist\n1 NOTE @N1@\n1 NOTE in\n2 CONC line\n1 NOTE @N9@\n)"
                 R"(1 FAMC @F1@\n1 FAMC @I2@\n1 FAMS @F2@\n"})");
+}
+
+TEST(PersonDetail, MarksTheBirthFamilyAmongTheParentFamilies) {
+  // Listed first with the adoptive family, then with the birth family.
+  const store::Project project = project_of(
+      "0 @I1@ INDI\n1 FAMC @F1@\n2 PEDI adopted\n1 FAMC @F2@\n2 PEDI birth\n"
+      "0 @F1@ FAM\n1 CHIL @I1@\n0 @F2@ FAM\n1 CHIL @I1@\n");
+  const std::optional<PersonDetail> detail = person_detail(project, "@I1@");
+  ASSERT_TRUE(detail.has_value());
+  ASSERT_EQ(detail->parents.size(), 2u);
+  EXPECT_EQ(detail->parents[0].fam, "@F1@");
+  EXPECT_FALSE(detail->parents[0].birth);
+  EXPECT_EQ(detail->parents[1].fam, "@F2@");
+  EXPECT_TRUE(detail->parents[1].birth);
 }
 
 TEST(PersonDetail, NothingForAnXrefThatNamesNoPerson) {
@@ -138,6 +152,31 @@ TEST(MediaItems, ReadsTheRecordsFields) {
                 R"({"xref":"@B@","file":"","path":")" +
                 folder + R"(/","exists":true,"title":"","kind":"","form":"","primary":false,"original":")" + folder +
                 R"(/","phase":"","image":false}])");
+}
+
+// A 5.5.1 photo written inline (kennedy.ged @I105@) shows as soon as the
+// tree is open, as it does after a save; the tree is not marked changed for
+// it, and an OBJE line with nothing under it names no photo.
+TEST(MediaItems, InlinePhotosOfA551FileShowFromTheStart) {
+  virelda::testing::TempDir dir;
+  dir.write("photos/Joseph_Patrick_Kennedy.jpg", "x");
+  const std::filesystem::path tree =
+      dir.write("tree.ged",
+                "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n0 @I105@ INDI\n1 NAME Joseph Patrick /Kennedy/\n1 OBJE\n"
+                "2 TITL Joseph KENNEDY\n2 FILE photos/Joseph_Patrick_Kennedy.jpg\n3 FORM jpg\n1 OBJE\n0 TRLR\n");
+  auto project = store::open_document(tree);
+  ASSERT_TRUE(project.has_value()) << project.error();
+  EXPECT_FALSE(project->dirty);
+  const std::optional<PersonDetail> detail = person_detail(*project, "@I105@");
+  ASSERT_TRUE(detail.has_value());
+  ASSERT_EQ(detail->media.size(), 1u);
+  const MediaItem& photo = detail->media.front();
+  EXPECT_EQ(photo.file, "photos/Joseph_Patrick_Kennedy.jpg");
+  EXPECT_EQ(photo.title, "Joseph KENNEDY");
+  EXPECT_TRUE(photo.exists);
+  EXPECT_TRUE(photo.image);
+  EXPECT_TRUE(photo.primary);
+  EXPECT_EQ(store::build_status(*project).media, 1u);
 }
 
 TEST(SpouseFamilies, ThePartnerIsTheOtherSpouse) {

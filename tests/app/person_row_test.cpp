@@ -47,6 +47,13 @@ TEST(PersonRow, FillsEveryFieldFromTheRecord) {
       {"0 @I1@ INDI\n1 NAME Anna\n1 BIRT\n2 DATE BET 1850 AND 1860",
        R"({"xref":"@I1@","given":"Anna","surname":"","sex":"","birth":"BET 1850 AND 1860","death":"",)"
        R"("birth_year":1850,"photo":null})"},
+      // A name suffix, after the surname or in NSFX, follows the surname.
+      {"0 @I1@ INDI\n1 NAME Joseph Patrick /Kennedy/ Jr.",
+       R"({"xref":"@I1@","given":"Joseph Patrick","surname":"Kennedy","suffix":"Jr.","sex":"","birth":"",)"
+       R"("death":"","birth_year":null,"photo":null})"},
+      {"0 @I1@ INDI\n1 NAME Robert /Shriver/\n2 NSFX III",
+       R"({"xref":"@I1@","given":"Robert","surname":"Shriver","suffix":"III","sex":"","birth":"","death":"",)"
+       R"("birth_year":null,"photo":null})"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.record);

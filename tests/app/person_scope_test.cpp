@@ -49,8 +49,8 @@ TEST(CollectScope, WalksEachModeFromTheStartingPerson) {
       {"family", "@I12@", 0, {"@I12@", "", "@I404@"}},
       {"family", "@F1@", 0, {"@F1@"}},
       {"ancestors", "@I1@", 0, {"@I1@"}},
-      {"ancestors", "@I1@", 1, {"@I1@", "@I5@", "@I6@"}},  // the first FAMC only
-      {"ancestors", "@I1@", kMany, {"@I1@", "@I5@", "@I6@", "@I9@"}},
+      {"ancestors", "@I1@", 1, {"@I1@", "@I5@", "@I6@", "@I8@"}},  // every parents' family
+      {"ancestors", "@I1@", kMany, {"@I1@", "@I5@", "@I6@", "@I8@", "@I9@"}},
       {"descendants", "@I1@", 1, {"@I1@", "@I3@", "@I4@"}},
       {"descendants", "@I1@", kMany, {"@I1@", "@I3@", "@I4@", "@I11@"}},
       {"descendants", "@I20@", kMany, {"@I20@", "@I21@"}},  // a loop ends
@@ -81,7 +81,7 @@ TEST(ScopeRows, RowsOfThePersonsInScopeOrder) {
   ASSERT_TRUE(ancestors.has_value());
   Xrefs order;
   for (const PersonRow& row : *ancestors) order.push_back(row.xref);
-  EXPECT_EQ(order, (Xrefs{"@I1@", "@I5@", "@I6@", "@I9@"}));
+  EXPECT_EQ(order, (Xrefs{"@I1@", "@I5@", "@I6@", "@I8@", "@I9@"}));
   EXPECT_EQ(scope_rows(state, "person", "@F1@", 0)->size(), 0u);
 }
 

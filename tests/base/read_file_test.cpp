@@ -38,5 +38,34 @@ TEST(ReadWholeFile, ReadsOnlyARegularFile) {
   EXPECT_EQ(io_error_text("/dev/null", not_a_regular_file()), "/dev/null: not a regular file");
 }
 
+// Two files are the same when every byte is, across the pieces they are read
+// in; anything but two regular files is never the same.
+TEST(SameContents, ComparesEveryBytePieceByPiece) {
+  const testing::TempDir dir;
+  const std::string large(200'000, 'a');
+  std::string late_difference = large;
+  late_difference[150'000] = 'b';
+  const fs::path a = dir.write("a", large);
+  const testing::FedFifo pipe(dir / "pipe", large);
+  struct Case {
+    fs::path other;
+    bool same;
+  };
+  const Case cases[] = {
+      {dir.write("same", large), true},
+      {dir.write("late", late_difference), false},
+      {dir.write("shorter", large.substr(1)), false},
+      {dir.write("longer", large + "a"), false},
+      {pipe.path(), false},
+      {dir / "missing", false},
+      {dir.path(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.other);
+    EXPECT_EQ(same_contents(a, c.other), c.same);
+    EXPECT_EQ(same_contents(c.other, a), c.same);
+  }
+}
+
 }  // namespace
 }  // namespace virelda::base

@@ -108,6 +108,13 @@ test('step 5 writes the text, previews the attachment and makes the e-mail', asy
   const anna = await invoke(session, 'get_person', { xref: '@I3@' });
   assert.match(pieter.notes.at(-1).text, /: gevraagd aan Rosa Claeys \(e-mail\): .*waar Pieter als jonge man werkte\.$/);
   assert.match(anna.notes.at(-1).text, /: gevraagd aan Rosa Claeys \(e-mail\): een foto van je dochter; /);
+  // Written with the letter as one undo step: the tree shows as changed, so
+  // leaving it unsaved asks first.
+  assert.equal(session.sent.filter((c) => c === 'set_note').length, 0);
+  const status = await invoke(session, 'get_status');
+  assert.equal(status.dirty, true);
+  assert.equal(status.can_undo, true);
+  await page.waitForFunction(() => document.title.endsWith(' *'));
 
   // The contact is kept under this tree's path, not under the xref alone.
   const contacts = JSON.parse(await page.evaluate(() => localStorage.getItem('virelda.contacts')));

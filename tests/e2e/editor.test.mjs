@@ -2,7 +2,7 @@
 // person linked twice to the same parents' family, a father whose family is
 // listed twice with each child twice, a name too long for its row, and enough
 // persons that the list scrolls. The keyboard shortcuts, saving and picking
-// another person while the form holds typing.
+// another person while the form or a note holds typing.
 //   VIRELDA_CMD, VIRELDA_UI_DIST, VIRELDA_SCREENSHOTS as for views.test.mjs
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -217,4 +217,41 @@ test('a new search shows its hits from the top', async () => {
   await page.waitForFunction(() => document.querySelector('.person-list .viewport').scrollTop === 0);
   await listRow('Adriaan').waitFor();
   assert.ok(await listRow('Adriaan').isVisible());
+});
+
+test('Ctrl+S with a note typed and not saved saves the note too', async () => {
+  await pick('Els');
+  await page.getByRole('button', { name: '+ Note' }).click();
+  await page.getByPlaceholder('New note').fill('Gevonden in het parochieregister.');
+  await page.keyboard.press('Control+s');
+  await page.getByText('Saved (').waitFor();
+  assert.match(readFileSync(session.tree, 'utf8'), /Gevonden in het parochieregister\./);
+  assert.deepEqual(
+    (await invoke('get_person', { xref: '@I4@' })).notes.map((n) => n.text),
+    ['Gevonden in het parochieregister.'],
+  );
+  assert.equal(await page.getByRole('button', { name: 'Save note' }).count(), 0);
+});
+
+test('picking another person with a note typed asks first, as for the form', async () => {
+  const dialog = page.getByRole('alertdialog', { name: 'Changes not applied' });
+  await pick('Els', 'Peeters');
+  const note = page.locator('.card', { hasText: 'Notes' }).locator('textarea').first();
+  await note.fill('Gevonden in het doopregister.');
+
+  // Keep editing: the same person, the typing still there.
+  await listRow('Jan').click();
+  await dialog.waitFor();
+  await dialog.getByRole('button', { name: 'Keep editing' }).click();
+  await dialog.waitFor({ state: 'detached' });
+  assert.equal(await note.inputValue(), 'Gevonden in het doopregister.');
+
+  // Apply: the note goes into the tree, then the other person shows.
+  await listRow('Jan').click();
+  await dialog.getByRole('button', { name: 'Apply' }).click();
+  await heading(/PEETERS Jan/).waitFor();
+  assert.deepEqual(
+    (await invoke('get_person', { xref: '@I4@' })).notes.map((n) => n.text),
+    ['Gevonden in het doopregister.'],
+  );
 });

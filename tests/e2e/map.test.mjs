@@ -64,11 +64,13 @@ test('saves the map as an A4 PDF', async () => {
   });
   const request = page.waitForRequest((r) => new URL(r.url()).pathname === '/invoke/export_svg_pdf');
   await page.getByRole('button', { name: 'Bewaar als PDF', exact: true }).click();
-  // The drawing of the map at its size in CSS pixels: the sea, then the layers and the points.
+  // The drawing of the map at its size in CSS pixels (the sea, then the layers
+  // and the points), with a title band above it and the legend beside it.
   const args = JSON.parse((await request).postData());
   const size = await page.locator('.map').evaluate((el) => [el.clientWidth, el.clientHeight]);
-  assert.deepEqual([args.width, args.height, args.outPath, args.a4], [...size, target, true]);
-  assert.ok(args.svg.startsWith(`<svg xmlns="http://www.w3.org/2000/svg" width="${size[0]}" height="${size[1]}"`));
+  const [width, height] = [size[0] + 200, size[1] + 44];
+  assert.deepEqual([args.width, args.height, args.outPath, args.a4], [width, height, target, true]);
+  assert.ok(args.svg.startsWith(`<svg xmlns="http://www.w3.org/2000/svg" width="${width}" height="${height}"`));
   // The points over the countries, as on screen.
   const countries = args.svg.indexOf('fill="#f4efe4"');
   assert.ok(countries > 0 && countries < args.svg.indexOf('stroke="#fff"'), 'the points lie over the layers');
@@ -79,6 +81,17 @@ test('saves the map as an A4 PDF', async () => {
   const info = execFileSync('pdfinfo', [target], { encoding: 'utf8' });
   assert.match(info, /^Pages:\s+1$/m);
   assert.match(info, /^Page size:\s+841\.89 x 595\.276 pts \(A4\)$/m);
+  // The page shows what the screen shows: the person, the place labels, the
+  // names of the regions in view, the legend and the places not on the map.
+  const region = await page.locator('.geolabel span').first().evaluate((span) => {
+    const country = span.parentElement.classList.contains('country');
+    return country ? span.textContent.toLocaleUpperCase() : span.textContent;
+  });
+  const text = execFileSync('pdftotext', ['-raw', target, '-'], { encoding: 'utf8' }).replace(/\s+/g, ' ');
+  for (const shown of ['PEETERS', 'Antwerpen (3)', 'Brugge (3)', region, 'Legende', 'Geboorte', 'Overleden',
+    'Niet op de kaart', 'Xyzzy Nergensdorp × 1']) {
+    assert.ok(text.includes(shown), `${shown} is on the page: ${text}`);
+  }
 });
 
 test('points out a place for the ticked person and keeps the residence date', async () => {

@@ -1,10 +1,12 @@
 // Browser test of the merge view: the other file is picked, a new person is
 // unticked and its dependent changes go with it, a doubtful person is
-// resolved, the merge is applied and the tree shows the result.
+// resolved, the merge is applied and the tree shows the result; the report
+// says where it went, and after an undo the view says its comparison is out
+// of date and compares again.
 //   VIRELDA_CMD, VIRELDA_UI_DIST, VIRELDA_SCREENSHOTS as for views.test.mjs
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -99,4 +101,29 @@ test('applying writes the ticked changes into the tree', async () => {
   );
   const status = await invoke(session, 'get_status');
   assert.equal(status.dirty, true);
+});
+
+test('the comparison report says where it was written', async () => {
+  await page.getByRole('button', { name: 'Save and open report…' }).click();
+  const note = page.getByRole('status').filter({ hasText: 'Report written to' });
+  await note.waitFor();
+  const path = (await note.textContent()).replace('Report written to', '').trim();
+  assert.match(path, /vergelijking-\d{8}-\d{6}\.txt$/);
+  assert.ok(existsSync(path), path);
+  assert.match(readFileSync(path, 'utf8'), /^VERGELIJKING VAN TWEE GEDCOM-BESTANDEN/);
+});
+
+test('after an undo the comparison is out of date until compared again', async () => {
+  const apply = page.getByRole('button', { name: /^Apply \(\d+\)$/ });
+  await page.getByRole('button', { name: 'Undo' }).click();
+  const notice = page.getByRole('alert').filter({ hasText: 'The tree has changed since this comparison' });
+  await notice.waitFor();
+  assert.equal(await apply.isDisabled(), true);
+  await screenshot(page, 'merge-04-outdated');
+  await notice.getByRole('button', { name: 'Compare again' }).click();
+  await notice.waitFor({ state: 'detached' });
+  // The merge is undone: Jan is new again, and the result of the apply is gone.
+  await personPanel('VERMEER Jan').waitFor();
+  assert.equal(await page.getByRole('status', { name: 'Merged' }).count(), 0);
+  assert.equal(await page.getByText('Report written to').count(), 0);
 });

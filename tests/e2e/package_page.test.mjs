@@ -80,10 +80,11 @@ test('without a hash the page opens on the root person and the list is sorted un
   assert.equal(await page.title(), 'Familie <de Vries> & co');
   assert.equal(await page.locator('#home').textContent(), 'Familie <de Vries> & co');
   assert.equal(await page.evaluate(() => document.documentElement.lang), 'en');
-  assert.deepEqual(await headings(), ['—', 'Dahl', 'de Vries', 'Jansen']);
-  assert.deepEqual(await listNames(), ['(no name)', 'Søren', 'Jan', 'José', 'Piet', 'Sanne', 'JOSÉ', 'Maria']);
+  // Surnames that differ only in case ("de Vries", "DE VRIES") are one group.
+  assert.deepEqual(await headings(), ['—', 'DAHL', 'DE VRIES', 'JANSEN']);
+  assert.deepEqual(await listNames(), ['(no name)', 'Søren', 'Jan', 'José', 'Karel Jr.', 'Piet', 'Sanne', 'JOSÉ', 'Maria']);
   assert.equal(await page.locator('#list a.on').getAttribute('data-id'), 'I1');
-  assert.match(await page.locator('#foot').textContent(), /^8 people · made on \d+ [A-Z]{3} \d{4} with Quillmar Virelda · virelda\.example$/);
+  assert.match(await page.locator('#foot').textContent(), /^9 people · made on \d+ [A-Z]{3} \d{4} with Quillmar Virelda · virelda\.example$/);
   await screenshot(page, 'package-page-person');
 });
 
@@ -133,12 +134,21 @@ test('family photographs: boxes in percent of the photo, a click opens the tagge
   assert.equal(new URL(page.url()).hash, '#I2');
 });
 
+test('a name keeps its suffix, and a place is shown without its empty parts', { skip }, async () => {
+  await open('en', '#I9');
+  const view = page.locator('#view');
+  await view.locator('h2', { hasText: 'DE VRIES Karel Jr.' }).waitFor();
+  assert.deepEqual(await view.locator('table.events tr').allTextContents(), ['Born1910 · Delft, Zuid-Holland']);
+  await search('karel jr');
+  assert.deepEqual(await listNames(), ['Karel Jr.']);
+});
+
 test('routes: the title link leads home, an unknown or broken hash shows the home page', { skip }, async () => {
   await open('en', '#I2');
   await page.locator('#home').click();
   await page.locator('#view h2', { hasText: 'Familie <de Vries> & co' }).waitFor();
   assert.equal(new URL(page.url()).hash, '');
-  assert.match(await page.locator('#view .card').first().textContent(), /8 people, 3 families, 1 family photographs\./);
+  assert.match(await page.locator('#view .card').first().textContent(), /9 people, 3 families, 1 family photographs\./);
   assert.match(await page.locator('#view').textContent(), /Starting point: DE VRIES Jan 1850 – 1920/);
   for (const hash of ['#nobody', '#%E0%A4%A']) {
     await open('en', hash);
@@ -163,14 +173,14 @@ test('search folds accents and case, and a chip fills it without leaving the pag
   await search('vries jan');
   assert.deepEqual(await listNames(), ['Jan']);
   await search('   ');
-  assert.equal((await listNames()).length, 8);
+  assert.equal((await listNames()).length, 9);
   await search('xyz');
   assert.deepEqual(await page.locator('#list').textContent(), 'Nothing found');
   await search('');
   const chips = page.locator('#view .chips a');
-  assert.deepEqual(await chips.allTextContents(), ['de Vries 4', 'Jansen 2', 'Dahl 1']);
+  assert.deepEqual(await chips.allTextContents(), ['DE VRIES 5', 'JANSEN 2', 'DAHL 1']);
   await chips.nth(1).click();
-  assert.equal(await page.locator('#q').inputValue(), 'Jansen');
+  assert.equal(await page.locator('#q').inputValue(), 'JANSEN');
   assert.deepEqual(await listNames(), ['JOSÉ', 'Maria']);
   assert.equal(new URL(page.url()).hash, '#start');
   await page.locator('#view h2', { hasText: 'Familie' }).waitFor();

@@ -136,6 +136,10 @@ test('saves the tree and the relationship as A4 landscape PDFs', async () => {
   await pickSecond('Relationship with…', 'CLAES Lien');
   await kinLine().getByText('first cousins (degree 4).').waitFor();
   assert.equal(await savePdf('kin.pdf'), 'Relationship PEETERS Tom — CLAES Lien.pdf');
+  // The page says above the drawing what the screen says.
+  const text = execFileSync('pdftotext', ['-layout', join(session.folder, 'elsewhere', 'kin.pdf'), '-'], { encoding: 'utf8' });
+  assert.match(text, /Relationship PEETERS Tom — CLAES Lien/);
+  assert.match(text, /PEETERS Tom and CLAES Lien: first cousins \(degree 4\)\./);
   await screenshot(page, 'treeview-02-pdf-saved');
 });
 

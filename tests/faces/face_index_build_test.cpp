@@ -68,8 +68,8 @@ class FaceIndexBuild : public ::testing::Test {
 
   std::expected<FaceIndexCounts, std::string> build(const store::Project& project,
                                                     const media::FaceModelPaths& models = kModels) {
-    const auto [index, sources] = collect_face_sources(project);
-    return update_face_index(index, sources, models, slots);
+    const auto [tree_folder, sources] = collect_face_sources(project);
+    return update_face_index(tree_folder, sources, models, slots);
   }
 
   fs::path index_file() const { return folder / ".thumbs/faces.json"; }
@@ -92,8 +92,8 @@ TEST_F(FaceIndexBuild, SourcesArePortraitsAndTaggedRectanglesSortedByPhoto) {
       "0 @M5@ OBJE\n1 FILE media/red.png\n1 _KIND GRAVESTONE\n"
       "0 @M6@ OBJE\n1 FILE media/gone.png\n1 _KIND PORTRAIT\n"
       "0 @M7@ OBJE\n1 FILE media/red.png\n1 _ORIG media/Original.png\n");
-  const auto [index, sources] = collect_face_sources(project);
-  EXPECT_EQ(index, index_file());
+  const auto [tree_folder, sources] = collect_face_sources(project);
+  EXPECT_EQ(tree_folder, folder.path());
   struct Seen {
     std::string xref, file;
     std::optional<media::Rect> rect;
@@ -169,8 +169,8 @@ TEST_F(FaceIndexBuild, AFailedModelLeavesTheFileAsItWas) {
   };
   for (const Case& c : cases) {
     FaceModels fresh;
-    const auto [index, sources] = collect_face_sources(project);
-    const auto result = update_face_index(index, sources, c.models, fresh);
+    const auto [tree_folder, sources] = collect_face_sources(project);
+    const auto result = update_face_index(tree_folder, sources, c.models, fresh);
     ASSERT_FALSE(result) << c.error;
     EXPECT_NE(result.error().find(c.error), std::string::npos) << result.error();
     EXPECT_EQ(read_text(index_file()), "kept");
@@ -181,7 +181,16 @@ TEST_F(FaceIndexBuild, AnIndexThatCannotBeWrittenFailsTheBuild) {
   std::ofstream(folder / ".thumbs") << "a file where the folder should be";
   const auto result = build(tree("0 @I1@ INDI\n1 OBJE @M1@\n"));
   ASSERT_FALSE(result);
-  EXPECT_NE(result.error().find("faces.json"), std::string::npos) << result.error();
+  EXPECT_NE(result.error().find(".thumbs: "), std::string::npos) << result.error();
+}
+
+TEST_F(FaceIndexBuild, AThumbsFolderLeadingOutOfTheTreeFolderGetsNoIndex) {
+  const virelda::testing::TempDir outside;
+  std::filesystem::create_directory_symlink(outside.path(), folder / ".thumbs");
+  const auto result = build(tree("0 @I1@ INDI\n1 OBJE @M1@\n"));
+  ASSERT_FALSE(result);
+  EXPECT_TRUE(result.error().ends_with("faces.json staat buiten de map van de wervlaan")) << result.error();
+  EXPECT_TRUE(std::filesystem::is_empty(outside.path()));
 }
 
 TEST_F(FaceIndexBuild, BuildsAtTheSameTimeWaitForEachOther) {

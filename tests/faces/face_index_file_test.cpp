@@ -199,7 +199,7 @@ TEST(FaceIndexFile, FloatsComeBackBitForBit) {
   }
   TempDir dir;
   const Index index = one_entry(values);
-  ASSERT_TRUE(write_face_index(dir / "faces.json", index));
+  ASSERT_TRUE(write_face_index(dir.path(), dir / "faces.json", index));
   expect_same(read_face_index(dir / "faces.json"), index);
 }
 
@@ -207,13 +207,13 @@ TEST(FaceIndexFile, WriteMakesTheFoldersAndReadsBack) {
   TempDir dir;
   const auto file = dir / "tree/.thumbs/faces.json";
   const Index index{{{"@I1@", "images/ä.jpg|5", {0.25F, -0.75F}}}, {"images/b.jpg|0"}};
-  ASSERT_TRUE(write_face_index(file, index));
+  ASSERT_TRUE(write_face_index(dir.path(), file, index));
   EXPECT_TRUE(std::filesystem::is_directory(dir / "tree/.thumbs"));
   EXPECT_EQ(read_file(file), face_index_text(index));
   EXPECT_EQ(read_face_index(file), index);
 
   const Index grown{{index.entries[0], {"@I2@", "images/c.jpg|9", {1.0F}}}, index.empty};
-  ASSERT_TRUE(write_face_index(file, grown));
+  ASSERT_TRUE(write_face_index(dir.path(), file, grown));
   EXPECT_EQ(read_face_index(file), grown);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "tree/.thumbs"), {}), 1);  // no temporary left
 }
@@ -222,9 +222,9 @@ TEST(FaceIndexFile, AFailedWriteAnswersTheSystemErrorAndLeavesNoFile) {
   TempDir dir;
   dir.write("tree", "a file where the folder should be");
   const auto file = dir / "tree/.thumbs/faces.json";
-  const auto written = write_face_index(file, Index{});
+  const auto written = write_face_index(dir.path(), file, Index{});
   ASSERT_FALSE(written);
-  EXPECT_TRUE(written.error().starts_with(file.string())) << written.error();
+  EXPECT_TRUE(written.error().starts_with((dir / "tree/.thumbs").string())) << written.error();
   EXPECT_NE(written.error().find(std::make_error_code(std::errc::not_a_directory).message()), std::string::npos)
       << written.error();
 }

@@ -35,6 +35,26 @@ TEST(EventSummary, TrimsTheDateButNotThePlace) {
   EXPECT_EQ(event_summary(person, "DEAT"), std::nullopt);
 }
 
+// "1 DIV N", written by some programs for a couple that never divorced,
+// records no divorce.
+TEST(EventSummary, AnEventLineWithValueNRecordsNoEvent) {
+  const Node family = node_from_text("0 @F1@ FAM\n1 DIV N\n1 MARR Y\n2 DATE 1947\n");
+  EXPECT_EQ(event_summary(family, "DIV"), std::nullopt);
+  EXPECT_EQ(event_summary(family, "MARR"), (EventSummary{"1947", ""}));
+  struct Case {
+    const char* line;
+    bool denies;
+  };
+  const Case cases[] = {
+      {"1 DIV N", true}, {"1 DIV  n ", true}, {"1 DEAT N", true},  {"1 DIV Y", false},
+      {"1 DIV", false},  {"1 DIV No", false}, {"1 OCCU N", false},  // a text, no event
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(denies_event(node_from_text(c.line)), c.denies);
+  }
+}
+
 TEST(BirthAndDeathSummary, FallBackWhenTheMainEventSaysNothing) {
   struct Case {
     const char* person;

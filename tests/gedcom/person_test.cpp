@@ -75,6 +75,17 @@ TEST(NamePartsOf, ReadsOnlyTheFirstName) {
   EXPECT_EQ(name_parts_of(node_from_text("0 @I1@ INDI\n1 SEX M\n")), NameParts{});
 }
 
+TEST(NameSuffix, TakesTheTextAfterTheSurnameElseTheNsfxOfTheFirstName) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"0 @I1@ INDI\n1 NAME Joseph Patrick /Kennedy/ Jr.\n2 NSFX Sr.\n", "Jr."},
+      {"0 @I1@ INDI\n1 NAME Robert Sargent /Shriver/\n2 NSFX  III \n", "III"},
+      {"0 @I1@ INDI\n1 NAME Jan /Smit/  \n", ""},
+      {"0 @I1@ INDI\n1 NAME Jan /Smit/\n1 NAME Jan /Smit/ Jr.\n", ""},
+      {"0 @I1@ INDI\n1 SEX M\n", ""},
+  };
+  for (const auto& [text, suffix] : cases) EXPECT_EQ(name_suffix(node_from_text(text)), suffix) << text;
+}
+
 TEST(SetName, KeepsTheSuffixAndKeepsGivnAndSurnInStep) {
   struct Case {
     const char* why;

@@ -51,6 +51,19 @@ TEST(FormatPlace, PrintsTheNamePieceAlwaysAndTheOthersWhenPresent) {
             "2611 Delft, Zuid-Holland, Netherlands");
 }
 
+TEST(PrintedPlace, JoinsTheNonEmptyPartsWithACommaAndABlank) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"Richmond Palace,,England", "Richmond Palace, England"},
+      {" ,,London,England", "London, England"},
+      {"Hyannis Port, , Barnstable County, MA, USA", "Hyannis Port, Barnstable County, MA, USA"},
+      {"Delft", "Delft"},
+      {" , ,", ""},
+      {"", ""},
+      {"Paris,,,France,", "Paris, France"},
+  };
+  for (const auto& [stored, printed] : cases) EXPECT_EQ(printed_place(stored), printed) << stored;
+}
+
 TEST(PlaceParts, MakeTrimsAndUpperCasesTheCountryInFull) {
   EXPECT_EQ(PlaceParts::make(" 2611 ", " Delft ", " Zuid-Holland ", " netherlands "),
             (PlaceParts{"Delft", "Zuid-Holland", "NETHERLANDS", "2611"}));

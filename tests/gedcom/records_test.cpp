@@ -67,9 +67,13 @@ TEST(AddMediaRecord, WritesTheRecordAndLinksTheOwner) {
       "2 _PRIM Y\n"
       "0 @O4@ OBJE\n"
       "0 TRLR\n");
-  EXPECT_EQ(add_media_record(doc, "@I1@", "a.jpg", "jpg", "Portret", "photo", false, std::nullopt), "@O5@");
-  EXPECT_EQ(add_media_record(doc, "@I1@", "", "", "", "", true, ""), "@O6@");
-  EXPECT_EQ(add_media_record(doc, "@I9@", "c.png", "png", "", "", true, "orig/c.png"), "@O7@");
+  EXPECT_EQ(
+      add_media_record(doc, {.owner = "@I1@", .file = "a.jpg", .form = "jpg", .title = "Portret", .kind = "photo"}),
+      "@O5@");
+  EXPECT_EQ(add_media_record(doc, {.owner = "@I1@", .file = "", .form = "", .primary = true, .orig = ""}), "@O6@");
+  EXPECT_EQ(
+      add_media_record(doc, {.owner = "@I9@", .file = "c.png", .form = "png", .primary = true, .orig = "orig/c.png"}),
+      "@O7@");
   EXPECT_EQ(tree_text(doc),
             "0 @I1@ INDI\n"
             "1 OBJE @O4@\n2 _PRIM Y\n"  // an existing primary link is left alone

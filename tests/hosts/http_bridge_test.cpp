@@ -314,34 +314,93 @@ std::size_t thread_count(pid_t pid) {
   return static_cast<std::size_t>(std::distance(tasks, std::filesystem::directory_iterator()));
 }
 
-// A local program that opens connections by the hundred and sends nothing
-// must not make the bridge start a thread for each: past the limit a
-// connection is answered 503 at once, and when the idle ones are gone the
-// bridge answers again. The event stream, held open, is one of the allowed.
-TEST(HttpBridge, ConnectionsPastTheLimitAreRefusedAtOnce) {
+// How long the bridge gives a request's head, and a margin for a busy machine.
+constexpr auto kHeadDeadline = 10s;
+constexpr auto kMargin = 5s;
+
+// Waits until the threads of the server are at most `most`; the count then.
+std::size_t threads_settle_at(const Server& server, std::size_t most) {
+  std::size_t count = thread_count(server.pid());
+  for (int attempt = 0; attempt < 100 && count > most; ++attempt) {
+    std::this_thread::sleep_for(50ms);
+    count = thread_count(server.pid());
+  }
+  return count;
+}
+
+// A local program that opens connections by the hundred, each sending a byte
+// of a head now and then, must neither make the bridge start a thread for
+// each nor keep the page's requests out: past the limit, the connection that
+// has waited longest for its head gives its slot to the new one. The event
+// stream, held open, is one of the slots.
+TEST(HttpBridge, IdleConnectionsGiveTheirSlotsToRequests) {
   constexpr std::size_t kLimit = 64;  // the bridge's own
   Server server;
   EventStream events(server);
   ASSERT_TRUE(events.head().has_value());
   const std::size_t threads_before = thread_count(server.pid());
   std::vector<std::unique_ptr<Connection>> idle;
-  for (int i = 0; i < 300; ++i) idle.push_back(std::make_unique<Connection>(server.port()));
+  for (int i = 0; i < 300; ++i) {
+    idle.push_back(std::make_unique<Connection>(server.port()));
+    idle.back()->send("G");
+  }
+  const auto answered = server.invoke("get_status");
+  ASSERT_TRUE(answered.has_value());
+  EXPECT_EQ(answered->status, 422);  // no tree open: answered by the command itself
+  EXPECT_LE(threads_settle_at(server, threads_before + kLimit), threads_before + kLimit);
+  EXPECT_EQ(server.stop(), 0);
+}
+
+// When every slot carries a request (here event streams, which stay open), a
+// new connection is answered 503 at once; when they close, the bridge answers
+// again.
+TEST(HttpBridge, ConnectionsPastTheLimitAreRefusedWhenEverySlotCarriesARequest) {
+  constexpr std::size_t kLimit = 64;
+  Server server;
+  std::vector<std::unique_ptr<EventStream>> streams;
+  for (std::size_t i = 0; i < kLimit; ++i) {
+    streams.push_back(std::make_unique<EventStream>(server));
+    ASSERT_TRUE(streams.back()->head().has_value()) << i;
+  }
   const auto refused = server.invoke("get_status");
   ASSERT_TRUE(refused.has_value());
   EXPECT_EQ(refused->status, 503);
   EXPECT_EQ(refused->body, "too many connections\n");
   expect_safe_headers(*refused);
-  EXPECT_LE(thread_count(server.pid()), threads_before + kLimit);
 
-  idle.clear();
+  streams.clear();
   std::optional<HttpResponse> answered;
-  // The bridge notices the closed connections as their threads end.
+  // The bridge notices within a second that their readers have gone.
   for (int attempt = 0; attempt < 200 && (!answered || answered->status == 503); ++attempt) {
     if (attempt > 0) std::this_thread::sleep_for(50ms);
     answered = server.invoke("get_status");
   }
   ASSERT_TRUE(answered.has_value());
-  EXPECT_EQ(answered->status, 422);  // no tree open: answered by the command itself
+  EXPECT_EQ(answered->status, 422);
+  EXPECT_EQ(server.stop(), 0);
+}
+
+// A head that trickles in a byte a second is cut off at its deadline with
+// 408, however long each pause is within the socket's own time limit.
+TEST(HttpBridge, ARequestHeadMustArriveWithinItsDeadline) {
+  Server server;
+  Connection slow(server.port());
+  const auto start = Clock::now();
+  std::string answer;
+  const std::string head = server.request("GET", "/events");
+  for (std::size_t sent = 0; sent < head.size() && Clock::now() - start < kHeadDeadline + kMargin; ++sent) {
+    if (!slow.send(head.substr(sent, 1))) break;
+    // What the bridge sends back ends the trickle.
+    if (slow.receive(answer, Clock::now() + 1s)) break;
+  }
+  while (slow.receive(answer, start + kHeadDeadline + kMargin)) {
+  }
+  const auto ended = Clock::now() - start;
+  const auto response = parse_response(answer);
+  ASSERT_TRUE(response.has_value()) << answer;
+  EXPECT_EQ(response->status, 408);
+  EXPECT_GE(ended, kHeadDeadline - 1s);
+  EXPECT_LT(ended, kHeadDeadline + kMargin);
   EXPECT_EQ(server.stop(), 0);
 }
 

@@ -167,6 +167,58 @@ TEST_F(AskTranscripts, MakeWritesTheLetterBesideTheTree) {
   }
 }
 
+// The notes of what was asked go in with the letter, as one undo step that
+// marks the tree changed; a letter that is refused writes none.
+TEST_F(AskTranscripts, TheNotesOfWhatWasAskedAreOneUndoStep) {
+  dir.write("tree.ged",
+            "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n0 @I1@ INDI\n1 NAME Jan /Smit/\n1 NOTE Eerste\n"
+            "0 @I2@ INDI\n1 NAME Anna /Smit/\n0 TRLR\n");
+  ASSERT_TRUE(session.ask("open_gedcom", R"({"path":"$DIR/tree.ged"})").contains("ok"));
+  const json notes = json::array({{{"owner", "@I1@"}, {"text", "2026-12-18: gevraagd aan Anna (brief): waar?"}},
+                                  {{"owner", "@I2@"}, {"text", "2026-12-18: gevraagd aan Anna (brief): een foto."}}});
+  const json refused = session.ask(
+      "ask_make",
+      json({{"request", request("brieven", "brief", mail_to("a b@example.org"))}, {"notes", notes}}).dump());
+  ASSERT_TRUE(refused.contains("err")) << refused.dump();
+  EXPECT_EQ(session.ask("get_status", "{}")["ok"]["dirty"], false);
+
+  const json made =
+      session.ask("ask_make", json({{"request", request("brieven", "brief", nullptr)}, {"notes", notes}}).dump());
+  ASSERT_TRUE(made.contains("ok")) << made.dump();
+  const json status = session.ask("get_status", "{}")["ok"];
+  EXPECT_EQ(status["dirty"], true);
+  EXPECT_EQ(status["can_undo"], true);
+  auto note_texts = [&](const char* xref) {
+    const json person = session.ask("get_person", json({{"xref", xref}}).dump());
+    std::vector<std::string> texts;
+    for (const json& note : person["ok"]["notes"]) texts.push_back(note["text"].get<std::string>());
+    return texts;
+  };
+  EXPECT_EQ(note_texts("@I1@"), (std::vector<std::string>{"Eerste", "2026-12-18: gevraagd aan Anna (brief): waar?"}));
+  EXPECT_EQ(note_texts("@I2@"), (std::vector<std::string>{"2026-12-18: gevraagd aan Anna (brief): een foto."}));
+
+  ASSERT_TRUE(session.ask("undo", "{}").contains("ok"));
+  EXPECT_EQ(note_texts("@I1@"), (std::vector<std::string>{"Eerste"}));
+  EXPECT_TRUE(note_texts("@I2@").empty());
+  EXPECT_EQ(session.ask("get_status", "{}")["ok"]["can_undo"], false);
+}
+
+// A recipient's name far longer than a file system takes in one name is cut
+// to fit, the PDF and the e-mail alike.
+TEST_F(AskTranscripts, MakeCutsAVeryLongNameToFit) {
+  dir.write("tree.ged", kTree);
+  ASSERT_TRUE(session.ask("open_gedcom", R"({"path":"$DIR/tree.ged"})").contains("ok"));
+  const json made = ask("ask_make", request("brieven", "2024-05-01 " + std::string(10'000, 'x'), mail_to("a@b.org")));
+  ASSERT_TRUE(made.contains("ok")) << made.dump().substr(0, 300);
+  const std::vector<std::string> names = names_in("brieven");
+  ASSERT_EQ(names.size(), 2U);
+  for (const std::string& name : names) {
+    EXPECT_TRUE(name.starts_with("2024-05-01 xxx")) << name;
+    EXPECT_LE(name.size(), 255U);
+  }
+  EXPECT_EQ(made["ok"]["pdf"], (dir / "brieven" / names[1]).string());
+}
+
 TEST_F(AskTranscripts, MakeStaysInsideTheTreeFolder) {
   TempDir outside;
   dir.write("tree.ged", kTree);

@@ -2,81 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
-#include <string_view>
-#include <vector>
-
-#include "app/view_fixture.hpp"
 
 namespace virelda::letters {
 namespace {
-
-using app::testing::project_of;
-using Xrefs = std::vector<std::string_view>;
-
-TEST(KinParents, EveryFamcFamilyHusbandThenWife) {
-  const store::Project project = project_of(
-      "0 @I1@ INDI\n1 FAMC @F1@\n1 FAMC @F2@\n1 FAMC @I9@\n1 FAMC @F404@\n1 FAMC @F3@\n"
-      "0 @F1@ FAM\n1 WIFE @I3@\n1 HUSB @I2@\n1 HUSB @I8@\n"
-      "0 @F2@ FAM\n1 WIFE @I4@\n"
-      "0 @I9@ INDI\n"
-      "0 @F3@ FAM\n1 HUSB\n1 WIFE @I404@\n"
-      "0 @N1@ NOTE\n0 @N1@ INDI\n1 FAMC @F1@\n"
-      "0 @F1@ FAM\n1 HUSB @I7@\n");
-  const gedcom::RecordIndex records(project.doc);
-  struct Case {
-    std::string_view xref;
-    Xrefs parents;
-  };
-  // The first HUSB and WIFE of each family, husband first whatever the line
-  // order; a FAMC naming a person or nothing adds nobody, a HUSB without a
-  // value an empty text, a parent without a record its xref. Only the first
-  // record carrying an xref counts.
-  const Case cases[] = {
-      {"@I1@", {"@I2@", "@I3@", "@I4@", "", "@I404@"}}, {"@I9@", {}}, {"@F1@", {}}, {"@N1@", {}}, {"@I404@", {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.xref);
-    EXPECT_EQ(parents_of(records, c.xref), c.parents);
-  }
-}
-
-// "xref generation child" per entry, in xref order.
-std::map<std::string, std::string> entries(const AncestorMap& map) {
-  std::map<std::string, std::string> out;
-  for (const auto& [xref, info] : map) {
-    out[std::string(xref)] = std::to_string(info.generation) + " " + std::string(info.child.value_or("-"));
-  }
-  return out;
-}
-
-TEST(KinAncestorMap, FewestStepsReachedFirstInQueueOrder) {
-  // C's parents are Q and P. G is P's father, Q's mother and, through R,
-  // Q's grandparent.
-  const store::Project project = project_of(
-      "0 @C@ INDI\n1 FAMC @F1@\n0 @F1@ FAM\n1 HUSB @Q@\n1 WIFE @P@\n"
-      "0 @P@ INDI\n1 FAMC @F2@\n0 @F2@ FAM\n1 HUSB @G@\n"
-      "0 @Q@ INDI\n1 FAMC @F3@\n0 @F3@ FAM\n1 HUSB @R@\n1 WIFE @G@\n"
-      "0 @R@ INDI\n1 FAMC @F2@\n0 @G@ INDI\n");
-  const gedcom::RecordIndex records(project.doc);
-  const AncestorMap map = ancestor_map(records, "@C@");
-  // G is reached through Q first (Q is queued before P), at 2 steps, not 3.
-  EXPECT_EQ(entries(map), (std::map<std::string, std::string>{
-                              {"@C@", "0 -"}, {"@Q@", "1 @C@"}, {"@P@", "1 @C@"}, {"@R@", "2 @Q@"}, {"@G@", "2 @Q@"}}));
-  EXPECT_EQ(line_from_ancestor(map, "@G@"), (Xrefs{"@Q@", "@C@"}));
-  EXPECT_EQ(line_from_ancestor(map, "@P@"), (Xrefs{"@C@"}));
-  EXPECT_EQ(line_from_ancestor(map, "@C@"), Xrefs{});
-  EXPECT_EQ(line_from_ancestor(map, "@X@"), Xrefs{});
-
-  // A person who is their own parent is walked once.
-  const store::Project loop = project_of("0 @I1@ INDI\n1 FAMC @F1@\n0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n");
-  const gedcom::RecordIndex loop_records(loop.doc);
-  EXPECT_EQ(entries(ancestor_map(loop_records, "@I1@")),
-            (std::map<std::string, std::string>{{"@I1@", "0 -"}, {"@I2@", "1 @I1@"}}));
-  // Someone without a record is still the start of a map.
-  EXPECT_EQ(entries(ancestor_map(loop_records, "@I9@")), (std::map<std::string, std::string>{{"@I9@", "0 -"}}));
-}
 
 TEST(KinRelationship, AHundredThousandGenerationsWithoutRecursion) {
   // Each I(k+1) is the father of I(k); B is another son of the top.

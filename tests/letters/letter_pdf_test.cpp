@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "base/utf8.hpp"
 #include "letters/letter_document.hpp"
@@ -75,6 +76,118 @@ TEST(LetterPdf, TheTwelveLanguagesComeOutAsSent) {
     const std::vector<std::string> fonts = pdf_fonts(file);
     const bool noto = std::ranges::any_of(fonts, [](const std::string& name) { return name.starts_with("Noto"); });
     EXPECT_EQ(noto, language.noto) << ::testing::PrintToString(fonts);
+  }
+}
+
+// One enquiry as the questions view sends it, in each language: the letter
+// with both addresses and a body of wrapped and typed lines, the sheet with
+// its title, subtitle, kinship boxes, facts and questions. A Latin name, a
+// year range and an address stand in every language, Arabic included.
+struct Enquiry {
+  const char* lang;
+  const char* dear;
+  const char* about;  // with "Joseph Patrick Kennedy Jr. (1915–1944)"
+  const char* intro;  // with "Robert F. Kennedy Jr."
+  const char* facts;
+  const char* questions;
+  const char* born;
+  const char* kin;
+};
+
+constexpr Enquiry kEnquiries[] = {
+    {"en", "Dear Robert,", "I am looking for more about Joseph Patrick Kennedy Jr. (1915–1944).",
+     "I am Robert F. Kennedy Jr.", "What I already know", "My questions", "Born", "How we are related"},
+    {"nl", "Beste Robert,", "Ik zoek meer over Joseph Patrick Kennedy Jr. (1915–1944).", "Ik ben Robert F. Kennedy Jr.",
+     "Wat ik al weet", "Mijn vragen", "Geboren", "Hoe we familie zijn"},
+    {"zh", "亲爱的Robert：", "我正在整理我们家族的家谱，想了解一些关于Joseph Patrick Kennedy Jr. (1915–1944)的信息。",
+     "我叫Robert F. Kennedy Jr.。", "我已经知道的", "我的问题", "出生", "我们的亲属关系"},
+    {"hi", "प्रिय Robert,",
+     "मैं हमारे परिवार का वंश-वृक्ष बना रहा हूँ और Joseph Patrick Kennedy Jr. (1915–1944) के बारे में जानकारी ढूँढ रहा हूँ।",
+     "मेरा नाम Robert F. Kennedy Jr. है।", "जो मुझे पहले से पता है", "मेरे प्रश्न", "जन्म", "हमारा पारिवारिक संबंध"},
+    {"es", "Querido Robert:",
+     "Estoy haciendo el árbol genealógico de nuestra familia y busco información sobre Joseph Patrick Kennedy Jr. "
+     "(1915–1944).",
+     "Me llamo Robert F. Kennedy Jr.", "Lo que ya sé", "Mis preguntas", "Nacimiento", "Nuestro parentesco"},
+    {"ar", "عزيزي \u2068Robert\u2069،",
+     "أعمل على إعداد شجرة عائلتنا، وأبحث عن معلومات عن \u2068Joseph Patrick Kennedy Jr. (1915–1944)\u2069.",
+     "اسمي \u2068Robert F. Kennedy Jr.\u2069", "ما أعرفه حتى الآن", "أسئلتي", "الولادة", "صلة القرابة بيننا"},
+    {"fr", "Cher Robert,",
+     "Je fais l'arbre généalogique de notre famille et je cherche des informations sur Joseph Patrick Kennedy Jr. "
+     "(1915–1944).",
+     "Je m'appelle Robert F. Kennedy Jr.", "Ce que je sais déjà", "Mes questions", "Naissance",
+     "Notre lien de parenté"},
+    {"bn", "প্রিয় Robert,",
+     "আমি আমাদের পরিবারের বংশতালিকা তৈরি করছি এবং Joseph Patrick Kennedy Jr. (1915–1944) সম্পর্কে তথ্য খুঁজছি।",
+     "আমার নাম Robert F. Kennedy Jr.।", "আমি যা আগে থেকেই জানি", "আমার প্রশ্ন", "জন্ম", "আমাদের আত্মীয়তা"},
+    {"pt", "Querido Robert,",
+     "Estou fazendo a árvore genealógica da nossa família e procuro informações sobre Joseph Patrick Kennedy Jr. "
+     "(1915–1944).",
+     "Meu nome é Robert F. Kennedy Jr.", "O que já sei", "Minhas perguntas", "Nascimento", "Nosso parentesco"},
+    {"id", "Halo Robert,",
+     "Saya sedang menyusun silsilah keluarga kita dan mencari informasi tentang Joseph Patrick Kennedy Jr. "
+     "(1915–1944).",
+     "Nama saya Robert F. Kennedy Jr.", "Yang sudah saya ketahui", "Pertanyaan saya", "Lahir",
+     "Hubungan keluarga kita"},
+    {"de", "Lieber Robert,",
+     "Ich erstelle den Stammbaum unserer Familie und suche Informationen über Joseph Patrick Kennedy Jr. (1915–1944).",
+     "Ich heiße Robert F. Kennedy Jr.", "Was ich schon weiß", "Meine Fragen", "Geburt", "Wie wir verwandt sind"},
+    {"it", "Caro Robert,",
+     "Sto facendo l'albero genealogico della nostra famiglia e cerco informazioni su Joseph Patrick Kennedy Jr. "
+     "(1915–1944).",
+     "Mi chiamo Robert F. Kennedy Jr.", "Quello che so già", "Le mie domande", "Nascita", "La nostra parentela"},
+};
+
+AskRequest enquiry_in(const Enquiry& e) {
+  const std::string lang = e.lang;
+  // The date line as the view writes it: the town set apart in an Arabic
+  // letter, the date in the letter's language.
+  const std::string date = lang == "ar" ? "\u2068London\u2069, 18 ديسمبر 2026" : "London, 18 December 2026";
+  const std::string body = std::string(e.dear) + "\n\n" + e.about + " " + e.intro + " " + e.about +
+                           "\n\n- 25 July 1915\n- Hull, Plymouth County\n\nCaroline\nBuckingham Palace";
+  return AskRequest{
+      .lang = lang,
+      .title = "Joseph Patrick Kennedy Jr. (1915–1944)",
+      .subtitle = "Robert F. Kennedy Jr. · Caroline Bouvier Kennedy · 18 December 2026",
+      .persons = {{.title = "Joseph Patrick Kennedy Jr. (1915–1944)",
+                   .portrait = {},
+                   .facts = {{e.born, "25 July 1915, Hull, Plymouth County, Massachusetts, United States of America"},
+                             {e.born, ""}},
+                   .questions = {e.about, e.intro}}},
+      .kin = Kin{.top = {"Joseph Patrick Kennedy & Rose Elizabeth Fitzgerald", "1888–1969 · 1890–1995"},
+                 .left = {{"John Fitzgerald Kennedy", "1917–1963"}, {"Caroline Bouvier Kennedy", "1957"}},
+                 .right = {{"Robert Francis Kennedy", "1925–1968"}, {"Robert F. Kennedy Jr.", "1954"}},
+                 .caption = e.about,
+                 .svg = "",
+                 .w = 0,
+                 .h = 0},
+      .labels = {{"facts", e.facts}, {"kin", e.kin}, {"questions", e.questions}},
+      .contact = "Caroline Bouvier Kennedy · +44 20 7930 4832 · Buckingham Palace, London SW1A 1AA",
+      .letter = Letter{{"Caroline Bouvier Kennedy", "Buckingham Palace", "London SW1A 1AA", "United Kingdom"},
+                       {"Robert F. Kennedy Jr.", "10 Park Avenue", "New York, NY 10022", "USA"},
+                       date,
+                       body}};
+}
+
+TEST(LetterPdf, EveryLanguagePrintsWithoutAWordOverAnother) {
+  const pdf::TypstEngine engine = pdf::testing::engine();
+  TempDir dir;
+  for (const Enquiry& e : kEnquiries) {
+    SCOPED_TRACE(e.lang);
+    auto document = letter_document(engine, enquiry_in(e), true);
+    ASSERT_TRUE(document) << document.error();
+    const auto file = dir.write(std::string(e.lang) + ".pdf", pdf::encode_pdf(*document));
+    EXPECT_EQ(pdf::testing::pdf_complaints(file), "");
+    const std::vector<std::string> overlaps = pdf::testing::overlapping_words(file);
+    EXPECT_TRUE(overlaps.empty()) << overlaps.size() << " overlaps, the first: " << overlaps.front();
+    // The address, the name and the years read in their own order in every
+    // language, right to left around them or not.
+    const std::string text = squeezed(run_tool({"pdftotext", "-enc", "UTF-8", file.string(), "-"}));
+    for (const char* kept : {"10ParkAvenue", "RobertF.KennedyJr.", "(1915–1944)", "1888–1969", "London"}) {
+      EXPECT_NE(text.find(kept), std::string::npos) << kept << " in " << text;
+    }
+    for (const char* turned : {"ParkAvenue10", ".RobertF.KennedyJr", "1944–1915", "1969–1888"}) {
+      EXPECT_EQ(text.find(turned), std::string::npos) << turned << " in " << text;
+    }
   }
 }
 

@@ -131,6 +131,25 @@ TEST_F(BackgroundRemoval, TheCutOutHasTheSizeOfTheClampedRectangle) {
   }
 }
 
+// A caller that keeps 30 pixels a side gets a 120-pixel subject at 60: its
+// colours and its alpha shrunk together, each area where it was.
+TEST_F(BackgroundRemoval, ALargeSubjectIsCutOutAtTwiceTheSizeKept) {
+  const auto cut =
+      remove_background(painted(3, VIPS_FORMAT_UCHAR), {90, 40, 120, 120}, stand_in("modnet.onnx"), slot, 30);
+  ASSERT_TRUE(cut.has_value()) << cut.error();
+  EXPECT_EQ(cut->width(), 60);
+  EXPECT_EQ(cut->height(), 60);
+  EXPECT_EQ(pixel_at(*cut, 2, 2), rgba(kBackground, 40));
+  EXPECT_EQ(pixel_at(*cut, 10, 10), rgba(kPerson, 255));
+  EXPECT_EQ(pixel_at(*cut, 30, 30), rgba(kHole, 255));
+  EXPECT_EQ(pixel_at(*cut, 57, 57), rgba(kBackground, 40));
+  // One within twice the size kept is cut out whole.
+  const auto whole =
+      remove_background(painted(3, VIPS_FORMAT_UCHAR), {90, 40, 120, 120}, stand_in("modnet.onnx"), slot, 60);
+  ASSERT_TRUE(whole.has_value()) << whole.error();
+  EXPECT_EQ(whole->width(), 120);
+}
+
 TEST_F(BackgroundRemoval, AnAbsurdlyFlatRectangleIsRefused) {
   const auto cut = remove_background(painted(3, VIPS_FORMAT_UCHAR), {0, 0, 300, 1}, stand_in("modnet.onnx"), slot);
   ASSERT_FALSE(cut.has_value());

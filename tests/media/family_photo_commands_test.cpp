@@ -9,6 +9,7 @@
 #include "media/media_commands.hpp"
 #include "support/command_calls.hpp"
 #include "support/language.hpp"
+#include "support/large_files.hpp"
 #include "support/temp_dir.hpp"
 
 namespace virelda::media {
@@ -131,6 +132,35 @@ TEST(FamilyPhotoCommands, HintsAndListsAnswerTheirRecords) {
   EXPECT_EQ(call(state, "family_photos_of", R"({"xref":"@I1@"})"), listed);
   EXPECT_EQ(call(state, "family_photos_of", R"({"xref":"@F1@"})"), "ok:[]");
   EXPECT_EQ(history_of(state), (History{0, 1, false}));
+}
+
+// A file of 3 GB that starts with "BM", named as a family photo, marks only
+// itself as unreadable; the list goes on with the other photos. The process
+// may take no more than a gigabyte meanwhile.
+TEST(FamilyPhotoCommands, AnUnreadablePhotoMarksOnlyItselfInTheList) {
+  const TempDir dir;
+  fs::create_directories(dir / "images/family");
+  virelda::testing::make_sparse_file(dir / "images/family/groot.bmp", 3 * virelda::testing::kGiB, "BM");
+  fs::copy_file(testing::fixture("photo.png"), dir / "images/family/goed.png");
+  AppState state;
+  app::testing::open_tree(state,
+                          "0 HEAD\n"
+                          "0 @O1@ OBJE\n1 FILE images/family/groot.bmp\n1 _KIND FAMILY_PHOTO\n"
+                          "0 @O2@ OBJE\n1 FILE images/family/goed.png\n1 _KIND FAMILY_PHOTO\n0 TRLR\n");
+  state.open_project->path = dir / "tree.ged";
+  const virelda::testing::MemoryCap cap(virelda::testing::kGiB);
+  const std::string listed = call(state, "list_family_photos");
+  ASSERT_TRUE(listed.starts_with("ok:")) << listed;
+  const app::json photos = app::json::parse(listed.substr(3));
+  ASSERT_EQ(photos.size(), 2U);
+  // In the order of their files.
+  EXPECT_EQ(photos[0]["xref"], "@O2@");
+  EXPECT_EQ(photos[0]["width"], 400);
+  EXPECT_EQ(photos[0]["height"], 300);
+  EXPECT_EQ(photos[1]["xref"], "@O1@");
+  EXPECT_EQ(photos[1]["exists"], true);
+  EXPECT_EQ(photos[1]["width"], 0);
+  EXPECT_EQ(photos[1]["quality"], app::json::parse(R"(["kan foto niet lezen"])"));
 }
 
 TEST(FamilyPhotoCommands, ArgumentsAreReadInOrderAndTheFirstFaultIsNamed) {

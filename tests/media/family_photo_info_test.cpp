@@ -1,6 +1,7 @@
 #include "media/family_photo_info.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -183,6 +184,34 @@ TEST(FamilyPhotoInfo, APictureThatCannotBeReadIsNotKept) {
   EXPECT_EQ(info.width, 0U);
   EXPECT_EQ(info.quality.front(), "kan foto niet lezen");
   EXPECT_FALSE(fs::exists(photo.cache_file()));
+}
+
+TEST(FamilyPhotoInfo, AThumbsFolderLeadingOutOfTheTreeFolderKeepsNoCheck) {
+  const Photo photo;
+  const TempDir outside;
+  fs::create_directory_symlink(outside.path(), photo.dir / ".thumbs");
+  testing::save_picture(testing::flat_grey(300, 200, 128), photo.dir / "images/family/photo.png");
+  EXPECT_EQ(photo.info().width, 300U);
+  EXPECT_TRUE(fs::is_empty(outside.path()));
+}
+
+// Only a regular file is a photo that exists: a pipe would hold up whoever
+// reads it, a device never ends.
+TEST(FamilyPhotoInfo, APipeOrADeviceIsNoPhotoThatExists) {
+  for (const std::string file : {"images/family/photo.png", "/dev/null", "/dev/zero"}) {
+    SCOPED_TRACE(file);
+    std::string tree = kTree;
+    tree.replace(tree.find("images/family/photo.png"), 23, file);
+    const Photo photo(tree);
+    if (!file.starts_with('/')) {
+      fs::create_directories(photo.dir / "images/family");
+      ASSERT_EQ(::mkfifo((photo.dir / file).c_str(), 0600), 0);
+    }
+    const FamilyPhotoInfo info = photo.info();
+    EXPECT_FALSE(info.exists);
+    EXPECT_EQ(info.quality.front(), "bestand ontbreekt");
+    EXPECT_FALSE(fs::exists(photo.dir / ".thumbs"));
+  }
 }
 
 }  // namespace

@@ -65,5 +65,15 @@ TEST(FamilyPhotoStem, TheSurnameMostBearAndTheEldestBearersFirstName) {
   }
 }
 
+// A surname longer than a file system takes in one name is cut to leave
+// room for the counter, the extension and the temporary name of the write.
+TEST(FamilyPhotoStem, AVeryLongSurnameIsCutToFit) {
+  const std::string tree = "0 @I1@ INDI\n1 NAME Jan /" + std::string(10'000, 'x') + "/\n";
+  const std::string stem = stem_of(tree.c_str(), {"@I1@"});
+  EXPECT_EQ(stem, "FAMILY_" + std::string(stem.size() - 7, 'X'));
+  EXPECT_LE(stem.size() + std::string_view("_01.jpeg.tmp4194304-18446744073709551615").size(), 255U);
+  EXPECT_GT(stem.size(), 150U);
+}
+
 }  // namespace
 }  // namespace virelda::media

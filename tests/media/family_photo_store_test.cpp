@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -88,6 +89,33 @@ TEST(StoreFamilyPhoto, TheNumberIsTheFirstFreeWithoutRegardToCaseOrExtension) {
     EXPECT_EQ(gedcom::find_record(project.doc.records, "@O1@")->get().child_value("FILE"), "images/family/" + c.file);
     EXPECT_EQ(read_file(dir / "images/family" / c.file), read_file(source));
   }
+}
+
+// Saved, undone and saved again: the copy the first save made is taken up
+// again, not left beside a second one ("…_02"). A file that a record names,
+// or that holds other bytes, is never taken.
+TEST(StoreFamilyPhoto, SavingAgainAfterAnUndoTakesUpTheFirstCopy) {
+  const TempDir dir;
+  const fs::path scan = dir / "scan.jpg";
+  fs::copy_file(testing::fixture("photo.jpg"), scan);
+  dir.write("images/family/OTHER_01.jpg", read_file(scan) + "x");
+  store::Project project = project_in(dir);
+  const gedcom::Document before = project.doc;
+  ASSERT_EQ(store_family_photo(project, scan, std::nullopt, kThree, ""), "@O1@");
+  project.doc = before;  // the undo
+  const std::vector<TagIn> two(kThree.begin(), kThree.begin() + 2);
+  ASSERT_EQ(store_family_photo(project, scan, std::nullopt, two, "1950"), "@O1@");
+  EXPECT_EQ(record(project, "@O1@"),
+            "0 @O1@ OBJE\n1 FILE images/family/FAMILY_PEETERS_Jan_01.jpg\n1 FORM JPEG\n"
+            "1 TITL FAMILY_PEETERS_Jan_01\n1 _KIND FAMILY_PHOTO\n1 _DATE 1950\n");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir / "images/family")) names.push_back(entry.path().filename());
+  std::ranges::sort(names);
+  EXPECT_EQ(names, (std::vector<std::string>{"FAMILY_PEETERS_Jan_01.jpg", "OTHER_01.jpg"}));
+  // While the tree names the copy, the same photo saved once more is a copy of its own.
+  ASSERT_EQ(store_family_photo(project, scan, std::nullopt, kThree, ""), "@O2@");
+  EXPECT_EQ(gedcom::find_record(project.doc.records, "@O2@")->get().child_value("FILE"),
+            "images/family/FAMILY_PEETERS_Jan_02.jpg");
 }
 
 TEST(StoreFamilyPhoto, SavingAgainReplacesTheTagsAndTheDate) {

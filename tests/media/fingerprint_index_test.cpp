@@ -45,6 +45,16 @@ TEST(MediaFingerprints, WithoutImagesTheIndexIsEmptyAndWritten) {
   EXPECT_EQ(read_file(dir / ".thumbs/media-hashes.json"), "{}");
 }
 
+TEST(MediaFingerprints, AThumbsFolderLeadingOutOfTheTreeFolderKeepsNoIndex) {
+  TempDir dir;
+  const TempDir outside;
+  std::filesystem::create_directory_symlink(outside.path(), dir / ".thumbs");
+  dir.write("images/photo.jpg", "bytes");
+  const MediaFingerprints found = media_fingerprints(project_in(dir));
+  EXPECT_EQ(keys_of(found), std::vector<std::string>{"images/photo.jpg"});
+  EXPECT_TRUE(std::filesystem::is_empty(outside.path()));
+}
+
 TEST(MediaFingerprints, EveryFileBelowImagesInPathOrderWithItsFingerprints) {
   TempDir dir;
   testing::save_picture(testing::colour_field(120, 90), dir / "images/b/photo.jpg");

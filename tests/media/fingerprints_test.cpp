@@ -11,6 +11,7 @@
 #include "media/extension_decode.hpp"
 #include "media/perceptual_hash.hpp"
 #include "media/sha256.hpp"
+#include "support/large_files.hpp"
 #include "support/temp_dir.hpp"
 #include "test_pictures.hpp"
 
@@ -52,6 +53,16 @@ TEST(FileSha256, NothingForWhatIsNoReadableFile) {
   EXPECT_EQ(file_sha256("/dev/zero"), std::nullopt);  // a device would never end
 }
 
+// A file of 3 GB is hashed in pieces: the process may take no more than a
+// gigabyte meanwhile.
+TEST(FileSha256, AFileOfGigabytesIsHashedInPieces) {
+  TempDir dir;
+  const auto file = virelda::testing::make_sparse_file(dir / "groot.bmp", 3 * virelda::testing::kGiB, "");
+  const virelda::testing::MemoryCap cap(virelda::testing::kGiB);
+  // What sha256sum prints for 3 GiB of zeros.
+  EXPECT_EQ(file_sha256(file), "305b66a59d15b252092fbda9d09711230c429f351897cbd430e7b55a35fd3b97");
+}
+
 TEST(PerceptualHash, ScaledAndReencodedCopiesOfAPictureMatch) {
   TempDir dir;
   testing::save_picture(testing::block_picture(1600, 1200), dir / "large.jpg");
@@ -75,9 +86,10 @@ TEST(PerceptualHash, ScaledAndReencodedCopiesOfAPictureMatch) {
 TEST(PerceptualHash, ALargeJpegDecodedSmallerHashesAlmostAsWhole) {
   TempDir dir;
   testing::save_picture(testing::block_picture(2400, 1800, 3), dir / "scan.jpg");
-  const std::string bytes = virelda::testing::read_file(dir / "scan.jpg");
-  const auto picture = fingerprint_picture(bytes, "scan.jpg");
-  const auto whole = decode_by_extension(bytes, "scan.jpg");
+  const auto picture = fingerprint_picture(dir / "scan.jpg");
+  const auto file = ImageFile::open(dir / "scan.jpg");
+  ASSERT_TRUE(file);
+  const auto whole = decode_by_extension(*file);
   ASSERT_TRUE(picture && whole);
   EXPECT_EQ(picture->pixels, 2400U * 1800U);
   EXPECT_LE(std::popcount(picture->phash ^ *perceptual_hash_of(*whole)), 2);
@@ -104,6 +116,10 @@ TEST(PerceptualHash, TheExtensionChoosesTheDecoder) {
   EXPECT_EQ(perceptual_hash(dir / "document.pdf"), std::nullopt);
   EXPECT_EQ(perceptual_hash(dir / "noextension"), std::nullopt);
   EXPECT_EQ(perceptual_hash(dir / "missing.jpg"), std::nullopt);
+  // A file of 3 GB that starts with "BM" is judged by its header alone.
+  virelda::testing::make_sparse_file(dir / "groot.bmp", 3 * virelda::testing::kGiB, "BM");
+  const virelda::testing::MemoryCap cap(virelda::testing::kGiB);
+  EXPECT_EQ(fingerprint_picture(dir / "groot.bmp"), std::nullopt);
 }
 
 TEST(PerceptualHash, ATruncatedPictureHasNone) {

@@ -11,12 +11,14 @@
 #include "image_checks.hpp"
 #include "media/image_decode.hpp"
 #include "support/fed_fifo.hpp"
+#include "support/large_files.hpp"
 #include "support/temp_dir.hpp"
 
 namespace virelda::media {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 using testing::fixture;
 using virelda::testing::TempDir;
 
@@ -110,6 +112,63 @@ TEST(DecodeImage, RefusesWhatIsNoWholePicture) {
     EXPECT_TRUE(image.error().starts_with(c.error_start)) << image.error();
     EXPECT_NE(image.error().find(c.error_part), std::string::npos) << image.error();
   }
+}
+
+// The image library gathers its failures in one buffer: each error must
+// name its own file's fault, not those of the files before it.
+TEST(DecodeImage, EachFailureNamesOnlyItsOwnFault) {
+  const auto count = [](const std::string& text, std::string_view part) {
+    std::size_t found = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++found;
+    return found;
+  };
+  const auto jpeg = decode_image(fixture("truncated.jpg"));
+  ASSERT_FALSE(jpeg);
+  EXPECT_EQ(count(jpeg.error(), "Premature end of input file"), 1U) << jpeg.error();
+  const auto png = decode_image(fixture("truncated.png"));
+  ASSERT_FALSE(png);
+  EXPECT_EQ(count(png.error(), "Premature end"), 0U) << png.error();
+  EXPECT_EQ(count(png.error(), "Jpeg"), 0U) << png.error();
+  EXPECT_NE(png.error(), "");
+  const auto again = decode_image(fixture("truncated.jpg"));
+  ASSERT_FALSE(again);
+  EXPECT_EQ(again.error(), jpeg.error());
+  // A header the library refuses without a word of its own still gets a text.
+  const auto empty = decode_image(fixture("zero-width.png"));
+  ASSERT_FALSE(empty);
+  EXPECT_NE(empty.error(), "");
+  EXPECT_EQ(count(empty.error(), "Premature end"), 0U) << empty.error();
+}
+
+// The image library reads BMP only whole and from memory. A file of 3 GB
+// that starts with "BM" is judged by its headers before anything more is
+// read, and a picture in front of gigabytes of other bytes is read only as
+// far as it reaches; the process may take no more than a gigabyte meanwhile.
+TEST(DecodeImage, ABmpIsReadOnlyAsFarAsItsHeadersSay) {
+  const TempDir dir;
+  const fs::path junk = virelda::testing::make_sparse_file(dir / "junk.bmp", 3 * virelda::testing::kGiB, "BM");
+  // A 2 x 2 picture, 24 bits a pixel: blue, blue and padding in rows of 8
+  // bytes from offset 54; and one of 65536 x 65536 pixels.
+  const auto bmp = [](std::string_view sides, std::string_view rows) {
+    return "BM"s + std::string(8, '\0') + "\x36\0\0\0\x28\0\0\0"s + std::string(sides) + "\x01\0\x18\0"s +
+           std::string(24, '\0') + std::string(rows);
+  };
+  const fs::path picture =
+      virelda::testing::make_sparse_file(dir / "picture.bmp", 3 * virelda::testing::kGiB,
+                                         bmp("\x02\0\0\0\x02\0\0\0"s, "\xff\0\0\xff\0\0\0\0\xff\0\0\xff\0\0\0\0"s));
+  const fs::path wide = dir.write("wide.bmp", bmp("\0\0\x01\0\0\0\x01\0"s, ""));
+  const virelda::testing::MemoryCap cap(virelda::testing::kGiB);
+  const auto refused = decode_image(junk);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), junk.string() + ": no readable BMP");
+  const auto decoded = decode_image(picture);
+  ASSERT_TRUE(decoded) << decoded.error();
+  EXPECT_EQ(shape(*decoded), "2x2 3 uchar");
+  EXPECT_EQ(colour_at(*decoded, 1, 1), "blue");
+  // 65536 x 65536 pixels: refused from the header, nothing read.
+  const auto large = decode_image(wide);
+  ASSERT_FALSE(large);
+  EXPECT_EQ(large.error(), "image too large: 65536 × 65536 pixels need more than 512 MiB");
 }
 
 TEST(DecodeImage, OpensOnlyRegularFilesSoAPipeNeverHoldsItUp) {

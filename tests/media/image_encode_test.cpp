@@ -43,13 +43,18 @@ TEST(JpegDataUrl, IsABaselineJfifJpegWithoutSubsamplingOrExifAtQuality85) {
   EXPECT_EQ(testing::identify_data_url(*url, "%Q"), "85");
 }
 
-TEST(JpegDataUrl, DropsAlphaShowingTheStoredColoursAndScalesDeepChannels) {
-  // alpha.png: the left half transparent but red as stored, the right half blue.
+TEST(JpegDataUrl, LaysTransparencyOnWhiteAndScalesDeepChannels) {
+  // alpha.png: the left half transparent (red as stored), the right half blue.
+  // A JPEG has no transparency: the transparent half shows white.
   const auto transparent = jpeg_data_url(decoded("alpha.png"));
   ASSERT_TRUE(transparent) << transparent.error();
   EXPECT_EQ(testing::identify_data_url(*transparent, "%[channels]"), "srgb");
-  expect_near(pixel_of(*transparent, 5, 15), {255, 0, 0});
+  expect_near(pixel_of(*transparent, 5, 15), {255, 255, 255});
   expect_near(pixel_of(*transparent, 35, 15), {0, 0, 255});
+  // Half transparent red (16 bits, alpha 50%) on white is pink.
+  const auto half = jpeg_data_url(decoded("deep-alpha.png"));
+  ASSERT_TRUE(half) << half.error();
+  expect_near(pixel_of(*half, 20, 0), {255, 128, 128});
 
   // A 16-bit gradient from red to blue, top to bottom: halfway is half of
   // each, not the 8-bit maximum a plain cast would give.

@@ -61,6 +61,8 @@ rm stored.jpg
 # Broken files.
 size=$(wc -c <photo.jpg)
 head -c $((size / 2)) photo.jpg >truncated.jpg
+size=$(wc -c <photo.png)
+head -c $((size / 2)) photo.png >truncated.png
 : >empty.jpg
 echo "geen foto" >text.jpg
 
@@ -77,6 +79,16 @@ idat = b"".join(packer.compress(row) for _ in range(h)) + packer.flush()
 with open(sys.argv[1], "wb") as f:
     f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
             + chunk(b"IDAT", idat) + chunk(b"IEND", b""))
+EOF
+
+# A PNG whose header says 0 x 10 pixels, each chunk with its right checksum.
+/usr/bin/python3 - zero-width.png <<'EOF'
+import struct, sys, zlib
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+with open(sys.argv[1], "wb") as f:
+    f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 0, 10, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(b"\0" * 10)) + chunk(b"IEND", b""))
 EOF
 
 touch stamp

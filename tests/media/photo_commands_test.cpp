@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/edit_fixture.hpp"
 #include "image_checks.hpp"
+#include "media/image_decode.hpp"
 #include "media/media_commands.hpp"
 #include "support/command_calls.hpp"
 #include "support/language.hpp"
@@ -86,6 +88,32 @@ TEST(PhotoCommands, EachSavedPortraitOrLinkIsOneUndoStep) {
             "0 @I1@ INDI\n1 NAME Jan /Jansen/\n1 OBJE @O1@\n2 _PRIM Y\n1 OBJE @O2@\n");
 }
 
+// A portrait cut from a PNG with transparent parts is kept as JPEG, which has
+// no transparency: those parts are white in the picture and in its original,
+// not the black (or any colour) the pixels store.
+TEST(PhotoCommands, ATransparentPortraitIsKeptOnWhite) {
+  const TempDir dir;
+  AppState state;
+  open_in(state, dir);
+  // alpha.png: the left half transparent with red stored, the right half blue.
+  ASSERT_EQ(call(state, "save_portrait",
+                 filled(R"({"owner":"@I1@","path":"$FIX/alpha.png","rect":[0,0,40,30],"kind":"","removeBg":false,)"
+                        R"("from":null})",
+                        dir.path())),
+            R"(ok:{"obje":"@O1@","file":"images/JANSEN Jan_01.jpg","original":"images/originals/JANSEN Jan_01.jpg"})");
+  for (const char* file : {"images/JANSEN Jan_01.jpg", "images/originals/JANSEN Jan_01.jpg"}) {
+    SCOPED_TRACE(file);
+    const auto saved = decode_image(dir / file);
+    ASSERT_TRUE(saved) << saved.error();
+    const std::vector<double> left = saved->getpoint(5, 15);
+    const std::vector<double> right = saved->getpoint(35, 15);
+    ASSERT_EQ(left.size(), 3U);
+    for (double band : left) EXPECT_NEAR(band, 255, 6);
+    EXPECT_NEAR(right[2], 255, 6);
+    EXPECT_NEAR(right[0], 0, 6);
+  }
+}
+
 TEST(PhotoCommands, FilesAreWrittenOnlyInsideTheFamilyTreeFolder) {
   const TempDir dir;
   const TempDir outside;
@@ -106,6 +134,38 @@ TEST(PhotoCommands, FilesAreWrittenOnlyInsideTheFamilyTreeFolder) {
             "err:" + refused + "JANSEN Jan_01.jpg is outside the family tree folder");
   EXPECT_TRUE(fs::is_empty(outside.path()));
   EXPECT_EQ(history_of(state), (History{0, 0, false}));
+}
+
+// A name far longer than a file system takes in one file name: the
+// portrait's name is cut to fit, never inside a character.
+TEST(PhotoCommands, APersonWithAVeryLongNameStillGetsPortraits) {
+  const TempDir dir;
+  AppState state;
+  std::string surname;
+  for (int i = 0; i < 10'000; ++i) surname += "\u00eb";  // ë, two bytes each
+  app::testing::open_tree(state, "0 HEAD\n0 @I1@ INDI\n1 NAME Jan /" + surname + "/\n0 TRLR\n");
+  state.open_project->path = dir / "tree.ged";
+  const std::string portrait =
+      call(state, "save_portrait",
+           filled(R"({"owner":"@I1@","path":"$FIX/photo.jpg","rect":[0,0,9,9],"kind":"","removeBg":false,"from":null})",
+                  dir.path()));
+  ASSERT_TRUE(portrait.starts_with("ok:")) << portrait.substr(0, 300);
+  EXPECT_EQ(call(state, "link_existing_image",
+                 filled(R"({"owner":"@I1@","source":"$FIX/photo.gif","kind":"GRAVESTONE","title":null})", dir.path())),
+            R"(ok:"@O2@")");
+  std::vector<std::string> names;
+  for (const fs::path& folder : {dir / "images", dir / "images" / "originals"}) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+    }
+  }
+  ASSERT_EQ(names.size(), 3U);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_LE(name.size(), 255U);
+    EXPECT_TRUE(name.starts_with("\u00cb\u00cb\u00cb")) << name.substr(0, 20);
+    EXPECT_TRUE(name.ends_with("_01.jpg") || name.ends_with("_GR01.gif"));
+  }
 }
 
 TEST(PhotoCommands, TheThumbnailCacheOfAnUnsavedTreeLiesInTheCurrentFolder) {

@@ -334,7 +334,7 @@ TEST(PhotoTranscripts, ThumbnailsAreKeptBesideTheTreeAndReadBack) {
   run_rows(
       session, dir,
       {
-          {"get_thumbnail", R"({"path":"$FIX/alpha.png","max":96})", R"({"ok":"<any>"})", "", "PNG 96x72 srgba"},
+          {"get_thumbnail", R"({"path":"$FIX/alpha.png","max":96})", R"({"ok":"<any>"})", "", "PNG 40x30 srgba"},
           {"get_thumbnail", R"({"path":"$FIX/missing.jpg","max":96})",
            R"j({"err":"$FIX/missing.jpg: No such file or directory (os error 2)"})j"},
           {"get_thumbnail", R"({"path":"$FIX/large.jpg","max":-1})",

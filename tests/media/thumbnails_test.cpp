@@ -46,8 +46,8 @@ TEST(MakeThumbnail, FitsTheBoxInTheFormatThePixelFormatCalls) {
   };
   const Case cases[] = {
       {"large.jpg", 160, "JPEG 160x120 srgb"},    {"tall.jpg", 160, "JPEG 113x160 srgb"},
-      {"orient-6.jpg", 90, "JPEG 60x90 srgb"},     // upright first
-      {"alpha.png", 160, "PNG 160x120 srgba"},     // enlarged to fit
+      {"orient-6.jpg", 90, "JPEG 40x60 srgb"},     // upright first, not enlarged
+      {"alpha.png", 160, "PNG 40x30 srgba"},       // never enlarged
       {"opaque-rgba.png", 40, "PNG 40x30 srgba"},  // RGBA stays PNG, opaque or not
       {"photo.gif", 160, "JPEG 160x120 srgb"},     // an opaque GIF decodes as RGB
       {"grey.jpg", 20, "JPEG 20x15 srgb"},         // grey is written as colour
@@ -69,11 +69,30 @@ TEST(MakeThumbnail, FitsTheBoxInTheFormatThePixelFormatCalls) {
   }
 }
 
+TEST(MakeThumbnail, APreviewIsNeverLargerThanItsPhotoNorThanTheBound) {
+  const TempDir tree;
+  // A box four times the bound: each side is cut to it, and the preview is
+  // kept under the bound's name, the same for every larger `max`.
+  const auto bounded = make_thumbnail(tree.path(), fixture("large.jpg"), 4 * kMaxThumbnailSide);
+  ASSERT_TRUE(bounded) << bounded.error();
+  ASSERT_EQ(identify_data_url(*bounded, "%wx%h"), "1600x1200");
+  // A 400 x 300 photo with `max` 100000 would be 100000 x 75000 pixels if
+  // enlarged: tens of gigabytes. It keeps its own size.
+  const auto small = make_thumbnail(tree.path(), fixture("photo.png"), 100'000);
+  ASSERT_TRUE(small) << small.error();
+  EXPECT_EQ(identify_data_url(*small, "%m %wx%h"), "JPEG 400x300");
+  const std::vector<std::string> kept = kept_previews(tree);
+  ASSERT_EQ(kept.size(), 2U);
+  EXPECT_TRUE(kept[0].ends_with("_1600.jpg")) << kept[0];
+  EXPECT_TRUE(kept[1].ends_with("_1600.jpg")) << kept[1];
+  EXPECT_EQ(make_thumbnail(tree.path(), fixture("photo.png"), 2000).value(), *small);
+}
+
 TEST(MakeThumbnail, JpegPreviewsAreBaseline444WithoutExif) {
   const TempDir tree;
   const auto url = make_thumbnail(tree.path(), fixture("orient-6.jpg"), 90);
   ASSERT_TRUE(url) << url.error();
-  EXPECT_EQ(testing::jpeg_shape_of_data_url(*url), "JPEG 60x90 1x1,1x1,1x1 interlace:None JFIF no-EXIF");
+  EXPECT_EQ(testing::jpeg_shape_of_data_url(*url), "JPEG 40x60 1x1,1x1,1x1 interlace:None JFIF no-EXIF");
 }
 
 // Sets a file's modification time to a whole second.

@@ -147,9 +147,10 @@ TEST_F(ComparisonReport, WritesEverySectionBesideTheTreeFile) {
                 "  Jansen, Jan (1900) — 2 possibilities: Jan Jansen (1900) / Jan Janssen (1901)\n"
                 "  Pieters, Piet — 0 possibilities: \n"
                 "\n"
-                "--- RECOGNISED, BUT WITH A DIFFERENCE (2) ---\n"
-                "  Bakker, Kees (1880) — Occupation [missing in yours]: (empty) -> smid\n"
-                "  Bakker, Kees (1880) — Date of birth [conflicting]: 1880 -> 2 FEB 1881\n"
+                "--- RECOGNISED, BUT WITH A DIFFERENCE (1) ---\n"
+                "  Bakker, Kees (1880)\n"
+                "    Occupation [missing in yours]: (empty) -> smid\n"
+                "    Date of birth [conflicting]: 1880 -> 2 FEB 1881\n"
                 "\n"
                 "--- FAMILIES (1) ---\n"
                 "  Dekker, Anna & Zwart, Zoë — New family, Kind: Dekker, Bep, Kind: Dekker, Cor\n"
@@ -205,6 +206,7 @@ TEST_F(ComparisonReport, AnythingToTakeOverLeavesOutTheAllKnownRemark) {
   }
 }
 
+// One entry per person with a difference, as many as the summary counts.
 TEST(DifferenceLines, NameEachKindAndSkipRowsWithoutAMatch) {
   const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   const std::vector<std::pair<ChangeKind, std::string_view>> words = {{ChangeKind::Add, "ontbreekt bij u"},
@@ -223,12 +225,11 @@ TEST(DifferenceLines, NameEachKindAndSkipRowsWithoutAMatch) {
     added.changes.push_back(change(kind, "Veld", "", "nieuw"));
   }
   MergeFindings findings;
-  findings.persons = {added, matched};
+  findings.persons = {added, matched, person("Bos, Gijs", MatchKind::exact, "@I2@")};
 
-  const std::vector<std::string> lines = difference_lines(findings);
-  ASSERT_EQ(lines.size(), words.size());
-  for (std::size_t i = 0; i < words.size(); ++i)
-    EXPECT_EQ(lines[i], fmt::format("Visser, Truus — Veld [{}]: oud -> nieuw", words[i].second));
+  std::string expected = "Visser, Truus";
+  for (const auto& [kind, word] : words) expected += fmt::format("\n  Veld [{}]: oud -> nieuw", word);
+  EXPECT_EQ(difference_lines(findings), std::vector<std::string>{expected});
 }
 
 // A tree that was never saved has no folder of its own: the report goes to

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gedcom/tree_text.hpp"
+#include "merge/family_index.hpp"
 #include "places/canonical_names.hpp"
 #include "support/language.hpp"
 
@@ -203,12 +204,17 @@ TEST_F(FamilyComparison, LoneParentFamiliesInRecordOrder) {
       "0 @F2@ FAM\n1 WIFE @I20@\n1 MARR\n2 DATE 1875\n"
       "0 @F3@ FAM\n1 HUSB @I10@\n1 MARR\n2 DATE  \n"
       "0 FAM\n1 WIFE @I20@\n1 CHIL @I30@\n");
+  const FamilyIndex index(mine.records);
+  const auto xrefs = [&](std::span<const std::string> children, std::string_view date) {
+    std::vector<std::string> found;
+    for (const gedcom::Node* family : lone_parent_families(index, "@I10@", "@I20@", children, date))
+      found.push_back(family->xref.str());
+    return found;
+  };
   const std::vector<std::string> children = {"@I30@"};
-  EXPECT_EQ(lone_parent_families(mine.records, "@I10@", "@I20@", children, "ABT 1875"),
-            (std::vector<std::string>{"@F1@", ""}));
-  EXPECT_EQ(lone_parent_families(mine.records, "@I10@", "@I20@", children, "1875"),
-            (std::vector<std::string>{"@F1@", "@F2@", ""}));
-  EXPECT_EQ(lone_parent_families(mine.records, "@I10@", "@I20@", {}, " "), std::vector<std::string>{});
+  EXPECT_EQ(xrefs(children, "ABT 1875"), (std::vector<std::string>{"@F1@", ""}));
+  EXPECT_EQ(xrefs(children, "1875"), (std::vector<std::string>{"@F1@", "@F2@", ""}));
+  EXPECT_EQ(xrefs({}, " "), std::vector<std::string>{});
 }
 
 // One partner is mine and the other absent or to be added: my families of
@@ -296,6 +302,39 @@ TEST_F(FamilyComparison, TheSameCoupleTwiceIsNumbered) {
   EXPECT_EQ(result.families[0].id, "F:@I10@+@I20@#2");
   EXPECT_EQ(ids_of(result.families[0]), std::vector<std::string>{"F:@I10@+@I20@#2|MARR.PLAC"});
   EXPECT_EQ(result.stats.families_changed, 1U);
+}
+
+// A couple married twice has two families in both files: each incoming one
+// goes to mine of its marriage date, or of its own xref in a copy of my tree,
+// or else to the one not matched yet; so neither proposes the other's date.
+TEST_F(FamilyComparison, TwoFamiliesOfOneCoupleGoEachToTheirOwn) {
+  const char* mine =
+      "0 @F1@ FAM\n1 HUSB @I10@\n1 WIFE @I20@\n1 MARR\n2 DATE 1 JAN 1900\n"
+      "0 @F2@ FAM\n1 HUSB @I10@\n1 WIFE @I20@\n1 MARR\n2 DATE 1 JAN 1912\n";
+  struct Case {
+    const char* why;
+    const char* incoming;
+    std::vector<std::optional<std::string>> matched;
+  };
+  const Case cases[] = {
+      {"by marriage date",
+       "0 @G1@ FAM\n1 HUSB @X1@\n1 WIFE @X2@\n1 MARR\n2 DATE 1 JAN 1912\n1 CHIL @X3@\n"
+       "0 @G2@ FAM\n1 HUSB @X1@\n1 WIFE @X2@\n1 MARR\n2 DATE 1 JAN 1900\n1 CHIL @X4@",
+       {"@F2@", "@F1@"}},
+      {"by the xref of a copy", "0 @F2@ FAM\n1 HUSB @X1@\n1 WIFE @X2@\n1 CHIL @X3@", {"@F2@"}},
+      {"the one not matched yet",
+       "0 @G1@ FAM\n1 HUSB @X1@\n1 WIFE @X2@\n1 CHIL @X3@\n0 @G2@ FAM\n1 HUSB @X1@\n1 WIFE @X2@\n1 CHIL @X4@",
+       {"@F1@", "@F2@"}},
+  };
+  for (const Case& c : cases) {
+    const Compared result = compare(mine, c.incoming);
+    std::vector<std::optional<std::string>> matched;
+    for (const MergeFamily& family : result.families) {
+      matched.push_back(family.mine);
+      for (const MergeChange& change : family.changes) EXPECT_EQ(change.label, "Kind toevoegen") << c.why;
+    }
+    EXPECT_EQ(matched, c.matched) << c.why;
+  }
 }
 
 // Persons with the same _UID get preview ids "U:B" and "U:B#2", so a couple's

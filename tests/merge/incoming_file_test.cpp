@@ -9,6 +9,7 @@
 #include "base/texts.hpp"
 #include "gedcom/reader.hpp"
 #include "gedcom/windows1252.hpp"
+#include "store/gedcom7_media.hpp"
 #include "store/project.hpp"
 #include "support/language.hpp"
 #include "support/temp_dir.hpp"
@@ -213,7 +214,11 @@ TEST(ReadIncomingGedcom, ReadsRealFilesAsOpeningThemDoes) {
     auto opened = store::open_document(path);
     ASSERT_TRUE(opened.has_value()) << opened.error();
     ASSERT_EQ(opened->migrated, 0u);
-    EXPECT_EQ(incoming.document, opened->doc);
+    // An opened tree also has its inline photos as media records, as a save
+    // would make them; the other file of a merge is compared as it is.
+    gedcom::Document as_opened = incoming.document;
+    (void)store::extract_inline_media(as_opened, store::InlineMedia::WithLines);
+    EXPECT_EQ(as_opened, opened->doc);
   }
 }
 

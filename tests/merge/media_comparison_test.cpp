@@ -19,6 +19,7 @@
 #include "media/test_pictures.hpp"
 #include "support/fed_fifo.hpp"
 #include "support/language.hpp"
+#include "support/large_files.hpp"
 #include "support/progress_recorder.hpp"
 #include "support/temp_dir.hpp"
 
@@ -297,6 +298,20 @@ TEST_F(MediaComparisonTest, AFileThatCannotBeReadIsProposedWithoutDigest) {
   const Compared compared = compare_one("locked.png");
   ASSERT_EQ(compared.changes.at(std::string(kJan)).size(), 1U);
   EXPECT_EQ(compared.changes.at(std::string(kJan)).front().id, std::string(kJan) + "|OBJE:");
+}
+
+// A photo file of a gigabyte is hashed in pieces and judged by its header:
+// the process may take no more than a quarter of that meanwhile.
+TEST_F(MediaComparisonTest, AVeryLargeFileIsHashedInPieces) {
+  virelda::testing::make_sparse_file(other("groot.bmp"), virelda::testing::kGiB, "BM");
+  const virelda::testing::MemoryCap cap(virelda::testing::kGiB / 4);
+  const Compared compared = compare_one("groot.bmp");
+  const PendingMedia* photo = only_photo(compared);
+  ASSERT_NE(photo, nullptr);
+  EXPECT_EQ(photo->source, other("groot.bmp"));
+  // The id carries the first 16 digits of the file's SHA-256.
+  const std::string& id = compared.changes.at(std::string(kJan)).front().id;
+  EXPECT_EQ(id.size(), kJan.size() + std::string_view("|OBJE:").size() + 16) << id;
 }
 
 TEST_F(MediaComparisonTest, ProgressGoesOutAsStepsOfTheCallersJob) {

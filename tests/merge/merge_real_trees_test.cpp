@@ -1,19 +1,22 @@
-// Merges of real family files with edited copies of themselves, through the
-// commands as the merge view calls them: the preview's counts agree with its
-// rows, and once every change ticked by default is applied, comparing again
-// proposes none of them a second time.
+// Merges of every GEDCOM file of the test data with copies of itself, through
+// the commands as the merge view calls them. An unchanged copy proposes
+// nothing; an edited copy proposes exactly its edits; once they are applied,
+// comparing again proposes nothing; and one undo takes the merge back.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/app_commands.hpp"
 #include "gedcom/reader.hpp"
 #include "gedcom/writer.hpp"
 #include "merge/merge_commands.hpp"
+#include "merge/person_facts.hpp"
 #include "merge/preview_selection.hpp"
 #include "places/canonical_names.hpp"
 #include "support/command_calls.hpp"
@@ -34,38 +37,113 @@ json ok(const std::string& answer) {
 
 std::string args(const json& value) { return value.dump(); }
 
-// The other file: the tree with an occupation for every 4th person, every
-// 9th person left out and one child added to the first family.
-std::string edited_copy(const fs::path& tree) {
-  std::ifstream in(tree, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto parsed = gedcom::parse_gedcom(text);
-  EXPECT_TRUE(parsed.has_value());
-  gedcom::Document doc = std::move(*parsed);
-  std::vector<gedcom::Record> kept;
-  std::size_t persons = 0;
-  std::string first_family;
-  for (gedcom::Record& record : doc.records) {
-    if (record->tag == "FAM" && first_family.empty()) first_family = record->xref.str();
-    if (record->tag == "INDI") {
-      ++persons;
-      if (persons % 9 == 0) continue;
-      if (persons % 4 == 0) record.edit().add_child(gedcom::Node(1, "OCCU", "Zeevaarder"));
-    }
-    kept.push_back(record);
+std::uint64_t stat(const json& preview, const char* key) { return preview["stats"][key].get<std::uint64_t>(); }
+
+// Every GEDCOM file under the test data, by its path below that folder.
+std::vector<std::string> gedcom_files() {
+  const fs::path root = fs::path(VIRELDA_TESTDATA) / "gedcom";
+  std::vector<std::string> found;
+  std::error_code missing;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root, missing)) {
+    std::string extension = entry.path().extension().string();
+    std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (entry.is_regular_file() && extension == ".ged") found.push_back(fs::relative(entry.path(), root).string());
   }
-  gedcom::Node child(0, "INDI");
-  child.xref = "@NIEUW1@";
-  child.add_child(gedcom::Node(1, "NAME", "Nieuwe /Telg/"));
-  child.add_child(gedcom::Node(1, "FAMC", first_family));
-  kept.insert(kept.end() - 1, gedcom::Record(std::move(child)));
-  doc.records = std::move(kept);
-  return gedcom::write_gedcom(doc);
+  std::ranges::sort(found);
+  return found;
+}
+
+std::string read_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool is_person(const gedcom::Record& record) {
+  return record->tag == "INDI" && record->xref.has_value() && !record->xref.view().empty();
+}
+
+// The other file: one death date a year later, one death added, one birth
+// place changed (each to another person) and one child added to a family of
+// which a member is a person, written with the document writer; with how many
+// persons and families that changes.
+struct EditedCopy {
+  std::string text;
+  std::size_t changed_persons = 0;
+  std::size_t new_persons = 0;
+  std::size_t changed_families = 0;
+};
+
+EditedCopy edited_copy(const fs::path& tree) {
+  auto parsed = gedcom::parse_gedcom(read_bytes(tree));
+  EXPECT_TRUE(parsed.has_value());
+  if (!parsed) return {};
+  gedcom::Document doc = std::move(*parsed);
+  EditedCopy edited;
+  std::set<std::string> persons;
+  std::set<std::string> touched;
+  for (const gedcom::Record& record : doc.records)
+    if (is_person(record)) persons.insert(record->xref.str());
+  const auto edit_first = [&](auto&& edit) {
+    for (gedcom::Record& record : doc.records) {
+      if (!is_person(record) || touched.contains(record->xref.str())) continue;
+      if (edit(record)) {
+        touched.insert(record->xref.str());
+        ++edited.changed_persons;
+        return;
+      }
+    }
+  };
+  edit_first([](gedcom::Record& record) {
+    const gedcom::Node* death = record->child("DEAT");
+    const std::optional<std::int32_t> year =
+        death != nullptr ? canonical_date_year(death->child_value("DATE")) : std::nullopt;
+    if (!year) return false;
+    const auto at = static_cast<std::size_t>(death - record->children.data());
+    record.edit().children[at].set_child_value("DATE", "1 JAN " + std::to_string(*year + 1));
+    return true;
+  });
+  edit_first([](gedcom::Record& record) {
+    if (record->child("DEAT") != nullptr) return false;
+    gedcom::Node death(1, "DEAT");
+    death.add_child(gedcom::Node(2, "DATE", "3 MAR 1950"));
+    record.edit().add_child(std::move(death));
+    return true;
+  });
+  edit_first([](gedcom::Record& record) {
+    const gedcom::Node* birth = record->child("BIRT");
+    if (birth == nullptr || gedcom::trim_unicode(birth->child_value("PLAC")).empty()) return false;
+    const std::string place =
+        birth->child_value("PLAC") == "Utrecht, Nederland" ? "Leiden, Nederland" : "Utrecht, Nederland";
+    const auto at = static_cast<std::size_t>(birth - record->children.data());
+    record.edit().children[at].set_child_value("PLAC", place);
+    return true;
+  });
+  for (gedcom::Record& record : doc.records) {
+    if (record->tag != "FAM" || !record->xref.has_value()) continue;
+    const bool has_person = std::ranges::any_of(record->children, [&](const gedcom::Node& line) {
+      return (line.tag == "HUSB" || line.tag == "WIFE" || line.tag == "CHIL") && persons.contains(line.value.str());
+    });
+    if (!has_person) continue;
+    record.edit().add_child(gedcom::Node(1, "CHIL", "@NIEUW1@"));
+    gedcom::Node child(0, "INDI");
+    child.xref = "@NIEUW1@";
+    child.add_child(gedcom::Node(1, "NAME", "Nieuwe /Telg/"));
+    child.add_child(gedcom::Node(1, "FAMC", record->xref.view()));
+    const auto trailer = std::ranges::find_if(doc.records, [](const gedcom::Record& r) { return r->tag == "TRLR"; });
+    doc.records.insert(trailer, gedcom::Record(std::move(child)));
+    edited.new_persons = 1;
+    edited.changed_families = 1;
+    break;
+  }
+  // The text is written as UTF-8 (ANSEL and UTF-16 files too), and says so.
+  for (gedcom::Record& record : doc.records)
+    if (record->tag == "HEAD" && record->child("CHAR") != nullptr) record.edit().set_child_value("CHAR", "UTF-8");
+  edited.text = gedcom::write_gedcom(doc);
+  return edited;
 }
 
 void check_counts(const json& preview) {
-  const json& stats = preview["stats"];
-  const auto n = [&](const char* key) { return stats[key].get<std::uint64_t>(); };
+  const auto n = [&](const char* key) { return stat(preview, key); };
   EXPECT_EQ(n("matched") + n("new_persons") + n("ambiguous"), preview["persons"].size());
   EXPECT_EQ(n("unchanged") + n("changed"), n("matched"));
   EXPECT_EQ(n("persons"), preview["persons"].size());
@@ -81,53 +159,92 @@ void check_counts(const json& preview) {
         for (const json& required : change["requires"]) EXPECT_TRUE(ids.contains(required)) << required;
 }
 
-// Persons with a name of one part only (royal92 has hundreds without a
-// surname, and some "/Unknown/" and "/Legge/" without given names or dates)
-// are found only by a complete birth date; the others among them are
-// proposed again, as their copies are as like them as the originals.
-bool about_thinly_named(const std::string& id) {
-  for (const char* mark : {"N:/", "X:", "N_/", "X_", "//"})
-    if (id.find(mark) != std::string::npos) return true;
-  return false;
+// What a preview proposes that a comparison of a tree with itself must not.
+std::string proposals(const json& preview) {
+  std::string found;
+  for (const char* key : {"new_persons", "ambiguous", "changed", "additions", "conflicts", "refinements",
+                          "families_changed", "families_new"})
+    if (stat(preview, key) > 0) found += std::string(key) + "=" + std::to_string(stat(preview, key)) + " ";
+  for (const json& person : preview["persons"])
+    if (person["kind"] == "new" || person["kind"] == "ambiguous" || !person["changes"].empty()) {
+      found += "| " + person["label"].get<std::string>() + " (" + person["kind"].get<std::string>() + ")";
+      if (!person["changes"].empty()) found += " " + person["changes"][0]["label"].get<std::string>();
+    }
+  for (const json& family : preview["families"])
+    found += "| " + family["label"].get<std::string>() + " " + family["changes"][0]["label"].get<std::string>();
+  return found.substr(0, 1500);
 }
 
-class MergeRealTrees : public ::testing::TestWithParam<const char*> {
+std::set<std::string> every_change(const json& preview) {
+  std::set<std::string> ids;
+  for (const char* list : {"persons", "families"})
+    for (const json& item : preview[list])
+      for (const json& change : item["changes"]) ids.insert(change["id"].get<std::string>());
+  return ids;
+}
+
+class MergeRealTrees : public ::testing::TestWithParam<std::string> {
  protected:
   static void SetUpTestSuite() { places::set_canonical_gazetteer(nullptr); }
+
+  [[nodiscard]] fs::path source() const { return fs::path(VIRELDA_TESTDATA) / "gedcom" / GetParam(); }
+
+  // The tree opened from a copy of the file.
+  void open_copy() {
+    const fs::path mine = dir_.path() / "mijn.ged";
+    fs::copy_file(source(), mine);
+    ok(call(state_, "open_gedcom", args({{"path", mine.string()}})));
+  }
+
+  json preview(const fs::path& other) { return ok(call(state_, "merge_preview", args({{"path", other.string()}}))); }
+
+  const virelda::testing::TempDir dir_;
+  app::AppState state_;
 };
 
-TEST_P(MergeRealTrees, ApplyingTheDefaultsLeavesNothingToProposeAgain) {
-  const virelda::testing::TempDir dir;
-  const fs::path source = fs::path(VIRELDA_TESTDATA) / "gedcom" / "d-jeffrey-gedcom-samples" / GetParam();
-  const fs::path mine = dir.path() / "mijn.ged";
-  fs::copy_file(source, mine);
-  const fs::path theirs = dir.write("ander.ged", edited_copy(source));
-
-  app::AppState state;
-  ok(call(state, "open_gedcom", args({{"path", mine.string()}})));
-  const json first = ok(call(state, "merge_preview", args({{"path", theirs.string()}})));
-  check_counts(first);
-  EXPECT_GT(first["stats"]["changed"].get<std::uint64_t>(), 0U);
-  EXPECT_GE(first["stats"]["new_persons"].get<std::uint64_t>(), 1U);
-
-  const std::set<std::string> applied = testing::default_selection(first);
-  const json result = ok(call(state, "merge_apply", args({{"selected", applied}})));
-  EXPECT_EQ(result["skipped_dependency"], 0) << result.dump().substr(0, 2000);
-
-  const json second = ok(call(state, "merge_preview", args({{"path", theirs.string()}})));
-  check_counts(second);
-  std::set<std::string> again;
-  for (const std::string& id : testing::default_selection(second))
-    if (applied.contains(id) && !about_thinly_named(id)) again.insert(id);
-  EXPECT_TRUE(again.empty()) << again.size() << " proposed again, first " << *again.begin();
-
-  // One undo takes the whole merge back.
-  ok(call(state, "undo"));
-  const json third = ok(call(state, "merge_preview", args({{"path", theirs.string()}})));
-  EXPECT_EQ(testing::default_selection(third), applied);
+TEST_P(MergeRealTrees, AnUnchangedCopyProposesNothing) {
+  open_copy();
+  const fs::path theirs = dir_.path() / "ander.ged";
+  fs::copy_file(source(), theirs);
+  const json found = preview(theirs);
+  check_counts(found);
+  EXPECT_EQ(stat(found, "matched"), stat(found, "persons"));
+  EXPECT_EQ(proposals(found), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, MergeRealTrees, ::testing::Values("kennedy.ged", "royal92.ged"));
+TEST_P(MergeRealTrees, AnEditedCopyProposesItsEditsAndNothingOnceTheyAreApplied) {
+  open_copy();
+  const EditedCopy edited = edited_copy(source());
+  const fs::path theirs = dir_.write("ander.ged", edited.text);
+  const json first = preview(theirs);
+  check_counts(first);
+  EXPECT_EQ(stat(first, "new_persons"), edited.new_persons) << proposals(first);
+  EXPECT_EQ(stat(first, "ambiguous"), 0U) << proposals(first);
+  EXPECT_EQ(stat(first, "changed"), edited.changed_persons) << proposals(first);
+  EXPECT_EQ(stat(first, "families_changed"), edited.changed_families) << proposals(first);
+  EXPECT_EQ(stat(first, "families_new"), 0U) << proposals(first);
+
+  const json result = ok(call(state_, "merge_apply", args({{"selected", every_change(first)}})));
+  EXPECT_EQ(result["skipped_dependency"], 0) << result.dump().substr(0, 2000);
+  EXPECT_EQ(result["new_persons"], edited.new_persons);
+  const json second = preview(theirs);
+  check_counts(second);
+  EXPECT_EQ(stat(second, "matched"), stat(second, "persons"));
+  EXPECT_EQ(proposals(second), "");
+
+  // One undo takes the whole merge back.
+  ok(call(state_, "undo"));
+  EXPECT_EQ(every_change(preview(theirs)), every_change(first));
+}
+
+std::string test_name(const ::testing::TestParamInfo<std::string>& info) {
+  std::string name = info.param;
+  std::ranges::replace_if(
+      name, [](unsigned char c) { return std::isalnum(c) == 0; }, '_');
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(TestData, MergeRealTrees, ::testing::ValuesIn(gedcom_files()), test_name);
 
 }  // namespace
 }  // namespace virelda::merge

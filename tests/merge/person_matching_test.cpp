@@ -221,5 +221,127 @@ TEST(MatchPersons, AUidUnderTwoOfMyPersonsIsAmbiguous) {
   }
 }
 
+// A copy of my tree keeps its xrefs: the same xref with the same name is the
+// same person, dated or not; in a file where the names under my xrefs are
+// mostly others, the xrefs mean nothing.
+TEST(MatchPersons, TheSameRecordInACopyOfMyTree) {
+  const char* mine =
+      "0 @I1@ INDI\n1 NAME Jan /Smit/\n"
+      "0 @I2@ INDI\n1 NAME Piet /Berg/\n1 SEX M\n"
+      "0 @I3@ INDI\n1 NAME Kees /Vos/\n"
+      "0 @I4@ INDI\n1 SEX F\n"
+      "0 INDI\n1 NOTE zonder xref\n";
+  const auto copy = match(mine,
+                          "0 @I1@ INDI\n1 NAME Jan /Smit/\n"
+                          "0 @I2@ INDI\n1 NAME Piet /Berg/\n1 DEAT\n2 DATE 1901\n"  // a death added
+                          "0 @I3@ INDI\n1 NAME Anna /Bakker/\n"                     // another person
+                          "0 @I4@ INDI\n1 SEX F\n"                                  // no name at all
+                          "0 INDI\n1 NOTE zonder xref\n");                          // the same lines
+  for (const char* xref : {"@I1@", "@I2@", "@I4@", ""}) {
+    EXPECT_EQ(copy.at(xref).kind, MatchKind::uid) << xref;
+    EXPECT_EQ(copy.at(xref).mine, xref) << xref;
+    EXPECT_EQ(copy.at(xref).reasons, (std::vector<std::string>{"zelfde record als in uw bestand"}));
+  }
+  EXPECT_EQ(copy.at("@I3@").kind, MatchKind::new_person);
+
+  // A person of the other sex under my xref is not the same.
+  EXPECT_NE(match(mine, "0 @I1@ INDI\n1 NAME Jan /Smit/\n0 @I2@ INDI\n1 NAME Piet /Berg/\n1 SEX F\n").at("@I2@").kind,
+            MatchKind::uid);
+  // Two of three names differ: no copy, and Jan Smit is not taken on his xref.
+  const auto other = match(mine,
+                           "0 @I1@ INDI\n1 NAME Jan /Smit/\n"
+                           "0 @I2@ INDI\n1 NAME Anna /Bakker/\n"
+                           "0 @I3@ INDI\n1 NAME Els /Dijk/\n");
+  EXPECT_NE(other.at("@I1@").kind, MatchKind::uid);
+}
+
+// A child with one name part and no dates, whose surname only my tree
+// writes, is found through its father, whose name and birth date match.
+TEST(MatchPersons, APersonOfOneNamePartThroughAParent) {
+  const char* mine =
+      "0 @P1@ INDI\n1 NAME Jan /Smit/\n1 BIRT\n2 DATE 3 MAY 1850\n"
+      "0 @C1@ INDI\n1 NAME Ada /Smit/\n"
+      "0 @C2@ INDI\n1 NAME Bob /Smit/\n"
+      "0 @F1@ FAM\n1 HUSB @P1@\n1 CHIL @C1@\n1 CHIL @C2@\n";
+  const char* incoming =
+      "0 @Q1@ INDI\n1 NAME Jan /Smit/\n1 BIRT\n2 DATE 3 MAY 1850\n"
+      "0 @D1@ INDI\n1 NAME Ada\n"
+      "0 @G1@ FAM\n1 HUSB @Q1@\n1 CHIL @D1@\n";
+  const auto found = match(mine, incoming);
+  EXPECT_EQ(found.at("@Q1@").kind, MatchKind::exact);
+  const PersonMatch& ada = found.at("@D1@");
+  EXPECT_EQ(ada.kind, MatchKind::fuzzy);
+  EXPECT_EQ(ada.mine, "@C1@");
+  EXPECT_EQ(ada.reasons, (std::vector<std::string>{"ouder komt overeen"}));
+  // Ada's own child is found through her in turn.
+  const auto deeper = match(std::string(mine) + "0 @C3@ INDI\n1 NAME Cor\n0 @F2@ FAM\n1 WIFE @C1@\n1 CHIL @C3@\n",
+                            std::string(incoming) + "0 @D3@ INDI\n1 NAME Cor\n0 @G2@ FAM\n1 WIFE @D1@\n1 CHIL @D3@\n");
+  EXPECT_EQ(deeper.at("@D3@").mine, "@C3@");
+}
+
+// Two persons of one name without dates, each married to another wife: the
+// wives match by name and birth date, and each husband goes with his wife.
+TEST(MatchPersons, TwoPersonsOfOneNameToldApartByTheirPartners) {
+  const char* mine =
+      "0 @I1@ INDI\n1 NAME John /Smith/\n1 SEX M\n"
+      "0 @I2@ INDI\n1 NAME John /Smith/\n1 SEX M\n"
+      "0 @W1@ INDI\n1 NAME Mary /Jones/\n1 BIRT\n2 DATE 1 JAN 1850\n"
+      "0 @W2@ INDI\n1 NAME Anna /Brown/\n1 BIRT\n2 DATE 2 FEB 1852\n"
+      "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @W1@\n"
+      "0 @F2@ FAM\n1 HUSB @I2@\n1 WIFE @W2@\n";
+  const char* incoming =
+      "0 @X1@ INDI\n1 NAME John /Smith/\n1 SEX M\n"
+      "0 @X2@ INDI\n1 NAME John /Smith/\n1 SEX M\n"
+      "0 @V1@ INDI\n1 NAME Anna /Brown/\n1 BIRT\n2 DATE 2 FEB 1852\n"
+      "0 @V2@ INDI\n1 NAME Mary /Jones/\n1 BIRT\n2 DATE 1 JAN 1850\n"
+      "0 @G1@ FAM\n1 HUSB @X1@\n1 WIFE @V1@\n"
+      "0 @G2@ FAM\n1 HUSB @X2@\n1 WIFE @V2@\n";
+  const auto found = match(mine, incoming);
+  EXPECT_EQ(found.at("@X1@").mine, "@I2@");
+  EXPECT_EQ(found.at("@X2@").mine, "@I1@");
+  EXPECT_EQ(found.at("@X1@").reasons, (std::vector<std::string>{"partner komt overeen"}));
+}
+
+// Two children of one name beside the same matched father, and nothing else
+// to tell them apart: neither is taken without asking.
+TEST(MatchPersons, BesideTheSameRelativesATieIsNotTaken) {
+  const auto found = match(
+      "0 @P1@ INDI\n1 NAME Jan /Smit/\n1 BIRT\n2 DATE 3 MAY 1850\n"
+      "0 @C1@ INDI\n1 NAME Ada\n0 @C2@ INDI\n1 NAME Ada\n"
+      "0 @F1@ FAM\n1 HUSB @P1@\n1 CHIL @C1@\n1 CHIL @C2@\n",
+      "0 @Q1@ INDI\n1 NAME Jan /Smit/\n1 BIRT\n2 DATE 3 MAY 1850\n"
+      "0 @D1@ INDI\n1 NAME Ada\n"
+      "0 @G1@ FAM\n1 HUSB @Q1@\n1 CHIL @D1@\n");
+  EXPECT_EQ(found.at("@D1@").kind, MatchKind::ambiguous);
+  EXPECT_EQ(found.at("@D1@").candidates.size(), 2U);
+}
+
+// A person who would be new, with the name of a person of mine beside the
+// same matched relative, is offered with that person: a daughter born ten
+// years apart, and a second record of the same son, whose person of mine the
+// first record holds already.
+TEST(MatchPersons, NoPersonIsAddedSilentlyBesideOneOfTheSameNameInTheFamily) {
+  const auto found = match(
+      "0 @P1@ INDI\n1 NAME Jan /Smit/\n1 BIRT\n2 DATE 3 MAY 1850\n"
+      "0 @C1@ INDI\n1 NAME Ada\n1 BIRT\n2 DATE 1880\n"
+      "0 @C2@ INDI\n1 NAME Kees /Smit/\n1 SEX M\n"
+      "0 @F1@ FAM\n1 HUSB @P1@\n1 CHIL @C1@\n1 CHIL @C2@\n",
+      "0 @Q1@ INDI\n1 NAME Jan /Smit/\n1 BIRT\n2 DATE 3 MAY 1850\n"
+      "0 @D1@ INDI\n1 NAME Ada /Smit/\n1 BIRT\n2 DATE 1890\n"
+      "0 @D2@ INDI\n1 NAME Kees /Smit/\n1 SEX M\n"
+      "0 @D3@ INDI\n1 NAME Kees /Smit/\n1 SEX M\n"
+      "0 @D4@ INDI\n1 NAME Wim /Smit/\n"
+      "0 @G1@ FAM\n1 HUSB @Q1@\n1 CHIL @D1@\n1 CHIL @D2@\n1 CHIL @D3@\n1 CHIL @D4@\n");
+  EXPECT_EQ(found.at("@D2@").mine, "@C2@");
+  for (const auto& [incoming, mine] : {std::pair{"@D1@", "@C1@"}, std::pair{"@D3@", "@C2@"}}) {
+    const PersonMatch& doubt = found.at(incoming);
+    EXPECT_EQ(doubt.kind, MatchKind::ambiguous) << incoming;
+    EXPECT_EQ(doubt.reasons, (std::vector<std::string>{"zelfde naam in dezelfde familie"})) << incoming;
+    ASSERT_EQ(doubt.candidates.size(), 1U) << incoming;
+    EXPECT_EQ(doubt.candidates[0].xref, mine) << incoming;
+  }
+  EXPECT_EQ(found.at("@D4@").kind, MatchKind::new_person);  // a name nobody of mine has
+}
+
 }  // namespace
 }  // namespace virelda::merge

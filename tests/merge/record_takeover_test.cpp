@@ -68,10 +68,12 @@ TEST(RemapIncomingPointers, FitsTheLinesToMyTree) {
     const auto session = session_for(mine, kIncoming);
     session->side.sources = c.sources;
     gedcom::Document doc = mine.doc;
+    gedcom::RecordBatch edits(doc);
     TextMap copied;
     std::vector<std::string> lines;
     gedcom::Node node = node_from_text(c.node);
-    remap_incoming_pointers(node, doc, *session, {copied, lines});
+    remap_incoming_pointers(node, edits, *session, {copied, lines});
+    edits.finish();
     EXPECT_EQ(tree_text(node), c.expected);
     EXPECT_EQ(doc, mine.doc);
     EXPECT_TRUE(lines.empty());
@@ -84,12 +86,14 @@ TEST(RemapIncomingPointers, ASourceMyTreeLacksIsCopiedOnceForAllItsCitations) {
   const auto session = session_for(mine, kIncoming);
   session->side.sources = {{"@S7@", std::nullopt}};
   gedcom::Document doc = mine.doc;
+  gedcom::RecordBatch edits(doc);
   TextMap copied;
   std::vector<std::string> lines;
   gedcom::Node first = node_from_text("0 @I1@ INDI\n1 SOUR @S7@");
   gedcom::Node second = node_from_text("0 @I2@ INDI\n1 BIRT\n2 SOUR @S7@\n3 PAGE 4");
-  remap_incoming_pointers(first, doc, *session, {copied, lines});
-  remap_incoming_pointers(second, doc, *session, {copied, lines});
+  remap_incoming_pointers(first, edits, *session, {copied, lines});
+  remap_incoming_pointers(second, edits, *session, {copied, lines});
+  edits.finish();
   EXPECT_EQ(tree_text(first), "0 @I1@ INDI\n1 SOUR @S5@\n");
   EXPECT_EQ(tree_text(second), "0 @I2@ INDI\n1 BIRT\n2 SOUR @S5@\n3 PAGE 4\n");
   EXPECT_EQ(tree_text(doc),
@@ -107,10 +111,12 @@ TEST(RemapIncomingPointers, ACopiedSourceLeavesWhatTiesItToTheOtherFile) {
                                    "0 @N3@ NOTE Eerste regel\n1 CONT Tweede regel\n");
   session->side.sources = {{"@S7@", std::nullopt}};
   gedcom::Document doc = mine.doc;
+  gedcom::RecordBatch edits(doc);
   TextMap copied;
   std::vector<std::string> lines;
   gedcom::Node node = node_from_text("0 @I1@ INDI\n1 SOUR @S7@");
-  remap_incoming_pointers(node, doc, *session, {copied, lines});
+  remap_incoming_pointers(node, edits, *session, {copied, lines});
+  edits.finish();
   EXPECT_EQ(tree_text(doc),
             "0 @S1@ SOUR\n1 TITL Doopboek\n1 AUTH Kerk\n1 PUBL Leiden\n1 REPO Archief Leiden\n"
             "1 NOTE Eerste regel\n2 CONT Tweede regel\n1 DATA\n2 NOTE @N3@\n");
@@ -150,7 +156,9 @@ TEST(ApplySourceChange, AttachesTheCitationWhereItsFactIs) {
     session->side.citations.emplace("P|SOUR:x", TakenCitation{c.fact, node_from_text("2 SOUR @S2@\n3 PAGE 4")});
     TextMap copied;
     std::vector<std::string> lines;
-    EXPECT_EQ(apply_source_change(mine.doc, *session, c.target, c.id, {copied, lines}), c.attached);
+    gedcom::RecordBatch edits(mine.doc);
+    EXPECT_EQ(apply_source_change(edits, *session, c.target, c.id, {copied, lines}), c.attached);
+    edits.finish();
     EXPECT_EQ(tree_text(*mine.doc.records.at(1)), c.expected);
     EXPECT_EQ(session->side.citations.size(), 1u);
   }
@@ -162,7 +170,9 @@ TEST(ApplySourceChange, ACitationWhoseSourceCannotBeKeptIsNotAttached) {
   session->side.citations.emplace("P|SOUR:x", TakenCitation{"", node_from_text("1 SOUR @S2@")});
   TextMap copied;
   std::vector<std::string> lines;
-  EXPECT_FALSE(apply_source_change(mine.doc, *session, "@I1@", "P|SOUR:x", {copied, lines}));
+  gedcom::RecordBatch edits(mine.doc);
+  EXPECT_FALSE(apply_source_change(edits, *session, "@I1@", "P|SOUR:x", {copied, lines}));
+  edits.finish();
   EXPECT_EQ(tree_text(mine.doc), "0 @I1@ INDI\n1 SEX M\n");
 }
 

@@ -142,6 +142,11 @@ TEST_F(ExportPackageTranscripts, RefusalsComeBeforeAnythingIsWritten) {
   const Case before_open[] = {
       {R"({"scope":"all","ged551":true,"target":"zip","out_path":"$DIR/p.zip"})", R"({"err":"no file open"})"},
       {R"({"ged551":true})", R"({"err":"<any>"})"},
+      // A mistyped destination is refused as the options are read, before
+      // the tree is looked at, not taken for a folder.
+      {R"({"scope":"all","ged551":true,"target":"ZIP","out_path":"$DIR/p.zip"})",
+       R"({"err":"invalid args `options` for command `export_package`: unknown value for `target` )"
+       R"((possible: \"zip\", \"folder\", \"file\"): \"ZIP\""})"},
   };
   for (const Case& c : before_open) {
     SCOPED_TRACE(c.options);
@@ -164,6 +169,9 @@ TEST_F(ExportPackageTranscripts, RefusalsComeBeforeAnythingIsWritten) {
       // A ZIP aimed at a folder fails at the rename: the folder and what it
       // holds stay, and no temporary file is left.
       {R"({"scope":"all","ged551":true,"target":"zip","out_path":"$DIR/bezet"})", R"({"err":"<any>"})"},
+      {R"({"scope":"all","ged551":true,"target":"Zip","out_path":"$DIR/p.zip"})",
+       R"({"err":"invalid args `options` for command `export_package`: unknown value for `target` )"
+       R"((possible: \"zip\", \"folder\", \"file\"): \"Zip\""})"},
   };
   dir.write("bezet/binnen.txt", "blijft");
   for (const Case& c : cases) {
@@ -219,13 +227,15 @@ TEST_F(ExportPackageTranscripts, AZipHoldsEveryFormatAndEachMediaFileOnce) {
   EXPECT_EQ(folder_listing(dir / "uit"), (std::vector<std::string>{"pakket.zip", "pakket.zip.tmp"}));
   EXPECT_EQ(read_text(dir / "uit/pakket.zip.tmp"), "van iemand anders");
 
-  // The generated files' lengths and the media sizes, before compression.
+  // The size of the archive as it was written, compressed, not that of its
+  // contents.
+  EXPECT_EQ(ok["bytes"], fs::file_size(zip));
   const fs::path out = dir / "uit/x";
   ASSERT_EQ(run("unzip -q " + quoted(zip) + " -d " + quoted(out)).status, 0);
-  std::uint64_t generated = 0;
+  std::uint64_t contents = kMediaBytes;
   for (const char* name : {"Familie.ged", "Familie (GEDCOM 7).ged", "index.html"})
-    generated += fs::file_size(out / name);
-  EXPECT_EQ(ok["bytes"], generated + kMediaBytes);
+    contents += fs::file_size(out / name);
+  EXPECT_LT(fs::file_size(zip), contents);
   EXPECT_EQ(read_text(out / "images/foto-2.JPG"), "klein");
 
   // Both GEDCOM files read back; the 5.5.1 file declares itself and its own
@@ -319,6 +329,37 @@ TEST_F(ExportPackageTranscripts, OneFileReplacesItsTargetWhole) {
   EXPECT_EQ(temporaries, 0U);
 }
 
+// A package aimed at the open tree's file, its ".bak" or one of its photos
+// would replace it: refused, with the file as it was and the tree unchanged.
+TEST_F(ExportPackageTranscripts, APackageNeverReplacesAFileOfTheTree) {
+  open_tree();
+  const std::string tree = read_text(dir / "familie.ged");
+  dir.write("familie.ged.bak", "de vorige stamboom");
+  struct Case {
+    const char* options;
+    const char* target;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {R"({"scope":"all","ged7":true,"kinds":[],"target":"file","out_path":"$DIR/familie.ged"})", "familie.ged",
+       " is the file of the open tree; choose another name."},
+      {R"({"scope":"all","ged551":true,"ged7":true,"target":"zip","out_path":"$DIR/familie.ged"})", "familie.ged",
+       " is the file of the open tree; choose another name."},
+      {R"({"scope":"all","ged7":true,"kinds":[],"target":"file","out_path":"$DIR/familie.ged.bak"})", "familie.ged.bak",
+       " is a safety copy of the open tree; choose another name."},
+      {R"({"scope":"all","ged551":true,"target":"zip","out_path":"$DIR/images/piet.jpg"})", "images/piet.jpg",
+       " is a photo or document of the open tree; choose another name."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    EXPECT_EQ(export_package(c.options), json({{"err", (dir / c.target).string() + c.refusal}}));
+  }
+  EXPECT_EQ(read_text(dir / "familie.ged"), tree);
+  EXPECT_EQ(read_text(dir / "familie.ged.bak"), "de vorige stamboom");
+  EXPECT_EQ(read_text(dir / "images/piet.jpg"), "jpeg-bytes");
+  EXPECT_EQ(session.ask("get_status", "{}")["ok"]["dirty"], false);
+}
+
 TEST_F(ExportPackageTranscripts, ThePreviewShowsTheFirstPagesOfTheFirstPdf) {
   const std::string prefix = "invalid args `maxPages` for command `package_preview`: ";
   const std::string person = R"({"scope":"person","xref":"@I1@"})";
@@ -344,10 +385,12 @@ TEST_F(ExportPackageTranscripts, ThePreviewShowsTheFirstPagesOfTheFirstPdf) {
       {"set_residence", R"({"xref":"@I1@","phase":"Adult","place":"Delft","date":"1990"})", R"({"ok":null})"},
       // The document is typeset even when no page is asked for; the `pdf`
       // switch is not looked at; "both" shows its first report.
-      {"package_preview", R"({"options":)" + person + R"(,"maxPages":0})", R"({"ok":[]})"},
-      {"package_preview", R"({"options":{"scope":"all","pdf":false},"maxPages":40})", R"({"ok":["<any>"]})"},
+      {"package_preview", R"({"options":)" + person + R"(,"maxPages":0})",
+       R"({"ok":{"images":[],"pages":1,"whole":true}})"},
+      {"package_preview", R"({"options":{"scope":"all","pdf":false},"maxPages":40})",
+       R"({"ok":{"images":["<any>"],"pages":1,"whole":true}})"},
       {"package_preview", R"({"options":{"scope":"both","xref":"@I1@","pdf_opts":{"text":true}},"maxPages":40})",
-       R"({"ok":["<any>"]})"},
+       R"({"ok":{"images":["<any>"],"pages":1,"whole":true}})"},
   };
   auto run_calls = [&](std::span<const Call> calls) {
     for (const Call& c : calls) {
@@ -360,8 +403,8 @@ TEST_F(ExportPackageTranscripts, ThePreviewShowsTheFirstPagesOfTheFirstPdf) {
   open_tree();
   run_calls(after_open);
   const json pages = session.ask("package_preview", R"({"options":)" + person + R"(,"maxPages":1})");
-  ASSERT_EQ(pages["ok"].size(), 1U) << pages.dump();
-  EXPECT_TRUE(pages["ok"][0].get<std::string>().starts_with("data:image/png;base64,"));
+  ASSERT_EQ(pages["ok"]["images"].size(), 1U) << pages.dump();
+  EXPECT_TRUE(pages["ok"]["images"][0].get<std::string>().starts_with("data:image/png;base64,"));
 }
 
 }  // namespace

@@ -107,9 +107,9 @@ TEST(GrampsReading, TheGedcom551FileComesBackWithItsPersonsFamiliesAndNotes) {
   project.doc = *tree;
 
   PackageOptions options;
-  options.scope = "all";
+  options.scope = PackageScope::All;
   options.ged551 = true;
-  options.target = "file";
+  options.target = TargetKind::File;
   options.out_path = (dir / "export.ged").string();
   auto plan = plan_package(project, options);
   ASSERT_TRUE(plan.has_value()) << plan.error();

@@ -62,7 +62,7 @@ class PackageMediaFiles : public ::testing::Test {
     auto tree = store::open_document(dir / "boom.ged");
     EXPECT_TRUE(tree.has_value());
     PackageOptions options;
-    options.scope = "person";
+    options.scope = PackageScope::Person;
     options.xref = "@I1@";
     options.ged551 = true;
     options.pdf = pdf;
@@ -123,7 +123,7 @@ TEST_F(PackageMediaFiles, RewrittenRecordsPointAtTheNamesInsideThePackage) {
   auto tree = store::open_document(dir / "boom.ged");
   ASSERT_TRUE(tree.has_value());
   PackageOptions options;
-  options.scope = "person";
+  options.scope = PackageScope::Person;
   options.xref = "@I1@";
   auto plan = plan_package(*tree, options);
   ASSERT_TRUE(plan.has_value());

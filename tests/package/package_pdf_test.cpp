@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "base/texts.hpp"
+#include "package/package_plan.hpp"
 #include "pdf/poppler_tools.hpp"
+#include "pdf/report_builder.hpp"
 #include "store/project.hpp"
 #include "support/temp_dir.hpp"
 
@@ -54,9 +56,9 @@ store::Project project_of(std::string_view text) {
   return project ? std::move(*project) : store::new_project();
 }
 
-PackageOptions options_for(std::string scope, std::string xref = "@I1@") {
+PackageOptions options_for(PackageScope scope, std::string xref = "@I1@") {
   PackageOptions options;
-  options.scope = std::move(scope);
+  options.scope = scope;
   options.xref = std::move(xref);
   return options;
 }
@@ -90,17 +92,18 @@ class PackagePdf : public ::testing::Test {
 
 TEST_F(PackagePdf, TheRegisterOrdersByNameWithoutCaseThenYearThenRecordOrder) {
   const store::Project project = project_of(kRegisterTree);
-  const pdf::ReportContent content = register_content(project, selection_of({}, {"@I7@"}), options_for("all"));
+  const pdf::ReportContent content =
+      register_content(project, selection_of({}, {"@I7@"}), options_for(PackageScope::All));
   EXPECT_EQ(rows_of(content), (std::vector<std::string>{
                                   "1   |  |  |  |  |  | ",
-                                  "2 Marie Bos | Leiden |  |  | JANSEN Piet — ∞ 1925, Delft | Anna, , Anna | ",
+                                  "2 Marie Bos | Leiden |  |  | JANSEN Piet — 1925, Delft | Anna, Anna | ",
                                   "3 Marie Bos | 1880 |  |  |  |  | ",
                                   "4 Anna jansen |  |  |  |  |  | JANSEN Piet en BOS Marie",
-                                  "5 Anna Jansen |  |  |  |  — ∞ 1870 | Piet | ",
+                                  "5 Anna Jansen |  |  |  | (onbekende partner) — 1870 | Piet | ",
                                   "6 Anna Jansen |  |  |  | (onbekende partner) |  | ",
                                   "7 Anna Jansen | 1850 |  |  |  |  | JANSEN Piet en BOS Marie",
                                   "8 Piet Jansen | 1900, Delft | 1970 | Timmerman+Uit het archief | "
-                                  "BOS Marie — ∞ 1925, Delft | Anna, , Anna |  en JANSEN Anna",
+                                  "BOS Marie — 1925, Delft | Anna, Anna | JANSEN Anna",
                                   "9 Kees Vos | levend — gegevens afgeschermd | 2020 |  | (onbekende partner) |  | ",
                               }));
   ASSERT_EQ(content.generations.size(), 1U);
@@ -112,16 +115,53 @@ TEST_F(PackagePdf, TheRegisterOrdersByNameWithoutCaseThenYearThenRecordOrder) {
                                             "children", "parents"}));
 }
 
+// A partner the package leaves out is said to be missing from this export,
+// as the HTML page says it; a partner the tree never had stays unknown. The
+// son keeps his suffix.
+TEST_F(PackagePdf, APartnerLeftOutOfThePackageIsNotCalledUnknown) {
+  const store::Project tree = project_of(
+      "0 HEAD\n1 CHAR UTF-8\n"
+      "0 @I1@ INDI\n1 NAME Jan /Smit/\n1 FAMS @F1@\n1 FAMS @F2@\n"
+      "0 @I2@ INDI\n1 NAME Maria /Bos/\n1 FAMS @F1@\n"
+      "0 @I3@ INDI\n1 NAME Jan /Smit/ Jr.\n1 FAMC @F1@\n"
+      "0 @I4@ INDI\n1 NAME Piet /Smit/\n1 FAMC @F2@\n"
+      "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1925\n2 PLAC Delft,,Zuid-Holland\n1 CHIL @I3@\n"
+      "0 @F2@ FAM\n1 HUSB @I1@\n1 CHIL @I4@\n0 TRLR\n");
+  PackageOptions options = options_for(PackageScope::Descendants, "@I1@");
+  options.pdf_opts.text = true;
+  const auto plan = plan_package(tree, options);
+  ASSERT_TRUE(plan.has_value()) << plan.error();
+  EXPECT_TRUE(plan->selection.partners_left_out.contains("@F1@"));
+  EXPECT_FALSE(plan->selection.partners_left_out.contains("@F2@"));
+
+  const pdf::ReportContent reg = register_content(plan->project, plan->selection, options);
+  EXPECT_EQ(rows_of(reg), (std::vector<std::string>{
+                              "1 Jan Smit |  |  |  | (partner niet in deze export) — 1925, Delft, Zuid-Holland\n"
+                              "(onbekende partner) | Jan Jr., Piet | ",
+                              "2 Jan Smit |  |  |  |  |  | SMIT Jan",
+                              "3 Piet Smit |  |  |  |  |  | SMIT Jan",
+                          }));
+  EXPECT_EQ(reg.generations[0]["persons"][1]["suffix"], "Jr.");
+
+  auto report =
+      pdf::report_content(plan->project, package_report_options(options, plan->selection, pdf::ReportDirection::Down));
+  ASSERT_TRUE(report.has_value()) << report.error();
+  EXPECT_EQ(report->generations[0]["persons"][0]["marriage"],
+            "(partner niet in deze export) — 1925, Delft, Zuid-Holland\n(onbekende partner)");
+  EXPECT_EQ(report->generations[0]["persons"][0]["children"], "1.1 Jan Smit Jr., 1.2 Piet Smit");
+}
+
 TEST_F(PackagePdf, TheRegisterLeavesNotesOutWhenAskedAndSpeaksEnglish) {
   const store::Project project = project_of(kRegisterTree);
-  PackageOptions options = options_for("all");
+  PackageOptions options = options_for(PackageScope::All);
   options.notes = false;
   const pdf::ReportContent without_notes = register_content(project, selection_of({}), options);
   for (const json& person : without_notes.generations[0]["persons"])
     EXPECT_EQ(person["notes"], json::array()) << person.dump();
 
   base::DUTCH = false;
-  const pdf::ReportContent english = register_content(project, selection_of({}, {"@I7@"}), options_for("all"));
+  const pdf::ReportContent english =
+      register_content(project, selection_of({}, {"@I7@"}), options_for(PackageScope::All));
   EXPECT_EQ(english.title, "Register of names");
   EXPECT_EQ(english.generations[0]["label"], "9 people, alphabetical");
   const json& persons = english.generations[0]["persons"];
@@ -133,18 +173,18 @@ TEST_F(PackagePdf, TheRegisterLeavesNotesOutWhenAskedAndSpeaksEnglish) {
 TEST_F(PackagePdf, TheRegisterIsTitledByScopeAndCarriesTheMapAndFamilyPhotos) {
   const store::Project project = project_of(kRegisterTree);
   struct Case {
-    const char* scope;
+    PackageScope scope;
     const char* xref;
     const char* title;
   };
   const Case cases[] = {
-      {"all", "", "Personenregister"},
-      {"family", "@I1@", "Gezin van Piet Jansen"},
-      {"person", "@I1@", "Piet Jansen"},
-      {"person", "@F1@", ""},  // no person: the file takes the product's name
+      {PackageScope::All, "", "Personenregister"},
+      {PackageScope::Family, "@I1@", "Gezin van Piet Jansen"},
+      {PackageScope::Person, "@I1@", "Piet Jansen"},
+      {PackageScope::Person, "@F1@", ""},  // no person: the file takes the product's name
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.scope + std::string(" ") + c.xref);
+    SCOPED_TRACE(std::string(app::choice_text(c.scope)) + " " + c.xref);
     const pdf::ReportContent content = register_content(project, selection_of({}), options_for(c.scope, c.xref));
     EXPECT_EQ(content.title, c.title);
     EXPECT_EQ(content.root, "");
@@ -155,7 +195,7 @@ TEST_F(PackagePdf, TheRegisterIsTitledByScopeAndCarriesTheMapAndFamilyPhotos) {
   }
   EXPECT_EQ(pdf_file_name(""), "Virelda.pdf");
 
-  PackageOptions options = options_for("all");
+  PackageOptions options = options_for(PackageScope::All);
   options.pdf_opts.map = true;
   options.pdf_opts.family_photos = {"@M1@"};
   const pdf::ReportContent content = register_content(project, selection_of({"@I1@", "@I2@"}), options);
@@ -165,7 +205,7 @@ TEST_F(PackagePdf, TheRegisterIsTitledByScopeAndCarriesTheMapAndFamilyPhotos) {
 
 TEST_F(PackagePdf, AnEmptyRegisterStillHasItsSection) {
   const pdf::ReportContent content =
-      register_content(project_of("0 HEAD\n0 TRLR\n"), selection_of({}), options_for("all"));
+      register_content(project_of("0 HEAD\n0 TRLR\n"), selection_of({}), options_for(PackageScope::All));
   ASSERT_EQ(content.generations.size(), 1U);
   EXPECT_EQ(content.generations[0]["label"], "0 personen, alfabetisch");
   EXPECT_EQ(content.generations[0]["persons"], json::array());
@@ -180,36 +220,36 @@ TEST_F(PackagePdf, TheReportsTakeAtMostTenGenerations) {
   const Case cases[] = {{0, 14, 10}, {0, 4, 4}, {3, 14, 3}, {25, 2, 10}, {0, 0, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.generations) + " " + std::to_string(c.depth));
-    PackageOptions options = options_for("both");
+    PackageOptions options = options_for(PackageScope::Both);
     options.generations = c.generations;
     PackageSelection selection;
     selection.depth = c.depth;
-    EXPECT_EQ(package_report_options(options, selection, ReportDirection::Up).generations, c.expected);
+    EXPECT_EQ(package_report_options(options, selection, pdf::ReportDirection::Up).generations, c.expected);
   }
 }
 
 TEST_F(PackagePdf, TheReportsTakeThePdfPartsChoices) {
-  PackageOptions options = options_for("ancestors", "@I4@");
+  PackageOptions options = options_for(PackageScope::Ancestors, "@I4@");
   options.notes = false;
   options.pdf_opts = {.text = true,
                       .chart = false,
                       .photos = true,
                       .radial = false,
                       .map = true,
-                      .page_mode = "",
+                      .page_mode = pdf::PageMode::Fit,
                       .family_photos = {"@M2@"}};
-  const pdf::ExportOptions up = package_report_options(options, {}, ReportDirection::Up);
+  const pdf::ExportOptions up = package_report_options(options, {}, pdf::ReportDirection::Up);
   EXPECT_EQ(up.xref, "@I4@");
-  EXPECT_EQ(up.direction, "up");
+  EXPECT_EQ(up.direction, pdf::ReportDirection::Up);
   EXPECT_TRUE(up.text && up.photos && up.map);
   EXPECT_FALSE(up.chart || up.radial || up.notes);
-  EXPECT_EQ(up.page_mode, "fit");
+  EXPECT_EQ(up.page_mode, pdf::PageMode::Fit);
   EXPECT_EQ(up.family_photos, (std::vector<std::string>{"@M2@"}));
   EXPECT_EQ(up.out_path, "");
-  options.pdf_opts.page_mode = "tile";
-  const pdf::ExportOptions down = package_report_options(options, {}, ReportDirection::Down);
-  EXPECT_EQ(down.direction, "down");
-  EXPECT_EQ(down.page_mode, "tile");
+  options.pdf_opts.page_mode = pdf::PageMode::Tile;
+  const pdf::ExportOptions down = package_report_options(options, {}, pdf::ReportDirection::Down);
+  EXPECT_EQ(down.direction, pdf::ReportDirection::Down);
+  EXPECT_EQ(down.page_mode, pdf::PageMode::Tile);
 }
 
 // The text of a typeset document, as pdftotext reads it.
@@ -221,7 +261,7 @@ std::string text_of(const TempDir& dir, const PackageDocument& document) {
 TEST_F(PackagePdf, BothScopesMakeTwoReportsOrOnlyTheFirst) {
   TempDir dir;
   const store::Project project = project_of(kRegisterTree);
-  PackageOptions options = options_for("both");
+  PackageOptions options = options_for(PackageScope::Both);
   options.pdf_opts.text = true;
   auto both = build_package_pdf(project, selection_of({"@I1@"}), options, std::nullopt, false);
   ASSERT_TRUE(both.has_value()) << both.error();
@@ -237,15 +277,49 @@ TEST_F(PackagePdf, BothScopesMakeTwoReportsOrOnlyTheFirst) {
   EXPECT_EQ((*first)[0].file_name, "Kwartierstaat Piet Jansen.pdf");
 
   // A root that is no person fails the reports; the register is still made (below).
-  auto failed = build_package_pdf(project, {}, options_for("descendants", "@F1@"), std::nullopt, false);
+  auto failed = build_package_pdf(project, {}, options_for(PackageScope::Descendants, "@F1@"), std::nullopt, false);
   ASSERT_FALSE(failed.has_value());
   EXPECT_EQ(failed.error(), "persoon niet gevonden");
+}
+
+// A preview typesets only what its pages show: a register far longer than
+// them is cut, and its page count is estimated from the part typeset.
+TEST_F(PackagePdf, APreviewTypesetsOnlyThePagesItShows) {
+  std::string text = "0 HEAD\n1 CHAR UTF-8\n";
+  for (int i = 0; i < 1500; ++i) {
+    text += "0 @I" + std::to_string(i) + "@ INDI\n1 NAME Kind" + std::to_string(i) + " /Achternaam" +
+            std::to_string(i % 40) + "/\n1 BIRT\n2 DATE " + std::to_string(1700 + (i % 300)) + "\n2 PLAC Delft\n";
+  }
+  text += "0 TRLR\n";
+  const store::Project project = project_of(text);
+  const PackageOptions options = options_for(PackageScope::All, "");
+  auto whole = build_package_pdf(project, selection_of({}), options, std::nullopt, true);
+  ASSERT_TRUE(whole.has_value()) << whole.error();
+  const std::size_t pages = (*whole)[0].document.pages;
+
+  auto preview = package_preview_document(project, selection_of({}), options, std::nullopt, 2);
+  ASSERT_TRUE(preview.has_value()) << preview.error();
+  EXPECT_FALSE(preview->whole);
+  EXPECT_LT(preview->document.pages, pages / 5);
+  EXPECT_GE(preview->document.pages, 2U);
+  EXPECT_NEAR(static_cast<double>(preview->pages), static_cast<double>(pages), static_cast<double>(pages) * 0.1);
+  // Its pages do not claim a count they do not know: "2", not "2 / 5".
+  TempDir dir;
+  const std::string first = text_of(dir, {.document = preview->document, .file_name = "preview.pdf"});
+  EXPECT_EQ(first.find(" / "), std::string::npos) << first;
+  EXPECT_NE(text_of(dir, (*whole)[0]).find("1 / " + std::to_string(pages)), std::string::npos);
+
+  // A short register is typeset whole, with its own count.
+  auto short_one = package_preview_document(project_of(kRegisterTree), selection_of({}), options, std::nullopt, 40);
+  ASSERT_TRUE(short_one.has_value()) << short_one.error();
+  EXPECT_TRUE(short_one->whole);
+  EXPECT_EQ(short_one->pages, short_one->document.pages);
 }
 
 TEST_F(PackagePdf, TheRegisterIsTypesetUnderItsTitle) {
   TempDir dir;
   const store::Project project = project_of(kRegisterTree);
-  auto documents = build_package_pdf(project, selection_of({}), options_for("family"), std::nullopt, true);
+  auto documents = build_package_pdf(project, selection_of({}), options_for(PackageScope::Family), std::nullopt, true);
   ASSERT_TRUE(documents.has_value()) << documents.error();
   ASSERT_EQ(documents->size(), 1U);
   EXPECT_EQ((*documents)[0].file_name, "Gezin van Piet Jansen.pdf");
@@ -253,7 +327,7 @@ TEST_F(PackagePdf, TheRegisterIsTypesetUnderItsTitle) {
   EXPECT_NE(text.find("Gezin van Piet Jansen"), std::string::npos) << text;
   EXPECT_NE(text.find("9 personen, alfabetisch"), std::string::npos) << text;
 
-  auto nobody = build_package_pdf(project, {}, options_for("person", "@F1@"), std::nullopt, false);
+  auto nobody = build_package_pdf(project, {}, options_for(PackageScope::Person, "@F1@"), std::nullopt, false);
   ASSERT_TRUE(nobody.has_value()) << nobody.error();
   EXPECT_EQ((*nobody)[0].file_name, "Virelda.pdf");
 }

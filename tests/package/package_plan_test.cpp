@@ -46,11 +46,18 @@ constexpr std::string_view kTree =
     "0 @O1@ OBJE\n1 FILE images/jan.jpg\n"
     "0 TRLR\n";
 
-PackageOptions options_for(std::string scope, std::string xref, std::string living = "show", bool notes = true) {
+// The choice a text names, read as the options read it.
+template <class Choice>
+Choice choice(std::string_view text) {
+  return app::read_choice<Choice>(app::json(text), "test").value();
+}
+
+PackageOptions options_for(std::string_view scope, std::string xref, std::string_view living = "show",
+                           bool notes = true) {
   PackageOptions options;
-  options.scope = std::move(scope);
+  options.scope = choice<PackageScope>(scope);
   options.xref = std::move(xref);
-  options.living = std::move(living);
+  options.living = choice<LivingChoice>(living);
   options.notes = notes;
   return options;
 }
@@ -109,6 +116,41 @@ TEST_F(PackagePlanTest, LivingPersonsAreShieldedAndPointersToWhatStaysBehindGo) 
             "0 @N2@ NOTE Note on the book\n"
             "0 @N4@ NOTE Shared\n"
             "0 TRLR\n");
+}
+
+// A family goes along when nobody of it stays behind: exporting everyone
+// keeps the families that record a husband alone (royal92.ged: F70, F736,
+// F748) and the links to them. A family with a member left out still needs
+// two exported members or a union event.
+TEST_F(PackagePlanTest, AFamilyWhoseEveryMemberGoesAlongStays) {
+  constexpr std::string_view kFamilies =
+      "0 HEAD\n"
+      "0 @I1@ INDI\n1 NAME Alone /Husband/\n1 FAMS @F1@\n"
+      "0 @I2@ INDI\n1 NAME Only /Child/\n1 FAMC @F2@\n"
+      "0 @I3@ INDI\n1 NAME Him /Self/\n1 FAMS @F3@\n"
+      "0 @I4@ INDI\n1 NAME Her /Self/\n1 FAMS @F3@\n"
+      "0 @F1@ FAM\n1 HUSB @I1@\n"
+      "0 @F2@ FAM\n1 CHIL @I2@\n"
+      "0 @F3@ FAM\n1 HUSB @I3@\n1 WIFE @I4@\n"
+      "0 @F4@ FAM\n1 HUSB @I9@\n"
+      "0 TRLR\n";
+  struct Case {
+    const char* scope;
+    const char* xref;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"all", "", "HEAD @I1@ @I2@ @I3@ @I4@ @F1@ @F2@ @F3@ TRLR"},
+      {"person", "@I1@", "HEAD @I1@ @F1@ TRLR"},
+      // His wife stays behind and nothing records a union: the family too.
+      {"person", "@I3@", "HEAD @I3@ TRLR"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.scope) + " " + c.xref);
+    EXPECT_EQ(xrefs(kFamilies, options_for(c.scope, c.xref)), c.expected);
+  }
+  const std::string all = planned_text(kFamilies, options_for("all", ""));
+  EXPECT_NE(all.find("0 @I1@ INDI\n1 NAME Alone /Husband/\n1 FAMS @F1@\n"), std::string::npos) << all;
 }
 
 TEST_F(PackagePlanTest, WithoutNotesNoNoteLineAndNoSharedNote) {

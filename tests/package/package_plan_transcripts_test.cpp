@@ -122,7 +122,7 @@ TEST_F(PackagePlanTranscripts, OptionsThatDoNotReadAreRefusedBeforeTheTreeIsLook
       {"{}", prefix + "missing field `scope`"},
       {R"({"Scope":"all","gens":3})", prefix + "missing field `scope`"},
       {"[]", prefix + "invalid length 0, expected struct PackageOptions with 18 elements"},
-      {R"(["all","",0,false,false,"show",true,false,false,false,false,[],false,false,{},"","","",1])",
+      {R"(["all","",0,false,false,"show",true,false,false,false,false,[],false,false,{},"zip","","",1])",
        prefix + "invalid length 19, expected fewer elements in array"},
       {R"("all")", prefix + "invalid type: string \"all\", expected struct PackageOptions"},
       {R"({"scope":"all","spouses":1})", prefix + "invalid type: integer `1`, expected a boolean"},
@@ -133,6 +133,16 @@ TEST_F(PackagePlanTranscripts, OptionsThatDoNotReadAreRefusedBeforeTheTreeIsLook
       {R"({"scope":"all","generations":18446744073709551616})",
        prefix + "invalid type: floating point `1.8446744073709552e+19`, expected usize"},
       {R"({"scope":"all","living":null})", prefix + "invalid type: null, expected a string"},
+      // A choice outside its texts is refused as it is read, a root or not.
+      {R"({"scope":"ZIP","target":"ZIP","generations":18446744073709551615,"pdf_opts":[]})",
+       prefix + R"(unknown value for `scope` (possible: "all", "person", "family", "ancestors", "descendants", )"
+                R"("both"): "ZIP")"},
+      {R"({"scope":"all","target":"ZIP"})",
+       prefix + R"(unknown value for `target` (possible: "zip", "folder", "file"): "ZIP")"},
+      {R"({"scope":"all","living":""})",
+       prefix + R"(unknown value for `living` (possible: "show", "private", "omit"): "")"},
+      {R"({"scope":"all","pdf_opts":{"page_mode":"TILE"}})",
+       prefix + R"(unknown value for `page_mode` (possible: "fit", "tile"): "TILE")"},
       {R"({"scope":"all","kinds":"PORTRAIT"})", prefix + "invalid type: string \"PORTRAIT\", expected a sequence"},
       {R"({"scope":"all","kinds":["PORTRAIT",5]})", prefix + "invalid type: integer `5`, expected a string"},
       {R"({"scope":"all","pdf_opts":null})", prefix + "invalid type: null, expected struct PdfPart"},
@@ -142,7 +152,7 @@ TEST_F(PackagePlanTranscripts, OptionsThatDoNotReadAreRefusedBeforeTheTreeIsLook
       // Read, but no tree is open.
       {R"({"scope":"all"})", "err no file open"},
       {R"(["all"])", "err no file open"},
-      {R"({"scope":"ZIP","target":"ZIP","generations":18446744073709551615,"pdf_opts":[]})", "err no file open"},
+      {R"({"scope":"both","target":"zip","generations":18446744073709551615,"pdf_opts":[]})", "err no file open"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
@@ -157,6 +167,9 @@ TEST_F(PackagePlanTranscripts, OptionsThatDoNotReadAreRefusedBeforeTheTreeIsLook
 TEST_F(PackagePlanTranscripts, TheRootAndTheScopeMustBeKnown) {
   open_tree();
   const std::string no_root = "err First pick a person in the list; that is the starting person.";
+  const std::string unknown_scope =
+      R"(err invalid args `options` for command `package_plan`: unknown value for `scope` (possible: "all", )"
+      R"("person", "family", "ancestors", "descendants", "both"): )";
   struct Case {
     const char* options;
     std::string expected;
@@ -165,9 +178,10 @@ TEST_F(PackagePlanTranscripts, TheRootAndTheScopeMustBeKnown) {
       {R"({"scope":"person"})", no_root},
       {R"({"scope":"person","xref":"@F1@"})", no_root},
       {R"({"scope":"ancestors","xref":"@X9@"})", no_root},
-      {R"({"scope":"bogus","xref":"I1"})", no_root},
-      {R"({"scope":"ANCESTORS","xref":"@I1@"})", "err unknown choice: ANCESTORS"},
-      {R"({"scope":"","xref":"@I1@"})", "err unknown choice: "},
+      // An unknown scope is refused before the root is looked for.
+      {R"({"scope":"bogus","xref":"I1"})", unknown_scope + R"("bogus")"},
+      {R"({"scope":"ANCESTORS","xref":"@I1@"})", unknown_scope + R"("ANCESTORS")"},
+      {R"({"scope":"","xref":"@I1@"})", unknown_scope + R"("")"},
       // "all" needs no root, and ignores generations, spouses and siblings.
       {R"({"scope":"all","generations":2,"spouses":true,"siblings":true})", "9 5 0 0 1 2 false"},
   };
@@ -202,7 +216,6 @@ TEST_F(PackagePlanTranscripts, GenerationsAndDepth) {
       {R"({"scope":"person","xref":"@I1@","siblings":true,"spouses":true})", "4 3 0 0 1 1 false"},
       // Living persons shielded, left out, or left out but the root.
       {R"({"scope":"family","xref":"@I1@","living":"private"})", "6 2 4 0 1 1 true"},
-      {R"({"scope":"family","xref":"@I1@","living":""})", "6 2 4 0 1 1 true"},
       {R"({"scope":"family","xref":"@I1@","living":"omit"})", "3 1 1 3 1 1 true"},
       {R"({"scope":"family","xref":"@I2@","living":"omit"})", "3 2 0 2 1 1 false"},
       {R"({"scope":"all","living":"omit"})", "4 3 0 5 1 1 false"},

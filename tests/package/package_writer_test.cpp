@@ -1,6 +1,6 @@
 // The package writer: the PDF documents before the other files, and its
 // failures midway: a ZIP whose media file cannot be read leaves the older
-// package as it was and no temporary file behind.
+// package as it was and no temporary file behind, a folder package nothing.
 
 #include "package/package_writer.hpp"
 
@@ -16,6 +16,7 @@
 #include "gedcom/reader.hpp"
 #include "pdf/poppler_tools.hpp"
 #include "store/project.hpp"
+#include "support/file_size_limit.hpp"
 #include "support/temp_dir.hpp"
 
 namespace virelda::package {
@@ -39,6 +40,17 @@ PlannedPackage plan_with_media(const fs::path& media) {
   return plan;
 }
 
+// GEDCOM 5.5.1 of the whole tree, as "Familie", into the ZIP `out`.
+PackageOptions family_zip(const fs::path& out) {
+  PackageOptions options;
+  options.scope = PackageScope::All;
+  options.ged551 = true;
+  options.base_name = "Familie";
+  options.target = TargetKind::Zip;
+  options.out_path = out.string();
+  return options;
+}
+
 std::vector<std::string> names_in(const fs::path& folder) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
@@ -51,12 +63,7 @@ TEST(PackageWriter, AMediaFileThatCannotBeReadLeavesTheOlderZipWhole) {
   dir.write("pakket.zip", "ouder pakket");
   // Planned as a photo, then replaced by a pipe before the package is written.
   ASSERT_EQ(::mkfifo((dir / "foto.jpg").c_str(), 0600), 0);
-  PackageOptions options;
-  options.scope = "all";
-  options.ged551 = true;
-  options.base_name = "Familie";
-  options.target = "zip";
-  options.out_path = (dir / "pakket.zip").string();
+  PackageOptions options = family_zip(dir / "pakket.zip");
   auto written = write_package(plan_with_media(dir / "foto.jpg"), options, std::nullopt);
   ASSERT_FALSE(written.has_value());
   EXPECT_TRUE(written.error().starts_with((dir / "foto.jpg").string() + ": ")) << written.error();
@@ -64,13 +71,40 @@ TEST(PackageWriter, AMediaFileThatCannotBeReadLeavesTheOlderZipWhole) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "ouder pakket");
   EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"foto.jpg", "pakket.zip"}));
 
-  // The same failure in a folder package keeps what was written so far.
-  options.target = "folder";
-  options.out_path = (dir / "uit").string();
+  // The same failure in a folder package takes back what it wrote so far and
+  // the folders it made, up to the one it was given ("uit/in" was not there).
+  options.target = TargetKind::Folder;
+  options.out_path = (dir / "uit/in").string();
+  fs::create_directory(dir / "uit");
   written = write_package(plan_with_media(dir / "foto.jpg"), options, std::nullopt);
   ASSERT_FALSE(written.has_value());
-  EXPECT_EQ(names_in(dir / "uit/Familie"), (std::vector<std::string>{"Familie.ged", "media"}));
-  EXPECT_TRUE(fs::is_empty(dir / "uit/Familie/media"));
+  EXPECT_TRUE(fs::is_empty(dir / "uit"));
+}
+
+// A full disk halfway through: nothing of the package stays, in a folder or
+// as a ZIP, and an older ZIP stays whole.
+TEST(PackageWriter, AFullDiskLeavesNothingOfThePackage) {
+  TempDir dir;
+  const fs::path photo = dir.write("foto.jpg", std::string(8000, 'f'));
+  dir.write("doel/pakket.zip", "ouder pakket");
+  PackageOptions options;
+  options.scope = PackageScope::All;
+  options.ged551 = true;
+  options.ged7 = true;
+  options.base_name = "Familie";
+  for (const TargetKind target : {TargetKind::Folder, TargetKind::Zip}) {
+    SCOPED_TRACE(app::choice_text(target));
+    options.target = target;
+    options.out_path = (dir / (target == TargetKind::Zip ? "doel/pakket.zip" : "doel")).string();
+    {
+      const testing::FileSizeLimit full_disk(4000);
+      const auto written = write_package(plan_with_media(photo), options, std::nullopt);
+      ASSERT_FALSE(written.has_value());
+    }
+    EXPECT_EQ(names_in(dir / "doel"), (std::vector<std::string>{"pakket.zip"}));
+    std::ifstream old(dir / "doel/pakket.zip");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "ouder pakket");
+  }
 }
 
 // The plan resolved the photo's links; a link put in its place afterwards is
@@ -80,19 +114,37 @@ TEST(PackageWriter, ALinkPutInThePlaceOfAPlannedFileIsRefused) {
   dir.write("geheim.jpg", "sleutel");
   fs::create_symlink(dir / "geheim.jpg", dir / "foto.jpg");
   PackageOptions options;
-  options.scope = "all";
+  options.scope = PackageScope::All;
   options.ged551 = true;
   options.base_name = "Familie";
-  for (const char* target : {"zip", "folder"}) {
-    SCOPED_TRACE(target);
+  for (const TargetKind target : {TargetKind::Zip, TargetKind::Folder}) {
+    SCOPED_TRACE(app::choice_text(target));
     options.target = target;
-    options.out_path = (dir / (std::string("uit.") + target)).string();
+    options.out_path = (dir / ("uit." + std::string(app::choice_text(target)))).string();
     auto written = write_package(plan_with_media(dir / "foto.jpg"), options, std::nullopt);
     ASSERT_FALSE(written.has_value());
     EXPECT_TRUE(written.error().starts_with((dir / "foto.jpg").string() + ": ")) << written.error();
   }
   EXPECT_FALSE(fs::exists(dir / "uit.zip"));
-  EXPECT_TRUE(fs::is_empty(dir / "uit.folder/Familie/media"));
+  EXPECT_FALSE(fs::exists(dir / "uit.folder"));
+  EXPECT_EQ(virelda::testing::read_file(dir / "geheim.jpg"), "sleutel");
+}
+
+// A ZIP target that is a symbolic link: the link is replaced by the package,
+// and the file it pointed to is left as it was.
+TEST(PackageWriter, AZipTargetThatIsALinkIsReplacedNotWrittenThrough) {
+  TempDir dir;
+  dir.write("ander/bewaard.ged", "niet overschrijven");
+  fs::create_symlink(dir / "ander/bewaard.ged", dir / "pakket.zip");
+  dir.write("foto.jpg", "foto");
+  PackageOptions options = family_zip(dir / "pakket.zip");
+  const auto written = write_package(plan_with_media(dir / "foto.jpg"), options, std::nullopt);
+  ASSERT_TRUE(written.has_value()) << written.error();
+  EXPECT_EQ(written->path, (dir / "pakket.zip").string());
+  EXPECT_FALSE(fs::is_symlink(dir / "pakket.zip"));
+  EXPECT_TRUE(virelda::testing::read_file(dir / "pakket.zip").starts_with("PK"));
+  EXPECT_EQ(virelda::testing::read_file(dir / "ander/bewaard.ged"), "niet overschrijven");
+  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"ander", "foto.jpg", "pakket.zip"}));
 }
 
 TEST(PackageWriter, ThePdfDocumentsComeFirstUnderTheirListedNames) {
@@ -105,12 +157,12 @@ TEST(PackageWriter, ThePdfDocumentsComeFirstUnderTheirListedNames) {
   auto tree = store::project_from_bytes(kTree);
   ASSERT_TRUE(tree.has_value());
   PackageOptions options;
-  options.scope = "both";
+  options.scope = PackageScope::Both;
   options.xref = "@I1@";
   options.pdf = true;
   options.ged551 = true;
   options.pdf_opts.text = true;
-  options.target = "folder";
+  options.target = TargetKind::Folder;
   options.out_path = (dir / "uit").string();
   auto plan = plan_package(*tree, options);
   ASSERT_TRUE(plan.has_value()) << plan.error();
@@ -133,9 +185,9 @@ TEST(PackageWriter, ThePdfDocumentsComeFirstUnderTheirListedNames) {
   EXPECT_NE(descendants.find("Jan"), std::string::npos) << descendants;
 
   // One file holds the one PDF of a person.
-  options.scope = "person";
+  options.scope = PackageScope::Person;
   options.ged551 = false;
-  options.target = "file";
+  options.target = TargetKind::File;
   options.out_path = (dir / "jan.pdf").string();
   plan = plan_package(*tree, options);
   ASSERT_TRUE(plan.has_value()) << plan.error();
@@ -143,6 +195,37 @@ TEST(PackageWriter, ThePdfDocumentsComeFirstUnderTheirListedNames) {
   ASSERT_TRUE(written.has_value()) << written.error();
   EXPECT_EQ(written->files, std::vector<std::string>{"Jan Jansen.pdf"});
   EXPECT_EQ(pdf::testing::pdfinfo(dir / "jan.pdf", "Pages"), "1");
+}
+
+// A root person whose name is longer than a file system takes in one name:
+// the package folder and its files are named from a title cut to fit.
+TEST(PackageWriter, AVeryLongNameIsCutToFitTheFolderAndItsFiles) {
+  TempDir dir;
+  const std::string surname(10'000, 'x');
+  auto tree = store::project_from_bytes("0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Jan /" + surname + "/\n0 TRLR\n");
+  ASSERT_TRUE(tree.has_value());
+  PackageOptions options;
+  options.scope = PackageScope::Ancestors;
+  options.xref = "@I1@";
+  options.ged551 = true;
+  options.ged7 = true;
+  options.target = TargetKind::Folder;
+  options.out_path = (dir / "uit").string();
+  auto plan = plan_package(*tree, options);
+  ASSERT_TRUE(plan.has_value()) << plan.error();
+  for (int round = 0; round < 2; ++round) {
+    const auto written = write_package(*plan, options, std::nullopt);
+    ASSERT_TRUE(written.has_value()) << written.error().substr(0, 300);
+    const fs::path folder = written->path;
+    EXPECT_LE(folder.filename().string().size(), 255U);
+    EXPECT_TRUE(folder.filename().string().starts_with("Ancestors Jan xxx"));
+    EXPECT_EQ(round == 0, !folder.filename().string().ends_with(" (2)"));
+    for (const std::string& name : names_in(folder)) {
+      EXPECT_LE(name.size(), 255U);
+      EXPECT_TRUE(name.ends_with(".ged")) << name;
+    }
+    EXPECT_EQ(names_in(folder).size(), 2U);
+  }
 }
 
 // A PDF part that fails at once returns while the GEDCOM file of a large
@@ -159,12 +242,12 @@ TEST(PackageWriter, AFailingPdfWaitsForTheGedcomThreadBeforeItReturns) {
   plan.doc = *gedcom::parse_gedcom(text);
   plan.project.doc = plan.doc;
   PackageOptions options;
-  options.scope = "ancestors";
+  options.scope = PackageScope::Ancestors;
   options.xref = "@NIEMAND@";  // no person of the package: the report fails before typesetting
   options.pdf = true;
   options.ged551 = true;
   options.base_name = "Een naam te lang voor de korte-tekstbuffer";
-  options.target = "folder";
+  options.target = TargetKind::Folder;
   options.out_path = (dir / "uit").string();
   const auto written = write_package(plan, options, std::nullopt);
   ASSERT_FALSE(written.has_value());

@@ -153,10 +153,16 @@ TEST_F(SiteData, EventRows) {
       {"1 RESI\n2 TYPE Youth\n2 PLAC Utrecht\n", true, {{"Woonplaats (jeugd)", "", "Utrecht", ""}}},
       {"1 RESI\n2 TYPE Senior\n2 PLAC Utrecht\n", false, {{"Residence (senior)", "", "Utrecht", ""}}},
       {"1 CHR\n2 DATE 1850\n1 BAPM\n2 DATE 1851\n", true, {{"Gedoopt", "1850", "", ""}, {"Gedoopt", "1851", "", ""}}},
-      {"1 BIRT\n2 DATE\n2 DATE 1850\n2 PLAC  Leiden \n", false, {{"Born", "", " Leiden ", ""}}},
+      // The place as it is printed: trimmed, its empty parts left out.
+      {"1 BIRT\n2 DATE\n2 DATE 1850\n2 PLAC  Leiden \n", false, {{"Born", "", "Leiden", ""}}},
+      {"1 BIRT\n2 PLAC ,,Richmond Palace,,England\n", false, {{"Born", "", "Richmond Palace, England", ""}}},
+      {"1 DEAT\n2 PLAC , ,\n", false, {}},
       {"1 TITL Jonkheer\n2 CONC  van Hall\n", false, {{"Title", "", "", "Jonkheer van Hall"}}},
       {"1 NAME Jan\n1 SEX M\n1 NOTE Hoi\n1 CHAN\n2 DATE 1 JAN 2000\n1 FACT x\n", false, {}},
       {"1 MARC\n2 DATE 1899\n1 DIVF\n2 DATE 1910\n1 ANUL Y\n2 DATE 1911\n", true, {}},
+      // "DIV N" (royal92.ged: Elizabeth II and Philip) says they never divorced.
+      {"1 DIV N\n1 MARR\n2 DATE 20 NOV 1947\n", false, {{"Married", "20 NOV 1947", "", ""}}},
+      {"1 DIV Y\n2 DATE 1996\n", false, {{"Divorced", "1996", "", ""}}},
   };
   for (const EventCase& c : cases) {
     base::DUTCH = c.dutch;

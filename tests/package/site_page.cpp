@@ -33,8 +33,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   package::PackageOptions options;
-  options.scope = "all";
-  options.living = "private";
+  options.scope = package::PackageScope::All;
+  options.living = package::LivingChoice::Private;
   options.html = true;
   options.kinds = {"PORTRAIT", "MEMORIAL_CARD", "GRAVESTONE", "HISTORICAL_DOCUMENT", "FAMILY_PHOTO"};
   const auto plan = package::plan_package(*tree, options);

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include <vips/vips8>
 
 #include "media/image_library.hpp"
+#include "pdf/text_width.hpp"
 #include "places/svg_elements.hpp"
 #include "store/project.hpp"
 #include "support/data_url.hpp"
@@ -62,7 +65,7 @@ ChartNode tree_of(const store::Project& tree, std::string_view xref, std::uint32
 }
 
 std::vector<SvgElement> parsed(const ChartDrawing& drawing) {
-  const auto pages = split_chart_pages(drawing, "fit");
+  const auto pages = split_chart_pages(drawing, PageMode::Fit);
   EXPECT_TRUE(pages.has_value());
   const auto elements = svg_elements(pages ? pages->front() : "");
   EXPECT_TRUE(elements.has_value()) << drawing.svg;
@@ -157,6 +160,11 @@ TEST(ChartTree, DatePlaceTextsAndYears) {
   EXPECT_EQ(date_place_text(EventSummary{.date = "", .place = "Amsterdam"}), "Amsterdam");
   EXPECT_EQ(date_place_text(EventSummary{.date = "1900", .place = ""}), "1900");
   EXPECT_EQ(date_place_text(std::nullopt), "");
+  // A place is printed without its empty parts.
+  EXPECT_EQ(date_place_text(EventSummary{.date = "4 AUG 1900", .place = " ,,London,England"}),
+            "4 AUG 1900, London, England");
+  EXPECT_EQ(date_place_text(EventSummary{.date = "1900", .place = ", ,"}), "1900");
+  EXPECT_EQ(date_place_text(EventSummary{.date = "", .place = "Richmond Palace,,England"}), "Richmond Palace, England");
 
   const std::vector<std::pair<std::string, std::string>> years = {{"FROM 1900 TO 1910", "1900"},
                                                                   {"TO 1910, Gent", "1910"},
@@ -168,8 +176,13 @@ TEST(ChartTree, DatePlaceTextsAndYears) {
   for (const auto& [text, year] : years) EXPECT_EQ(date_year_text(text), year) << text;
 
   const auto label = [](std::string birth, std::string death) {
-    return life_years_label(ChartPerson{
-        .given = "", .surname = "", .birth = std::move(birth), .death = std::move(death), .notes = {}, .photo = {}});
+    return life_years_label(ChartPerson{.given = "",
+                                        .surname = "",
+                                        .suffix = "",
+                                        .birth = std::move(birth),
+                                        .death = std::move(death),
+                                        .notes = {},
+                                        .photo = {}});
   };
   EXPECT_EQ(label("1920", "1990, Gent"), "1920 – 1990");
   EXPECT_EQ(label("", "1950"), " – 1950");
@@ -223,10 +236,11 @@ TEST(BoxChart, PartnersAndDropsOfSeveralFamilies) {
 
   // Two partners: three columns; each drop point at its partner's slot.
   ChartNode two = karel;
-  two.families = {
-      ChartFamily{.marriage = "", .children = {}, .partner = karel.families[1].partner},
-      ChartFamily{
-          .marriage = "1970", .children = {karel.families[0].children.front()}, .partner = karel.families[1].partner}};
+  two.families = {ChartFamily{.xref = "", .marriage = "", .children = {}, .partner = karel.families[1].partner},
+                  ChartFamily{.xref = "",
+                              .marriage = "1970",
+                              .children = {karel.families[0].children.front()},
+                              .partner = karel.families[1].partner}};
   EXPECT_EQ(chart_subtree_width(two), 3.0F);
   ChartDrawing second;
   write_tree_chart(second, two, 10, 50, 44);
@@ -240,8 +254,13 @@ TEST(BoxChart, PartnersAndDropsOfSeveralFamilies) {
 // With a photo the picture is cut to its own clip path; the ids continue
 // over every box of the drawing, also over a second call.
 TEST(BoxChart, PhotosAreClippedWithIdsUniqueInTheDrawing) {
-  const ChartPerson person{
-      .given = "Anna", .surname = "Smit", .birth = "", .death = "", .notes = {}, .photo = "data:image/png;base64,iVBO"};
+  const ChartPerson person{.given = "Anna",
+                           .surname = "Smit",
+                           .suffix = "",
+                           .birth = "",
+                           .death = "",
+                           .notes = {},
+                           .photo = "data:image/png;base64,iVBO"};
   ChartDrawing drawing;
   write_person_box(drawing, person, 10, 20, 52, "1");
   write_person_box(drawing, ChartPerson{}, 70, 20, 52, "");
@@ -254,6 +273,131 @@ TEST(BoxChart, PhotosAreClippedWithIdsUniqueInTheDrawing) {
   EXPECT_THAT(attrs(elements, "text", {"x"}),
               ElementsAreArray(std::vector<std::string>{"23.7", "23.7", "23.7", "23.7", "71.5", "71.5", "71.5", "71.5",
                                                         "143.7", "143.7", "143.7", "143.7"}));
+}
+
+// A name longer than its box is cut there with an ellipsis, so that it never
+// runs into the next box; the suffix follows the given names. The box is one
+// item of the drawing, its elements and its rectangle.
+TEST(BoxChart, LongNamesAreCutToTheBoxAndTheSuffixFollowsTheGivenNames) {
+  const ChartPerson person{.given = "Frederick William Victor Albert Christian",
+                           .surname = "Mountbatten-Windsor of Saxe-Coburg",
+                           .suffix = "Jr.",
+                           .birth = "1900",
+                           .death = "1950",
+                           .notes = {},
+                           .photo = {}};
+  ChartDrawing drawing{.svg = "<path/>", .boxes = 0, .width = 0, .height = 0, .items = {}};
+  write_person_box(drawing, person, 10, 20, 44, "1.6.5.2.1.1.1");
+  const auto elements = parsed(drawing);
+  const auto texts = elements_where(elements, "text");
+  ASSERT_EQ(texts.size(), 4U);
+  EXPECT_EQ(texts[0].text, "MOUNTBATTEN-WINDSOR OF…");
+  EXPECT_TRUE(texts[1].text.starts_with("Frederick William Victor Albert")) << texts[1].text;
+  EXPECT_TRUE(texts[1].text.ends_with("…")) << texts[1].text;
+  EXPECT_EQ(fit_text("Short Jr.", 100, 2.4F, Weight::Regular), "Short Jr.");
+  const float sizes[] = {2.6F, 2.4F, 2.2F, 1.8F};
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const Weight weight = i == 0 ? Weight::Bold : Weight::Regular;
+    EXPECT_LE(std::stof(texts[i].attr("x")) + text_width(texts[i].text, sizes[i], weight), 10 + 44 - 1) << i;
+  }
+  ASSERT_EQ(drawing.items.size(), 1U);
+  const ChartItem& item = drawing.items.front();
+  EXPECT_EQ(std::vector<float>({item.x, item.y, item.width, item.height}), std::vector<float>({10, 20, 44, 16}));
+  EXPECT_EQ(item.begin, 7U);
+  EXPECT_EQ(item.end, drawing.svg.size());
+  EXPECT_TRUE(drawing.svg.substr(item.begin).starts_with("<rect"));
+
+  ChartDrawing plain;
+  write_person_box(
+      plain,
+      {.given = "Joseph", .surname = "Kennedy", .suffix = "Jr.", .birth = "", .death = "", .notes = {}, .photo = {}}, 0,
+      0, 44, "");
+  EXPECT_EQ(elements_where(parsed(plain), "text")[1].text, "Joseph Jr.");
+}
+
+// The labels of the boxes a page shows: the fourth text of each box.
+std::vector<std::string> box_labels(const std::string& page) {
+  const auto elements = svg_elements(page);
+  EXPECT_TRUE(elements.has_value()) << page.substr(0, 200);
+  std::vector<std::string> labels;
+  for (const SvgElement& text : elements_where(*elements, "text", "font-size", "1.8")) labels.push_back(text.text);
+  return labels;
+}
+
+ChartPerson someone(std::string given) {
+  return {.given = std::move(given),
+          .surname = "Smit",
+          .suffix = "",
+          .birth = "1900",
+          .death = "",
+          .notes = {},
+          .photo = {}};
+}
+
+// Eight full generations do not read on one page: the chart is cut into a
+// chart of the first four generations and, for each person at its edge, one
+// of his or her ancestors, and so on. Every person stands on a page; a
+// person whose line goes on says so after his or her number and heads a
+// chart of his or her own. Each page reads: at most 1.5 times smaller.
+TEST(BoxChart, ALargeAncestorChartIsCutAlongItsLines) {
+  AncestorTable table;
+  for (std::uint32_t n = 1; n < 256; ++n) table.emplace(n, someone("P" + std::to_string(n)));
+  for (const PageMode mode : {PageMode::Fit, PageMode::Tile}) {
+    SCOPED_TRACE(app::choice_text(mode));
+    const auto pages = ancestor_chart_pages(table, 8, false, mode);
+    ASSERT_TRUE(pages.has_value()) << pages.error();
+    EXPECT_LT(pages->size(), 20U);
+    std::map<std::string, int> seen;
+    for (const std::string& page : *pages) {
+      const auto elements = svg_elements(page);
+      ASSERT_TRUE(elements.has_value());
+      std::istringstream view(elements->front().attr("viewBox"));
+      float x = 0, y = 0, w = 0, h = 0;
+      view >> x >> y >> w >> h;
+      EXPECT_LE(w, kPageViewWidth * kMaxChartShrink + 1e-3F);
+      for (const std::string& label : box_labels(page)) ++seen[label];
+    }
+    EXPECT_THAT(box_labels(pages->front()), ElementsAre("1", "2", "3", "4", "5", "6", "7", "8 →", "9 →", "10 →", "11 →",
+                                                        "12 →", "13 →", "14 →", "15 →"));
+    for (std::uint32_t n = 1; n < 256; ++n) {
+      const std::string number = std::to_string(n);
+      const int shown = seen[number] + seen[number + " →"];
+      // The edge of one chart heads the next: numbers 8 to 15 and 64 to 127 twice.
+      EXPECT_EQ(shown, (n >= 8 && n < 16) || (n >= 64 && n < 128) ? 2 : 1) << n;
+    }
+  }
+}
+
+// A wide and shallow descendant chart is cut below each child of the root
+// into pieces that are set several to a page.
+TEST(BoxChart, AWideDescendantChartIsCutIntoPiecesSetSeveralToAPage) {
+  ChartNode root{.person = someone("Root"), .number = "1", .families = {}, .depth = 0};
+  ChartFamily family{.xref = "@F1@", .marriage = "", .children = {}, .partner = someone("Partner")};
+  for (int i = 1; i <= 12; ++i) {
+    ChartNode child{
+        .person = someone("C" + std::to_string(i)), .number = "1." + std::to_string(i), .families = {}, .depth = 1};
+    ChartFamily own{.xref = "", .marriage = "", .children = {}, .partner = std::nullopt};
+    for (int j = 1; j <= 6; ++j) {
+      own.children.push_back(
+          {.person = someone("G"), .number = child.number + "." + std::to_string(j), .families = {}, .depth = 2});
+    }
+    child.families.push_back(std::move(own));
+    family.children.push_back(std::move(child));
+  }
+  root.families.push_back(std::move(family));
+  const auto pages = descendant_chart_pages(root, false, PageMode::Fit);
+  ASSERT_TRUE(pages.has_value()) << pages.error();
+  std::size_t shown = 0;
+  std::size_t pieces = 0;
+  for (const std::string& page : *pages) {
+    shown += box_labels(page).size();
+    const auto elements = svg_elements(page);
+    pieces += elements_where(*elements, "svg").size() - 1;
+  }
+  // The root, its partner and the children, each child again at the head of
+  // its piece, and 72 grandchildren.
+  EXPECT_EQ(shown, 2U + 12 + 12 + 72);
+  EXPECT_LT(pages->size(), pieces);
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,92 +23,185 @@ using virelda::testing::svg_elements;
 
 constexpr std::string_view kBody = R"(<rect x="1" y="2" width="3" height="4"/>)";
 
-std::vector<std::string> pages_of(float width, float height, std::string_view mode) {
-  const auto pages = split_chart_pages({.svg = std::string(kBody), .boxes = 0, .width = width, .height = height}, mode);
+std::vector<std::string> pages_of(const ChartDrawing& drawing, PageMode mode) {
+  const auto pages = split_chart_pages(drawing, mode);
   EXPECT_TRUE(pages.has_value()) << (pages ? "" : pages.error());
   return pages ? *pages : std::vector<std::string>{};
 }
 
-TEST(ChartPages, ViewsOfOnePageAndOfTiles) {
+std::vector<std::string> pages_of(float width, float height, PageMode mode) {
+  return pages_of({.svg = std::string(kBody), .boxes = 0, .width = width, .height = height, .items = {}}, mode);
+}
+
+struct Box {
+  float x;
+  float y;
+};
+
+// A drawing of 44 x 16 boxes, each an item whose element names it: "b0", "b1", …
+ChartDrawing boxes_at(const std::vector<Box>& boxes, float width, float height) {
+  ChartDrawing drawing{.svg = "<path d=\"M0 0 H1\"/>", .boxes = 0, .width = width, .height = height, .items = {}};
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    const std::size_t begin = drawing.svg.size();
+    drawing.svg += "<rect id=\"b" + std::to_string(i) + "\" x=\"" + std::to_string(boxes[i].x) + "\"/>";
+    add_chart_item(drawing, begin, boxes[i].x, boxes[i].y, 44, 16);
+  }
+  return drawing;
+}
+
+// The page's view: x, y, width and height of its viewBox.
+std::vector<float> view_of(const std::string& page) {
+  const auto elements = svg_elements(page);
+  EXPECT_TRUE(elements.has_value()) << page;
+  std::vector<float> view;
+  std::istringstream in(elements ? elements->front().attr("viewBox") : "");
+  for (float v = 0; in >> v;) view.push_back(v);
+  return view;
+}
+
+bool shows(const std::string& page, std::size_t box) {
+  return page.find("id=\"b" + std::to_string(box) + "\"") != std::string::npos;
+}
+
+TEST(ChartPages, OnePageWhileTheDrawingStaysReadable) {
   struct Case {
     float width;
     float height;
-    std::string_view mode;
-    std::vector<std::string> views;  // viewBox of each page in order
+    PageMode mode;
+    std::string view;
   };
-  const float just_above = std::nextafter(kPageViewWidth * 1.15F, 1000.0F);
-  const std::vector<Case> cases = {
-      {102, 102, "fit", {"-85.5 -42 273 186"}},  // a fan chart of one ring, in the middle
-      {500, 300, "fit", {"0 -20.329666 500 340.65933"}},
-      {273, 186, "tile", {"0 0 273 186"}},
-      {52, 186, "fit", {"-110.5 0 273 186"}},
-      {600, 186, "fit", {"0 -111.395615 600 408.79123"}},
-      {600, 186, "tile", {"0 0 273 186", "265 0 273 186", "530 0 273 186"}},
-      {600, 186, "Tile", {"0 -111.395615 600 408.79123"}},
-      {600, 186, "tiles", {"0 -111.395615 600 408.79123"}},
-      {313.94998F, 213.9F, "tile", {"0 0 313.94998 213.9"}},  // 15 % larger still fits one page
-      {just_above, 186, "tile", {"0 0 273 186", "265 0 273 186"}},
-      {804,
-       364,
-       "tile",
-       {"0 0 273 186", "265 0 273 186", "530 0 273 186", "795 0 273 186", "0 178 273 186", "265 178 273 186",
-        "530 178 273 186", "795 178 273 186"}},
+  const Case cases[] = {
+      {102, 102, PageMode::Fit, "-85.5 -42 273 186"},  // a fan chart of one ring, in the middle
+      {400, 250, PageMode::Fit, "0 -11.263733 400 272.52747"},
+      {273, 186, PageMode::Tile, "0 0 273 186"},
+      {52, 186, PageMode::Fit, "-110.5 0 273 186"},
+      {313.94998F, 213.9F, PageMode::Tile, "0 0 313.94998 213.9"},  // 15 % larger still fits one page
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " " + std::string(c.mode));
-    std::vector<std::string> views;
-    for (const std::string& page : pages_of(c.width, c.height, c.mode)) {
-      const auto elements = svg_elements(page);
-      ASSERT_TRUE(elements.has_value()) << page;
-      const auto& svg = elements->front();
-      EXPECT_EQ(svg.name, "svg");
-      EXPECT_EQ(svg.namespace_uri, "http://www.w3.org/2000/svg");
-      EXPECT_EQ(svg.attr("font-family"), "Libertinus Serif, serif");
-      views.push_back(svg.attr("viewBox"));
-      // The size is the view's, without a unit.
-      const std::string view = svg.attr("viewBox");
-      const std::string size = view.substr(view.find(' ', view.find(' ') + 1) + 1);
-      EXPECT_EQ(svg.attr("width") + " " + svg.attr("height"), size);
-      EXPECT_THAT(page, HasSubstr(kBody));
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " " +
+                 std::string(app::choice_text(c.mode)));
+    const std::vector<std::string> pages = pages_of(c.width, c.height, c.mode);
+    ASSERT_EQ(pages.size(), 1U);
+    const auto elements = svg_elements(pages.front());
+    ASSERT_TRUE(elements.has_value()) << pages.front();
+    const auto& svg = elements->front();
+    EXPECT_EQ(svg.name, "svg");
+    EXPECT_EQ(svg.namespace_uri, "http://www.w3.org/2000/svg");
+    EXPECT_EQ(svg.attr("font-family"), "Libertinus Serif, serif");
+    EXPECT_EQ(svg.attr("viewBox"), c.view);
+    EXPECT_THAT(pages.front(), HasSubstr(kBody));
+  }
+  EXPECT_EQ(one_chart_page({.svg = std::string(kBody), .boxes = 0, .width = 600, .height = 186, .items = {}}),
+            R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 -111.395615 600 408.79123" width="600" )"
+            R"(height="408.79123" font-family="Libertinus Serif, serif">)" +
+                std::string(kBody) + "</svg>");
+}
+
+// Six rows of 30 boxes, 1900 units wide: on one page they would print 7
+// times smaller, so even "fit" makes pages that print them at most 1.5 times
+// smaller, cut between the boxes, and each box stands whole on one of them.
+TEST(ChartPages, APageTooSmallToReadBecomesTilesCutBetweenTheBoxes) {
+  std::vector<Box> grid;
+  for (int row = 0; row < 6; ++row) {
+    for (int column = 0; column < 30; ++column) {
+      grid.push_back({2.0F + static_cast<float>(column) * 63, 2.0F + static_cast<float>(row) * 30});
     }
-    EXPECT_THAT(views, ElementsAreArray(c.views));
+  }
+  const ChartDrawing drawing = boxes_at(grid, 1900, 186);
+  for (const PageMode mode : {PageMode::Fit, PageMode::Tile}) {
+    SCOPED_TRACE(app::choice_text(mode));
+    const std::vector<std::string> pages = pages_of(drawing, mode);
+    ASSERT_GT(pages.size(), 1U);
+    ASSERT_LT(pages.size(), 10U);
+    for (const std::string& page : pages) {
+      const std::vector<float> view = view_of(page);
+      ASSERT_EQ(view.size(), 4U);
+      EXPECT_LE(view[2] / kPageViewWidth, kMaxChartShrink + 1e-4F);
+      EXPECT_FLOAT_EQ(view[2] / kPageViewWidth, view[3] / kPageViewHeight);
+      // Only the boxes that stand whole in the view, and every line.
+      for (std::size_t i = 0; i < grid.size(); ++i) {
+        const bool whole = grid[i].x >= view[0] && grid[i].x + 44 <= view[0] + view[2] && grid[i].y >= view[1] &&
+                           grid[i].y + 16 <= view[1] + view[3];
+        EXPECT_EQ(shows(page, i), whole) << i << " on " << page.substr(0, 120);
+      }
+      EXPECT_THAT(page, HasSubstr("<path d=\"M0 0 H1\"/>"));
+    }
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+      EXPECT_TRUE(std::ranges::any_of(pages, [&](const std::string& page) { return shows(page, i); })) << i;
+    }
+  }
+}
+
+// Boxes in two far corners of a large drawing: the tiles between them would
+// show nothing of their own and are left out.
+TEST(ChartPages, TilesWithoutABoxOfTheirOwnAreLeftOut) {
+  const ChartDrawing drawing = boxes_at({{2, 2}, {2000, 1500}, {2050, 1500}}, 2100, 1520);
+  const std::vector<std::string> pages = pages_of(drawing, PageMode::Tile);
+  ASSERT_EQ(pages.size(), 2U);
+  EXPECT_TRUE(shows(pages[0], 0));
+  EXPECT_TRUE(shows(pages[1], 1));
+  EXPECT_TRUE(shows(pages[1], 2));
+}
+
+// A chart far wider than high is printed as strips, several to a page, each
+// strip a view of its own with its frame.
+TEST(ChartPages, AWideShallowChartIsPrintedAsStripsSeveralToAPage) {
+  std::vector<Box> rows;
+  for (int i = 0; i < 80; ++i) {
+    rows.push_back({2.0F + static_cast<float>(i) * 50, 2});
+    rows.push_back({2.0F + static_cast<float>(i) * 50, 32});
+  }
+  const ChartDrawing drawing = boxes_at(rows, 4000, 186);
+  const std::vector<std::string> pages = pages_of(drawing, PageMode::Fit);
+  ASSERT_FALSE(pages.empty());
+  std::size_t strips = 0;
+  for (const std::string& page : pages) {
+    const auto elements = svg_elements(page);
+    ASSERT_TRUE(elements.has_value());
+    const auto nested = elements_where(*elements, "svg");
+    EXPECT_GE(nested.size(), 3U) << "the page and at least two strips";
+    strips += nested.size() - 1;
+    EXPECT_EQ(elements_where(*elements, "g").size(), nested.size() - 1) << "a frame for each strip";
+  }
+  // Each strip would have taken a page of its own, more than half of it blank.
+  EXPECT_LE(pages.size() * 2, strips + 1);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_TRUE(std::ranges::any_of(pages, [&](const std::string& page) { return shows(page, i); })) << i;
   }
 }
 
 // The frame follows the chart, inside the same document, along the tile's view.
 TEST(ChartPages, EachTileEndsWithItsDashedFrame) {
-  const auto pages = pages_of(600, 186, "tile");
-  ASSERT_EQ(pages.size(), 3U);
-  const auto elements = svg_elements(pages[1]);
-  ASSERT_TRUE(elements.has_value());
-  ASSERT_EQ(elements->size(), 4U);  // svg, the body's rect, g, path
-  EXPECT_EQ((*elements)[1].name, "rect");
-  EXPECT_EQ((*elements)[2].attr("stroke-dasharray"), "1 1");
-  EXPECT_EQ((*elements)[2].attr("stroke"), "#bbb");
-  EXPECT_EQ((*elements)[3].attr("d"), "M265 0 h273 v186 h-273 z");
-  EXPECT_EQ((*elements)[3].attr("fill"), "none");
-  EXPECT_EQ(elements_where(*elements, "path").size(), 1U);
-
-  const auto one = pages_of(600, 186, "fit");
-  EXPECT_EQ(one.front(), R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 -111.395615 600 408.79123" width="600" )"
-                         R"(height="408.79123" font-family="Libertinus Serif, serif">)" +
-                             std::string(kBody) + "</svg>");
+  const auto pages = pages_of(600, 186, PageMode::Tile);
+  ASSERT_GE(pages.size(), 2U);
+  for (const std::string& page : pages) {
+    const auto elements = svg_elements(page);
+    ASSERT_TRUE(elements.has_value());
+    ASSERT_EQ(elements->size(), 4U);  // svg, the body's rect, g, path
+    EXPECT_EQ((*elements)[1].name, "rect");
+    EXPECT_EQ((*elements)[2].attr("stroke-dasharray"), "1 1");
+    EXPECT_EQ((*elements)[2].attr("stroke"), "#bbb");
+    std::istringstream view((*elements)[0].attr("viewBox"));
+    std::string x, y, w, h;
+    view >> x >> y >> w >> h;
+    EXPECT_EQ((*elements)[3].attr("d"), "M" + x + " " + y + " h" + w + " v" + h + " h-" + w + " z");
+    EXPECT_EQ((*elements)[3].attr("fill"), "none");
+  }
 }
 
-// Tiles carry the whole drawing each, so their number is bounded; a drawing
-// that would pass the bound is refused before any tile is made.
+// Tiles are bounded in number; "tile" refuses a drawing that would pass the
+// bound, "fit" puts it on one page.
 TEST(ChartPages, TooManyTilesAreRefused) {
-  EXPECT_EQ(pages_of(265 * 20 + 8, 178 * 10 + 8, "tile").size(), 200U);
-  for (const float width : {265.0F * 21 + 8, 1.0e30F, std::numeric_limits<float>::infinity()}) {
-    const auto pages = split_chart_pages({.svg = "", .boxes = 0, .width = width, .height = 178 * 10 + 8}, "tile");
+  for (const float width : {20000.0F, 1.0e30F, std::numeric_limits<float>::infinity()}) {
+    const ChartDrawing drawing{.svg = "", .boxes = 0, .width = width, .height = 178 * 10 + 8, .items = {}};
+    const auto pages = split_chart_pages(drawing, PageMode::Tile);
     ASSERT_FALSE(pages.has_value()) << width;
     EXPECT_EQ(
         pages.error(),
         base::tr_args("De grafiek zou in tegels meer dan {max} pagina's beslaan. Kies minder generaties of één pagina.",
                       {{"max", "200"}}));
+    EXPECT_EQ(pages_of(drawing, PageMode::Fit).size(), 1U);
   }
-  // The same drawing on one page is fine.
-  EXPECT_EQ(pages_of(1.0e30F, 178 * 10 + 8, "fit").size(), 1U);
 }
 
 }  // namespace

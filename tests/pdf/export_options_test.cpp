@@ -19,10 +19,10 @@ std::string read(const char* options) {
   if (!read) return read.error();
   std::string photos;
   for (const std::string& xref : read->family_photos) photos += xref + ",";
-  return read->xref + " " + read->direction + " " + std::to_string(read->generations) + " " +
-         std::to_string(read->text) + std::to_string(read->chart) + std::to_string(read->photos) +
-         std::to_string(read->notes) + " " + read->page_mode + " " + std::to_string(read->radial) +
-         std::to_string(read->map) + " [" + photos + "] " + read->out_path;
+  return read->xref + " " + std::string(app::choice_text(read->direction)) + " " + std::to_string(read->generations) +
+         " " + std::to_string(read->text) + std::to_string(read->chart) + std::to_string(read->photos) +
+         std::to_string(read->notes) + " " + std::string(app::choice_text(read->page_mode)) + " " +
+         std::to_string(read->radial) + std::to_string(read->map) + " [" + photos + "] " + read->out_path;
 }
 
 constexpr const char* kRequired =
@@ -62,6 +62,19 @@ TEST(ExportOptions, ReadsAnObjectOrAnArrayAndRefusesWhatBreaksTheRules) {
       {std::string("{") + kRequired + R"(,"out_path":null})", prefix + "invalid type: null, expected a string"},
       {std::string("{") + kRequired + R"(,"family_photos":[1]})",
        prefix + "invalid type: integer `1`, expected a string"},
+      // The direction and the page mode take their texts exactly; any other is refused.
+      {R"(["@I2@","up",0,false,true,false,true,"tile"])", "@I2@ up 0 0101 tile 00 [] "},
+      {R"(["@I2@","UP",0,false,true,false,true,"fit"])",
+       prefix + R"(unknown value for `direction` (possible: "up", "down"): "UP")"},
+      {R"(["@I2@","descendants",0,false,true,false,true,"fit"])",
+       prefix + R"(unknown value for `direction` (possible: "up", "down"): "descendants")"},
+      {R"(["@I2@","",0,false,true,false,true,"fit"])",
+       prefix + R"(unknown value for `direction` (possible: "up", "down"): "")"},
+      {R"(["@I2@","down",0,false,true,false,true,"Tile"])",
+       prefix + R"(unknown value for `page_mode` (possible: "fit", "tile"): "Tile")"},
+      {R"(["@I2@","down",0,false,true,false,true,""])",
+       prefix + R"(unknown value for `page_mode` (possible: "fit", "tile"): "")"},
+      {R"(["@I2@",null,0,false,true,false,true,"fit"])", prefix + "invalid type: null, expected a string"},
       {R"("up")", prefix + "invalid type: string \"up\", expected struct ExportOptions"},
       {"null", prefix + "invalid type: null, expected struct ExportOptions"},
   };

@@ -36,29 +36,28 @@ TEST(FamilyPhotoCandidates, ThePhotosOfTheScopeSortedByFileName) {
   tree->path = dir / "stamboom.ged";
   struct Case {
     const char* xref;
-    const char* direction;
+    ReportDirection direction;
     std::uint32_t generations;
     std::vector<std::string> photos;
   };
   const std::vector<Case> cases = {
-      {"@I1@", "up", 2, {"@M4@", "@M5@", "@M1@"}},
-      {"@I1@", "up", 1, {"@M4@", "@M1@"}},
-      {"@I1@", "up", 0, {"@M4@", "@M1@"}},
-      {"@I1@", "down", 2, {"@M4@", "@M2@", "@M6@", "@M1@"}},
-      {"@I1@", "", 5, {"@M4@", "@M2@", "@M6@", "@M1@"}},
-      {"@I1@", "UP", 2, {"@M4@", "@M2@", "@M6@", "@M1@"}},
-      {"@I9@", "up", 3, {}},
+      {"@I1@", ReportDirection::Up, 2, {"@M4@", "@M5@", "@M1@"}},
+      {"@I1@", ReportDirection::Up, 1, {"@M4@", "@M1@"}},
+      {"@I1@", ReportDirection::Up, 0, {"@M4@", "@M1@"}},
+      {"@I1@", ReportDirection::Down, 2, {"@M4@", "@M2@", "@M6@", "@M1@"}},
+      {"@I1@", ReportDirection::Down, 5, {"@M4@", "@M2@", "@M6@", "@M1@"}},
+      {"@I9@", ReportDirection::Up, 3, {}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> photos;
     for (const auto& info : family_photo_candidates(*tree, c.xref, c.direction, c.generations)) {
       photos.push_back(info.xref);
     }
-    EXPECT_EQ(photos, c.photos) << c.xref << " " << c.direction << " " << c.generations;
+    EXPECT_EQ(photos, c.photos) << c.xref << " " << app::choice_text(c.direction) << " " << c.generations;
   }
   // Each photo comes once, with its full record: the persons linked without a
   // rectangle are not among its tags.
-  const auto parents = family_photo_candidates(*tree, "@I1@", "up", 2);
+  const auto parents = family_photo_candidates(*tree, "@I1@", ReportDirection::Up, 2);
   ASSERT_EQ(parents.size(), 3U);
   EXPECT_EQ(parents[2].tags.size(), 3U);
   EXPECT_TRUE(parents[0].tags.empty());

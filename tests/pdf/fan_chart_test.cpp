@@ -26,20 +26,25 @@ using virelda::testing::svg_elements;
 using virelda::testing::SvgElement;
 
 ChartPerson person(std::string given, std::string surname) {
-  return ChartPerson{
-      .given = std::move(given), .surname = std::move(surname), .birth = "", .death = "", .notes = {}, .photo = {}};
+  return ChartPerson{.given = std::move(given),
+                     .surname = std::move(surname),
+                     .suffix = "",
+                     .birth = "",
+                     .death = "",
+                     .notes = {},
+                     .photo = {}};
 }
 
 ChartNode node(std::string given, std::vector<ChartNode> children = {}, bool with_family = true) {
   ChartNode out{.person = person(std::move(given), "Smit"), .number = "", .families = {}, .depth = 0};
-  if (with_family) out.families.push_back(ChartFamily{.marriage = "", .children = std::move(children), .partner = {}});
+  if (with_family)
+    out.families.push_back(ChartFamily{.xref = "", .marriage = "", .children = std::move(children), .partner = {}});
   return out;
 }
 
 std::vector<SvgElement> parsed(const ChartDrawing& drawing) {
-  const auto pages = split_chart_pages(drawing, "fit");
-  EXPECT_TRUE(pages.has_value());
-  const auto elements = svg_elements(pages ? pages->front() : "");
+  // A fan chart is always one page.
+  const auto elements = svg_elements(one_chart_page(drawing));
   EXPECT_TRUE(elements.has_value()) << drawing.svg;
   return elements ? *elements : std::vector<SvgElement>{};
 }
@@ -68,9 +73,9 @@ TEST(FanChart, WordsCutsAndLabels) {
   EXPECT_EQ(truncate_with_ellipsis("Ørsted", 6), "Ørsted");
   EXPECT_EQ(truncate_with_ellipsis("Ørstedsen", 6), "Ørste…");
   std::vector<ChartFamily> families = {
-      ChartFamily{.marriage = "", .children = {}, .partner = person("Piet Jan", "Jansen")},
-      ChartFamily{.marriage = "", .children = {}, .partner = {}},
-      ChartFamily{.marriage = "", .children = {}, .partner = person("Karel", "Groß")}};
+      ChartFamily{.xref = "", .marriage = "", .children = {}, .partner = person("Piet Jan", "Jansen")},
+      ChartFamily{.xref = "", .marriage = "", .children = {}, .partner = {}},
+      ChartFamily{.xref = "", .marriage = "", .children = {}, .partner = person("Karel", "Groß")}};
   EXPECT_EQ(couple_label(families), "JANSEN Piet / GROSS Karel");
   families = {families[1]};
   EXPECT_EQ(couple_label(families), std::nullopt);
@@ -109,7 +114,10 @@ TEST(FanChart, TheRightHalfOfRingOne) {
 }
 
 // Along the radius in a narrow sector, turned a further half circle in the
-// left half; a long name in a narrow outer ring shrinks to 1.3 and is cut.
+// left half, as large as the lines fit across the sector at its narrow inner
+// edge; a long name in a narrow outer ring shrinks to 1.3 and is cut to the
+// ring's width, and a sector too narrow for even one line stays without text,
+// so that no text runs into its neighbour's.
 TEST(FanChart, NarrowSectorsTurnAndShrinkTheirText) {
   struct Case {
     std::uint32_t ring;
@@ -121,10 +129,9 @@ TEST(FanChart, NarrowSectorsTurnAndShrinkTheirText) {
     std::string first_line;
   };
   const std::vector<Case> cases = {
-      {1, 10, 20, "Smit", "rotate(15)", "2.17", "SMIT"},
+      {1, 10, 20, "Smit", "rotate(15)", "1.45", "SMIT"},
       {1, 170, 190, "Smit", "rotate(360)", "2.40", "SMIT"},
-      {6, 10, 11, "Vanderhoeven-Ouwehand-Ruijsenaarsen", "rotate(10.5)", "1.30", "VANDERHOEVEN-OUWEHAND-RUIJSEN…"},
-      {6, 10, 10.2F, "Vanderhoeven", "rotate(10.1)", "1.30", "VANDERHOEVEN"},
+      {6, 10, 11, "Vanderhoeven-Ouwehand-Ruijsenaarsen", "rotate(10.5)", "1.30", "VANDERHOEVEN-OUWEHAND-…"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.surname + " " + std::to_string(c.a0));
@@ -137,6 +144,10 @@ TEST(FanChart, NarrowSectorsTurnAndShrinkTheirText) {
     EXPECT_EQ(groups[0].attr("font-size"), c.font_size);
     EXPECT_EQ(texts(elements).front().substr(texts(elements).front().find(' ') + 1), c.first_line);
   }
+  ChartDrawing sliver{.svg = "", .boxes = 0, .width = 400, .height = 400};
+  write_fan_segment(sliver, 200, 200, 6, 10, 10.2F, person("Jan", "Vanderhoeven"), 0, std::nullopt);
+  EXPECT_EQ(elements_where(parsed(sliver), "path").size(), 1U);
+  EXPECT_TRUE(texts(parsed(sliver)).empty());
 }
 
 TEST(FanChart, TheCentreDiscCutsItsTexts) {
@@ -147,8 +158,12 @@ TEST(FanChart, TheCentreDiscCutsItsTexts) {
   write_box_lines(drawing, 51, 51, root, std::string(30, 'x'));
   const auto elements = parsed(drawing);
   EXPECT_EQ(elements_where(elements, "circle").front().attr("r"), "24");
-  EXPECT_THAT(texts(elements), ElementsAre("48.5 RUIJSENAARS-VAN…", "52.3 Wilhelmina-Freder…", "56 1901 – 1950",
-                                           "59.5 ∞ " + std::string(21, 'x') + "…"));
+  // Each line cut to the disc's width.
+  EXPECT_THAT(texts(elements), ElementsAre("48.5 RUIJSENAARS-VANDERHOE…", "52.3 Wilhelmina-Frederika", "56 1901 – 1950",
+                                           "59.5 ∞ " + std::string(30, 'x')));
+  ChartDrawing longer{.svg = "", .boxes = 0, .width = 102, .height = 102};
+  write_box_lines(longer, 51, 51, root, std::string(60, 'x'));
+  EXPECT_EQ(texts(parsed(longer)).back(), "59.5 ∞ " + std::string(38, 'x') + "…");
   EXPECT_EQ(elements_where(elements, "g").front().attr("text-anchor"), "middle");
 }
 
@@ -181,7 +196,7 @@ TEST(FanChart, ARootWithoutChildrenIsTheDiscAlone) {
   const ChartDrawing drawing = draw_descendant_fan(node("Root"));
   EXPECT_EQ(drawing.width, 102.0F);
   EXPECT_EQ(drawing.height, 102.0F);
-  const auto pages = split_chart_pages(drawing, "tile");
+  const auto pages = split_chart_pages(drawing, PageMode::Tile);
   ASSERT_TRUE(pages.has_value());
   const auto elements = svg_elements(pages->front());
   ASSERT_TRUE(elements.has_value());
@@ -200,7 +215,7 @@ TEST(FanChart, SectorsAreFilledWhenRendered) {
     if (root == &only) {  // the whole ring, its text at the bottom and upright
       EXPECT_THAT(drawing.svg, ::testing::HasSubstr(R"x(<g transform="translate(51 87) rotate(0)")x"));
     }
-    const auto pages = split_chart_pages(drawing, "fit");
+    const auto pages = split_chart_pages(drawing, PageMode::Fit);
     ASSERT_TRUE(pages.has_value());
     const std::vector<VirtualFile> files = {{"fan.svg", pages->front()}};
     const auto document = typeset_document(testing::engine(),

@@ -102,6 +102,19 @@ TEST(PagePreviews, AtMostMaxPages) {
   }
 }
 
+// A page limit far beyond what the interface shows makes no more pages than it
+// shows: a million asked for took minutes and gigabytes.
+TEST(PagePreviews, NeverMoreThanTheInterfaceShows) {
+  const auto document = typeset_document(testing::engine(), R"(#set page(width: 40pt, height: 40pt)
+#for i in range(45) [#i #pagebreak(weak: true)])",
+                                         {}, std::nullopt, false);
+  ASSERT_TRUE(document.has_value()) << document.error();
+  ASSERT_EQ(document->pages, 45U);
+  const auto previews = render_page_previews(*document, 1'000'000, 0.25F);
+  ASSERT_TRUE(previews.has_value()) << previews.error();
+  EXPECT_EQ(previews->size(), kMaxPreviewPages);
+}
+
 TEST(PagePreviews, BytesThatAreNoPdfAreAnError) {
   const auto previews = render_page_previews(TypesetDocument{.pdf = "no pdf", .pages = 1}, 1, 1.0F);
   ASSERT_FALSE(previews.has_value());

@@ -26,15 +26,15 @@ store::Project project_of(std::string_view gedcom) {
   return project ? std::move(*project) : store::new_project();
 }
 
-ExportOptions options(std::string xref, std::string direction, std::uint32_t generations) {
+ExportOptions options(std::string xref, ReportDirection direction, std::uint32_t generations) {
   return {.xref = std::move(xref),
-          .direction = std::move(direction),
+          .direction = direction,
           .generations = generations,
           .text = true,
           .chart = false,
           .photos = false,
           .notes = true,
-          .page_mode = "fit",
+          .page_mode = PageMode::Fit,
           .radial = false,
           .map = false,
           .family_photos = {},
@@ -65,7 +65,7 @@ using ReportContentTest = Language;
 TEST_F(ReportContentTest, AKwartierstaatNumbersTheAncestorsAndPutsEachMarriageWithTheHusband) {
   const store::Project tree = project_of(testing::kReportFamily);
   base::DUTCH = true;
-  auto dutch = report_content(tree, options("@I1@", "up", 10));
+  auto dutch = report_content(tree, options("@I1@", ReportDirection::Up, 10));
   ASSERT_TRUE(dutch.has_value()) << dutch.error();
   EXPECT_EQ(dutch->title, "Kwartierstaat van Lotte Verbeek");
   EXPECT_EQ(dutch->root, "Lotte Verbeek");
@@ -80,7 +80,7 @@ TEST_F(ReportContentTest, AKwartierstaatNumbersTheAncestorsAndPutsEachMarriageWi
             R"("notes":["Timmerman in Utrecht"],"marriage":"1980, Leiden"})");
 
   base::DUTCH = false;
-  auto english = report_content(tree, options("@I1@", "up", 2));
+  auto english = report_content(tree, options("@I1@", ReportDirection::Up, 2));
   ASSERT_TRUE(english.has_value()) << english.error();
   EXPECT_EQ(english->title, "Ancestors of Lotte Verbeek");
   EXPECT_THAT(sections(*english), ElementsAre("Generation 0 — Subject: 1 Lotte",
@@ -90,22 +90,48 @@ TEST_F(ReportContentTest, AKwartierstaatNumbersTheAncestorsAndPutsEachMarriageWi
 TEST_F(ReportContentTest, AParenteelNumbersTheChildrenAcrossTheFamilies) {
   const store::Project tree = project_of(testing::kReportFamily);
   base::DUTCH = true;
-  auto content = report_content(tree, options("@I2@", "down", 3));
+  auto content = report_content(tree, options("@I2@", ReportDirection::Down, 3));
   ASSERT_TRUE(content.has_value()) << content.error();
   EXPECT_EQ(content->title, "Parenteel van Hendrik Verbeek");
   EXPECT_FALSE(content->up);
   ASSERT_EQ(content->generations.size(), 2U);
   const json& hendrik = content->generations[0]["persons"][0];
-  EXPECT_EQ(hendrik["marriage"], "DE WIT Johanna — ∞ 1980, Leiden; (onbekende partner)");
+  // One marriage a line; the template sets "∞" before each.
+  EXPECT_EQ(hendrik["marriage"], "DE WIT Johanna — 1980, Leiden\n(onbekende partner)");
   EXPECT_EQ(hendrik["children"], "1.1 Lotte Verbeek, 1.2 Sanne Verbeek");
   EXPECT_THAT(sections(*content),
-              ElementsAre("Generatie 0: 1 Hendrik [DE WIT Johanna — ∞ 1980, Leiden; (onbekende partner)]",
+              ElementsAre("Generatie 0: 1 Hendrik [DE WIT Johanna — 1980, Leiden\n(onbekende partner)]",
                           "Generatie 1: 1.1 Lotte 1.2 Sanne"));
   base::DUTCH = false;
-  auto english = report_content(tree, options("@I2@", "UP", 0));
+  auto english = report_content(tree, options("@I2@", ReportDirection::Down, 0));
   ASSERT_TRUE(english.has_value());
   EXPECT_EQ(english->title, "Descendants of Hendrik Verbeek");
   EXPECT_THAT(sections(*english), ElementsAre("Generation 0: 1 Hendrik"));
+}
+
+// A son named after his father keeps his suffix everywhere the entries name
+// him; a name without a surname has no blank where it would stand.
+TEST(ReportContent, NamesKeepTheirSuffixAndLoseTheBlanksOfEmptyParts) {
+  const store::Project tree = project_of(
+      "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n"
+      "0 @I1@ INDI\n1 NAME Joseph Patrick /Kennedy/\n1 FAMS @F1@\n1 FAMS @F2@\n"
+      "0 @I2@ INDI\n1 NAME Joseph Patrick /Kennedy/ Jr.\n1 FAMC @F1@\n"
+      "0 @I3@ INDI\n1 NAME Ethelred_II //\n1 FAMC @F1@\n"
+      "0 @I4@ INDI\n1 NAME Rose /Fitzgerald/\n2 NSFX Sr.\n1 FAMS @F1@\n"
+      "0 @I5@ INDI\n1 NAME Emma of_Normandy\n1 FAMS @F2@\n"
+      "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I4@\n1 MARR\n2 DATE 1914\n2 PLAC Boston,,MA\n1 CHIL @I2@\n1 CHIL @I3@\n"
+      "0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I5@\n0 TRLR\n");
+  auto content = report_content(tree, options("@I1@", ReportDirection::Down, 2));
+  ASSERT_TRUE(content.has_value()) << content.error();
+  const json& father = content->generations[0]["persons"][0];
+  EXPECT_FALSE(father.contains("suffix"));
+  EXPECT_EQ(father["marriage"], "FITZGERALD Rose Sr. — 1914, Boston, MA\nEmma of_Normandy");
+  EXPECT_EQ(father["children"], "1.1 Joseph Patrick Kennedy Jr., 1.2 Ethelred_II");
+  const json& son = content->generations[1]["persons"][0];
+  EXPECT_EQ(son["given"], "Joseph Patrick");
+  EXPECT_EQ(son["suffix"], "Jr.");
+  EXPECT_EQ(listed_name("Ethelred_II", ""), "Ethelred_II");
+  EXPECT_EQ(listed_name("", "Kennedy", "Jr."), "KENNEDY Jr.");
 }
 
 TEST(ReportContent, TheLabelsOfDeepGenerationsAndAFatherWhoIsHisOwnFather) {
@@ -113,7 +139,7 @@ TEST(ReportContent, TheLabelsOfDeepGenerationsAndAFatherWhoIsHisOwnFather) {
   const store::Project tree = project_of(
       "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n0 @I1@ INDI\n1 NAME Ad /Lus/\n1 FAMC @F1@\n1 FAMS @F1@\n"
       "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I1@\n0 TRLR\n");
-  auto content = report_content(tree, options("@I1@", "up", 31));
+  auto content = report_content(tree, options("@I1@", ReportDirection::Up, 31));
   ASSERT_TRUE(content.has_value()) << content.error();
   ASSERT_EQ(content->generations.size(), 31U);
   EXPECT_EQ(content->generations[7]["label"], "Generation 7 — 5× great-grandparents");
@@ -127,28 +153,28 @@ TEST(ReportContent, ReportsBeyondTheirLimitsAreRefused) {
       "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n0 @I1@ INDI\n1 NAME Ad /Lus/\n1 FAMC @F1@\n1 FAMS @F1@\n"
       "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I1@\n1 CHIL @I1@\n0 TRLR\n");
   struct Case {
-    std::string direction;
+    ReportDirection direction;
     std::uint32_t generations;
     std::string expected;  // the refusal, or the number of sections
   };
   const Case cases[] = {
-      {"up", 32, std::string(kTooManyAncestorGenerations)},
-      {"up", 4'000'000'000, std::string(kTooManyAncestorGenerations)},
-      {"up", 12, "12"},  // 4095 persons
-      {"up", 13, std::string(kTooManyReportEntries)},
-      {"up", 31, std::string(kTooManyReportEntries)},
+      {ReportDirection::Up, 32, std::string(kTooManyAncestorGenerations)},
+      {ReportDirection::Up, 4'000'000'000, std::string(kTooManyAncestorGenerations)},
+      {ReportDirection::Up, 12, "12"},  // 4095 persons
+      {ReportDirection::Up, 13, std::string(kTooManyReportEntries)},
+      {ReportDirection::Up, 31, std::string(kTooManyReportEntries)},
       // Descendants: Ad is his own child, so the line never ends by itself.
-      {"down", 100, "101"},
-      {"down", 4'000'000'000, std::string(kTooManyReportEntries)},
-      {"down", kMaxChartDepth, std::to_string(kMaxChartDepth + 1)},
-      {"down", kMaxChartDepth + 1, std::string(kTooManyReportEntries)},
+      {ReportDirection::Down, 100, "101"},
+      {ReportDirection::Down, 4'000'000'000, std::string(kTooManyReportEntries)},
+      {ReportDirection::Down, kMaxChartDepth, std::to_string(kMaxChartDepth + 1)},
+      {ReportDirection::Down, kMaxChartDepth + 1, std::string(kTooManyReportEntries)},
       // A parenteel counts generations below the root, so 32 is no problem.
-      {"down", 32, "33"},
+      {ReportDirection::Down, 32, "33"},
   };
   for (const Case& c : cases) {
     auto content = report_content(doubling, options("@I1@", c.direction, c.generations));
     EXPECT_EQ(content ? std::to_string(content->generations.size()) : content.error(), c.expected)
-        << c.direction << " " << c.generations;
+        << app::choice_text(c.direction) << " " << c.generations;
   }
 }
 
@@ -157,7 +183,7 @@ TEST(ReportContent, ARootThatIsNoPersonIsNotFoundInOneClosedProgressJob) {
   auto& recorder = virelda::testing::progress_recorder();
   recorder.take();
   for (const char* xref : {"@F1@", "@X9@", ""}) {
-    for (const char* direction : {"up", "down"}) {
+    for (const ReportDirection direction : {ReportDirection::Up, ReportDirection::Down}) {
       auto report = build_report(tree, options(xref, direction, 3), std::nullopt);
       ASSERT_FALSE(report.has_value());
       EXPECT_EQ(report.error(), "persoon niet gevonden");
@@ -171,7 +197,7 @@ TEST(ReportContent, ARootThatIsNoPersonIsNotFoundInOneClosedProgressJob) {
 
 TEST(ReportContent, ChartsFollowTheGenerationsAskedForAndComeBoxesFirst) {
   const store::Project tree = project_of(testing::kReportFamily);
-  ExportOptions both = options("@I1@", "up", 3);
+  ExportOptions both = options("@I1@", ReportDirection::Up, 3);
   both.chart = true;
   both.radial = true;
   auto content = report_content(tree, both);
@@ -181,25 +207,48 @@ TEST(ReportContent, ChartsFollowTheGenerationsAskedForAndComeBoxesFirst) {
   EXPECT_THAT(content->chart_pages[1], HasSubstr("<circle"));
   EXPECT_THAT(content->chart_pages[0], ::testing::Not(HasSubstr("<circle")));
 
-  // A box chart of 13 generations has too many tiles for any printer.
-  ExportOptions tiled = options("@I1@", "up", 13);
-  tiled.chart = true;
-  tiled.page_mode = "tile";
-  auto refused = report_content(tree, tiled);
-  ASSERT_FALSE(refused.has_value());
-  EXPECT_THAT(refused.error(), HasSubstr("200"));
-  tiled.page_mode = "Tile";
-  EXPECT_TRUE(report_content(tree, tiled).has_value());
+  // A box chart of 13 generations of which four are known is cut along the
+  // lines that go on: a few pages, not the tiles of the whole drawing.
+  for (const PageMode mode : {PageMode::Tile, PageMode::Fit}) {
+    ExportOptions deep = options("@I1@", ReportDirection::Up, 13);
+    deep.chart = true;
+    deep.page_mode = mode;
+    auto pages = report_content(tree, deep);
+    ASSERT_TRUE(pages.has_value()) << pages.error();
+    EXPECT_LE(pages->chart_pages.size(), 2U) << app::choice_text(mode);
+  }
+}
+
+// A preview of the first page typesets only what that page can hold: the
+// entries after it, and the charts after them, are left out.
+TEST(ReportContent, APreviewTypesetsOnlyWhatItsPagesHold) {
+  std::string text =
+      "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n0 @I0@ INDI\n1 NAME Stam /Vader/\n1 FAMS @F1@\n0 @F1@ FAM\n1 HUSB @I0@\n";
+  for (int i = 1; i <= 150; ++i) text += "1 CHIL @I" + std::to_string(i) + "@\n";
+  for (int i = 1; i <= 150; ++i) {
+    text += "0 @I" + std::to_string(i) + "@ INDI\n1 NAME Kind" + std::to_string(i) +
+            " /Vader/\n1 BIRT\n2 DATE 1900\n"
+            "2 PLAC Delft\n1 DEAT\n2 DATE 1980\n1 FAMC @F1@\n";
+  }
+  const store::Project tree = project_of(text + "0 TRLR\n");
+  ExportOptions down = options("@I0@", ReportDirection::Down, 1);
+  down.chart = true;
+  auto whole = build_report(tree, down, std::nullopt);
+  ASSERT_TRUE(whole.has_value()) << whole.error();
+  auto preview = build_report(tree, down, std::nullopt, 1);
+  ASSERT_TRUE(preview.has_value()) << preview.error();
+  EXPECT_LT(preview->pages, whole->pages);
+  EXPECT_LE(preview->pages, 5U);
 }
 
 TEST(ReportContent, TheMapTakesTheScopeOneGenerationShortOfTheReport) {
   const store::Project tree = project_of(testing::kReportFamily);
-  ExportOptions up = options("@I1@", "up", 2);
+  ExportOptions up = options("@I1@", ReportDirection::Up, 2);
   up.map = true;
   auto content = report_content(tree, up);
   ASSERT_TRUE(content.has_value() && content->map_persons.has_value());
   EXPECT_THAT(*content->map_persons, ElementsAre("@I1@", "@I2@", "@I3@"));
-  ExportOptions down = options("@I2@", "down", 1);
+  ExportOptions down = options("@I2@", ReportDirection::Down, 1);
   down.map = true;
   content = report_content(tree, down);
   ASSERT_TRUE(content.has_value() && content->map_persons.has_value());
@@ -210,7 +259,8 @@ TEST(ReportContent, TheMapTakesTheScopeOneGenerationShortOfTheReport) {
 }
 
 TEST(AncestorCharts, BoxesStandByTheirKekuleNumbers) {
-  const ChartPerson someone{.given = "A", .surname = "B", .birth = "", .death = "", .notes = {}, .photo = {}};
+  const ChartPerson someone{
+      .given = "A", .surname = "B", .suffix = "", .birth = "", .death = "", .notes = {}, .photo = {}};
   const AncestorTable table = {{1, someone}, {3, someone}, {16, someone}};
   const ChartDrawing five = draw_ancestor_boxes(table, 5, false);
   EXPECT_EQ(five.width, 260);
@@ -237,7 +287,8 @@ TEST(AncestorCharts, FanSectorsTakeTheirShareAndTheHueOfTheirBranch) {
   EXPECT_THAT(hues, ElementsAre(210, 28, 210, 140, 28, 285, 210, 285, 285, 285));
 
   // Number 2 fills the left half from straight up, number 3 the right half.
-  const ChartPerson someone{.given = "A", .surname = "B", .birth = "", .death = "", .notes = {}, .photo = {}};
+  const ChartPerson someone{
+      .given = "A", .surname = "B", .suffix = "", .birth = "", .death = "", .notes = {}, .photo = {}};
   ChartDrawing fan = draw_ancestor_fan({{1, someone}, {2, someone}}, 2);
   ChartDrawing by_hand;
   by_hand.width = fan.width;
@@ -247,14 +298,27 @@ TEST(AncestorCharts, FanSectorsTakeTheirShareAndTheHueOfTheirBranch) {
 }
 
 TEST(ReportEntries, PersonDictKeepsItsKeysInOrder) {
-  EXPECT_EQ(person_dict("Jan", "Smit", "1900", "", {"n1"}, "4", {}).dump(),
+  ChartPerson jan{.given = "Jan",
+                  .surname = "Smit",
+                  .suffix = "",
+                  .birth = "1900",
+                  .death = "",
+                  .notes = {"n1"},
+                  .photo = "data:image/jpeg;base64,AA=="};
+  EXPECT_EQ(person_dict(jan, "4", {}).dump(),
             R"({"number":"4","given":"Jan","surname":"Smit","birth":"1900","death":"","notes":["n1"]})");
-  EXPECT_EQ(person_dict("Jan", "Smit", "", "", {}, "1", {{"parents", "P"}, {"given", "Johannes"}}).dump(),
+  jan.birth.clear();
+  jan.notes.clear();
+  EXPECT_EQ(person_dict(jan, "1", {{"parents", "P"}, {"given", "Johannes"}}).dump(),
             R"({"number":"1","given":"Johannes","surname":"Smit","birth":"","death":"","notes":[],"parents":"P"})");
+  jan.suffix = "Jr.";
+  EXPECT_EQ(person_dict(jan, "2", {{"parents", "P"}}).dump(),
+            R"({"number":"2","given":"Jan","surname":"Smit","birth":"","death":"","notes":[],"parents":"P",)"
+            R"("suffix":"Jr."})");
 }
 
 TEST(ReportEntries, MarriageEntriesOfARange) {
-  const ChartPerson p{.given = "G", .surname = "S", .birth = "", .death = "", .notes = {}, .photo = {}};
+  const ChartPerson p{.given = "G", .surname = "S", .suffix = "", .birth = "", .death = "", .notes = {}, .photo = {}};
   const AncestorTable table = {{1, p}, {2, p}, {3, p}, {6, p}};
   const MarriageTable marriages = {{2, "1950, Delft"}, {4, "1920"}};
   const auto numbers = [&](std::uint64_t from, std::uint64_t to) {
@@ -303,22 +367,26 @@ TEST(ReportInputs, TheMapPageAndItsListsPerLifePhase) {
   EXPECT_EQ(none->inputs["labels"].dump(),
             R"({"children":"Children:","child_of":"Child of","places":"Places per life phase"})");
 
+  // A map that would show no point is left out.
   ReportContent empty_map = without;
   empty_map.map_persons.emplace();
   empty_map.chart_pages = {"<svg/>", "<svg></svg>"};
-  auto map_only = prepare_report(tree, empty_map, std::nullopt);
-  ASSERT_TRUE(map_only.has_value());
-  EXPECT_EQ(map_only->inputs["map_pages"], 1);
-  EXPECT_EQ(map_only->inputs["chart_pages"], 2);
-  EXPECT_EQ(map_only->inputs["map_lists"], json::array());
-  ASSERT_EQ(map_only->files.size(), 3U);
-  EXPECT_EQ(map_only->files[0].name + " " + map_only->files[1].name + " " + map_only->files[2].name,
-            "chart_0.svg chart_1.svg map.svg");
+  auto charts_only = prepare_report(tree, empty_map, std::nullopt);
+  ASSERT_TRUE(charts_only.has_value());
+  EXPECT_EQ(charts_only->inputs["map_pages"], 0);
+  EXPECT_EQ(charts_only->inputs["chart_pages"], 2);
+  EXPECT_EQ(charts_only->inputs["map_lists"], json::array());
+  ASSERT_EQ(charts_only->files.size(), 2U);
+  EXPECT_EQ(charts_only->files[0].name + " " + charts_only->files[1].name, "chart_0.svg chart_1.svg");
 
   ReportContent family = without;
   family.map_persons = std::vector<std::string>{"@I4@", "@F1@", "@I1@", "@X@", "@I3@", "@I2@"};
+  family.chart_pages = {"<svg/>"};
   auto lists = prepare_report(tree, family, std::nullopt);
   ASSERT_TRUE(lists.has_value());
+  EXPECT_EQ(lists->inputs["map_pages"], 1);
+  ASSERT_EQ(lists->files.size(), 2U);
+  EXPECT_EQ(lists->files[1].name, "map.svg");
   std::vector<std::string> rows;
   for (const json& list : lists->inputs["map_lists"]) {
     std::string row = list["label"].get<std::string>() + " " + list["color"].get<std::string>() + ":";

@@ -34,13 +34,13 @@ using virelda::testing::TempDir;
 
 ExportOptions everything(std::string out_path) {
   return {.xref = "@I1@",
-          .direction = "up",
+          .direction = ReportDirection::Up,
           .generations = 4,
           .text = true,
           .chart = true,
           .photos = false,
           .notes = true,
-          .page_mode = "fit",
+          .page_mode = PageMode::Fit,
           .radial = true,
           .map = true,
           .family_photos = {},
@@ -137,13 +137,16 @@ TEST_F(ReportPdf, AParenteelShowsChildrenAndOnlyTheBuiltInFonts) {
   const std::string path = (dir / "parenteel.pdf").string();
   ExportOptions down = everything(path);
   down.xref = "@I2@";
-  down.direction = "down";
+  down.direction = ReportDirection::Down;
   down.map = false;
   ASSERT_TRUE(write_report_pdf(tree, down, std::nullopt).has_value());
   const std::string text = testing::run_tool({"pdftotext", "-layout", path, "-"});
   EXPECT_THAT(text, HasSubstr("Descendants of Hendrik Verbeek"));
   EXPECT_THAT(text, HasSubstr("Children: 1.1 Lotte Verbeek, 1.2 Sanne Verbeek"));
-  EXPECT_THAT(text, HasSubstr("DE WIT Johanna — ∞ 1980, Leiden; (unknown partner)"));
+  // Each marriage on a line of its own with one "∞".
+  EXPECT_THAT(text, HasSubstr("∞ DE WIT Johanna — 1980, Leiden\n"));
+  EXPECT_THAT(text, HasSubstr("∞ (unknown partner)\n"));
+  EXPECT_THAT(text, ::testing::Not(HasSubstr("— ∞")));
   const std::vector<std::string> fonts = testing::pdf_fonts(path);
   EXPECT_THAT(fonts, ::testing::Contains(StartsWith("LibertinusSerif")));
   for (const std::string& font : fonts) {
@@ -222,11 +225,12 @@ TEST_F(ReportPdf, FamilyPhotosEndTheReportOnLandscapePages) {
   EXPECT_THAT(page_shapes(path), ElementsAre("portrait", "landscape", "landscape"));
   EXPECT_THAT(testing::run_tool({"pdftotext", "-layout", path, "-"}), HasSubstr("Gezin Verbeek"));
 
-  // A photo that cannot be decoded fails the whole report with its text.
-  content.family_photos = {"@M5@", "@M7@"};
+  // A photo that cannot be decoded gets no page either; the others do.
+  content.family_photos = {"@M7@", "@M5@"};
   auto broken = prepare_report(tree, content, std::nullopt);
-  ASSERT_FALSE(broken.has_value());
-  EXPECT_THAT(broken.error(), HasSubstr("kapot.jpg"));
+  ASSERT_TRUE(broken.has_value()) << broken.error();
+  ASSERT_EQ(broken->files.size(), 1U);
+  EXPECT_EQ(broken->files[0].name, "family_1.svg");
 }
 
 TEST_F(ReportPdf, FailuresWriteNothing) {
@@ -254,7 +258,9 @@ TEST_F(ReportPdf, FailuresWriteNothing) {
   ReportContent content;
   content.title = "T";
   content.text = true;
-  content.generations.push_back({{"label", "L"}, {"persons", {person_dict("A", "B", "", "", {}, "1", {})}}});
+  const ChartPerson person{
+      .given = "A", .surname = "B", .suffix = "", .birth = "", .death = "", .notes = {}, .photo = {}};
+  content.generations.push_back({{"label", "L"}, {"persons", {person_dict(person, "1", {})}}});
   auto typeset = compile_report(tree, content, std::nullopt);
   ASSERT_FALSE(typeset.has_value());
   EXPECT_THAT(typeset.error(), StartsWith("typst: "));

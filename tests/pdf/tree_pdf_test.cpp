@@ -135,6 +135,32 @@ TEST_F(ExportSvgPdf, A4LandscapeWithMarginsAndTheWatermark) {
   }
 }
 
+// The relationship's page says above the drawing what the screen says: its
+// title and the sentence, texts taken as they are, never as markup; the
+// drawing keeps to the room below them.
+TEST_F(ExportSvgPdf, AHeadingStandsAboveTheDrawing) {
+  const std::string out = (dir / "verwantschap.pdf").string();
+  app::json args = app::json::parse(call_args(black_drawing(400, 300), 400, 300, out, true));
+  args["title"] = "Verwantschap VERMEER Anna — DEWITTE Lotte";
+  args["caption"] = "VERMEER Anna en DEWITTE Lotte: volle nichten (4e graad). #set page(width: 1pt) \\ *x*";
+  ASSERT_THAT(call(args.dump()), StartsWith("ok:"));
+  EXPECT_EQ(testing::pdfinfo(out, "Page size"), "841.89 x 595.276 pts (A4)");
+  EXPECT_EQ(testing::pdfinfo(out, "Pages"), "1");
+  const std::string text = testing::run_tool({"pdftotext", "-layout", out, "-"});
+  EXPECT_THAT(text, HasSubstr("Verwantschap VERMEER Anna — DEWITTE Lotte"));
+  EXPECT_THAT(text, HasSubstr("VERMEER Anna en DEWITTE Lotte: volle nichten (4e graad). #set page(width: 1pt) \\ *x*"));
+  // The lines at the top; the drawing below them, down to the bottom margin.
+  const std::string words = testing::run_tool({"pdftotext", "-bbox", out, "-"});
+  const std::size_t title = words.find(">Verwantschap<");
+  ASSERT_NE(title, std::string::npos) << words;
+  const std::string box = words.substr(words.rfind("<word", title), title - words.rfind("<word", title));
+  EXPECT_LT(std::strtod(box.c_str() + box.find("yMin=\"") + 6, nullptr), 12 * kMillimetre);
+  const Ink ink = ink_of(out);
+  EXPECT_NEAR(ink.top + ink.height, (210 - 12) * kMillimetre, 1.5);
+  EXPECT_EQ(testing::pdf_complaints(out), "");
+  EXPECT_TRUE(testing::overlapping_words(out).empty());
+}
+
 TEST_F(ExportSvgPdf, WithoutA4ThePageIsTheDrawingsSizeWithNothingElse) {
   const std::string out = (dir / "kaart.pdf").string();
   const std::string reply = call(call_args(black_drawing(1000, 600), 1000, 600, out, false));

@@ -57,5 +57,45 @@ TEST(TreePdfTranscripts, TheViewsSaveTheirDrawingAsAnA4Pdf) {
   EXPECT_EQ(failed["err"].get<std::string>().rfind(nowhere + ": ", 0), 0U) << failed.dump();
 }
 
+// The drawing needs no tree, but with one open it must not land on the
+// tree's file or on a photo of it: either would be replaced by a PDF.
+TEST(TreePdfTranscripts, TheDrawingNeverReplacesAFileOfTheOpenTree) {
+  const TempDir dir;
+  const std::string tree =
+      "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n0 @I1@ INDI\n1 OBJE @O1@\n0 @O1@ OBJE\n1 FILE oma.jpg\n0 TRLR\n";
+  dir.write("stamboom.ged", tree);
+  dir.write("oma.jpg", "jpeg-bytes");
+  ChildProcess cmd({VIRELDA_CMD});
+  const json open = {{"id", 1}, {"cmd", "open_gedcom"}, {"args", {{"path", (dir / "stamboom.ged").string()}}}};
+  ASSERT_TRUE(cmd.write_stdin(open.dump() + "\n"));
+  bool opened = false;
+  while (auto line = cmd.read_line(std::chrono::seconds(60))) {
+    const json reply = json::parse(*line, nullptr, false);
+    if (reply.is_object() && reply.contains("id") && reply["id"] == 1) {
+      opened = reply.contains("ok");
+      break;
+    }
+  }
+  ASSERT_TRUE(opened);
+  const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"/>)";
+  struct Case {
+    const char* target;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"stamboom.ged", " is the file of the open tree; choose another name."},
+      {"oma.jpg", " is a photo or document of the open tree; choose another name."},
+  };
+  int id = 2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    const std::string out = (dir / c.target).string();
+    const json refused = ask(cmd, id++, {{"svg", svg}, {"width", 8}, {"height", 8}, {"outPath", out}, {"a4", false}});
+    EXPECT_EQ(refused["err"], out + c.refusal) << refused.dump();
+  }
+  EXPECT_EQ(read_file(dir / "stamboom.ged"), tree);
+  EXPECT_EQ(read_file(dir / "oma.jpg"), "jpeg-bytes");
+}
+
 }  // namespace
 }  // namespace virelda::pdf

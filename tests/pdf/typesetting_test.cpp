@@ -48,6 +48,23 @@ TEST(Typesetting, TypedInputsMakeTheDocumentThatPdfinfoReads) {
             R"({"path":")" + path + R"(","pages":3,"bytes":)" + std::to_string(read_file(path).size()) + "}");
 }
 
+// The engine writes a tagged PDF whose catalog says that no tag is a
+// suspect, "/Suspects false"; poppler takes that value, the one an absent
+// entry has, for the wrong type and complains each time it opens the file.
+// The entry is blanked out in place: the file stays tagged, every byte
+// offset holds, and neither poppler nor qpdf has anything to say.
+TEST(Typesetting, PopplerAndQpdfReadTheDocumentWithoutAComplaint) {
+  const TempDir dir;
+  const auto document = typeset_document(testing::engine(), "= Kop\nTekst.", {}, std::nullopt, false);
+  ASSERT_TRUE(document.has_value()) << document.error();
+  const std::string pdf = encode_pdf(*document);
+  EXPECT_THAT(pdf, HasSubstr("/Marked true"));
+  EXPECT_THAT(pdf, ::testing::Not(HasSubstr("/Suspects")));
+  const auto file = dir.write("tagged.pdf", pdf);
+  EXPECT_EQ(testing::pdf_complaints(file), "");
+  EXPECT_THAT(testing::run_tool({"pdftotext", file.string(), "-"}), HasSubstr("Tekst."));
+}
+
 TEST(Typesetting, WithoutInputsTheDictionaryIsEmpty) {
   const auto document =
       typeset_document(testing::engine(), "#assert(sys.inputs.len() == 0) Text", {}, std::nullopt, false);

@@ -76,7 +76,8 @@ TEST(NamedCountry, ACountryThatIsAlsoARegionElsewherePlacesThatRegion) {
   // Not the larger Atlanta of Idaho.
   EXPECT_EQ(place_coordinates(&gazetteer, {}, "Atlanta, Georgia"), (Coordinates{33.75f, -84.39f}));
   EXPECT_EQ(place_coordinates(&gazetteer, {}, "Batumi, Georgia"), (Coordinates{41.64f, 41.63f}));  // the country first
-  EXPECT_EQ(place_coordinates(&gazetteer, {}, "Tbilisi, Idaho"), (Coordinates{41.69f, 44.83f}));   // no country named
+  // No country named, but a region: Idaho has no Tbilisi.
+  EXPECT_EQ(place_coordinates(&gazetteer, {}, "Tbilisi, Idaho"), std::nullopt);
   EXPECT_EQ(list_row(gazetteer, "Atlanta, Georgia").status, "ok");
 }
 

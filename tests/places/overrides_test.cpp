@@ -144,6 +144,21 @@ TEST(PlaceOverrides, APipeIsNeitherReadNorReplaced) {
   EXPECT_TRUE(std::filesystem::is_fifo(dir / "places.json"));
 }
 
+// A "places.json" that is a link leading out of the tree folder is read but
+// never written through.
+TEST(PlaceOverrides, ALinkLeadingOutOfTheTreeFolderIsNotWrittenThrough) {
+  TempDir dir;
+  const TempDir outside;
+  const std::string kept = R"({"overrides":{"Gent":[51.05,3.72]}})";
+  std::filesystem::create_symlink(outside.write("places.json", kept), dir / "places.json");
+  const store::Project project = testing::project_in(dir.path(), "");
+  EXPECT_EQ(read_overrides(project).size(), 1U);
+  const auto written = write_place_override(project, "Brugge", 51.2F, 3.2F);
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error(), (dir / "places.json").string() + " staat buiten de map van de wervlaan");
+  EXPECT_EQ(read_file(outside / "places.json"), kept);
+}
+
 TEST(PlaceOverrides, TheFileLiesBesideTheTreeOrInTheCurrentFolder) {
   store::Project project;
   EXPECT_EQ(overrides_path(project), std::filesystem::current_path() / "places.json");

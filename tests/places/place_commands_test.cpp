@@ -119,5 +119,30 @@ TEST(PlaceCommands, ListPlacesAndMapPointsOnTheShippedData) {
   EXPECT_EQ(history_of(state), (History{0, 0, false}));
 }
 
+// The open tree's own country comes first in the map, the places view and
+// the suggestions alike: a Dutch tree's "Bergen" is Bergen in North Holland,
+// not Mons (Bergen in Dutch), and its "Epe" lies in Gelderland.
+TEST(PlaceCommands, TheOpenTreesOwnCountryComesFirstInEveryCommand) {
+  AppState state;
+  if (call(state, "geo_data_available") != "ok:true") GTEST_SKIP() << "no geographic data in resources/data";
+  const std::string bergen = R"({"query":"Bergen","hint":null})";
+  EXPECT_TRUE(call(state, "place_suggest", bergen).starts_with(R"(ok:[{"canonical":"7000 Mons, Hainaut, BELGIUM")"));
+  virelda::testing::TempDir dir;
+  store::Project project;
+  project.doc = gedcom::testing::document_from_text(
+      "0 @I1@ INDI\n1 BIRT\n2 PLAC Epe\n1 DEAT\n2 PLAC Apeldoorn\n0 @I2@ INDI\n1 BIRT\n2 PLAC Deventer\n");
+  project.path = dir / "tree.ged";
+  app::replace_project(state, std::move(project));
+
+  EXPECT_TRUE(
+      call(state, "place_suggest", bergen).starts_with(R"(ok:[{"canonical":"Bergen, Noord-Holland, NETHERLANDS")"));
+  EXPECT_NE(call(state, "list_places")
+                .find(R"({"raw":"Epe","count":1,"canonical":false,"has_coords":true,)"
+                      R"("proposal":{"canonical":"Epe, Gelderland, NETHERLANDS")"),
+            std::string::npos);
+  const std::string points = call(state, "map_points", R"({"mode":"person","xref":"@I1@","gens":0})");
+  EXPECT_NE(points.find(R"("phase":"geboorte","place":"Epe","date":"","lat":52.3)"), std::string::npos) << points;
+}
+
 }  // namespace
 }  // namespace virelda::places

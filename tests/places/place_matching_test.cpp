@@ -125,7 +125,8 @@ TEST(PlaceCoordinates, OverridesThenPostcodesThenNames) {
       {"1011 Amsterdam, Nederland", Coordinates{52.3731f, 4.9003f}},    // the country word is mapped first
       {"9000 Gent, België", gent},
       {"Gent, België", gent},
-      {"Lille", lille},  // with a postcode before the Belgian one without
+      {"Lille", at(fixture_place("Lille", "BELGIUM"))},  // where the places view proposes it: Belgium first
+      {"Lille (F)", lille},
       {"Lille, BELGIUM", at(fixture_place("Lille", "BELGIUM"))},
       {"Lille, België", at(fixture_place("Lille", "BELGIUM"))},
       {"Lille, Nederland", std::nullopt},  // no Lille in that country: none of another
@@ -144,14 +145,17 @@ TEST(PlaceCoordinates, WithoutAGazetteerOnlyOverridesAreFound) {
   EXPECT_EQ(place_coordinates(nullptr, overrides, "Brugge"), std::nullopt);
 }
 
-TEST(PlaceCoordinates, AmongEqualPlacesTheLaterWins) {
+// The point is the place that the places view proposes first: among equals
+// the first in the list, and Belgium before a larger town in France.
+TEST(PlaceCoordinates, ThePointIsTheFirstProposal) {
   const Gazetteer gazetteer = build_gazetteer("header\n",
                                               "header\n"
                                               "X\tx\tBELGIUM\tA\t1\t1\t5\n"
                                               "X\tx\tBELGIUM\tB\t2\t2\t5\n"
                                               "X\tx\tFRANCE\tC\t3\t3\t9\n");
-  EXPECT_EQ(place_coordinates(&gazetteer, {}, "X, BELGIUM"), (Coordinates{2.0f, 2.0f}));
-  EXPECT_EQ(place_coordinates(&gazetteer, {}, "X"), (Coordinates{3.0f, 3.0f}));
+  EXPECT_EQ(place_coordinates(&gazetteer, {}, "X, BELGIUM"), (Coordinates{1.0f, 1.0f}));
+  EXPECT_EQ(place_coordinates(&gazetteer, {}, "X"), (Coordinates{1.0f, 1.0f}));
+  EXPECT_EQ(place_coordinates(&gazetteer, {}, "X, France"), (Coordinates{3.0f, 3.0f}));
 }
 
 }  // namespace

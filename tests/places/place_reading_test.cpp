@@ -84,6 +84,66 @@ TEST(ReadPlace, TheGazetteerKnowsEveryCountryInItsOwnSpelling) {
   EXPECT_EQ(read_place(&gazetteer, "Tbilisi Georgia"), reading({"Tbilisi Georgia", {}, "", {}, "", false}));
 }
 
+// A gazetteer with regions of the United States, Canada and the Netherlands.
+const Gazetteer& regional_gazetteer() {
+  static const Gazetteer gazetteer = build_gazetteer("header\n",
+                                                     "header\n"
+                                                     "Boston\tx\tUNITED STATES\tMassachusetts\t42.36\t-71.06\t600000\n"
+                                                     "Riverdale\tx\tUNITED STATES\tNew York\t40.9\t-73.91\t9174\n"
+                                                     "Dover\tx\tUNITED STATES\tDelaware\t39.16\t-75.52\t38000\n"
+                                                     "St. John's\tx\tCANADA\tNewfoundland and Labrador\t47.56\t-52.71"
+                                                     "\t110000\n"
+                                                     "Epe\tx\tNETHERLANDS\tGelderland\t52.35\t5.98\t33000\n");
+  return gazetteer;
+}
+
+TEST(ReadPlace, TheRegionsATextNames) {
+  const Region massachusetts{"UNITED STATES", "Massachusetts"};
+  const Region new_york{"UNITED STATES", "New York"};
+  const Region newfoundland{"CANADA", "Newfoundland and Labrador"};
+  struct Case {
+    const char* text;
+    std::vector<Region> regions;
+    bool region_only;
+    const char* name;
+  };
+  const Case cases[] = {
+      // By abbreviation, in the part nearest the country that names a region.
+      {"Boston, , Suffolk County, MA, USA", {massachusetts}, false, "Boston"},
+      {"Boston, MA", {massachusetts}, false, "Boston"},
+      {"Boston, Mass.", {massachusetts}, false, "Boston"},
+      {"Boston, Massachusetts", {massachusetts}, false, "Boston"},
+      {"Boston, Ma", {}, false, "Boston"},  // not written as an abbreviation
+      {"Riverdale, N.Y.", {new_york}, false, "Riverdale"},
+      {"Epe, Gelderland", {{"NETHERLANDS", "Gelderland"}}, false, "Epe"},
+      // A part names a region only of the country the text names.
+      {"Boston, MA, Canada", {}, false, "Boston"},
+      {"St. John's, NL, Canada", {newfoundland}, false, "St. John's"},
+      {"Dover, DE, USA", {{"UNITED STATES", "Delaware"}}, false, "Dover"},
+      // As the last part, a country word is a country.
+      {"Maastricht, NL", {}, false, "Maastricht"},
+      {"Dover, DE", {}, false, "Dover"},
+      // A region and no town.
+      {", , , NY, USA", {new_york}, true, ""},
+      {", , , New York, USA", {new_york}, true, ""},
+      {"NY", {new_york}, true, ""},
+      {"MA, USA", {massachusetts}, true, ""},
+      // A town named like a region stays a town when it comes first.
+      {"New York, USA", {}, false, "New York"},
+      {",,London,England", {}, false, "London"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const PlaceReading read = read_place(&regional_gazetteer(), c.text);
+    EXPECT_EQ(read.regions, c.regions);
+    EXPECT_EQ(read.region_only, c.region_only);
+    EXPECT_EQ(read.names_no_town(), c.region_only);
+    EXPECT_EQ(read.name, c.name);
+  }
+  // Regions are known only through a gazetteer.
+  EXPECT_TRUE(read_place(nullptr, "Boston, MA, USA").regions.empty());
+}
+
 TEST(CountryFit, InsideTheNamedCountryOrInARegionWrittenLikeIt) {
   const Gazetteer& gazetteer = georgian_gazetteer();
   const GazetteerPlace& tbilisi = gazetteer.places[0];

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/texts.hpp"
 #include "places/map_test_points.hpp"
 #include "places/svg_elements.hpp"
 #include "places/svg_text.hpp"
@@ -106,12 +107,23 @@ TEST(RenderMapSvg, WritesTheWholePageOnOneLine) {
   EXPECT_EQ(elements[0].name, "svg");
   EXPECT_EQ(elements[0].namespace_uri, "http://www.w3.org/2000/svg");
   const auto texts = elements_where(elements, "text");
-  EXPECT_EQ(texts_of(texts), (std::vector<std::string>{"Kaart", "Familie Jansen", "3 people · 0 points",
-                                                       "Kaart: Natural Earth · plaatsen: GeoNames"}));
+  EXPECT_EQ(texts_of(texts), (std::vector<std::string>{"Map", "Familie Jansen", "3 people · 0 points",
+                                                       "Map: Natural Earth · places: GeoNames"}));
   EXPECT_EQ(texts[1].attr("y"), "10.5");
   EXPECT_EQ(texts[2].attr("y"), "13.9");
   EXPECT_EQ(texts[3].attr("y"), "184.0");
   EXPECT_TRUE(elements_where(elements, "circle").empty());  // no phase rows without points
+}
+
+TEST(RenderMapSvg, WritesItsHeadingAndSourcesInTheDocumentsLanguage) {
+  const auto heading_and_sources = [] {
+    const auto texts = elements_where(parsed(render_map_svg(nullptr, MapPointsResult{}, "")), "text");
+    return std::vector<std::string>{texts.front().text, texts.back().text};
+  };
+  EXPECT_EQ(heading_and_sources(), (std::vector<std::string>{"Map", "Map: Natural Earth · places: GeoNames"}));
+  base::DUTCH.store(true);
+  EXPECT_EQ(heading_and_sources(), (std::vector<std::string>{"Kaart", "Kaart: Natural Earth · plaatsen: GeoNames"}));
+  base::DUTCH.store(false);
 }
 
 TEST(RenderMapSvg, DrawsTheOutlinesInViewAndNamesTheRegionsOfANarrowMap) {
@@ -212,12 +224,14 @@ TEST(RenderMapSvg, CountsPointsByPhaseInTheLegend) {
   }
 }
 
-TEST(RenderMapSvg, ListsAtMostTenMissingPlacesCutToThirtyCharacters) {
+TEST(RenderMapSvg, ListsAtMostTenMissingPlacesCutToThirtyCharactersWithAnEllipsis) {
   MapPointsResult result;
   result.missing = {{std::string(35, 'x') + "yz", 12}, {"A & <B>", 11}};
   for (int i = 0; i < 10; ++i) result.missing.emplace_back("Plaats " + std::to_string(i), 10 - i);
   const std::string long_e = "ÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉ";  // 32 characters, 64 bytes
   result.missing[2].first = long_e;
+  result.missing[3].first = "17 Bruton St.,London,W1,England";  // 31 characters
+  result.missing[4].first = std::string(30, 'y');
 
   const std::string svg = render_map_svg(nullptr, result, "");
   const auto elements = parsed(svg);
@@ -226,9 +240,11 @@ TEST(RenderMapSvg, ListsAtMostTenMissingPlacesCutToThirtyCharacters) {
   EXPECT_EQ(heading[0].attr("y"), "21.5");
   const auto rows = elements_where(elements, "text", "fill", "#555");
   ASSERT_EQ(rows.size(), 10u);
-  EXPECT_EQ(rows[0].text, std::string(30, 'x') + " ×12");
+  EXPECT_EQ(rows[0].text, std::string(29, 'x') + "… ×12");
   EXPECT_EQ(rows[1].text, "A & <B> ×11");
-  EXPECT_EQ(rows[2].text, long_e.substr(0, 60) + " ×10");
+  EXPECT_EQ(rows[2].text, long_e.substr(0, 58) + "… ×10");
+  EXPECT_EQ(rows[3].text, "17 Bruton St.,London,W1,Engla… ×9");
+  EXPECT_EQ(rows[4].text, std::string(30, 'y') + " ×8");  // as long as allowed: whole
   EXPECT_EQ(rows[9].text, "Plaats 7 ×3");
   EXPECT_EQ(rows[0].attr("y"), "25.1");
   EXPECT_EQ(rows[9].attr("y"), "57.5");

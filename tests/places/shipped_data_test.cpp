@@ -7,30 +7,23 @@
 #include <filesystem>
 #include <set>
 
-#include "base/read_file.hpp"
-#include "gedcom/reader.hpp"
 #include "places/canonical_names.hpp"
 #include "places/gazetteer.hpp"
 #include "places/named_country_checks.hpp"
 #include "places/place_matching.hpp"
+#include "places/region_codes.hpp"
+#include "places/shipped_gazetteer.hpp"
 #include "places/suggestions.hpp"
 
 namespace virelda::places {
 namespace {
 
-const std::filesystem::path kResources = std::filesystem::path(VIRELDA_FIXTURES) / ".." / ".." / "resources";
-
 class ShippedData : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (std::filesystem::exists(kResources / "data" / "postcodes.tsv")) gazetteer_ = load_gazetteer(kResources);
-  }
   void SetUp() override {
-    if (!std::filesystem::exists(kResources / "data" / "postcodes.tsv"))
-      GTEST_SKIP() << "resources/data/postcodes.tsv is not there";
-    ASSERT_TRUE(gazetteer_) << "the shipped gazetteer could not be read";
+    if (gazetteer_ == nullptr) GTEST_SKIP() << "resources/data/postcodes.tsv is not there";
   }
-  static inline std::optional<Gazetteer> gazetteer_;
+  const Gazetteer* gazetteer_ = testing::shipped_gazetteer();
 };
 
 void expect_near(std::optional<Coordinates> found, float lat, float lon) {
@@ -178,17 +171,14 @@ TEST_F(ShippedData, ACountryAloneIsNoTown) {
 // The public trees: every text that names a country is placed and proposed
 // in that country, or not at all.
 TEST_F(ShippedData, RealTreesPlaceNoTextOutsideTheCountryItNames) {
-  const std::filesystem::path trees = std::filesystem::path(VIRELDA_TESTDATA) / "gedcom" / "d-jeffrey-gedcom-samples";
   for (const char* name : {"royal92.ged", "kennedy.ged"}) {
     SCOPED_TRACE(name);
-    const auto bytes = base::read_whole_file(trees / name);
-    if (!bytes) GTEST_SKIP() << (trees / name) << " is not there";
-    auto document = gedcom::parse_gedcom(*bytes);
-    ASSERT_TRUE(document);
+    if (!std::filesystem::exists(testing::public_tree(name)))
+      GTEST_SKIP() << testing::public_tree(name) << " is not there";
     const virelda::testing::TempDir dir;
-    store::Project project;
-    project.doc = std::move(*document);
-    project.path = dir.path() / name;
+    std::optional<store::Project> tree = testing::tree_in(testing::public_tree(name), dir.path());
+    ASSERT_TRUE(tree);
+    const store::Project& project = *tree;
     std::size_t naming = 0;
     for (const PlaceListRow& row : build_place_list(project, &*gazetteer_)) {
       const PlaceReading reading = read_place(&*gazetteer_, row.raw);
@@ -204,6 +194,17 @@ TEST_F(ShippedData, RealTreesPlaceNoTextOutsideTheCountryItNames) {
       for (const PlaceRow& alternative : row.alternatives) EXPECT_EQ(alternative.country, *reading.country);
     }
     EXPECT_GT(naming, 80u);
+  }
+}
+
+TEST_F(ShippedData, EveryRegionAbbreviationNamesARegionAsTheDataWritesIt) {
+  for (const RegionCode& code : region_codes()) {
+    SCOPED_TRACE(code.code);
+    const auto found = gazetteer_->regions.find(fold_key(code.region));
+    ASSERT_NE(found, gazetteer_->regions.end());
+    EXPECT_NE(std::find(found->second.begin(), found->second.end(),
+                        Region{std::string(code.country), std::string(code.region)}),
+              found->second.end());
   }
 }
 

@@ -34,9 +34,6 @@ bool has_program(const char* name) {
 }
 
 TEST_P(WindowSmoke, OpensAsksForStatusAndCloses) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "GTK and WebKit keep memory until the process ends, which the leak checker reports";
-#endif
   if (!has_program("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
   const SmokeCase& smoke = GetParam();
   if (smoke.embedded && !virelda::shell::find_interface_file("/index.html")) {
@@ -50,12 +47,16 @@ TEST_P(WindowSmoke, OpensAsksForStatusAndCloses) {
                                 VIRELDA_WINDOW,      "--smoke-test", shot.string()};
   if (!smoke.embedded) {
     args.push_back("--ui");
-    args.push_back(std::string(VIRELDA_FIXTURES) + "/shell/page");
+    args.push_back((fs::path(VIRELDA_FIXTURES) / "shell/page").string());
   }
   // Local storage and caches go to the test's own folder, never the user's.
-  ChildProcess window(args, {{"WERVLAAN_OPEN", std::string(VIRELDA_FIXTURES) + "/shell/small.ged"},
-                             {"XDG_DATA_HOME", (home / "data").string()},
-                             {"XDG_CACHE_HOME", (home / "cache").string()}});
+  virelda::hosts::testing::EnvChanges env{{"WERVLAAN_OPEN", (fs::path(VIRELDA_FIXTURES) / "shell/small.ged").string()},
+                                          {"XDG_DATA_HOME", (home / "data").string()},
+                                          {"XDG_CACHE_HOME", (home / "cache").string()}};
+  // GTK and WebKit keep memory until the process ends, which the leak checker
+  // would report; the window keeps every other check of the sanitizers.
+  env["ASAN_OPTIONS"] = "detect_leaks=0";
+  ChildProcess window(args, env);
   std::string out, err;
   window.read_to_end(out, err, std::chrono::seconds(120));
   EXPECT_EQ(window.wait(std::chrono::seconds(10)), 0) << err;

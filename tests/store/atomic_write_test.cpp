@@ -159,6 +159,32 @@ TEST_F(AtomicWrite, WritesThroughALinkToTheFileItPointsTo) {
   EXPECT_TRUE(fs::is_symlink(folder_ / "loop-a.ged"));
 }
 
+// An export to a name that is a link replaces the link, in the link's own
+// folder; the file it pointed to stays as it was.
+TEST_F(AtomicWrite, AnExportReplacesALinkAtItsTarget) {
+  fs::create_directories(folder_ / "data");
+  put(folder_ / "data" / "real.zip", "old");
+  fs::create_symlink("data/real.zip", folder_ / "package.zip");
+  fs::create_symlink("data/gone.zip", folder_ / "dangling.zip");
+  const auto copy_in = [](std::string_view bytes) {
+    return [bytes](const fs::path& temp) -> std::expected<void, std::string> {
+      put(temp, bytes);
+      return {};
+    };
+  };
+  const mode_t previous = ::umask(027);
+  ASSERT_TRUE(replace_file_atomically_at(folder_ / "package.zip", copy_in("new")));
+  ASSERT_TRUE(replace_file_atomically_at(folder_ / "dangling.zip", copy_in("newer")));
+  ::umask(previous);
+  EXPECT_FALSE(fs::is_symlink(folder_ / "package.zip"));
+  EXPECT_EQ(read(folder_ / "package.zip"), "new");
+  EXPECT_EQ(read(folder_ / "data" / "real.zip"), "old");
+  EXPECT_EQ(read(folder_ / "dangling.zip"), "newer");
+  EXPECT_FALSE(fs::exists(folder_ / "data" / "gone.zip"));
+  EXPECT_EQ(mode_of(folder_ / "package.zip"), 0640U);  // a new file's, not the link's
+  EXPECT_EQ(names(), (std::vector<std::string>{"dangling.zip", "data", "package.zip"}));
+}
+
 // A pipe or a device in the target's place is refused, not replaced.
 TEST_F(AtomicWrite, RefusesAPipeAsTarget) {
   const fs::path pipe = folder_ / "pipe.ged";

@@ -53,9 +53,8 @@ TEST(NodeTo551, CutsLongValuesIntoConcLines) {
             "0 @N1@ NOTE " + a240 + "\n1 CONC " + b240 + "\n1 CONC " + c120 + "\n");
 
   // Cuts fall before a blank, which then starts the next piece.
-  const std::string words = std::string(200, 'x') + " " + std::string(100, 'y');
-  EXPECT_EQ(to_551("0 @N1@ NOTE " + words + "\n"),
-            "0 @N1@ NOTE " + std::string(200, 'x') + "\n1 CONC  " + std::string(100, 'y') + "\n");
+  const std::string x200(200, 'x'), y100(100, 'y');
+  EXPECT_EQ(to_551("0 @N1@ NOTE " + x200 + " " + y100 + "\n"), "0 @N1@ NOTE " + x200 + "\n1 CONC  " + y100 + "\n");
 
   // The note's own CONC lines come first, each CONT is followed by its own.
   const std::string long_note = a240 + b240;

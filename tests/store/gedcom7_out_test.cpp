@@ -153,6 +153,16 @@ TEST_F(ToGedcom7, MediaRecords) {
        "0 @O1@ OBJE\n1 FILE a.jpg\n2 TITL eigen\n2 _DATE d\n1 FILE b.jpg\n2 TITL b\n2 _X\n",
        "0 @O1@ OBJE\n1 FILE a.jpg\n2 FORM image/jpeg\n2 _DATE d\n2 TITL eigen\n1 FILE b.jpg\n2 FORM image/jpeg\n2 TITL "
        "b\n2 _X\n"},
+      // GEDCOM 5.5 kept the picture itself in the record (torture test
+      // TGC551, @M1@): the title and format find their GEDCOM 7 places under
+      // a FILE without a value, and the encoded picture stays as it was.
+      {"picture held in the record",
+       "0 @M1@ OBJE\n1 TITL Dummy Multimedia Object\n1 FORM PICT\n1 BLOB\n2 CONT .HM.......k.1..F.jwA\n"
+       "2 CONT /.Tx/.20.jg2/jo2..9u/.0U.6A.zk\n1 NOTE Here are some notes on this multimedia object.\n1 RIN 1\n",
+       "0 @M1@ OBJE\n1 FILE\n2 FORM image/x-pict\n2 TITL Dummy Multimedia Object\n1 _BLOB\n2 CONT "
+       ".HM.......k.1..F.jwA\n"
+       "2 CONT /.Tx/.20.jg2/jo2..9u/.0U.6A.zk\n1 NOTE Here are some notes on this multimedia object.\n1 RIN 1\n"},
+      {"title alone", "0 @O1@ OBJE\n1 TITL T\n", "0 @O1@ OBJE\n1 FILE\n2 FORM application/octet-stream\n2 TITL T\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -201,6 +211,7 @@ TEST(MimeType, FromTheFormatOrTheExtension) {
       {"tif", "", "image/tiff"},
       {"html", "", "text/html"},
       {"doc", "a.jpg", "application/octet-stream"},
+      {"PICT", "", "image/x-pict"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.format) + " / " + c.path);
@@ -220,6 +231,15 @@ TEST_F(ToGedcom7, InlineMediaBecomeRecordsBeforeTheTrailer) {
             "0 TRLR\n");
 }
 
+// "DIV N" (royal92.ged has nine) is no valid GEDCOM 7 line; the statement
+// that the couple never divorced is written as GEDCOM 7 writes it.
+TEST_F(ToGedcom7, AnEventThatDidNotHappenIsWrittenAsNo) {
+  EXPECT_EQ(converted("0 @F1@ FAM\n1 HUSB @I1@\n1 DIV N\n1 MARR\n2 DATE 20 NOV 1947\n"),
+            "0 @F1@ FAM\n1 HUSB @I1@\n1 NO DIV\n1 MARR\n2 DATE 20 NOV 1947\n");
+  EXPECT_EQ(converted("0 @F1@ FAM\n1 DIV N\n2 NOTE never\n1 DIV Y\n"), "0 @F1@ FAM\n1 NO DIV\n2 NOTE never\n1 DIV Y\n");
+  EXPECT_EQ(converted("0 @I1@ INDI\n1 OCCU N\n1 EVEN N\n"), "0 @I1@ INDI\n1 OCCU N\n1 EVEN N\n");
+}
+
 TEST_F(ToGedcom7, PrimaryPhotoComesFirst) {
   EXPECT_EQ(converted("0 @I1@ INDI\n1 NAME n\n1 OBJE @O1@\n2 _PRIM N\n1 BIRT Y\n1 OBJE @O2@\n2 _PRIM Y\n"
                       "1 OBJE @O3@\n2 _PRIM Y\n"),
@@ -231,7 +251,7 @@ TEST_F(ToGedcom7, EmptySubmittersGoWithTheLinksToThem) {
   EXPECT_EQ(converted("0 HEAD\n1 SUBM @U1@\n0 @U1@ SUBM\n0 @U2@ SUBM\n1 NAME n\n"
                       "0 @I1@ INDI\n1 SUBM @U1@\n1 SUBM @U2@\n1 NOTE @U1@ \n0 TRLR\n"),
             "0 HEAD\n1 GEDC\n2 VERS 7.0\n1 SOUR Virelda\n2 VERS 1.0.2\n2 NAME Quillmar Virelda\n2 CORP Quillmar\n"
-            "3 WWW https://virelda.example\n1 DEST Virelda\n1 DATE 5 MAY 2024\n1 PLAC\n"
+            "3 WWW https://virelda.example\n1 DEST Virelda\n1 DATE 5 MAY 2024\n2 TIME 00:00:00\n1 PLAC\n"
             "2 FORM Place, Region, Country\n1 NOTE Gemaakt met Quillmar Virelda - https://virelda.example\n"
             "0 @U2@ SUBM\n1 NAME n\n"
             "0 @I1@ INDI\n1 SUBM @U2@\n1 NOTE @U1@ \n0 TRLR\n");

@@ -162,14 +162,28 @@ TEST(Gedcom7RoundTrip, WhatBothDirectionsAgreeOnComesBack) {
   EXPECT_EQ(text_of(*head.child("GEDC")), "1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n");
 }
 
+// A 5.5 record that held its picture itself: saved and read back, the title
+// and the format are where they were, and the next save writes the same file.
+TEST(Gedcom7RoundTrip, ARecordWithoutFileKeepsItsTitleAndFormat) {
+  const Document tree = document_from(
+      "0 @M1@ OBJE\n1 TITL Dummy Multimedia Object\n1 FORM PICT\n1 BLOB\n2 CONT .HM.......k.1..F.jwA\n"
+      "1 NOTE n\n");
+  const Document saved = to_gedcom7(tree);
+  const Document back = from_gedcom7(saved);
+  const Node& record = *back.records.front();
+  EXPECT_EQ(record.child_value("TITL"), "Dummy Multimedia Object");
+  EXPECT_EQ(record.child_value("FORM"), "PICT");
+  EXPECT_EQ(text_of(to_gedcom7(back)), text_of(saved));
+}
+
 TEST(Gedcom7RoundTrip, FormatWordsComeBackThroughBothTables) {
   struct Case {
     const char* form;
     const char* back;
   };
   const Case cases[] = {
-      {"jpg", "JPEG"}, {"JPEG", "JPEG"}, {"png", "PNG"},  {"tif", "TIFF"}, {"pdf", "PDF"},
-      {"htm", "HTML"}, {"txt", "TXT"},   {"mp3", "MPEG"}, {"mp4", "MP4"},  {"doc", "OCTET-STREAM"},
+      {"jpg", "JPEG"}, {"JPEG", "JPEG"}, {"png", "PNG"}, {"tif", "TIFF"},         {"pdf", "PDF"},   {"htm", "HTML"},
+      {"txt", "TXT"},  {"mp3", "MPEG"},  {"mp4", "MP4"}, {"doc", "OCTET-STREAM"}, {"PICT", "PICT"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.form);

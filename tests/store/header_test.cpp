@@ -50,8 +50,9 @@ std::string head_text(const Document& doc) {
   return out;
 }
 
+// 29 February 2000, 21:10:46 UTC.
 std::chrono::system_clock::time_point leap_day() {
-  return std::chrono::system_clock::time_point(std::chrono::seconds(951'782'400));
+  return std::chrono::system_clock::time_point(std::chrono::seconds(951'782'400 + 21 * 3600 + 10 * 60 + 46));
 }
 
 // What every stamped header begins with (the clock fixed on 29 February 2000).
@@ -62,7 +63,8 @@ const std::string kStampedStart =
     "2 CORP Quillmar\n"
     "3 WWW https://virelda.example\n"
     "1 DEST Virelda\n"
-    "1 DATE 29 FEB 2000\n";
+    "1 DATE 29 FEB 2000\n"
+    "2 TIME 21:10:46\n";
 
 class HeaderStamp : public ::testing::Test {
  protected:
@@ -95,14 +97,13 @@ TEST_F(HeaderStamp, RewritesAForeignHeaderInTheFixedOrder) {
       "0 TRLR");
   stamp_head(doc, "tree.ged");
   EXPECT_EQ(head_text(doc), "0 HEAD\n" + kStampedStart +
-                                "2 TIME 12:00\n"
                                 "1 SUBM @U1@\n"
                                 "1 FILE tree.ged\n"
                                 "1 GEDC\n"
                                 "2 VERS 5.5.1\n"
                                 "1 CHAR UTF-8\n"
                                 "1 PLAC\n"
-                                "2 FORM Place, Region, Country\n"
+                                "2 FORM Plaats, Regio, Land\n"
                                 "1 NOTE Gemaakt met Quillmar Virelda - https://virelda.example\n"
                                 "1 SCHMA\n");
   EXPECT_EQ(doc.records.back()->tag, "TRLR");
@@ -140,6 +141,47 @@ TEST_F(HeaderStamp, RenewsOnlyNotesThisProgramWrote) {
     stamp_head(doc, "tree.ged");
     const std::vector<std::string> notes = doc.records.front()->child_values("NOTE");
     EXPECT_EQ(notes, (std::vector<std::string>{c.expected_note, "second"}));
+  }
+}
+
+// The header's place format describes the file's PLAC values: one the file
+// states stays, and only a header without one gets the program's own.
+TEST_F(HeaderStamp, KeepsThePlaceFormTheFileStates) {
+  struct Case {
+    const char* plac_lines;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"", "1 PLAC\n2 FORM Place, Region, Country\n"},
+      {"1 PLAC\n", "1 PLAC\n2 FORM Place, Region, Country\n"},
+      {"1 PLAC\n2 FORM\n", "1 PLAC\n2 FORM Place, Region, Country\n"},
+      {"1 PLAC\n2 FORM City, Zip_Code, County, State, Country\n",
+       "1 PLAC\n2 FORM City, Zip_Code, County, State, Country\n"},
+      {"1 PLAC\n2 FORM City, County, State, Country\n", "1 PLAC\n2 FORM City, County, State, Country\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plac_lines);
+    Document doc = document_from(std::string("0 HEAD\n") + c.plac_lines + "1 NOTE mine");
+    stamp_head(doc, "tree.ged");
+    const std::string text = head_text(doc);
+    const std::size_t plac = text.find("1 PLAC\n");
+    ASSERT_NE(plac, std::string::npos) << text;
+    EXPECT_EQ(text.substr(plac, text.find("1 NOTE") - plac), c.expected);
+  }
+}
+
+// The time of writing goes with the date: a TIME left from an older stamp
+// would date the file wrongly.
+TEST_F(HeaderStamp, WritesTheTimeWithTheDate) {
+  for (const char* date_lines : {"", "1 DATE 18 DEC 2021\n2 TIME 21:10:46\n", "1 DATE 18 DEC 2021\n2 TIME 09:00\n"}) {
+    SCOPED_TRACE(date_lines);
+    Document doc = document_from(std::string("0 HEAD\n") + date_lines + "1 NOTE mine");
+    set_clock([] { return std::chrono::system_clock::time_point(std::chrono::seconds(1'797'585'623)); });
+    stamp_head(doc, "tree.ged");
+    const Node* date = doc.records.front()->child("DATE");
+    ASSERT_NE(date, nullptr);
+    EXPECT_EQ(date->value, "18 DEC 2026");
+    EXPECT_EQ(date->child_values("TIME"), (std::vector<std::string>{"09:20:23"}));
   }
 }
 

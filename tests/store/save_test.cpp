@@ -15,6 +15,7 @@
 #include "store/media_paths.hpp"
 #include "support/ended_process.hpp"
 #include "support/fed_fifo.hpp"
+#include "support/file_size_limit.hpp"
 #include "support/language.hpp"
 #include "support/temp_dir.hpp"
 
@@ -220,13 +221,18 @@ TEST_F(SaveTest, APipeOrAFolderIsNoTarget) {
   EXPECT_EQ(folder_listing(dir_.path()), (std::vector<std::string>{"folder.ged", "pipe.ged"}));
 }
 
-// What a save killed midway left behind (its temporary file of the tree or of
-// the ".bak") goes when the tree is opened or saved again.
+// What a save killed midway left behind (its temporary file of the tree, of
+// the ".bak" or of a side copy) goes when the tree is opened or saved again.
 TEST_F(SaveTest, OpeningOrSavingRemovesWhatKilledSavesLeft) {
   const std::string dead = std::to_string(testing::ended_process());
   const std::string alive = std::to_string(::getpid());
-  const std::vector<std::string> left = {"tree.ged.tmp" + dead + "-0", "tree.ged.bak.tmp" + dead + "-1"};
-  const std::vector<std::string> others = {"tree.ged.tmp" + alive + "-2", "other.ged.tmp" + dead + "-3"};
+  const std::vector<std::string> left = {"tree.ged.tmp" + dead + "-0", "tree.ged.bak.tmp" + dead + "-1",
+                                         "tree-voor-gedcom7-20240506-070809.ged.tmp" + dead + "-4",
+                                         "tree-voor-samenvoegen-20240506-070809-2.ged.tmp" + dead + "-5"};
+  const std::vector<std::string> others = {"tree.ged.tmp" + alive + "-2", "other.ged.tmp" + dead + "-3",
+                                           "tree-voor-gedcom7-20240506-070809.ged.tmp" + alive + "-6",
+                                           "other-voor-gedcom7-20240506-070809.ged.tmp" + dead + "-7",
+                                           "tree-voor-gedcom7-20240506-070809.ged.tmp" + dead + "-x"};
   const fs::path tree = dir_.write("tree.ged", "0 HEAD\n1 GEDC\n2 VERS 7.0\n0 TRLR\n");
   const std::function<void()> actions[] = {
       [&] { ASSERT_TRUE(open_document(tree).has_value()); },
@@ -242,6 +248,51 @@ TEST_F(SaveTest, OpeningOrSavingRemovesWhatKilledSavesLeft) {
     for (const auto& name : left) EXPECT_FALSE(fs::exists(dir_ / name)) << name;
     for (const auto& name : others) EXPECT_TRUE(fs::exists(dir_ / name)) << name;
   }
+}
+
+// A full disk: the "voor-gedcom7" copy fits, the GEDCOM 7 file does not. A
+// failed save takes back the copy it made (the tree file still holds those
+// bytes), so failing three times leaves no copy, and the save that succeeds
+// makes one.
+TEST_F(SaveTest, FailedSavesOfA551TreeLeaveNoConversionCopies) {
+  const std::string original = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR ANSI\n0 @I1@ INDI\n1 NAME Jan /Smit/\n0 TRLR\n";
+  const fs::path target = dir_.write("tree.ged", original);
+  auto opened = open_document(target);
+  ASSERT_TRUE(opened.has_value()) << opened.error();
+  Project project = std::move(*opened);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    SCOPED_TRACE(attempt);
+    const testing::FileSizeLimit full_disk(original.size() + 20);
+    auto saved = save_document(project);
+    ASSERT_FALSE(saved.has_value());
+    EXPECT_EQ(saved.error().rfind("schrijven: ", 0), 0u) << saved.error();
+  }
+  EXPECT_EQ(folder_listing(dir_.path()), (std::vector<std::string>{"tree.ged", "tree.ged.bak"}));
+  EXPECT_EQ(read_file(target), original);
+  EXPECT_TRUE(project.v551);
+
+  auto saved = save_document(project);
+  ASSERT_TRUE(saved.has_value()) << saved.error();
+  EXPECT_EQ(folder_listing(dir_.path()),
+            (std::vector<std::string>{"tree-voor-gedcom7-20240506-070809.ged", "tree.ged", "tree.ged.bak"}));
+  EXPECT_EQ(read_file(dir_ / "tree-voor-gedcom7-20240506-070809.ged"), original);
+}
+
+// A save killed after its "voor-gedcom7" copy was made left that copy; the
+// next save of the same file takes it as its own instead of making another.
+TEST_F(SaveTest, AConversionCopyLeftByAKilledSaveIsTheOne) {
+  const std::string original = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n0 @I1@ INDI\n1 NAME Jan /Smit/\n0 TRLR\n";
+  const fs::path target = dir_.write("tree.ged", original);
+  dir_.write("tree-voor-gedcom7-20240101-000000.ged", original);
+  dir_.write("tree-voor-gedcom7-20230101-000000.ged", "an older tree");
+  auto opened = open_document(target);
+  ASSERT_TRUE(opened.has_value()) << opened.error();
+  auto saved = save_document(*opened);
+  ASSERT_TRUE(saved.has_value()) << saved.error();
+  EXPECT_EQ(saved->converted, (dir_ / "tree-voor-gedcom7-20240101-000000.ged").string());
+  EXPECT_EQ(folder_listing(dir_.path()),
+            (std::vector<std::string>{"tree-voor-gedcom7-20230101-000000.ged", "tree-voor-gedcom7-20240101-000000.ged",
+                                      "tree.ged", "tree.ged.bak"}));
 }
 
 TEST(SavePaths, BackupAndSideCopyNames) {

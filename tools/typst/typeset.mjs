@@ -66,6 +66,47 @@ function message(error) {
   return error instanceof Error ? error.message : String(error);
 }
 
+// A tagged PDF's catalog says "/MarkInfo << /Marked true /Suspects false >>".
+// False is the value an absent /Suspects has, yet poppler (up to at least
+// 22.12) takes any value but true for the wrong type and prints "Syntax Error:
+// Suspects object is wrong type (boolean)" each time it opens the file. The
+// entry is blanked out in place, which keeps every byte offset of the file,
+// and only inside the catalog object that the trailer's /Root names.
+const latin1 = (bytes) => Buffer.from(bytes).toString('latin1');
+
+function catalogSpan(text) {
+  const startxref = /startxref\s+(\d+)\s+%%EOF\s*$/.exec(text);
+  if (!startxref) return null;
+  const table = Number(startxref[1]);
+  const trailer = text.indexOf('trailer', table);
+  const root = trailer < 0 ? null : /\/Root\s+(\d+)\s+(\d+)\s+R/.exec(text.slice(trailer));
+  const section = /^xref\s+(\d+)\s+(\d+)\s/.exec(text.slice(table));
+  if (!root || !section) return null;
+  const [first, count, number] = [Number(section[1]), Number(section[2]), Number(root[1])];
+  if (number < first || number >= first + count) return null;
+  // Each entry of a classic cross-reference table is exactly 20 bytes.
+  const entry = table + section[0].length + (number - first) * 20;
+  const offset = /^(\d{10}) (\d{5}) n/.exec(text.slice(entry, entry + 20));
+  if (!offset) return null;
+  const start = Number(offset[1]);
+  if (!text.startsWith(`${number} ${root[2]} obj`, start)) return null;
+  const end = text.indexOf('endobj', start);
+  return end < 0 ? null : { start, end };
+}
+
+function withoutDefaultSuspects(pdf) {
+  const text = latin1(pdf);
+  const span = catalogSpan(text);
+  if (!span) return pdf;
+  const catalog = text.slice(span.start, span.end);
+  const found = /\/MarkInfo\s*<<[^>]*?(\/Suspects\s+false)/.exec(catalog);
+  if (!found) return pdf;
+  const at = span.start + found.index + found[0].length - found[1].length;
+  const out = Buffer.from(pdf);
+  out.fill(0x20, at, at + found[1].length);
+  return out;
+}
+
 async function main() {
   const workspace = process.argv[2];
   if (!workspace) throw new Error('usage: typeset.mjs <workspace>');
@@ -96,7 +137,7 @@ async function main() {
   const document = compiled.result;
   let pdf;
   try {
-    pdf = compiler.pdf(document);
+    pdf = withoutDefaultSuspects(compiler.pdf(document));
   } catch (failure) {
     writeAnswer({ error: `pdf: ${message(failure)}` });
     return;

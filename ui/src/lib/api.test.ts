@@ -114,6 +114,14 @@ describe('command wrappers', () => {
       ['export_svg_pdf', { svg: '<svg/>', width: 800, height: 600, outPath: '/d/boom.pdf', a4: true }],
     ],
     [
+      'exportSvgPdf with a heading above the drawing',
+      () => api.exportSvgPdf('<svg/>', 800, 600, '/d/v.pdf', true, { title: 'Verwantschap', caption: 'A en B: neven.' }),
+      [
+        'export_svg_pdf',
+        { svg: '<svg/>', width: 800, height: 600, outPath: '/d/v.pdf', a4: true, title: 'Verwantschap', caption: 'A en B: neven.' },
+      ],
+    ],
+    [
       'exportPdf',
       () => api.exportPdf(REPORT),
       ['export_pdf', { options: REPORT }],
@@ -137,7 +145,12 @@ describe('command wrappers', () => {
     ['getTree', () => api.getTree('@I1@', 3, 2), ['get_tree', { xref: '@I1@', up: 3, down: 2 }]],
     ['relationship', () => api.relationship('@I1@', '@I2@'), ['relationship', { a: '@I1@', b: '@I2@' }]],
     ['askPreview', () => api.askPreview(askRequest), ['ask_preview', { request: askRequest }]],
-    ['askMake', () => api.askMake(askRequest), ['ask_make', { request: askRequest }]],
+    ['askMake', () => api.askMake(askRequest), ['ask_make', { request: askRequest, notes: [] }]],
+    [
+      'askMake with notes',
+      () => api.askMake(askRequest, [{ owner: '@I1@', text: 'gevraagd' }]),
+      ['ask_make', { request: askRequest, notes: [{ owner: '@I1@', text: 'gevraagd' }] }],
+    ],
     ['packagePlan', () => api.packagePlan(packageOptions), ['package_plan', { options: packageOptions }]],
     [
       'packagePreview',

@@ -5,6 +5,7 @@
 import { invoke } from './bridge';
 import type {
   AboutInfo,
+  AskNote,
   AskRequest,
   AskResult,
   BackupResult,
@@ -24,6 +25,8 @@ import type {
   PackageExportResult,
   PackageOptions,
   PackagePlan,
+  PackagePreview,
+  PdfHeading,
   IssueRow,
   LoadedPhoto,
   PersonDetail,
@@ -67,7 +70,8 @@ export const api = {
   /** At most six page images of the letter, as PNG data addresses. */
   askPreview: (request: AskRequest) => invoke<string[]>('ask_preview', { request }),
   /** Writes the letter's PDF (and its e-mail file when the request has a mail) into the letters folder beside the tree. */
-  askMake: (request: AskRequest) => invoke<AskResult>('ask_make', { request }),
+  /** Makes the letter; with `notes`, the core adds them to the tree as one undo step once the letter is made. */
+  askMake: (request: AskRequest, notes: AskNote[] = []) => invoke<AskResult>('ask_make', { request, notes }),
   initialView: () => invoke<InitialView>('initial_view'),
   undo: () => invoke<Status>('undo'),
   redo: () => invoke<Status>('redo'),
@@ -139,8 +143,9 @@ export const api = {
     invoke<null>('set_place_override', { canonical, lat, lon }),
   mapPoints: (mode: ScopeMode, xref: Xref, gens: number) => invoke<MapPointsResult>('map_points', { mode, xref, gens }),
   /** One PDF page of a drawing: A4 landscape with the footer, or, with `a4` false, the drawing's own size. */
-  exportSvgPdf: (svg: string, width: number, height: number, outPath: string, a4 = true) =>
-    invoke<ExportResult>('export_svg_pdf', { svg, width, height, outPath, a4 }),
+  /** A drawing on one PDF page; on A4 with a heading above it when one is given. */
+  exportSvgPdf: (svg: string, width: number, height: number, outPath: string, a4 = true, heading: PdfHeading | null = null) =>
+    invoke<ExportResult>('export_svg_pdf', { svg, width, height, outPath, a4, ...(heading ? { title: heading.title, caption: heading.caption } : {}) }),
   /** The report of the options written to their out_path. */
   exportPdf: (options: ExportOptions) => invoke<ExportResult>('export_pdf', { options }),
   /** The report's first pages as page images (data addresses), six unless asked otherwise. */
@@ -156,7 +161,7 @@ export const api = {
   packagePlan: (options: PackageOptions) => invoke<PackagePlan>('package_plan', { options }),
   /** The first pages of the package's first PDF document as page images (data addresses). */
   packagePreview: (options: PackageOptions, maxPages: number) =>
-    invoke<string[]>('package_preview', { options, maxPages }),
+    invoke<PackagePreview>('package_preview', { options, maxPages }),
   /** Writes the package into a ZIP, a new folder or one file. */
   exportPackage: (options: PackageOptions) => invoke<PackageExportResult>('export_package', { options }),
 };

@@ -26,16 +26,16 @@ export interface SaveResult {
   converted: string | null;
 }
 
-/** The choices of a report: "up" makes a kwartierstaat, any other direction a parenteel. */
+/** The choices of a report: "up" makes a kwartierstaat, "down" a parenteel; the core refuses any other text. */
 export interface ExportOptions {
   xref: Xref;
-  direction: string;
+  direction: 'up' | 'down';
   generations: number;
   text: boolean;
   chart: boolean;
   photos: boolean;
   notes: boolean;
-  page_mode: string;
+  page_mode: 'fit' | 'tile';
   radial?: boolean;
   map?: boolean;
   family_photos?: Xref[];
@@ -47,6 +47,12 @@ export interface ExportResult {
   path: string;
   pages: number;
   bytes: number;
+}
+
+/** What an A4 drawing's page says above it: a title and a sentence, as the screen shows them. */
+export interface PdfHeading {
+  title: string;
+  caption: string;
 }
 
 /** A family photo's page: the written file (path empty and bytes 0 for a preview) and its page images. */
@@ -63,6 +69,8 @@ export interface PersonRow {
   xref: Xref;
   given: string;
   surname: string;
+  /** "Jr.", "III": only when the name has one. */
+  suffix?: string;
   sex: string;
   birth: string;
   death: string;
@@ -99,6 +107,8 @@ export interface ParentFamily {
   father: PersonRow | null;
   mother: PersonRow | null;
   siblings: PersonRow[];
+  /** The family a single line of parents shows (the birth family), as in the tree and the kwartierstaat. */
+  birth: boolean;
 }
 
 export interface SpouseFamily {
@@ -279,6 +289,12 @@ export interface AskRequest {
   contact: string;
   letter: AskLetter | null;
   mail: AskMail | null;
+}
+
+/** A note `ask_make` adds to the record `owner`, after its existing notes. */
+export interface AskNote {
+  owner: Xref;
+  text: string;
 }
 
 /** What `ask_make` wrote. */
@@ -615,6 +631,13 @@ export interface PackageFamilyPhoto {
   date: string;
   /** Persons of the package tagged on it, living ones shielded not counted. */
   tagged: number;
+}
+
+/** The first pages of a package's first PDF, and the page count of the whole of it (estimated when not `whole`). */
+export interface PackagePreview {
+  images: string[];
+  pages: number;
+  whole: boolean;
 }
 
 /** A package planned, before anything is written. */

@@ -177,7 +177,7 @@ describe('relatives to add', () => {
     descendants: node('@S@', [node('@C1@', [node('@G1@'), node('@G2@')]), node('@C2@')]),
   };
   const subject = detail('@S@', {
-    parents: [{ fam: '@F1@', father: row('@A2@'), mother: row('@A3@'), siblings: [row('@B1@'), row('@S@')] }],
+    parents: [{ fam: '@F1@', father: row('@A2@'), mother: row('@A3@'), siblings: [row('@B1@'), row('@S@')], birth: true }],
     families: [{ fam: '@F2@', spouse: null, marriage: { date: '', place: '' }, divorce: { date: '', place: '' }, children: [row('@C1@'), row('@C2@')] }],
   });
 
@@ -189,6 +189,16 @@ describe('relatives to add', () => {
       children: ['@C1@', '@C2@'],
       grandchildren: ['@G1@', '@G2@'],
     });
+  });
+
+  it('takes the siblings of the birth family, as the tree takes its parents', () => {
+    const adopted = detail('@S@', {
+      parents: [
+        { fam: '@F0@', father: row('@P1@'), mother: null, siblings: [row('@X1@')], birth: false },
+        { fam: '@F1@', father: row('@A2@'), mother: row('@A3@'), siblings: [row('@B1@')], birth: true },
+      ],
+    });
+    expect(kinGroups(tree, adopted).siblings).toEqual(['@B1@']);
   });
 
   it('offers only persons neither the subject nor added, each once', () => {

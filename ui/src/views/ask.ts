@@ -3,7 +3,7 @@
 // relatives that can be added, the questions and photos that are picked, the
 // request the core typesets and the notes written after making.
 import type { AskResult, MediaItem, PersonDetail, TreeNode, TreeView, Xref } from '../lib/types';
-import type { LetterMode, Question, Sender, Tone } from './letters';
+import { birthFamily, type LetterMode, type Question, type Sender, type Tone } from './letters';
 
 export type SendMode = LetterMode;
 
@@ -298,7 +298,7 @@ export function kinGroups(tree: TreeView, detail: PersonDetail): KinGroups {
   return {
     parents: ancestors(2, 3),
     grandparents: ancestors(4, 7),
-    siblings: (detail.parents[0]?.siblings ?? []).map((p) => p.xref),
+    siblings: (birthFamily(detail)?.siblings ?? []).map((p) => p.xref),
     children: detail.families.flatMap((f) => f.children.map((c) => c.xref)),
     grandchildren: childrenOf(tree.descendants)
       .flatMap(childrenOf)

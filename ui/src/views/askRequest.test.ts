@@ -125,7 +125,6 @@ describe('after making', () => {
     const notes = askNotes(v, 2, 'nl', ' Anna Vermeer ', 'e-mail', '2026-12-18');
     expect(notes).toHaveLength(1);
     expect(notes[0].owner).toBe(pieter.xref);
-    expect(notes[0].index).toBe(1);
     expect(notes[0].text).toMatch(/^2026-12-18: gevraagd aan Anna Vermeer \(e-mail\): .+; wie er op de foto's in de bijlage staan\.$/);
   });
 
@@ -175,6 +174,14 @@ describe('the kinship drawing', () => {
     expect(kinSection(writerIsAncestor, null, labels, {})?.svg).toContain('>me</text>');
     expect(kinSection(writerIsAncestor, null, labels, {})?.caption).toBe('');
     expect(kinSection(null, null, labels, {})).toBeNull();
+  });
+
+  it('names the Simplified Chinese faces first in a Chinese letter only', () => {
+    const kin = relationship(treePerson('明', '王'), null, [treePerson('骨', '王')], []);
+    expect(kinSection(kin, null, sheetLabels('zh', 'je'), {}, 'zh')?.svg).toContain(
+      'font-family="Microsoft YaHei, Noto Sans CJK SC, Segoe UI, Libertinus Serif, sans-serif"',
+    );
+    expect(kinSection(kin, null, sheetLabels('de', 'je'), {}, 'de')?.svg).toContain('font-family="Segoe UI, Libertinus Serif, sans-serif"');
   });
 
   it('fetches each photo of the drawing once', () => {

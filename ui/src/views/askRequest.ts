@@ -2,7 +2,7 @@
 // questions, the letter model the texts are composed from, the request the
 // core typesets, and the notes that record what was asked.
 import { translate } from '../lib/i18n.svelte';
-import type { AskKin, AskKinBox, AskRequest, AskResult, PersonDetail, PersonRow, Relationship, TreePerson, Xref } from '../lib/types';
+import type { AskKin, AskKinBox, AskNote, AskRequest, AskResult, PersonDetail, PersonRow, Relationship, TreePerson, Xref } from '../lib/types';
 import { pickedTexts, portraitOf, suggestCount, type AskSettings, type Contact, type SendMode } from './ask';
 import {
   callName,
@@ -25,7 +25,7 @@ import {
   type SheetLabels,
   type Tone,
 } from './letters';
-import { layoutSvg, relationshipLayout } from './treeLayout';
+import { PRINTED_FONTS, layoutSvg, relationshipLayout } from './treeLayout';
 
 /** One person asked about, as the steps and the letter see it. */
 export interface SubjectView {
@@ -106,12 +106,22 @@ function kinBoxes(line: readonly TreePerson[], lastLabel: string): AskKinBox[] {
   return line.map((p, i) => ({ name: fullName(p), note: joinNotes([yearSpan(p), i === line.length - 1 ? lastLabel : '']) }));
 }
 
+/**
+ * The faces of the kinship drawing. A Chinese letter names the Simplified
+ * Chinese faces first: left to the fallback, its characters would be set in
+ * the first CJK face the system lists, which is the Japanese one.
+ */
+export function kinDrawingFonts(lang: string): string {
+  return lang === 'zh' ? `Microsoft YaHei, Noto Sans CJK SC, ${PRINTED_FONTS}` : PRINTED_FONTS;
+}
+
 /** The kinship section of the sheet: the common ancestor, both lines and the drawing. */
 export function kinSection(
   kin: Relationship | null,
   caption: string | null,
   labels: SheetLabels,
   thumbs: Readonly<Record<string, string>>,
+  lang = 'en',
 ): AskKin | null {
   if (!kin) return null;
   const { ancestor, spouse } = kin;
@@ -128,7 +138,7 @@ export function kinSection(
     left: kinBoxes(kin.line_a, labels.me),
     right: kinBoxes(kin.line_b, labels.you),
     caption: caption ?? '',
-    svg: layoutSvg(layout, (path: string) => (Object.hasOwn(thumbs, path) ? thumbs[path] : null)),
+    svg: layoutSvg(layout, (path: string) => (Object.hasOwn(thumbs, path) ? thumbs[path] : null), kinDrawingFonts(lang)),
     w: layout.w,
     h: layout.h,
   };
@@ -184,7 +194,7 @@ export function buildAskRequest(
       facts: factList(v.detail, lang),
       questions: v.picked,
     })),
-    kin: kinSection(inputs.kin, inputs.kinText, labels, inputs.thumbs),
+    kin: kinSection(inputs.kin, inputs.kinText, labels, inputs.thumbs, lang),
     photos: state.photos.map((path) => ({ path, caption: photoQuestion(lang, tone) })),
     labels: { facts: labels.facts, kin: labels.kin, questions: labels.questions, answer: labels.answer, photos: labels.photos },
     contact: replyContact(lang, state.sender),
@@ -213,13 +223,6 @@ export function chosenRecipient(state: AskSettings, row: PersonRow, contact: Con
   if (contact) state.tone = contact.tone;
 }
 
-export interface AskNote {
-  owner: Xref;
-  /** After the person's existing notes. */
-  index: number;
-  text: string;
-}
-
 /** The notes that record what was asked of whom, one per subject with something asked. */
 export function askNotes(
   views: readonly SubjectView[],
@@ -238,7 +241,7 @@ export function askNotes(
       hoe: way,
       vragen: items.join('; '),
     });
-    return [{ owner: v.detail.xref, index: v.detail.notes.length, text }];
+    return [{ owner: v.detail.xref, text }];
   });
 }
 

@@ -82,6 +82,16 @@ describe('stored choices', () => {
     expect(loadChoices(memory(JSON.stringify({ target: 'folder' }))).target).toBe('folder');
   });
 
+  it('takes the default for a stored choice the view does not offer', () => {
+    const stored = JSON.stringify({ scope: 'ANCESTORS', living: '', pdf_opts: { page_mode: 'Tile', map: false } });
+    const loaded = loadChoices(memory(stored));
+    expect([loaded.scope, loaded.living, loaded.pdf_opts.page_mode, loaded.pdf_opts.map]).toEqual([
+      'ancestors', 'show', 'fit', false,
+    ]);
+    const kept = loadChoices(memory(JSON.stringify({ scope: 'both', living: 'omit', pdf_opts: { page_mode: 'tile' } })));
+    expect([kept.scope, kept.living, kept.pdf_opts.page_mode]).toEqual(['both', 'omit', 'tile']);
+  });
+
   it('stores every member in its order and reads back the same set', () => {
     const store = memory();
     const set = choices({ scope: 'both', html: true, target: 'folder', kinds: ['GRAVESTONE'] });
@@ -199,8 +209,11 @@ describe('texts and zoom', () => {
   });
 
   it('counts pages, the first 40 and the pedigree of "both"', () => {
-    expect(pageCountText(1, 'ancestors')).toBe('1 pagina');
-    expect(pageCountText(40, 'both')).toBe("40 pagina's, eerste 40, kwartierstaat");
+    const images = (n: number) => Array.from({ length: n }, () => 'data:image/png;base64,');
+    expect(pageCountText({ images: images(1), pages: 1, whole: true }, 'ancestors')).toBe('1 pagina');
+    expect(pageCountText({ images: images(40), pages: 40, whole: true }, 'both')).toBe("40 pagina's, kwartierstaat");
+    expect(pageCountText({ images: images(40), pages: 253, whole: true }, 'all')).toBe("253 pagina's, eerste 40");
+    expect(pageCountText({ images: images(40), pages: 12480, whole: false }, 'all')).toBe("ongeveer 12480 pagina's, eerste 40");
   });
 
   it('keeps the zoom between 30% and 400%', () => {

@@ -9,6 +9,7 @@ import type {
   LivingChoice,
   PackageOptions,
   PackagePlan,
+  PackagePreview,
   PackageScope,
   PackageTarget,
   Xref,
@@ -114,9 +115,16 @@ function isRecord(value: unknown): value is Record<string, unknown> {
   return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
+/** `value` when it is one of the ids of `list`, else `fallback`. */
+function oneOf<T extends string>(value: unknown, list: readonly { id: T }[], fallback: T): T {
+  return list.some((item) => item.id === value) ? (value as T) : fallback;
+}
+
 /**
  * The stored choices laid over the defaults member by member (pdf_opts over the
- * default pdf_opts); nothing stored or unreadable JSON gives the defaults.
+ * default pdf_opts); nothing stored or unreadable JSON gives the defaults. A
+ * stored scope, living choice or page mode the view does not offer takes its
+ * default, since the core refuses any text it does not know.
  */
 export function loadChoices(from: ChoiceStorage | null = localStore()): ExportChoices {
   const choices = defaultChoices();
@@ -131,6 +139,9 @@ export function loadChoices(from: ChoiceStorage | null = localStore()): ExportCh
   const merged = { ...choices, ...rest } as ExportChoices;
   merged.pdf_opts = { ...choices.pdf_opts, ...(isRecord(storedPdf) ? storedPdf : {}) } as PdfChoices;
   merged.target = target === 'folder' ? 'folder' : 'zip';
+  merged.scope = oneOf(merged.scope, EXPORT_SCOPES, choices.scope);
+  merged.living = oneOf(merged.living, LIVING_CHOICES, choices.living);
+  merged.pdf_opts.page_mode = oneOf(merged.pdf_opts.page_mode, PAGE_MODES, choices.pdf_opts.page_mode);
   merged.kinds = Array.isArray(merged.kinds) ? [...merged.kinds] : choices.kinds;
   return merged;
 }
@@ -275,10 +286,15 @@ export function pdfDescription(scope: PackageScope): string {
   return t('personenregister, om af te drukken');
 }
 
-/** The page count beside the preview's heading. */
-export function pageCountText(count: number, scope: PackageScope): string {
-  let text = plural(count, '{n} pagina', "{n} pagina's");
-  if (count >= PREVIEW_PAGES) text += `, ${t('eerste 40')}`;
+/**
+ * The page count beside the preview's heading: the document's own count, or
+ * about so many when the preview typeset only its first pages, and how many
+ * of them are shown when that is not all.
+ */
+export function pageCountText(preview: PackagePreview, scope: PackageScope): string {
+  const shown = preview.images.length;
+  let text = preview.whole ? plural(preview.pages, '{n} pagina', "{n} pagina's") : t("ongeveer {n} pagina's", { n: preview.pages });
+  if (shown < preview.pages) text += `, ${t('eerste {n}', { n: shown })}`;
   if (scope === 'both') text += `, ${t('kwartierstaat')}`;
   return text;
 }

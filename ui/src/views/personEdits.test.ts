@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { FamilyPhotoInfo, MediaItem } from '../lib/types';
 import {
+  changedNotes,
   changedResidences,
   deleteFamilyQuestion,
   familyTileLine,
@@ -39,6 +40,23 @@ describe('changedResidences', () => {
     const sent = changedResidences(record, drafts);
     drafts.adult.place = 'Kortrijk';
     expect(sent[0].place).toBe('Ieper');
+  });
+});
+
+describe('changedNotes', () => {
+  const notes = [
+    { index: 0, text: 'Gedoopt in Gent.' },
+    { index: 1, text: 'Zie het parochieregister.' },
+  ];
+  it('sends the typed notes that differ, the highest index first', () => {
+    expect(changedNotes(notes, { 0: '', 1: 'Zie het parochieregister van Gent.', 2: 'Nieuw.' })).toEqual([
+      { index: 2, text: 'Nieuw.' },
+      { index: 1, text: 'Zie het parochieregister van Gent.' },
+      { index: 0, text: '' },
+    ]);
+  });
+  it('passes over a draft typed back to the note and a new note left empty', () => {
+    expect(changedNotes(notes, { 0: 'Gedoopt in Gent.', 2: '' })).toEqual([]);
   });
 });
 

@@ -14,6 +14,20 @@ export function changedResidences(record: Residence[], drafts: Record<string, Ev
   return out;
 }
 
+/**
+ * The notes whose draft differs from the note (a new note's draft from the
+ * empty text), the drafts copied now, the highest index first: saving a note
+ * emptied removes it, which moves only the notes after it.
+ */
+export function changedNotes(notes: readonly { index: number; text: string }[], drafts: Record<number, string>): { index: number; text: string }[] {
+  const out: { index: number; text: string }[] = [];
+  for (const [key, text] of Object.entries(drafts)) {
+    const index = Number(key);
+    if (text !== (notes.find((n) => n.index === index)?.text ?? '')) out.push({ index, text });
+  }
+  return out.sort((a, b) => b.index - a.index);
+}
+
 export function eventText(e: EventSummary): string {
   return [e.date, e.place].filter((s) => s !== '').join(', ');
 }

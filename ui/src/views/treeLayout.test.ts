@@ -3,8 +3,10 @@ import type { Relationship, TreeFamily, TreeNode, TreePerson, TreeView } from '.
 import {
   EMPTY_LAYOUT,
   MIN_ZOOM,
+  boxLines,
   boxPhoto,
   escapeXml,
+  fitLine,
   focusView,
   layoutSvg,
   relationshipLayout,
@@ -213,6 +215,26 @@ describe('relationshipLayout', () => {
   });
 });
 
+describe('box texts', () => {
+  const named = (given: string, surname: string): TreePerson => ({ ...person('@A@', 'F'), given, surname, birth: '1926', death: '2022' });
+
+  it('cut a name that does not fit the box with an ellipsis, more beside a photo', () => {
+    const [surname, given, years] = boxLines(named('Elizabeth Angela Marguerite', 'Bowes-Lyon'));
+    expect([surname, given, years]).toEqual(['BOWES-LYON', 'Elizabeth Angela Margu…', '1926 – 2022']);
+    const beside = boxLines(named('Zara Anne Elizabeth', 'Mountbatten-Windsor'), true);
+    expect(beside[0]).toBe('MOUNTBATT…');
+    expect(beside[1]).toBe('Zara Anne Eliz…');
+    expect(boxLines(named('Anna', 'Vermeer'), true).slice(0, 2)).toEqual(['VERMEER', 'Anna']);
+  });
+
+  it('fit within the width they are given, counting characters by their width', () => {
+    expect(fitLine('iiiiiiiiii', 40, 11)).toBe('iiiiiiiiii');
+    expect(fitLine('mmmmmmmmmm', 40, 11)).toBe('mmm…');
+    expect(fitLine('Anna Maria', 10, 11)).toBe('…');
+    expect(fitLine('', 10, 11)).toBe('');
+  });
+});
+
 describe('layoutSvg', () => {
   const named = (xref: string, surname: string, given: string, photo: string | null = null): TreePerson => ({
     ...person(xref, 'F'),
@@ -245,7 +267,7 @@ describe('layoutSvg', () => {
   });
 
   it('escapes every text from the tree and drops what XML cannot carry', () => {
-    expect(svg).toContain('>DE &lt;SMET&gt; &amp; CO</text>');
+    expect(svg).toContain('>DE &lt;SMET&gt; &amp;…</text>'); // cut beside the photo
     expect(svg).toContain('>An&quot;na</text>');
     expect(svg).toContain('>me &amp; you</text>');
     expect(svg).not.toMatch(/[\u0000-\u0008]/);

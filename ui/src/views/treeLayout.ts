@@ -26,6 +26,9 @@ export const SLOT = 164;
 export const GEN = 96;
 export const MIN_ZOOM = 0.3;
 
+/** The faces of the printed pictures. */
+export const PRINTED_FONTS = 'Segoe UI, Libertinus Serif, sans-serif';
+
 export const EMPTY_LAYOUT: Layout = { boxes: [], lines: [], w: 0, h: 0, hl: new Set(), focus: { x: 0, y: 0, w: 0, h: 0 } };
 
 /** Where the tree view keeps which photo its boxes show: empty for the main photo, else a phase. */
@@ -59,12 +62,41 @@ export function escapeXml(text: string): string {
     .replace(/"/g, '&quot;');
 }
 
-/** The three text lines of a box: the surname in capitals, the given names, the years. */
-export function boxLines(p: TreePerson): [string, string, string] {
+/** Where a box's texts start: beside its photo, or near its left edge. */
+export function boxTextX(withPhoto: boolean): number {
+  return withPhoto ? 56 : 8;
+}
+
+// A character's width in ems, on the generous side for the faces the boxes
+// are drawn in (the system's sans-serif on screen, Segoe UI or Libertinus
+// Serif in print), so that a text judged to fit does fit.
+function emWidth(c: string, bold: boolean): number {
+  if (/[\u1100-\u115F\u2E80-\uA4CF\uAC00-\uD7A3\uF900-\uFAFF\uFF00-\uFF60]/u.test(c)) return 1;
+  if (/[iljtfrI.,;:'!|()\s-]/u.test(c)) return 0.34;
+  if (/[mwMWÆŒæœ@]/u.test(c)) return 0.95;
+  if (/\p{Lu}|\d/u.test(c)) return bold ? 0.76 : 0.7;
+  return bold ? 0.62 : 0.58;
+}
+
+/** The text as it fits in `width` pixels at `size`: whole, or cut with "…". */
+export function fitLine(text: string, width: number, size: number, bold = false): string {
+  const chars = [...text];
+  const widthOf = (list: readonly string[]) => list.reduce((sum, c) => sum + emWidth(c, bold) * size, 0);
+  if (widthOf(chars) <= width) return text;
+  const room = width - emWidth('…', bold) * size;
+  let used = 0;
+  let cut = 0;
+  while (cut < chars.length && used + emWidth(chars[cut], bold) * size <= room) used += emWidth(chars[cut++], bold) * size;
+  return `${chars.slice(0, cut).join('').trimEnd()}…`;
+}
+
+/** The three text lines of a box: the surname in capitals, the given names, the years; each cut to the box with "…". */
+export function boxLines(p: TreePerson, withPhoto = false): [string, string, string] {
+  const room = BOX_W - boxTextX(withPhoto) - 6;
   return [
-    p.surname.toLocaleUpperCase().slice(0, 16),
-    p.given.slice(0, 18),
-    p.death ? `${p.birth} – ${p.death}` : p.birth,
+    fitLine(p.surname.toLocaleUpperCase(), room, 11, true),
+    fitLine(p.given, room, 11),
+    fitLine(p.death ? `${p.birth} – ${p.death}` : p.birth, room, 10),
   ];
 }
 
@@ -248,17 +280,21 @@ export function relationshipLayout(rel: Relationship | null, labels: Relationshi
  * The layout as a standalone SVG document, for typesetting. `photo` gives the
  * image address of a main photo path, or nothing to leave the box without one.
  */
-export function layoutSvg(layout: Layout, photo: (path: string) => string | null | undefined): string {
+export function layoutSvg(
+  layout: Layout,
+  photo: (path: string) => string | null | undefined,
+  fontFamily: string = PRINTED_FONTS,
+): string {
   const out: string[] = [
     `<svg xmlns="http://www.w3.org/2000/svg" width="${layout.w}" height="${layout.h}" ` +
-      `viewBox="0 0 ${layout.w} ${layout.h}" font-family="Segoe UI, Libertinus Serif, sans-serif">`,
+      `viewBox="0 0 ${layout.w} ${layout.h}" font-family="${escapeXml(fontFamily)}">`,
   ];
   for (const line of layout.lines) out.push(`<path d="${line.d}" fill="none" stroke="#b9ad98" stroke-width="1.2"/>`);
   for (const box of layout.boxes) {
     const strong = layout.hl.has(box.p.xref);
     const image = box.p.photo ? photo(box.p.photo) : null;
-    const textX = image ? 56 : 8;
-    const [surname, given, years] = boxLines(box.p).map(escapeXml);
+    const textX = boxTextX(Boolean(image));
+    const [surname, given, years] = boxLines(box.p, Boolean(image)).map(escapeXml);
     out.push(
       `<g transform="translate(${box.x},${box.y})">`,
       `<rect width="${BOX_W}" height="${BOX_H}" rx="6" fill="${boxFill(box.p.sex)}" ` +

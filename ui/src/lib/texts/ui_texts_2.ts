@@ -87,7 +87,7 @@ export const UI_TEXTS_2: readonly (readonly [string, string])[] = [
   ["Eén A4 liggend: de foto met genummerde kaders en een legende met naam en jaartallen.", "One A4 landscape page: the photo with numbered frames and a legend with names and years."],
   ["PDF maken…", "Make PDF…"],
   ["Voorbeeld van de PDF", "Preview of the PDF"],
-  ["eerste 40", "first 40"],
+  ["eerste {n}", "first {n}"],
   ["Geen PDF gekozen. De andere formaten hebben geen voorbeeld; de samenvatting links zegt wat erin komt.", "No PDF chosen. The other formats have no preview; the summary on the left says what goes in."],
   ["Kies een persoon; het voorbeeld verschijnt hier.", "Choose a person; the preview appears here."],
   ["Passend", "Fit"],
@@ -106,6 +106,7 @@ export const UI_TEXTS_2: readonly (readonly [string, string])[] = [
   ["{n} bestanden", "{n} files"],
   ["{n} pagina", "{n} page"],
   ["{n} pagina's", "{n} pages"],
+  ["ongeveer {n} pagina's", "about {n} pages"],
   // Checks view
   ["Opnieuw controleren", "Check again"],
   ["Fouten", "Errors"],
@@ -207,6 +208,9 @@ export const UI_TEXTS_2: readonly (readonly [string, string])[] = [
   ["herkend", "recognised"],
   ["keuze nodig", "choice needed"],
   ["nieuw", "new"],
+  ["De stamboom is veranderd sinds deze vergelijking, bijvoorbeeld door ongedaan maken; wat hieronder staat, klopt niet meer.", "The tree has changed since this comparison, for instance by an undo; what is shown below no longer holds."],
+  ["Opnieuw vergelijken", "Compare again"],
+  ["Verslag geschreven naar {path}", "Report written to {path}"],
   // Questions wizard
   ["Vragen", "Ask family"],
   ["Over wie?", "About whom?"],

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { ancestorWord, isCollateral, kinExplanation, kinSentence, kinWord } from './kinship';
 import { relationship, THIS_YEAR, treePerson } from './letterFixtures';
+import { isolated as u } from './phraseTable';
 
 // Jozef and Maria, dead, are the grandparents of both the writer Piet and the
 // reader An; An's mother Rosa is alive.
@@ -106,7 +107,14 @@ describe('kinship paragraph', () => {
   it.each([
     ['fr', 'je', cousins, 'Nous avons les mêmes ancêtres : Jozef Peeters et Maria Claes. Ma lignée : Karel Peeters → moi. Ta lignée : Rosa Peeters → toi.'],
     ['fr', 'u', cousins, 'Nous avons les mêmes ancêtres : Jozef Peeters et Maria Claes. Ma lignée : Karel Peeters → moi. Votre lignée : Rosa Peeters → vous.'],
-    ['ar', 'je', cousins, 'يجمعنا سلفان مشتركان: Jozef Peeters و Maria Claes. نسبي: Karel Peeters ← أنا. نسبك: Rosa Peeters ← أنت.'],
+    // Each name, and each filled-in value, a unit of its own direction.
+    [
+      'ar',
+      'je',
+      cousins,
+      `يجمعنا سلفان مشتركان: ${u(`${u('Jozef Peeters')} و ${u('Maria Claes')}`)}. ` +
+        `نسبي: ${u(`${u('Karel Peeters')} ← ${u('أنا')}`)}. نسبك: ${u(`${u('Rosa Peeters')} ← ${u('أنت')}`)}.`,
+    ],
     ['fr', 'je', relationship(jozef, null, [], [karel, an]), 'Notre lignée : moi → Karel Peeters → toi.'],
     ['de', 'u', relationship(jozef, null, [karel, piet], []), 'Unsere Abstammungslinie: Sie → Karel Peeters → ich.'],
     ['es', 'je', relationship(jozef, null, [piet], [karel, an]), 'Tenemos el mismo antepasado: Jozef Peeters. Tu línea familiar: Karel Peeters → tú.'],

@@ -3,7 +3,7 @@
 // show the chain of names from a table sentence.
 
 import type { Relationship, TreePerson } from '../../lib/types';
-import { isNlOrEn, isPolite, letterPhrases, sharedText, tableText } from './letterLanguages';
+import { isNlOrEn, isPolite, letterPhrases, nameUnit, sharedText, tableText } from './letterLanguages';
 import type { Tone } from './phraseTable';
 import { seemsAlive, shortName } from './personText';
 
@@ -75,8 +75,8 @@ export function isCollateral(rel: Relationship): boolean {
 }
 
 function ancestorNames(rel: Relationship, lang: string): string {
-  const ancestor = shortName(rel.ancestor);
-  return rel.spouse ? `${ancestor} ${sharedText(lang, 'and')} ${shortName(rel.spouse)}` : ancestor;
+  const ancestor = nameUnit(shortName(rel.ancestor), lang);
+  return rel.spouse ? `${ancestor} ${sharedText(lang, 'and')} ${nameUnit(shortName(rel.spouse), lang)}` : ancestor;
 }
 
 /** Whether the common ancestors are spoken of in the present tense. */
@@ -209,7 +209,8 @@ function tableExplanation(rel: Relationship, lang: string, tone: Tone): string |
   const you = tableText(table, 'sheet.you', tone);
   const separator = table.arrow === undefined ? ' → ' : tableText(table, 'arrow', tone);
   const names = (line: readonly TreePerson[]) => line.slice(0, -1).map(shortName);
-  const chain = (...items: string[]) => items.join(separator);
+  // Each name its own unit, so that a right-to-left chain keeps its order.
+  const chain = (...items: string[]) => items.map((item) => nameUnit(item, lang)).join(separator);
   if (rel.gen_a === 0) return text('lineOne', { chain: chain(me, ...names(rel.line_b), you) });
   if (rel.gen_b === 0) return text('lineOne', { chain: chain(you, ...names(rel.line_a), me) });
   const parts = [text(rel.spouse ? 'kinMany' : 'kinOne', { names: ancestorNames(rel, lang) })];

@@ -2,7 +2,7 @@
 // and English have composition rules of their own; the other ten are filled
 // from one table each with a fixed letter shape.
 
-import { pickTone, fillPlaceholders, type LetterPhrases, type SharedPhrases, type SharedKey, type Tone } from './phraseTable';
+import { pickTone, fillPlaceholders, isolated, type LetterPhrases, type SharedPhrases, type SharedKey, type Tone } from './phraseTable';
 import { NL_EN_PHRASES } from './phrases/nlEn';
 import { AR_PHRASES } from './phrases/ar';
 import { BN_PHRASES } from './phrases/bn';
@@ -36,6 +36,11 @@ export const LETTER_LANGUAGES: readonly { id: LetterLanguage; name: string }[] =
 ];
 
 export const RTL_LANGUAGES: readonly LetterLanguage[] = ['ar'];
+
+/** A name as a letter of the language writes it inside a sentence: set apart in its own direction in a right-to-left language. */
+export function nameUnit(name: string, lang: string): string {
+  return (RTL_LANGUAGES as readonly string[]).includes(lang) ? isolated(name) : name;
+}
 
 export const LETTER_PHRASES: Readonly<Record<Exclude<LetterLanguage, 'nl' | 'en'>, LetterPhrases>> = {
   es: ES_PHRASES,
@@ -78,7 +83,7 @@ export function isPolite(lang: string, tone: Tone): boolean {
 /** A shared text of the language, by tone, with its placeholders filled. */
 export function sharedText(lang: string, key: SharedKey, tone: Tone = 'je', values: Readonly<Record<string, string>> = {}): string {
   const table = sharedPhrases(lang);
-  return fillPlaceholders(pickTone(table[key], tone, table.tone), values);
+  return fillPlaceholders(pickTone(table[key], tone, table.tone), values, table.rtl === true);
 }
 
 /** A text of a fixed-shape table, by tone, with its placeholders filled. */
@@ -90,5 +95,5 @@ export function tableText(
 ): string {
   const value = table[key];
   if (value === undefined || typeof value === 'boolean' || typeof value === 'function') return '';
-  return fillPlaceholders(pickTone(value, tone, table.tone), values);
+  return fillPlaceholders(pickTone(value, tone, table.tone), values, table.rtl === true);
 }

@@ -1,6 +1,6 @@
 // Names, years and the estimates a letter makes from a person's record.
 
-import type { DetailEvent, PersonDetail } from '../../lib/types';
+import type { DetailEvent, ParentFamily, PersonDetail } from '../../lib/types';
 
 interface Named {
   given: string;
@@ -62,6 +62,11 @@ export function yearSpan(p: Dated | PersonDetail): string {
 /** The birth and death dates of a detail, as a person row carries them. */
 function detailDates(d: PersonDetail): Dated {
   return { birth: eventOf(d, 'BIRT').date, death: eventOf(d, 'DEAT').date };
+}
+
+/** The parents' family a letter names: the birth family the core marks, as the tree shows it. */
+export function birthFamily(d: PersonDetail): ParentFamily | undefined {
+  return d.parents.find((family) => family.birth);
 }
 
 export function eventOf(d: PersonDetail, tag: string): DetailEvent {

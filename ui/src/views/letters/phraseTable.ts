@@ -112,6 +112,8 @@ interface TableFlags {
   /** Whether the language has an informal and a polite form of address. */
   tone: boolean;
   date: DateFormatter;
+  /** Written right to left: a name or a number filled in is set apart in its own direction. */
+  rtl?: boolean;
 }
 
 export type SharedPhrases = TableFlags & Record<SharedKey, PhraseValue>;
@@ -131,7 +133,30 @@ export function pickTone(value: PhraseValue, tone: Tone, toneChoice: boolean): s
   return tone === 'u' && toneChoice ? value[1] : value[0];
 }
 
-/** Fills "{name}" by name in one pass; a placeholder without a value stays as written. */
-export function fillPlaceholders(text: string, values: Readonly<Record<string, string>>): string {
-  return text.replace(/\{(\w+)\}/g, (whole, name: string) => (Object.hasOwn(values, name) ? values[name] : whole));
+/** First strong isolate and pop directional isolate: the text between them keeps its own direction. */
+export const FSI = '\u2068';
+export const PDI = '\u2069';
+
+/**
+ * The text as one unit of its own direction inside a right-to-left line, so
+ * that "Robert F. Kennedy Jr." keeps its full stop at its end and
+ * "1888–1969" its order; the empty text stays empty.
+ */
+export function isolated(text: string): string {
+  return text === '' ? text : `${FSI}${text}${PDI}`;
+}
+
+/**
+ * Fills "{name}" by name in one pass; a placeholder without a value stays as
+ * written. A value that ends with a full stop takes the place of one right
+ * after the placeholder ("{me}." with "Robert F. Kennedy Jr."). With
+ * `isolate` each value is set apart in its own direction.
+ */
+export function fillPlaceholders(text: string, values: Readonly<Record<string, string>>, isolate = false): string {
+  return text.replace(/\{(\w+)\}(\.?)/g, (whole, name: string, stop: string) => {
+    if (!Object.hasOwn(values, name)) return whole;
+    const value = values[name];
+    const fill = isolate ? isolated(value) : value;
+    return stop !== '' && value.endsWith('.') ? fill : fill + stop;
+  });
 }

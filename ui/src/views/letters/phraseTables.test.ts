@@ -17,7 +17,7 @@ function placeholders(text: string): string[] {
 
 function textKeys(table: object): string[] {
   return Object.keys(table)
-    .filter((key) => key !== 'tone' && key !== 'date')
+    .filter((key) => key !== 'tone' && key !== 'date' && key !== 'rtl')
     .sort();
 }
 
@@ -86,5 +86,19 @@ describe('tone and placeholders', () => {
 
   it('fills by name, once, and keeps a placeholder without a value', () => {
     expect(fillPlaceholders('{d}, {p} {x}', { d: '{p}', p: 'Gent' })).toBe('{p}, Gent {x}');
+  });
+
+  it.each([
+    ['Ich heiße {me}.', 'Robert F. Kennedy Jr.', 'Ich heiße Robert F. Kennedy Jr.'],
+    ['Ich heiße {me}.', 'Jan Smit', 'Ich heiße Jan Smit.'],
+    ['{me}. Dann', 'Jr.', 'Jr. Dann'],
+    ['Über {me}, bitte.', 'Kennedy Jr.', 'Über Kennedy Jr., bitte.'],
+  ])('a name that ends with a full stop takes the place of the one after it: %s', (text, me, expected) => {
+    expect(fillPlaceholders(text, { me })).toBe(expected);
+  });
+
+  it('sets each value apart in its own direction when asked', () => {
+    expect(fillPlaceholders('اسمي {me}.', { me: 'Robert F. Kennedy Jr.' }, true)).toBe('اسمي \u2068Robert F. Kennedy Jr.\u2069');
+    expect(fillPlaceholders('{a}–{b}', { a: '1888', b: '' }, true)).toBe('\u20681888\u2069–');
   });
 });

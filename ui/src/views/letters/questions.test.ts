@@ -15,7 +15,7 @@ function ids(d: PersonDetail, options: QuestionOptions = nl): string[] {
 
 const portrait = { image: true, kind: 'PORTRAIT' } as MediaItem;
 const familyPhoto = { image: true, kind: 'FAMILY_PHOTO' } as MediaItem;
-const bothParents = [{ fam: '@F0@', father: personRow('Karel', 'X'), mother: personRow('Rosa', 'Y'), siblings: [] }];
+const bothParents = [{ fam: '@F0@', father: personRow('Karel', 'X'), mother: personRow('Rosa', 'Y'), siblings: [], birth: true }];
 
 describe('questions offered', () => {
   const child = (given: string, birth: string) => personRow(given, 'PEETERS', '', birth);
@@ -63,9 +63,17 @@ describe('questions offered', () => {
   });
 
   it.each([
-    [[{ fam: '@F0@', father: personRow('Karel', 'X'), mother: null, siblings: [] }], 'de naam van de moeder van Jan'],
-    [[{ fam: '@F0@', father: null, mother: personRow('Rosa', 'Y'), siblings: [] }], 'de naam van de vader van Jan'],
-    [[{ fam: '@F0@', father: null, mother: null, siblings: [] }], 'de namen van de ouders van Jan'],
+    [[{ fam: '@F0@', father: personRow('Karel', 'X'), mother: null, siblings: [], birth: true }], 'de naam van de moeder van Jan'],
+    [[{ fam: '@F0@', father: null, mother: personRow('Rosa', 'Y'), siblings: [], birth: true }], 'de naam van de vader van Jan'],
+    [[{ fam: '@F0@', father: null, mother: null, siblings: [], birth: true }], 'de namen van de ouders van Jan'],
+    // Listed first with the adoptive family: the birth family is asked about.
+    [
+      [
+        { fam: '@F0@', father: personRow('Adam', 'X'), mother: personRow('Eva', 'X'), siblings: [], birth: false },
+        { fam: '@F1@', father: personRow('Karel', 'Y'), mother: null, siblings: [], birth: true },
+      ],
+      'de naam van de moeder van Jan',
+    ],
   ])('parents %#: %s', (parents, text) => {
     expect(missingQuestions(withEvents(['', ''], { parents }), nl, 3).find((q) => q.id === 'parents')?.text).toBe(text);
   });

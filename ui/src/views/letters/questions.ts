@@ -4,7 +4,7 @@
 import type { PersonDetail, PersonRow } from '../../lib/types';
 import { isFullDate } from './dateText';
 import { isNlOrEn, isPolite, letterPhrases, tableText } from './letterLanguages';
-import { callName, eventOf, occupationOf, seemsDeceased } from './personText';
+import { birthFamily, callName, eventOf, occupationOf, seemsDeceased } from './personText';
 import { fillPlaceholders, type QuestionKey, type Tone } from './phraseTable';
 
 export interface QuestionOptions {
@@ -131,10 +131,10 @@ function dateAndPlaceKey<K extends string>(date: string, place: string, keys: re
 }
 
 function parentsKey(d: PersonDetail): QuestionKey | null {
-  const first = d.parents[0];
-  if (!first || (!first.father && !first.mother)) return 'parents';
-  if (!first.mother) return 'mother';
-  if (!first.father) return 'father';
+  const birth = birthFamily(d);
+  if (!birth || (!birth.father && !birth.mother)) return 'parents';
+  if (!birth.mother) return 'mother';
+  if (!birth.father) return 'father';
   return null;
 }
 

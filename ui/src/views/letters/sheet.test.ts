@@ -11,7 +11,7 @@ describe('facts on the sheet', () => {
       surname: 'PEETERS',
       events: [event('BIRT', 'ABT 1890', '2000 Antwerpen, Antwerpen'), event('CHR', '', 'Berchem'), event('DEAT', '12 MAR 1950'), event('BURI')],
       raw: '1 OCCU smid',
-      parents: [{ fam: '@F0@', father: personRow('Karel', 'PEETERS'), mother: null, siblings: [] }],
+      parents: [{ fam: '@F0@', father: personRow('Karel', 'PEETERS'), mother: null, siblings: [], birth: true }],
       families: [
         {
           fam: '@F1@',
@@ -34,6 +34,18 @@ describe('facts on the sheet', () => {
       { label: 'Kinderen', value: 'Rosa (1916–2001), Jef' },
       { label: 'Getrouwd met', value: '?' },
     ]);
+  });
+
+  it('names the birth parents of a child listed first with its adoptive family', () => {
+    const d = personDetail({
+      given: 'Jan',
+      surname: 'PEETERS',
+      parents: [
+        { fam: '@F1@', father: personRow('Adam', 'Adams'), mother: personRow('Eva', 'Adams'), siblings: [], birth: false },
+        { fam: '@F2@', father: personRow('Karel', 'PEETERS'), mother: null, siblings: [], birth: true },
+      ],
+    });
+    expect(factList(d, 'nl').find((fact) => fact.label === 'Ouders')?.value).toBe('Karel Peeters en ?');
   });
 
   it('leaves out baptism and death of a young person without them, and keeps birth and parents', () => {
@@ -74,6 +86,11 @@ describe('sheet headings and footer', () => {
     ['NL-1234 Amsterdam', 'Amsterdam, 3 maart 2026'],
     ['Dorp\n12345', '3 maart 2026'],
     ['', '3 maart 2026'],
+    // The town's line, not a country below it.
+    ['Buckingham Palace\nLondon SW1A 1AA\nUnited Kingdom', 'London, 3 maart 2026'],
+    ['10 Park Avenue\nNew York, NY 10022\nUSA', 'New York, 3 maart 2026'],
+    ['Kerkstraat 1\n2000 Antwerpen\nBelgië', 'Antwerpen, 3 maart 2026'],
+    ['Dorpsstraat 3\nOosterend', 'Oosterend, 3 maart 2026'],
   ])('date line for %j: %s', (address, expected) => {
     expect(letterDateLine('nl', address, now)).toBe(expected);
   });

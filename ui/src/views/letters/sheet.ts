@@ -3,8 +3,8 @@
 
 import type { PersonDetail } from '../../lib/types';
 import { eventText, todayText } from './dateText';
-import { sharedText } from './letterLanguages';
-import { callName, eventOf, fullName, occupationOf, seemsDeceased, yearSpan } from './personText';
+import { nameUnit, sharedText } from './letterLanguages';
+import { birthFamily, callName, eventOf, fullName, occupationOf, seemsDeceased, yearSpan } from './personText';
 import type { Tone } from './phraseTable';
 
 export interface Fact {
@@ -36,10 +36,10 @@ export function factList(d: PersonDetail, lang: string): Fact[] {
   }
   const occupation = occupationOf(d);
   if (occupation) facts.push({ label: label('occupation'), value: occupation });
-  const first = d.parents[0];
+  const birth = birthFamily(d);
   const parents =
-    first && (first.father || first.mother)
-      ? `${first.father ? fullName(first.father) : '?'} ${sharedText(lang, 'and')} ${first.mother ? fullName(first.mother) : '?'}`
+    birth && (birth.father || birth.mother)
+      ? `${birth.father ? fullName(birth.father) : '?'} ${sharedText(lang, 'and')} ${birth.mother ? fullName(birth.mother) : '?'}`
       : '';
   facts.push({ label: label('parents'), value: parents });
   for (const family of d.families) {
@@ -103,18 +103,26 @@ export function replyContact(lang: string, sender: Sender): string {
   return items.length === 0 ? '' : `${sharedText(lang, 'sheet.replies')}: ${items.join(' · ')}`;
 }
 
-/** "Antwerpen, 3 maart 2026": the town of the sender's address, when there is one, and today. */
+// A postcode before the town: up to two capitals, an optional hyphen and four
+// or five digits ("2000", "B-1000", "NL-1234").
+const POSTCODE_BEFORE = /^[A-Z]{0,2}-?\d{4,5}(?: +|$)/;
+// A postcode after the town, with a state before it: "SW1A 1AA", "MA 02101", "10022-1234".
+const POSTCODE_AFTER = /[ ,]+(?:[A-Z]{2} +)?(?:\d{4,5}(?:-\d{4})?|[A-Z]{1,2}\d[A-Z\d]? ?\d[A-Z]{2})$/;
+
+/**
+ * "Antwerpen, 3 maart 2026": the town of the sender's address, when there is
+ * one, and today. The town stands on the last line that holds a postcode, so
+ * that a country below it is passed over; without a postcode, on the last line.
+ */
 export function letterDateLine(lang: string, address: string, now: Date = new Date()): string {
   const lines = address
     .split(/\r?\n/)
     .map((line) => line.trim())
     .filter((line) => line !== '');
-  const last = lines.at(-1) ?? '';
-  const town = last
-    .replace(/^[A-Z]{0,2}-?\d{4,5} */, '')
-    .replace(/,.*$/s, '')
-    .trim();
-  return town ? `${town}, ${todayText(lang, now)}` : todayText(lang, now);
+  const withPostcode = lines.filter((line) => POSTCODE_BEFORE.test(line) || POSTCODE_AFTER.test(line));
+  const line = withPostcode.at(-1) ?? lines.at(-1) ?? '';
+  const town = line.replace(POSTCODE_BEFORE, '').replace(POSTCODE_AFTER, '').replace(/,.*$/s, '').trim();
+  return town ? `${nameUnit(town, lang)}, ${todayText(lang, now)}` : todayText(lang, now);
 }
 
 /** The caption under each photo sent along. */

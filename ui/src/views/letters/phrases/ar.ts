@@ -7,6 +7,7 @@ import type { LetterPhrases } from '../phraseTable';
 export const AR_PHRASES: LetterPhrases = {
   tone: false,
   date: joinedDate('ar'),
+  rtl: true,
   'qual.ABT': 'حوالي {a}',
   'qual.BEF': 'قبل {a}',
   'qual.AFT': 'بعد {a}',

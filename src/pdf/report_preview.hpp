@@ -1,0 +1,37 @@
+#pragma once
+// A preview shows only the first pages of a report, so it typesets only what
+// those pages can hold: a register of many thousands of persons is cut after
+// the entries that surely fill them, and the pages after the cut are counted,
+// not made.
+
+#include <cstddef>
+#include <optional>
+
+#include "pdf/report_inputs.hpp"
+
+namespace virelda::pdf {
+
+// More entries than a page of the report's text can hold: an entry takes at
+// least its name's line and the gap after it.
+inline constexpr std::size_t kMaxEntriesPerPage = 60;
+
+// What a cut left out: the entries kept and those of the whole text, and the
+// pages of charts, map and family photos that would have followed it.
+struct PreviewCut {
+  std::size_t kept = 0;
+  std::size_t total = 0;
+  std::size_t later_pages = 0;
+};
+
+// Cuts `content` to what its first `pages` pages show: when its text has more
+// entries than those pages can hold, the entries past that many are dropped,
+// and with them the charts, the map and the family photos that follow the
+// text. Nothing when all of it stays.
+[[nodiscard]] std::optional<PreviewCut> cut_for_preview(ReportContent& content, std::size_t pages);
+
+// The page count of the whole report from that of its cut form: the text's
+// pages in proportion to its entries (the last page counted half), and the
+// pages after it. At least the pages typeset.
+[[nodiscard]] std::size_t estimated_pages(const PreviewCut& cut, std::size_t typeset_pages);
+
+}  // namespace virelda::pdf
