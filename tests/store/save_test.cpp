@@ -265,7 +265,7 @@ TEST_F(SaveTest, FailedSavesOfA551TreeLeaveNoConversionCopies) {
     const testing::FileSizeLimit full_disk(original.size() + 20);
     auto saved = save_document(project);
     ASSERT_FALSE(saved.has_value());
-    EXPECT_EQ(saved.error().rfind("schrijven: ", 0), 0u) << saved.error();
+    EXPECT_EQ(saved.error().rfind("writing: ", 0), 0u) << saved.error();
   }
   EXPECT_EQ(folder_listing(dir_.path()), (std::vector<std::string>{"tree.ged", "tree.ged.bak"}));
   EXPECT_EQ(read_file(target), original);
