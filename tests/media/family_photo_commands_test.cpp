@@ -160,7 +160,7 @@ TEST(FamilyPhotoCommands, AnUnreadablePhotoMarksOnlyItselfInTheList) {
   EXPECT_EQ(photos[1]["xref"], "@O1@");
   EXPECT_EQ(photos[1]["exists"], true);
   EXPECT_EQ(photos[1]["width"], 0);
-  EXPECT_EQ(photos[1]["quality"], app::json::parse(R"(["kan foto niet lezen"])"));
+  EXPECT_EQ(photos[1]["quality"], app::json::parse(R"(["cannot read the photo"])"));
 }
 
 TEST(FamilyPhotoCommands, ArgumentsAreReadInOrderAndTheFirstFaultIsNamed) {

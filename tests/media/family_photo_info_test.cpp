@@ -209,7 +209,7 @@ TEST(FamilyPhotoInfo, APipeOrADeviceIsNoPhotoThatExists) {
     }
     const FamilyPhotoInfo info = photo.info();
     EXPECT_FALSE(info.exists);
-    EXPECT_EQ(info.quality.front(), "bestand ontbreekt");
+    EXPECT_EQ(info.quality.front(), "file missing");
     EXPECT_FALSE(fs::exists(photo.dir / ".thumbs"));
   }
 }

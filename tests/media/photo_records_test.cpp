@@ -116,8 +116,15 @@ TEST(PhotoRecords, FamilyPhotoIsWrittenWithEveryKeyInOrder) {
             R"("width":800,"height":600,"tags":[],"estimate":{"from":null,"to":null,"conflict":false},)"
             R"("quality":["bestand ontbreekt"],"missing":[]})");
 
-  app::PersonRow jan{
-      .xref = "@I1@", .given = "Jan", .surname = "Jansen", .sex = "M", .birth = "1921", .birth_year = 1921};
+  app::PersonRow jan{.xref = "@I1@",
+                     .given = "Jan",
+                     .surname = "Jansen",
+                     .suffix = "",
+                     .sex = "M",
+                     .birth = "1921",
+                     .death = "",
+                     .birth_year = 1921,
+                     .photo = std::nullopt};
   info.tags = {{jan, {12, 40, 200, 260}}};
   info.missing = {jan};
   info.quality.clear();
