@@ -189,7 +189,7 @@ TEST_F(FaceIndexBuild, AThumbsFolderLeadingOutOfTheTreeFolderGetsNoIndex) {
   std::filesystem::create_directory_symlink(outside.path(), folder / ".thumbs");
   const auto result = build(tree("0 @I1@ INDI\n1 OBJE @M1@\n"));
   ASSERT_FALSE(result);
-  EXPECT_TRUE(result.error().ends_with("faces.json staat buiten de map van de wervlaan")) << result.error();
+  EXPECT_TRUE(result.error().ends_with("faces.json is outside the family tree folder")) << result.error();
   EXPECT_TRUE(std::filesystem::is_empty(outside.path()));
 }
 
