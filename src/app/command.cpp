@@ -48,7 +48,9 @@ std::string current_internal_error(std::string_view name) {
 // every later command works as before.
 Result run_guarded(const Command& command, AppState& state, const Payload& payload) {
   try {
-    return command.run(state, payload);
+    Result result = command.run(state, payload);
+    if (!result) return std::unexpected(base::tr(result.error()));
+    return result;
   } catch (...) {
     return std::unexpected(current_internal_error(command.name));
   }

@@ -57,7 +57,10 @@ struct Command {
   std::function<Result(AppState&, const Payload&)> run;
 };
 
-// Runs one command to its answer; an exception becomes an error answer.
+// Runs one command to its answer; an exception becomes an error answer. A
+// failure is worded in the user's language here, where every answer leaves the
+// core: a fixed text is kept in Dutch up to this point (and compared as such),
+// while a text with values was worded from its template where it was made.
 [[nodiscard]] Result run_guarded(const Command& command, AppState& state, const Payload& payload);
 
 // The text answered when a command ends by an exception.

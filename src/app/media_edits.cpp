@@ -1,6 +1,7 @@
 #include "app/media_edits.hpp"
 
 #include "app/app_state.hpp"
+#include "base/texts.hpp"
 #include "gedcom/media_links.hpp"
 
 namespace virelda::app {
@@ -11,7 +12,7 @@ std::expected<void, std::string> change_media_phase(store::Project& project, std
   if (media == nullptr || (*media)->tag != "OBJE") return std::unexpected(std::string(kMediaNotFound));
   EditStep step(project);
   if (!gedcom::assign_media_phase(project.doc, obje, phase)) {
-    return std::unexpected(std::string(kUnknownPhase) + std::string(phase));
+    return std::unexpected(base::tr_args(kUnknownPhase, {{"fase", phase}}));
   }
   step.commit_if_changed();
   return {};

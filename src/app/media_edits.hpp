@@ -12,12 +12,12 @@
 namespace virelda::app {
 
 inline constexpr std::string_view kMediaNotFound = "media niet gevonden";
-inline constexpr std::string_view kUnknownPhase = "onbekende levensfase: ";
+inline constexpr std::string_view kUnknownPhase = "onbekende levensfase: {fase}";
 
 // Sets the _PHASE of an OBJE record: "Birth", "Youth", "Adult" or "Senior"
 // (blanks around it are ignored), or the empty text to remove it.
-// "media niet gevonden" when `obje` is no OBJE record; "onbekende levensfase: "
-// and the phase as received for any other phase.
+// "media niet gevonden" when `obje` is no OBJE record; "onbekende levensfase:
+// {fase}" with the phase as received for any other phase.
 [[nodiscard]] std::expected<void, std::string> change_media_phase(store::Project& project, std::string_view obje,
                                                                   std::string_view phase);
 

@@ -103,7 +103,7 @@ std::expected<Relation, std::string> parse_relation(std::string_view text) {
   if (text == "parent_of") return Relation::ParentOf;
   if (text == "spouse_of") return Relation::SpouseOf;
   if (text == "sibling_of") return Relation::SiblingOf;
-  return std::unexpected("onbekende relatie " + std::string(text));
+  return std::unexpected(base::tr_args("onbekende relatie {relatie}", {{"relatie", text}}));
 }
 
 std::expected<void, std::string> link_relation(Document& document, std::string_view relation, std::string_view person,

@@ -6,6 +6,8 @@
 
 #include "app/media_edits.hpp"
 #include "app/single_line.hpp"
+#include "base/ascii_case.hpp"
+#include "base/texts.hpp"
 #include "gedcom/events.hpp"
 
 namespace virelda::app {
@@ -14,16 +16,19 @@ namespace {
 
 // Phase, place and date each become the value of one line of the file, and
 // the phase must be one the editor and the map show: a residence of any
-// other phase would be written where nothing ever shows it again.
-std::expected<void, std::string> check_fields(std::string_view phase, std::string_view place,
-                                              std::optional<std::string_view> date) {
+// other phase would be written where nothing ever shows it again. A phase is
+// known without regard to ASCII case, as the residences are read; the answer
+// is its own spelling, so the line written is the one the readers expect.
+std::expected<std::string_view, std::string> checked_phase(std::string_view phase, std::string_view place,
+                                                           std::optional<std::string_view> date) {
   auto checked = date ? require_single_line({{"phase", phase}, {"place", place}, {"date", *date}})
                       : require_single_line({{"phase", phase}, {"place", place}});
-  if (!checked) return checked;
-  if (std::ranges::find(gedcom::kResidencePhases, phase) == gedcom::kResidencePhases.end()) {
-    return std::unexpected(std::string(kUnknownPhase) + std::string(phase));
-  }
-  return {};
+  if (!checked) return std::unexpected(std::move(checked.error()));
+  const auto known = std::ranges::find_if(gedcom::kResidencePhases, [phase](std::string_view known_phase) {
+    return base::ascii_equal_ignoring_case(known_phase, phase);
+  });
+  if (known == gedcom::kResidencePhases.end()) return std::unexpected(base::tr_args(kUnknownPhase, {{"fase", phase}}));
+  return *known;
 }
 
 // The date to write: the one given, else the one the residence has now.
@@ -62,22 +67,25 @@ std::unordered_map<std::string_view, std::size_t> first_records(const gedcom::Do
 
 }  // namespace
 
-std::expected<void, std::string> set_person_residence(AppState& state, std::string_view xref, std::string_view phase,
-                                                      std::string_view place, std::string_view date) {
-  if (auto checked = check_fields(phase, place, date); !checked) return checked;
+std::expected<void, std::string> set_person_residence(AppState& state, std::string_view xref,
+                                                      std::string_view given_phase, std::string_view place,
+                                                      std::string_view date) {
+  const auto phase = checked_phase(given_phase, place, date);
+  if (!phase) return std::unexpected(phase.error());
   auto project = lock_project(state);
   if (!project) return std::unexpected(project.error());
   gedcom::Record* record = gedcom::find_record((*project)->doc.records, xref);
   if (record == nullptr) return std::unexpected(std::string(kPersonNotFound));
   EditStep step(**project);
-  if (put_residence_into(*record, phase, place, date)) step.commit();
+  if (put_residence_into(*record, *phase, place, date)) step.commit();
   return {};
 }
 
 std::expected<std::size_t, std::string> set_residence_of_all(AppState& state, const std::vector<std::string>& xrefs,
-                                                             std::string_view phase, std::string_view place,
+                                                             std::string_view given_phase, std::string_view place,
                                                              std::optional<std::string_view> date) {
-  if (auto checked = check_fields(phase, place, date); !checked) return std::unexpected(checked.error());
+  const auto phase = checked_phase(given_phase, place, date);
+  if (!phase) return std::unexpected(phase.error());
   auto project = lock_project(state);
   if (!project) return std::unexpected(project.error());
   const auto positions = first_records((*project)->doc, xrefs);
@@ -88,7 +96,7 @@ std::expected<std::size_t, std::string> set_residence_of_all(AppState& state, co
     const auto it = positions.find(xref);
     if (it == positions.end()) continue;
     gedcom::Record& record = (*project)->doc.records[it->second];
-    changed |= put_residence_into(record, phase, place, date_to_write(*record, phase, date));
+    changed |= put_residence_into(record, *phase, place, date_to_write(*record, *phase, date));
     ++count;
   }
   if (changed) step.commit();

@@ -17,9 +17,10 @@ namespace virelda::app {
 // Puts the trimmed place and date into the residence of `phase` of the first
 // record with `xref`, whatever its tag; both empty removes that residence.
 // "persoon niet gevonden" when no record has the xref. The phase must be one
-// of gedcom::kResidencePhases, exactly: any other is refused with
-// "onbekende levensfase: " and the phase as received, before the tree is
-// locked. An undo step is taken only when the record really changed.
+// of gedcom::kResidencePhases without regard to ASCII case, and is written in
+// that list's spelling; any other is refused with "onbekende levensfase:
+// {fase}", the phase as received, before the tree is locked. An undo step is
+// taken only when the record really changed.
 [[nodiscard]] std::expected<void, std::string> set_person_residence(AppState& state, std::string_view xref,
                                                                     std::string_view phase, std::string_view place,
                                                                     std::string_view date);

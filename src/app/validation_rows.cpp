@@ -18,7 +18,7 @@ namespace virelda::app {
 namespace {
 
 constexpr std::string_view kMissingTemplate = "{wat} ontbreekt op schijf: {pad}";
-constexpr std::string_view kOutsideTemplate = "{wat} staat buiten de map van de wervlaan: {pad}";
+constexpr std::string_view kOutsideTemplate = "{wat} staat buiten de map van de stamboom: {pad}";
 
 // The lines of a media record that name a file, in the order they are checked.
 struct MediaReference {

@@ -5,12 +5,14 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace virelda::base {
 
@@ -44,6 +46,24 @@ struct TextArg {
 [[nodiscard]] inline std::string tr_args(std::string_view text, std::initializer_list<TextArg> args) {
   return tr_args(text, std::span<const TextArg>(args.begin(), args.size()));
 }
+
+// A value kept with a text that is worded later, when it is shown: the text
+// stays a template, so it takes the language of that moment.
+struct TextValue {
+  std::string name;
+  std::string value;
+
+  friend bool operator==(const TextValue&, const TextValue&) = default;
+};
+using TextValues = std::vector<TextValue>;
+
+// `tr_args` with values that the caller keeps.
+[[nodiscard]] std::string tr_values(std::string_view text, const TextValues& values);
+
+// `tr_args` of `one` when n is 1, else of `many`, with {n} filled with n and
+// then the other values. Zero takes the plural.
+[[nodiscard]] std::string tr_plural(std::uint64_t n, std::string_view one, std::string_view many,
+                                    std::initializer_list<TextArg> args = {});
 
 // A path as text for messages and replies: bytes that are not valid UTF-8 read
 // as U+FFFD.

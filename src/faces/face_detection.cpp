@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "base/texts.hpp"
 #include "media/image_encode.hpp"
 #include "media/image_library.hpp"
 #include "media/image_scale.hpp"
@@ -25,8 +26,9 @@ constexpr std::uint32_t kMaxTilesPerAxis = 4;
 
 std::expected<void, std::string> too_short(std::string_view name, std::uint32_t stride, std::size_t have,
                                            std::size_t need) {
-  return std::unexpected(
-      fmt::format("uitvoer {}_{} van het model is te kort: {} waarden, {} nodig", name, stride, have, need));
+  return std::unexpected(base::tr_args(
+      "uitvoer {naam} van het model is te kort: {n} waarden, {m} nodig",
+      {{"naam", fmt::format("{}_{}", name, stride)}, {"n", std::to_string(have)}, {"m", std::to_string(need)}}));
 }
 
 // The picture of `tile` as the model takes it: scaled to fit 640 x 640 with

@@ -16,7 +16,8 @@ std::expected<media::SharedModel*, std::string> face_model_instance(media::Model
                                                                     const std::filesystem::path& model) {
   auto instance = slot.get_or_load(model);
   if (!instance) {
-    return std::unexpected("model laden (" + base::path_text(model) + "): " + instance.error());
+    return std::unexpected(
+        base::tr_args("model laden ({pad}): {fout}", {{"pad", base::path_text(model)}, {"fout", instance.error()}}));
   }
   return *instance;
 }
@@ -27,7 +28,7 @@ std::expected<std::span<const float>, std::string> named_output(const media::Mod
   const auto found = std::ranges::find(model.outputs, name);
   const auto index = static_cast<std::size_t>(found - model.outputs.begin());
   if (found == model.outputs.end() || index >= outputs.size()) {
-    return std::unexpected("het model heeft geen uitvoer " + std::string(name));
+    return std::unexpected(base::tr_args("het model heeft geen uitvoer {naam}", {{"naam", name}}));
   }
   return media::output_floats(*outputs[index]);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/texts.hpp"
 #include "base/utf8.hpp"
 
 namespace virelda::gedcom {
@@ -72,7 +73,7 @@ bool has_note_text(const Node& person, std::string_view text) {
 }
 
 void add_former_name_notes(Document& document, std::vector<std::string> affected, std::string_view former) {
-  const std::string text = "originele plaatsnaam: " + std::string(former);
+  const std::string text = base::tr_args("originele plaatsnaam: {naam}", {{"naam", former}});
   std::sort(affected.begin(), affected.end());
   affected.erase(std::unique(affected.begin(), affected.end()), affected.end());
   for (const std::string& xref : affected) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/ascii_case.hpp"
+#include "base/texts.hpp"
 #include "base/utf8.hpp"
 #include "gedcom/ansel.hpp"
 #include "gedcom/utf16.hpp"
@@ -18,17 +19,19 @@ namespace virelda::gedcom {
 std::string parse_error_message(const ParseError& error) {
   struct Message {
     std::string operator()(const LevelJump& e) const {
-      return "regel " + std::to_string(e.line) + ": niveau " + std::to_string(e.level) + " volgt op niveau " +
-             std::to_string(e.previous) + ", sprong te groot";
+      return base::tr_args(
+          "regel {n}: niveau {niveau} volgt op niveau {vorige}, sprong te groot",
+          {{"n", std::to_string(e.line)}, {"niveau", std::to_string(e.level)}, {"vorige", std::to_string(e.previous)}});
     }
     std::string operator()(const BadFirstLine& e) const {
-      return "regel " + std::to_string(e.line) + ": eerste regel is geen geldige GEDCOM-regel";
+      return base::tr_args("regel {n}: eerste regel is geen geldige GEDCOM-regel", {{"n", std::to_string(e.line)}});
     }
     std::string operator()(const UnsupportedEncoding& e) const {
-      return "codering " + e.name + " wordt nog niet ondersteund";
+      return base::tr_args("codering {naam} wordt nog niet ondersteund", {{"naam", e.name}});
     }
     std::string operator()(const Undecodable& e) const {
-      return "bestand kan niet in codering " + std::string(encoding_name(e.encoding)) + " worden gedecodeerd";
+      return base::tr_args("bestand kan niet in codering {naam} worden gedecodeerd",
+                           {{"naam", encoding_name(e.encoding)}});
     }
   };
   return std::visit(Message{}, error);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/texts.hpp"
 #include "gedcom/pointers.hpp"
 #include "gedcom/records.hpp"
 
@@ -58,7 +59,7 @@ std::vector<std::string> remove_person(Document& document, std::string_view pers
       remove_pointers(record, "FAMC", family);
       remove_pointers(record, "FAMS", family);
     }
-    reports.push_back("leeg gezin " + family.str() + " verwijderd");
+    reports.push_back(base::tr_args("leeg gezin {x} verwijderd", {{"x", family.view()}}));
   }
   return reports;
 }

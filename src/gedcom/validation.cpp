@@ -1,11 +1,13 @@
 #include "gedcom/validation.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 
 #include "base/ascii_case.hpp"
 #include "base/parallel_ranges.hpp"
@@ -30,7 +32,7 @@ constexpr std::string_view kMissingSex = "geslacht ontbreekt";
 constexpr std::string_view kEmptyFamily = "leeg gezin";
 constexpr std::string_view kDuplicateFamily = "gezin {b} is waarschijnlijk hetzelfde huwelijk als {a}";
 constexpr std::string_view kUnusedRecord = "{wat} wordt nergens gebruikt: \"{label}\"";
-constexpr std::string_view kAbsolutePath = "foto met een absoluut pad buiten de map van de wervlaan: {pad}";
+constexpr std::string_view kAbsolutePath = "foto met een absoluut pad buiten de map van de stamboom: {pad}";
 
 constexpr std::size_t kLabelLength = 80;
 
@@ -77,14 +79,60 @@ void check_pointers(const Node& line, std::string_view record_id, const Known& k
 
 using Year = std::optional<std::int32_t>;
 
-Year birth_year(const Node& person) {
-  const std::optional<EventSummary> birth = birth_summary(person);
-  return birth ? date_year(birth->date) : std::nullopt;
+// The years a date may fall in: its first and its last possible year, none on
+// a side where the date is open ("BEF 1858" may be any year up to 1858). An
+// approximate date counts as its year. Both none for a date without a year.
+struct YearSpan {
+  Year first;
+  Year last;
+};
+
+template <class... Forms>
+struct Overloaded : Forms... {
+  using Forms::operator()...;
+};
+
+YearSpan year_span(std::string_view text) {
+  return std::visit(
+      Overloaded{
+          [](const GedcomDate::Exact& d) {
+            return YearSpan{d.date.year, d.date.year};
+          },
+          [](const GedcomDate::Approx& d) {
+            return YearSpan{d.date.year, d.date.year};
+          },
+          [](const GedcomDate::Before& d) {
+            return YearSpan{std::nullopt, d.date.year};
+          },
+          [](const GedcomDate::After& d) {
+            return YearSpan{d.date.year, std::nullopt};
+          },
+          [](const GedcomDate::Between& d) {
+            if (!d.first.year || !d.second.year) return YearSpan{};
+            return YearSpan{std::min(*d.first.year, *d.second.year), std::max(*d.first.year, *d.second.year)};
+          },
+          [](const GedcomDate::FromTo& d) {
+            return YearSpan{d.from ? d.from->year : std::nullopt, d.to ? d.to->year : std::nullopt};
+          },
+          [](const GedcomDate::Text&) { return YearSpan{}; },
+      },
+      parse_date(text).form);
 }
 
-Year death_year(const Node& person) {
+YearSpan birth_years(const Node& person) {
+  const std::optional<EventSummary> birth = birth_summary(person);
+  return birth ? year_span(birth->date) : YearSpan{};
+}
+
+YearSpan death_years(const Node& person) {
   const std::optional<EventSummary> death = death_summary(person);
-  return death ? date_year(death->date) : std::nullopt;
+  return death ? year_span(death->date) : YearSpan{};
+}
+
+// The difference of two years, none when either is open.
+std::optional<std::int64_t> years_between(Year from, Year to) {
+  if (!from || !to) return std::nullopt;
+  return std::int64_t{*to} - *from;
 }
 
 void check_unreadable_dates(const Node& person, std::string_view xref, std::vector<Issue>& issues) {
@@ -98,13 +146,15 @@ void check_unreadable_dates(const Node& person, std::string_view xref, std::vect
   }
 }
 
-void check_lifespan(Year born, Year died, std::string_view xref, std::vector<Issue>& issues) {
-  if (!born || !died) return;
-  if (*died < *born) {
+// Only what holds for every year the dates allow is reported: a death before
+// the earliest birth, an age above the limit even at the shortest life. A
+// date open on the side that counts gives no finding.
+void check_lifespan(const YearSpan& born, const YearSpan& died, std::string_view xref, std::vector<Issue>& issues) {
+  if (const auto latest = years_between(born.first, died.last); latest && *latest < 0) {
     issues.push_back(make_plain_issue(xref, kSeverityError, kDeathBeforeBirth,
-                                      {{"d", std::to_string(*died)}, {"b", std::to_string(*born)}}));
-  } else if (std::int64_t age = std::int64_t{*died} - *born; age > kMaxAge) {
-    issues.push_back(make_plain_issue(xref, kSeverityWarning, kHighAge, {{"n", std::to_string(age)}}));
+                                      {{"d", std::to_string(*died.last)}, {"b", std::to_string(*born.first)}}));
+  } else if (const auto shortest = years_between(born.last, died.first); shortest && *shortest > kMaxAge) {
+    issues.push_back(make_plain_issue(xref, kSeverityWarning, kHighAge, {{"n", std::to_string(*shortest)}}));
   }
 }
 
@@ -113,30 +163,38 @@ void check_missing_sex(const Node& person, std::string_view xref, std::vector<Is
   if (sex == nullptr || sex->value.empty()) issues.push_back(make_plain_issue(xref, kSeverityInfo, kMissingSex, {}));
 }
 
-void check_parent_ages(const Node& person, Year born, const RecordIndex& index, std::string_view xref,
+// A parent's age at the birth is reported when it is too low even at its
+// highest (the parent's earliest birth, the child's latest) or too high even
+// at its lowest; an open date on that side gives no age and no finding.
+void check_parent_ages(const Node& person, const YearSpan& born, const RecordIndex& index, std::string_view xref,
                        std::vector<Issue>& issues) {
-  if (!born) return;
+  if (!born.first && !born.last) return;
   for (const Node* family : parent_families(index, person)) {
     const Couple couple = couple_of(*family);
     for (const auto& [parent_xref, role] : {std::pair{couple.husband, "vader"}, std::pair{couple.wife, "moeder"}}) {
       if (!parent_xref) continue;
       const Node* parent = index.find_person(*parent_xref);
       if (parent == nullptr || parent->children.empty()) continue;
-      const Year parent_born = birth_year(*parent);
-      if (!parent_born) continue;
-      const std::int64_t age = std::int64_t{*born} - *parent_born;
-      if (age >= kMinParentAge && age <= kMaxParentAge) continue;
+      const YearSpan parent_born = birth_years(*parent);
+      std::optional<std::int64_t> age;
+      if (const auto oldest = years_between(parent_born.first, born.last); oldest && *oldest < kMinParentAge) {
+        age = oldest;
+      } else if (const auto youngest = years_between(parent_born.last, born.first);
+                 youngest && *youngest > kMaxParentAge) {
+        age = youngest;
+      }
+      if (!age) continue;
       issues.push_back(
-          make_plain_issue(xref, kSeverityWarning, kParentAge, {{"wie", role}, {"n", std::to_string(age)}}));
+          make_plain_issue(xref, kSeverityWarning, kParentAge, {{"wie", role}, {"n", std::to_string(*age)}}));
     }
   }
 }
 
 void check_person(const Node& person, const RecordIndex& index, std::vector<Issue>& issues) {
   const std::string_view xref = person.xref.view();
-  const Year born = birth_year(person);
+  const YearSpan born = birth_years(person);
   check_unreadable_dates(person, xref, issues);
-  check_lifespan(born, death_year(person), xref, issues);
+  check_lifespan(born, death_years(person), xref, issues);
   check_missing_sex(person, xref, issues);
   check_parent_ages(person, born, index, xref, issues);
 }

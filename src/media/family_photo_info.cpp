@@ -8,8 +8,6 @@
 #include <string>
 #include <system_error>
 
-#include <fmt/format.h>
-
 #include "base/read_file.hpp"
 #include "base/texts.hpp"
 #include "base/utf8.hpp"
@@ -45,21 +43,21 @@ std::optional<QualityCache> read_quality_cache(const fs::path& file) {
   return cache;
 }
 
-// The checks of the picture: from the cache when it holds them, else from
-// the decoded photo, kept for next time. A photo that does not decode is not
-// kept, so the next call tries again.
-QualityCache picture_quality(const fs::path& tree_folder, const fs::path& path, const std::string& path_text,
-                             std::uint64_t size) {
+// The measures of the picture: from the cache when it holds them, else from
+// the decoded photo, kept for next time; none when the photo does not decode,
+// which is not kept, so the next call tries again.
+std::optional<QualityCache> picture_quality(const fs::path& tree_folder, const fs::path& path,
+                                            const std::string& path_text, std::uint64_t size) {
   const fs::path cache_file = quality_cache_path(tree_folder, path_text, size);
-  if (auto cached = read_quality_cache(cache_file)) return std::move(*cached);
+  if (auto cached = read_quality_cache(cache_file)) return cached;
   const auto image = load_image_cached(path);
-  if (!image) return {0, 0, {std::string(kUnreadable)}};
+  if (!image) return std::nullopt;
   QualityCache quality;
   try {
     quality = image_quality(**image);
   } catch (const vips::VError&) {
     forget_image_error();
-    return {0, 0, {std::string(kUnreadable)}};
+    return std::nullopt;
   }
   (void)store::write_side_file(tree_folder, cache_file, app::json(quality).dump());
   return quality;
@@ -105,12 +103,14 @@ std::optional<FamilyPhotoInfo> family_photo_info(const store::Project& project, 
   struct stat file_info {};
   info.exists = store::media_exists(path) && ::stat(path.c_str(), &file_info) == 0 && S_ISREG(file_info.st_mode);
   if (!info.exists) {
-    info.quality.emplace_back(kFileMissing);
+    info.quality.push_back(base::tr(kFileMissing));
+  } else if (const std::optional<QualityCache> quality =
+                 picture_quality(tree_folder, path, info.path, static_cast<std::uint64_t>(file_info.st_size))) {
+    info.width = quality->width;
+    info.height = quality->height;
+    info.quality = quality_warnings(*quality);
   } else {
-    QualityCache quality = picture_quality(tree_folder, path, info.path, static_cast<std::uint64_t>(file_info.st_size));
-    info.width = quality.width;
-    info.height = quality.height;
-    info.quality = std::move(quality.warnings);
+    info.quality.push_back(base::tr(kUnreadable));
   }
 
   std::vector<std::string> xrefs;
@@ -120,8 +120,10 @@ std::optional<FamilyPhotoInfo> family_photo_info(const store::Project& project, 
     if (person == nullptr || !link.rect) continue;
     if (link.rect->w < kMinTagSide || link.rect->h < kMinTagSide) {
       const gedcom::NameParts name = gedcom::name_parts_of(*person);
-      info.quality.push_back(fmt::format("{} {}: uitsnede erg klein ({}×{} px)", base::to_upper(name.surname),
-                                         name.given, link.rect->w, link.rect->h));
+      info.quality.push_back(base::tr_args("{naam}: uitsnede erg klein ({breedte}×{hoogte} px)",
+                                           {{"naam", base::to_upper(name.surname) + " " + name.given},
+                                            {"breedte", std::to_string(link.rect->w)},
+                                            {"hoogte", std::to_string(link.rect->h)}}));
     }
     info.tags.push_back({app::person_row(project, records, *person), *link.rect});
   }
@@ -129,13 +131,14 @@ std::optional<FamilyPhotoInfo> family_photo_info(const store::Project& project, 
   info.estimate = year_estimate(records.document(), xrefs);
   const YearEstimate& period = info.estimate;
   if (period.conflict) {
-    info.quality.push_back(fmt::format("onmogelijke combinatie: iemand geboren in {} en iemand overleden in {}",
-                                       *period.from, *period.to));
+    info.quality.push_back(base::tr_args("onmogelijke combinatie: iemand geboren in {a} en iemand overleden in {b}",
+                                         {{"a", std::to_string(*period.from)}, {"b", std::to_string(*period.to)}}));
   }
   if (const auto year = plain_year(info.date);
       year && period.from && period.to && (*year < *period.from || *year > *period.to)) {
-    info.quality.push_back(
-        fmt::format("datum {} valt buiten de geschatte periode {}–{}", *year, *period.from, *period.to));
+    info.quality.push_back(base::tr_args(
+        "datum {jaar} valt buiten de geschatte periode {a}–{b}",
+        {{"jaar", std::to_string(*year)}, {"a", std::to_string(*period.from)}, {"b", std::to_string(*period.to)}}));
   }
   info.missing = missing_family_members(project, records, xrefs, info.estimate);
   return info;

@@ -27,7 +27,7 @@ inline constexpr std::string_view kFamilyPhotoNotFound = "familiefoto niet gevon
 // folder, NN from 01 to 999 (at least two digits), free when no entry of the
 // folder has that name without regard to case and extension. Creates the
 // folder; fails with its error, with "<folder> staat buiten de map van de
-// wervlaan" when links lead it out of the tree folder, or with "te veel
+// stamboom" when links lead it out of the tree folder, or with "te veel
 // familiefoto's met dezelfde naam".
 [[nodiscard]] std::expected<std::filesystem::path, std::string> family_photo_path(const store::Project& project,
                                                                                   std::string_view stem,

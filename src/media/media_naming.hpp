@@ -64,7 +64,7 @@ inline constexpr std::string_view kTooManyFiles = "meer dan 99 bestanden van dez
 
 // The path to write a new media file at, after the containment check: the
 // file must land inside the family tree folder, whatever links lie on the
-// way; "<path> staat buiten de map van de wervlaan" otherwise.
+// way; "<path> staat buiten de map van de stamboom" otherwise.
 [[nodiscard]] std::expected<std::filesystem::path, std::string> writable_media_path(const store::Project& project,
                                                                                     const std::filesystem::path& path);
 

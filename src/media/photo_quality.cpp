@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/texts.hpp"
 #include "media/grey.hpp"
 
 namespace virelda::media {
@@ -50,14 +51,39 @@ double mean_of(const GreyPixels& grey) {
 }  // namespace
 
 void to_json(app::json& j, const QualityCache& cache) {
-  j = app::json{{"width", cache.width}, {"height", cache.height}, {"warnings", cache.warnings}};
+  j = app::json{{"width", cache.width},
+                {"height", cache.height},
+                {"brightness", cache.brightness},
+                {"sharpness", cache.sharpness}};
 }
 
 bool from_json(const app::json& j, QualityCache& cache, std::string& error) {
-  return app::read_record(
-      j, "QualityCache",
-      {app::field("width", cache.width), app::field("height", cache.height), app::field("warnings", cache.warnings)},
-      error);
+  return app::read_record(j, "QualityCache",
+                          {app::field("width", cache.width), app::field("height", cache.height),
+                           app::field("brightness", cache.brightness), app::field("sharpness", cache.sharpness)},
+                          error);
+}
+
+std::vector<std::string> quality_warnings(const QualityCache& quality) {
+  std::vector<std::string> warnings;
+  const double megapixels = static_cast<double>(quality.width) * quality.height / 1'000'000.0;
+  if (megapixels < kMinMegapixels) {
+    warnings.push_back(
+        base::tr_args("lage resolutie ({breedte}×{hoogte}, {mp} MP)", {{"breedte", std::to_string(quality.width)},
+                                                                       {"hoogte", std::to_string(quality.height)},
+                                                                       {"mp", fmt::format("{:.1f}", megapixels)}}));
+  }
+  const std::string brightness = fmt::format("{:.0f}", quality.brightness);
+  if (quality.brightness < kDarkMean) {
+    warnings.push_back(base::tr_args("te donker (gemiddelde helderheid {waarde}/255)", {{"waarde", brightness}}));
+  } else if (quality.brightness > kLightMean) {
+    warnings.push_back(base::tr_args("te licht (gemiddelde helderheid {waarde}/255)", {{"waarde", brightness}}));
+  }
+  if (quality.sharpness < kMinSharpness) {
+    warnings.push_back(base::tr_args("onscherp (scherptemaat {waarde}, richtwaarde > 40)",
+                                     {{"waarde", fmt::format("{:.0f}", quality.sharpness)}}));
+  }
+  return warnings;
 }
 
 GreyPixels reduced_grey(const DecodedImage& image) {
@@ -110,22 +136,9 @@ double sharpness(const GreyPixels& grey) {
 }
 
 QualityCache image_quality(const DecodedImage& image) {
-  QualityCache cache{static_cast<std::uint32_t>(image.width()), static_cast<std::uint32_t>(image.height()), {}};
-  const double megapixels = static_cast<double>(cache.width) * cache.height / 1'000'000.0;
-  if (megapixels < kMinMegapixels) {
-    cache.warnings.push_back(fmt::format("lage resolutie ({}×{}, {:.1f} MP)", cache.width, cache.height, megapixels));
-  }
   const GreyPixels grey = reduced_grey(image);
-  const double mean = mean_of(grey);
-  if (mean < kDarkMean) {
-    cache.warnings.push_back(fmt::format("te donker (gemiddelde helderheid {:.0f}/255)", mean));
-  } else if (mean > kLightMean) {
-    cache.warnings.push_back(fmt::format("te licht (gemiddelde helderheid {:.0f}/255)", mean));
-  }
-  if (const double measure = sharpness(grey); measure < kMinSharpness) {
-    cache.warnings.push_back(fmt::format("onscherp (scherptemaat {:.0f}, richtwaarde > 40)", measure));
-  }
-  return cache;
+  return {static_cast<std::uint32_t>(image.width()), static_cast<std::uint32_t>(image.height()), mean_of(grey),
+          sharpness(grey)};
 }
 
 }  // namespace virelda::media

@@ -1,7 +1,9 @@
 #pragma once
 // The quality checks of a family photo that look at the picture itself: too
 // few pixels, too dark or too light, blurred. Decoding a large photo is slow,
-// so their result is kept per file in ".thumbs" (see family_photo_info).
+// so the measures are kept per file in ".thumbs" (see family_photo_info), and
+// the warnings are worded from them when they are shown, in the language of
+// that moment.
 
 #include <cstdint>
 #include <string>
@@ -19,21 +21,27 @@ inline constexpr double kDarkMean = 60.0;
 inline constexpr double kLightMean = 200.0;
 inline constexpr double kMinSharpness = 40.0;
 
-// What the checks found for one picture: its size and the warnings about
-// resolution, brightness and sharpness, in that order, as Dutch texts (the
-// page translates them; a cached text stays valid in either language).
+// What the checks measured of one picture: its size, its mean grey value
+// (0..255) and the variance of its Laplacian (see `sharpness`).
 struct QualityCache {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  std::vector<std::string> warnings;
+  double brightness = 0;
+  double sharpness = 0;
 
   friend bool operator==(const QualityCache&, const QualityCache&) = default;
 };
 
-// {"width":…,"height":…,"warnings":[…]}
+// {"width":…,"height":…,"brightness":…,"sharpness":…}
 void to_json(app::json& j, const QualityCache& cache);
-// The object in any key order (other keys ignored) or the array of the three.
+// The object in any key order (other keys ignored) or the array of the four.
+// A cache file of the older form, with worded warnings and no measures, is no
+// QualityCache: the picture is measured again.
 [[nodiscard]] bool from_json(const app::json& j, QualityCache& cache, std::string& error);
+
+// The warnings about resolution, brightness and sharpness, in that order,
+// worded in the user's language.
+[[nodiscard]] std::vector<std::string> quality_warnings(const QualityCache& quality);
 
 // A 8-bit grey picture, rows top to bottom.
 struct GreyPixels {
@@ -55,8 +63,8 @@ struct GreyPixels {
 // 0 when the picture is less than 3 pixels wide or high.
 [[nodiscard]] double sharpness(const GreyPixels& grey);
 
-// Runs the checks on a decoded photo. Throws the image library's error when
-// the pixels cannot be read.
+// Measures a decoded photo. Throws the image library's error when the pixels
+// cannot be read.
 [[nodiscard]] QualityCache image_quality(const DecodedImage& image);
 
 }  // namespace virelda::media

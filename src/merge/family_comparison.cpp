@@ -237,7 +237,7 @@ class FamilyComparison {
 
     MergeFamily item;
     item.id = ids_.claim(family_key(family));
-    item.label = family_label(family);
+    label_family(item, family);
     if (mine != nullptr) {
       item.mine = mine->xref.str();
       matched_.insert(mine);
@@ -263,17 +263,24 @@ class FamilyComparison {
     return mapped_label(target, inputs_.my_labels, inputs_.new_labels);
   }
 
-  [[nodiscard]] std::string partner_label(const std::optional<PersonTarget>& partner) const {
-    return partner ? label_of(*partner) : "onbekend";
-  }
-
-  [[nodiscard]] std::string family_label(const IncomingFamily& family) const {
-    if (family.husband || family.wife)
-      return fmt::format("{} x {}", partner_label(family.husband), partner_label(family.wife));
-    std::vector<std::string> labels;
-    for (std::size_t i = 0; i < family.children.size() && i < kLabelledChildren; ++i)
-      labels.push_back(label_of(family.children[i]));
-    return fmt::format("gezin van {}", fmt::join(labels, ", "));
+  // The partners' labels, a missing partner worded as unknown when shown, or
+  // the first children's for a family without partners.
+  void label_family(MergeFamily& item, const IncomingFamily& family) const {
+    if (family.husband && family.wife) {
+      item.label = fmt::format("{} x {}", label_of(*family.husband), label_of(*family.wife));
+    } else if (family.husband) {
+      item.label = "{man} x onbekend";
+      item.label_values = {{"man", label_of(*family.husband)}};
+    } else if (family.wife) {
+      item.label = "onbekend x {vrouw}";
+      item.label_values = {{"vrouw", label_of(*family.wife)}};
+    } else {
+      std::vector<std::string> labels;
+      for (std::size_t i = 0; i < family.children.size() && i < kLabelledChildren; ++i)
+        labels.push_back(label_of(family.children[i]));
+      item.label = "gezin van {kinderen}";
+      item.label_values = {{"kinderen", fmt::format("{}", fmt::join(labels, ", "))}};
+    }
   }
 
   // The "Nieuwe persoon" change of a person that will be added, when there is one.
@@ -302,6 +309,7 @@ class FamilyComparison {
     item.wife = family.wife;
     MergeChange change = new_change(ids_.claim(new_family_change_id(item.id)), ChangeKind::NewRecord, CreateFamily{},
                                     "Nieuw gezin", "", item.label);
+    change.values = item.label_values;
     for (const std::optional<PersonTarget>& partner : {family.husband, family.wife}) {
       if (!partner) continue;
       if (std::optional<std::string> needed = new_person_change(*partner)) change.required.push_back(*needed);
@@ -382,7 +390,8 @@ class FamilyComparison {
 }  // namespace
 
 void to_json(json& j, const MergeFamily& family) {
-  j = json{{"id", family.id}, {"label", family.label}, {"mine", family.mine ? json(*family.mine) : json(nullptr)}};
+  j = json{
+      {"id", family.id}, {"label", shown_label(family)}, {"mine", family.mine ? json(*family.mine) : json(nullptr)}};
   write_changes_field(j, family.changes);
 }
 
@@ -397,6 +406,10 @@ std::vector<MergeFamily> compare_families(const std::vector<gedcom::Record>& my_
     if (std::optional<MergeFamily> family = comparison.compare(record.get())) families.push_back(std::move(*family));
   }
   return families;
+}
+
+std::string shown_label(const MergeFamily& family) {
+  return family.label_values.empty() ? family.label : base::tr_values(family.label, family.label_values);
 }
 
 std::string mapped_label(const PersonTarget& target, const TextMap& my_labels, const TextMap& new_labels) {

@@ -19,17 +19,23 @@ namespace virelda::merge {
 
 struct MergeFamily {
   std::string id;
+  // The partners' labels joined by " x "; with a partner missing, or with
+  // only children, a Dutch template filled with `label_values` when shown.
   std::string label;
   std::optional<std::string> mine;  // my family's xref; none for a family that will be added
   std::vector<MergeChange> changes;
   // The partners a family that will be added gets when it is made.
   std::optional<PersonTarget> husband;
   std::optional<PersonTarget> wife;
+  base::TextValues label_values = {};
 
   friend bool operator==(const MergeFamily&, const MergeFamily&) = default;
 };
 
-// Keys id, label, mine (null when absent), changes.
+// The family's label in the user's language of the moment.
+[[nodiscard]] std::string shown_label(const MergeFamily& family);
+
+// Keys id, label (worded), mine (null when absent), changes.
 void to_json(json& j, const MergeFamily& family);
 
 // What the family comparison reads of the person comparison that ran before.

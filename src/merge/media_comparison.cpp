@@ -313,14 +313,21 @@ class MediaComparison {
         match == nullptr
             ? new_change(id, ChangeKind::Media, CopyPhoto{}, media_label(pending.kind), "", after)
             : new_change(id, ChangeKind::MediaBetter, CopyPhoto{}, "Betere versie als extra foto", "", after);
-    change.note = match == nullptr ? fmt::format("wordt gekopieerd uit {}", from)
-                                   : fmt::format("{} pixels tegenover {}; {} blijft staan. Uit {}", photo.pixels,
-                                                 match->second.pixels, match->first, from);
     // A file the other tree names outside its own folder is not taken
     // unless the user looks at it and ticks it.
-    if (outside) {
-      change.default_on = false;
-      *change.note += "; staat buiten de map van het andere bestand";
+    change.default_on = change.default_on && !outside;
+    if (match == nullptr) {
+      change.note = outside ? "wordt gekopieerd uit {pad}; staat buiten de map van het andere bestand"
+                            : "wordt gekopieerd uit {pad}";
+      change.values = {{"pad", from}};
+    } else {
+      change.note = outside ? "{nieuw} pixels tegenover {oud}; {naam} blijft staan. Uit {pad}; staat buiten de map "
+                              "van het andere bestand"
+                            : "{nieuw} pixels tegenover {oud}; {naam} blijft staan. Uit {pad}";
+      change.values = {{"nieuw", std::to_string(photo.pixels)},
+                       {"oud", std::to_string(match->second.pixels)},
+                       {"naam", match->first},
+                       {"pad", from}};
     }
     if (match != nullptr) pending.existing = match->first;
     changes_[pending.owner].push_back(std::move(change));

@@ -117,7 +117,7 @@ void apply_citation(gedcom::RecordBatch& edits, const MergeSession& session, Mer
                     std::string_view item_label, const MergeChange& change) {
   if (!apply_source_change(edits, session, target, change.id, takeover_log(work))) return;
   count_applied(work, change);
-  work.result.lines.push_back(fmt::format("~ {} — {}: {}", item_label, change.label, change.after));
+  work.result.lines.push_back(fmt::format("~ {} — {}: {}", item_label, shown_label(change), shown_after(change)));
 }
 
 struct CreatedPerson {
@@ -154,7 +154,8 @@ std::vector<CreatedPerson> create_persons(gedcom::RecordBatch& edits, const Merg
     ++work.result.applied;
     ++work.result.new_persons;
     work.taken.insert(change_id);
-    work.result.lines.push_back(fmt::format("+ nieuwe persoon {} -> {}", person_label(*record), xref));
+    work.result.lines.push_back(
+        base::tr_args("+ nieuwe persoon {naam} -> {xref}", {{"naam", person_label(*record)}, {"xref", xref}}));
     created.push_back({incoming, std::move(xref)});
   }
   return created;
@@ -191,7 +192,7 @@ void apply_family_change(gedcom::RecordBatch& edits, const MergeSession& session
     gedcom::add_child_to_family(edits, xref, *person);
     count_applied(work, change);
   } else if (std::holds_alternative<TakeCitation>(change.action)) {
-    apply_citation(edits, session, work, xref, family.label, change);
+    apply_citation(edits, session, work, xref, shown_label(family), change);
   } else if (const auto* write = std::get_if<WriteField>(&change.action)) {
     gedcom::Record* record = edits.find(xref);
     if (record != nullptr && apply_field_change(record->edit(), write->field, change.after, std::nullopt))
@@ -213,7 +214,8 @@ void apply_families(gedcom::RecordBatch& edits, const MergeSession& session, Mer
       ++work.result.new_families;
       ++work.result.applied;
       work.taken.insert(creating->id);
-      work.result.lines.push_back(fmt::format("+ nieuw gezin {} -> {}", family.label, xref));
+      work.result.lines.push_back(
+          base::tr_args("+ nieuw gezin {gezin} -> {xref}", {{"gezin", shown_label(family)}, {"xref", xref}}));
     } else {
       continue;
     }
@@ -248,8 +250,9 @@ void apply_person_changes(gedcom::RecordBatch& edits, const MergeSession& sessio
           note != session.side.notes.end() ? std::optional<std::string_view>(note->second) : std::nullopt;
       if (!apply_field_change(record->edit(), write->field, change.after, note_text)) continue;
       count_applied(work, change);
-      work.result.lines.push_back(fmt::format("~ {} — {}: {} -> {}", person.label, change.label,
-                                              change.before.empty() ? "(leeg)" : change.before, change.after));
+      work.result.lines.push_back(fmt::format("~ {} — {}: {} -> {}", person.label, shown_label(change),
+                                              change.before.empty() ? base::tr("(leeg)") : change.before,
+                                              shown_after(change)));
     }
   }
 }
@@ -335,11 +338,12 @@ void name_changes_left(const MergeSession& session, MergeWork& work) {
       if (!work.chosen.contains(change.id) || work.taken.contains(change.id) ||
           std::holds_alternative<CopyPhoto>(change.action))
         continue;
-      work.result.lines.push_back(fmt::format("! {} — {}: niet overgenomen", label, change.label));
+      work.result.lines.push_back(
+          base::tr_args("! {item} — {label}: niet overgenomen", {{"item", label}, {"label", shown_label(change)}}));
     }
   };
   for (const MergePerson& person : session.findings.persons) name_left(person.label, person.changes);
-  for (const MergeFamily& family : session.findings.families) name_left(family.label, family.changes);
+  for (const MergeFamily& family : session.findings.families) name_left(shown_label(family), family.changes);
 }
 
 MergeApplyResult apply_merge(store::Project& project, const MergeSession& session, const ChangeIds& selected) {

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "app/json_answers.hpp"
+
 namespace virelda::merge {
 
 std::string_view change_kind_text(ChangeKind kind) {
@@ -45,6 +47,17 @@ MergeChange new_change(std::string id, ChangeKind kind, ChangeAction action, std
   return change;
 }
 
+std::string shown_label(const MergeChange& change) { return base::tr_values(change.label, change.values); }
+
+std::string shown_after(const MergeChange& change) {
+  return change.values.empty() ? change.after : base::tr_values(change.after, change.values);
+}
+
+std::optional<std::string> shown_note(const MergeChange& change) {
+  if (!change.note) return std::nullopt;
+  return base::tr_values(*change.note, change.values);
+}
+
 MergeChange with_requires(MergeChange change, std::string id) {
   change.required.push_back(std::move(id));
   return change;
@@ -53,12 +66,12 @@ MergeChange with_requires(MergeChange change, std::string id) {
 void to_json(json& j, const MergeChange& change) {
   j = json{{"id", change.id},
            {"kind", change_kind_text(change.kind)},
-           {"label", change.label},
+           {"label", shown_label(change)},
            {"before", change.before},
-           {"after", change.after},
+           {"after", shown_after(change)},
            {"default_on", change.default_on},
            {"requires", change.required},
-           {"note", change.note ? json(*change.note) : json(nullptr)}};
+           {"note", app::or_null(shown_note(change))}};
 }
 
 void write_changes_field(json& object, std::span<const MergeChange> changes) {

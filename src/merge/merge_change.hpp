@@ -4,6 +4,10 @@
 // its changes here, so the kinds, their starting selection and the JSON form
 // are the same for persons, families, photos and citations. The kind is what
 // the user sees; the action is what the apply does.
+//
+// A prepared merge outlives a change of language, so its texts stay Dutch
+// templates with their values, and are worded (`shown_label`, ...) where they
+// are shown: in the preview's JSON, the reports and the lines of an apply.
 
 #include <optional>
 #include <span>
@@ -12,6 +16,7 @@
 #include <vector>
 
 #include "app/json_args.hpp"
+#include "base/texts.hpp"
 #include "merge/change_action.hpp"
 
 namespace virelda::merge {
@@ -41,17 +46,26 @@ struct MergeChange {
   std::string id;
   ChangeKind kind = ChangeKind::Add;
   ChangeAction action;
-  std::string label;   // Dutch, shown to the user
+  std::string label;   // a Dutch template, worded when shown
   std::string before;  // my value; empty when the open tree has none
   std::string after;   // the value the change writes
   bool default_on = true;
   // The ids that must be selected too; "requires" in JSON (the word is taken
   // in C++).
   std::vector<std::string> required;
-  std::optional<std::string> note;
+  std::optional<std::string> note;  // a Dutch template, worded when shown
+  // The values of the label's and the note's placeholders; when there are
+  // any, `after` is a template filled with them too (a value of the tree
+  // is shown as it is).
+  base::TextValues values = {};
 
   friend bool operator==(const MergeChange&, const MergeChange&) = default;
 };
+
+// The change's texts in the user's language of the moment.
+[[nodiscard]] std::string shown_label(const MergeChange& change);
+[[nodiscard]] std::string shown_after(const MergeChange& change);
+[[nodiscard]] std::optional<std::string> shown_note(const MergeChange& change);
 
 // A change with an empty `required`, no note, selected as its kind starts.
 [[nodiscard]] MergeChange new_change(std::string id, ChangeKind kind, ChangeAction action, std::string_view label,
@@ -59,7 +73,7 @@ struct MergeChange {
 [[nodiscard]] MergeChange with_requires(MergeChange change, std::string id);
 
 // Keys id, kind, label, before, after, default_on, requires, note (null when
-// absent); the action is the core's own.
+// absent); the texts worded as shown; the action is the core's own.
 void to_json(json& j, const MergeChange& change);
 // The member "changes" of `object`: the changes in list order.
 void write_changes_field(json& object, std::span<const MergeChange> changes);

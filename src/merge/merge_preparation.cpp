@@ -38,7 +38,7 @@ constexpr std::size_t kPersonsPerProgress = 100;
 
 // "Program version" of the incoming header; "onbekend" without a SOUR.
 void read_header(const std::vector<Record>& records, MergeFindings& findings) {
-  findings.program = "onbekend";
+  findings.program = kUnknownProgram;
   const auto head = std::ranges::find_if(records, [](const Record& r) { return r->tag == "HEAD"; });
   if (head == records.end()) return;
   if (const Node* source = (*head)->child("SOUR")) {
@@ -80,30 +80,36 @@ std::pair<std::string_view, bool> split_canonical(std::string_view name) {
   return {name.substr(0, bar), bar + 1 < name.size()};
 }
 
-// The new-person change and the places it brings.
+// The new-person change and the places it brings. What it shows of the
+// person is the name, with the birth date and place when known, worded when
+// shown.
 MergeChange new_person_change(std::string_view person_id, const Node& person, std::set<std::string>& new_places) {
   const gedcom::NameParts name = gedcom::name_parts_of(person);
-  std::vector<std::string> parts;
+  std::string date;
+  std::string place;
   if (const auto birth = gedcom::birth_summary(person)) {
-    const std::string_view date = gedcom::trim_unicode(birth->date);
-    if (!date.empty()) parts.push_back("geboren " + canonical_date(date));
-    const std::string_view place = gedcom::trim_unicode(birth->place);
-    if (!place.empty()) parts.emplace_back(place);
+    if (const std::string_view text = gedcom::trim_unicode(birth->date); !text.empty()) date = canonical_date(text);
+    place = gedcom::trim_unicode(birth->place);
   }
-  std::string after = base::to_upper(name.surname) + " " + name.given;
-  if (!parts.empty()) {
-    after += " (";
-    for (std::size_t i = 0; i < parts.size(); ++i) after += (i == 0 ? "" : ", ") + parts[i];
-    after += ")";
+  const std::string label = base::to_upper(name.surname) + " " + name.given;
+  std::string after = label;
+  base::TextValues values;
+  if (!date.empty() || !place.empty()) {
+    after = date.empty()    ? "{naam} ({plaats})"
+            : place.empty() ? "{naam} (geboren {datum})"
+                            : "{naam} (geboren {datum}, {plaats})";
+    values = {{"naam", label}, {"datum", date}, {"plaats", place}};
   }
   for (std::string_view tag : {"BIRT", "CHR", "DEAT", "BURI"}) {
     if (const auto event = gedcom::event_summary(person, tag)) {
-      const std::string_view place = gedcom::trim_unicode(event->place);
-      if (!place.empty()) new_places.emplace(place);
+      const std::string_view event_place = gedcom::trim_unicode(event->place);
+      if (!event_place.empty()) new_places.emplace(event_place);
     }
   }
-  return new_change(new_person_change_id(person_id), ChangeKind::NewRecord, CreatePerson{}, "Nieuwe persoon", "",
-                    after);
+  MergeChange change =
+      new_change(new_person_change_id(person_id), ChangeKind::NewRecord, CreatePerson{}, "Nieuwe persoon", "", after);
+  change.values = std::move(values);
+  return change;
 }
 
 // Incoming SOUR xref -> my SOUR xref with the same source key, or none.
@@ -127,9 +133,8 @@ void map_sources(const std::vector<Record>& mine, const std::vector<Record>& inc
 }  // namespace
 
 DroppedTag dropped_tag_row(std::string_view tag, std::uint64_t count) {
-  std::string_view label = dropped_label_of(tag);
-  return DroppedTag{std::string(tag), count,
-                    label.empty() ? "records met tag " + std::string(tag) : std::string(label)};
+  const std::string_view label = dropped_label_of(tag);
+  return DroppedTag{std::string(tag), count, std::string(label.empty() ? kOtherRecords : label)};
 }
 
 std::vector<std::string> new_place_spellings(const std::set<std::string>& candidates,
@@ -286,9 +291,6 @@ MergeSession prepare_merge(const store::Project& mine, std::filesystem::path pat
   findings.new_places = new_place_spellings(new_places, my_places);
 
   findings.warnings = std::move(warnings);
-  if (stats.ambiguous > 0)
-    findings.warnings.push_back(std::to_string(stats.ambiguous) +
-                                " personen konden niet met zekerheid gekoppeld worden; kies zelf.");
 
   findings.source = base::path_text(path);
   findings.encoding = std::string(gedcom::encoding_name(incoming.encoding));

@@ -4,13 +4,25 @@
 
 namespace virelda::merge {
 
+namespace {
+
+// Reasons are Dutch texts without values.
+std::vector<std::string> shown_reasons(const std::vector<std::string>& reasons) {
+  std::vector<std::string> shown;
+  shown.reserve(reasons.size());
+  for (const std::string& reason : reasons) shown.push_back(base::tr(reason));
+  return shown;
+}
+
+}  // namespace
+
 MergePreview build_merge_preview(const MergeSession& session) { return session.findings; }
 
 void to_json(json& j, const MatchCandidate& candidate) {
   j = json{{"xref", candidate.xref},
            {"label", candidate.label},
            {"score", app::float_json(candidate.score)},
-           {"reasons", candidate.reasons}};
+           {"reasons", shown_reasons(candidate.reasons)}};
 }
 
 void to_json(json& j, const MergePerson& person) {
@@ -21,20 +33,21 @@ void to_json(json& j, const MergePerson& person) {
            {"mine_label", person.mine_label},
            {"kind", match_kind_text(person.kind)},
            {"score", app::float_json(person.score)},
-           {"reasons", person.reasons},
+           {"reasons", shown_reasons(person.reasons)},
            {"candidates", person.candidates}};
   write_changes_field(j, person.changes);
 }
 
 void to_json(json& j, const DroppedTag& dropped) {
-  j = json{{"tag", dropped.tag}, {"count", dropped.count}, {"label", dropped.label}};
+  j = json{{"tag", dropped.tag}, {"count", dropped.count}, {"label", shown_label(dropped)}};
 }
 
 void to_json(json& j, const MergePreview& preview) {
-  j = json{{"source", preview.source},           {"program", preview.program}, {"encoding", preview.encoding},
-           {"ged_version", preview.ged_version}, {"stats", preview.stats},     {"persons", preview.persons},
-           {"families", preview.families},       {"dropped", preview.dropped}, {"new_places", preview.new_places},
-           {"warnings", preview.warnings}};
+  j = json{{"source", preview.source},         {"program", shown_program(preview)},
+           {"encoding", preview.encoding},     {"ged_version", preview.ged_version},
+           {"stats", preview.stats},           {"persons", preview.persons},
+           {"families", preview.families},     {"dropped", preview.dropped},
+           {"new_places", preview.new_places}, {"warnings", shown_warnings(preview)}};
 }
 
 }  // namespace virelda::merge

@@ -17,6 +17,7 @@ using MergePreview = MergeFindings;
 // that the answer and the kept merge can change apart.
 [[nodiscard]] MergePreview build_merge_preview(const MergeSession& session);
 
+// Every text is worded in the user's language of the moment.
 // Keys xref, label, score, reasons.
 void to_json(json& j, const MatchCandidate& candidate);
 // Keys id, incoming, label, mine (null without a match), mine_label, kind,

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "base/texts.hpp"
+#include "merge/report_sections.hpp"
 #include "store/atomic_write.hpp"
 #include "store/media_paths.hpp"
 #include "store/save.hpp"
@@ -26,17 +27,21 @@ struct PersonSections {
 PersonSections person_sections(const MergeSession& session, const ChangeIds& taken) {
   PersonSections sections;
   for (const MergePerson& person : session.findings.persons) {
-    if (person.kind == MatchKind::ambiguous)
-      sections.undecided.push_back(fmt::format("{} — {} mogelijkheden", person.label, person.candidates.size()));
+    if (person.kind == MatchKind::ambiguous) {
+      sections.undecided.push_back(fmt::format(
+          "{} — {}", person.label, base::tr_plural(person.candidates.size(), "{n} mogelijkheid", "{n} mogelijkheden")));
+    }
     for (const MergeChange& change : person.changes) {
-      if (change.kind == ChangeKind::Conflict && !taken.contains(change.id))
-        sections.conflicts.push_back(
-            fmt::format("{} — {}: wij {} / zij {}", person.label, change.label, change.before, change.after));
-      else if (change.kind == ChangeKind::Missing)
-        sections.missing.push_back(fmt::format("{} — {}", person.label, change.after));
-      else if (change.kind == ChangeKind::MediaBetter && taken.contains(change.id))
-        sections.better.push_back(
-            fmt::format("{} — {} kwam erbij naast de foto die er al was", person.label, change.after));
+      if (change.kind == ChangeKind::Conflict && !taken.contains(change.id)) {
+        sections.conflicts.push_back(base::tr_args(
+            "{item} — {label}: wij {wij} / zij {zij}",
+            {{"item", person.label}, {"label", shown_label(change)}, {"wij", change.before}, {"zij", change.after}}));
+      } else if (change.kind == ChangeKind::Missing) {
+        sections.missing.push_back(fmt::format("{} — {}", person.label, shown_after(change)));
+      } else if (change.kind == ChangeKind::MediaBetter && taken.contains(change.id)) {
+        sections.better.push_back(base::tr_args("{item} — {bestand} kwam erbij naast de foto die er al was",
+                                                {{"item", person.label}, {"bestand", shown_after(change)}}));
+      }
     }
   }
   return sections;
@@ -55,14 +60,25 @@ void append_report_section(std::string& text, std::string_view title, std::span<
 std::string merge_report_text(const store::Project& project, const MergeSession& session, const ChangeIds& taken,
                               const MergeApplyResult& result) {
   const MergeFindings& findings = session.findings;
-  std::string text = "VERSLAG VAN EEN SAMENVOEGING\n";
-  text += fmt::format("Bronbestand : {}\n", findings.source);
-  text += fmt::format("Programma   : {}\n", findings.program);
-  text += fmt::format("Codering    : {}   GEDCOM {}\n", findings.encoding, findings.ged_version);
-  text += fmt::format("Doelbestand : {}\n", project.path ? base::path_text(*project.path) : std::string());
-  text += fmt::format("\nOvergenomen : {} wijzigingen, {} nieuwe personen, {} nieuwe gezinnen, {} foto's\n",
-                      result.applied, result.new_persons, result.new_families, result.media_copied);
-  text += "\n--- WAT ER OVERGENOMEN IS ---\n";
+  std::string text = base::tr("VERSLAG VAN EEN SAMENVOEGING");
+  text += '\n';
+  const ReportField files[] = {
+      {base::tr("Bronbestand"), findings.source},
+      {base::tr("Programma"), shown_program(findings)},
+      {base::tr("Codering"), fmt::format("{}   GEDCOM {}", findings.encoding, findings.ged_version)},
+      {base::tr("Doelbestand"), project.path ? base::path_text(*project.path) : std::string()},
+  };
+  write_report_fields(text, "", files);
+  text += '\n';
+  const ReportField taken_over[] = {
+      {base::tr("Overgenomen"),
+       fmt::format("{}, {}, {}, {}", base::tr_plural(result.applied, "{n} wijziging", "{n} wijzigingen"),
+                   base::tr_plural(result.new_persons, "{n} nieuwe persoon", "{n} nieuwe personen"),
+                   base::tr_plural(result.new_families, "{n} nieuw gezin", "{n} nieuwe gezinnen"),
+                   base::tr_plural(result.media_copied, "{n} foto", "{n} foto's"))},
+  };
+  write_report_fields(text, "", taken_over);
+  text += "\n--- " + base::tr("WAT ER OVERGENOMEN IS") + " ---\n";
   for (const std::string& line : result.lines) {
     text += line;
     text += '\n';
@@ -72,18 +88,27 @@ std::string merge_report_text(const store::Project& project, const MergeSession&
   std::vector<std::string> dropped;
   dropped.reserve(findings.dropped.size());
   for (const DroppedTag& item : findings.dropped)
-    dropped.push_back(fmt::format("{} x {} ({})", item.count, item.tag, item.label));
-  append_report_section(text, "NIET OVERGENOMEN (TEGENSTRIJDIG)", sections.conflicts);
-  append_report_section(text, "GEEN KEUZE GEMAAKT", sections.undecided);
-  append_report_section(text, "ONTBREKENDE BESTANDEN", sections.missing);
-  append_report_section(text, "BETERE VERSIES, ERNAAST GEZET", sections.better);
-  append_report_section(text, "RECORDS DIE DE EDITOR NIET KENT", dropped);
-  append_report_section(text, "NIEUWE PLAATSSCHRIJFWIJZEN", findings.new_places);
+    dropped.push_back(fmt::format("{} x {} ({})", item.count, item.tag, shown_label(item)));
+  append_report_section(text, base::tr("NIET OVERGENOMEN (TEGENSTRIJDIG)"), sections.conflicts);
+  append_report_section(text, base::tr("GEEN KEUZE GEMAAKT"), sections.undecided);
+  append_report_section(text, base::tr("ONTBREKENDE BESTANDEN"), sections.missing);
+  append_report_section(text, base::tr("BETERE VERSIES, ERNAAST GEZET"), sections.better);
+  append_report_section(text, base::tr("RECORDS DIE DE EDITOR NIET KENT"), dropped);
+  append_report_section(text, base::tr("NIEUWE PLAATSSCHRIJFWIJZEN"), findings.new_places);
 
-  text += fmt::format("\nFoto's die we al hadden : {}\n", findings.stats.media_duplicates);
-  text += fmt::format("Vervallen door afhankelijkheid : {}\n", result.skipped_dependency);
-  text += "\nOngedaan maken: Ctrl+Z herstelt de hele samenvoeging.\n";
-  if (result.snapshot) text += fmt::format("Het bestand van vóór de samenvoeging staat in {}\n", *result.snapshot);
+  text += '\n';
+  const ReportField counts[] = {
+      {base::tr("Foto's die we al hadden"), std::to_string(findings.stats.media_duplicates)},
+      {base::tr("Vervallen door afhankelijkheid"), std::to_string(result.skipped_dependency)},
+  };
+  write_report_fields(text, "", counts);
+  text += '\n';
+  text += base::tr("Ongedaan maken: Ctrl+Z herstelt de hele samenvoeging.");
+  text += '\n';
+  if (result.snapshot) {
+    text += base::tr_args("Het bestand van vóór de samenvoeging staat in {pad}", {{"pad", *result.snapshot}});
+    text += '\n';
+  }
   return text;
 }
 
@@ -96,7 +121,7 @@ void write_merge_report(const store::Project& project, const MergeSession& sessi
   if (!written) {
     const store::WriteError& error = written.error();
     const std::string reason = error.code ? error.code.message() : error.text;
-    result.lines.push_back(fmt::format("! verslag niet geschreven: verslag: {}", reason));
+    result.lines.push_back(base::tr_args("! verslag niet geschreven: {fout}", {{"fout", reason}}));
     return;
   }
   result.report = base::path_text(path);

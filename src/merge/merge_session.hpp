@@ -40,14 +40,24 @@ struct MergePerson {
   friend bool operator==(const MergePerson&, const MergePerson&) = default;
 };
 
+// The program of another file whose header names none.
+inline constexpr std::string_view kUnknownProgram = "onbekend";
+
+// The label of a kind of record the merge does not take over and has no
+// word for; {tag} is the record's tag.
+inline constexpr std::string_view kOtherRecords = "records met tag {tag}";
+
 // Top-level records of one tag that the merge does not take over.
 struct DroppedTag {
   std::string tag;
   std::uint64_t count = 0;
-  std::string label;  // Dutch
+  std::string label;  // a Dutch template, worded with the tag when shown
 
   friend bool operator==(const DroppedTag&, const DroppedTag&) = default;
 };
+
+// The label in the user's language of the moment.
+[[nodiscard]] std::string shown_label(const DroppedTag& dropped);
 
 struct MergeFindings {
   std::string source;  // the other file's path as text
@@ -59,10 +69,18 @@ struct MergeFindings {
   std::vector<MergeFamily> families;
   std::vector<DroppedTag> dropped;
   std::vector<std::string> new_places;  // sorted
-  std::vector<std::string> warnings;
+  std::vector<std::string> warnings;    // of reading the other file, in Dutch
 
   friend bool operator==(const MergeFindings&, const MergeFindings&) = default;
 };
+
+// The warnings the user reads: those of reading the other file, then, when
+// persons could not be matched with certainty, how many; in the user's
+// language of the moment.
+[[nodiscard]] std::vector<std::string> shown_warnings(const MergeFindings& findings);
+
+// The other file's program, or the word for an unknown one.
+[[nodiscard]] std::string shown_program(const MergeFindings& findings);
 
 struct MergeSession : app::PreparedMerge {
   explicit MergeSession(const store::Project& tree) : app::PreparedMerge(tree) {}

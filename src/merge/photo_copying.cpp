@@ -1,7 +1,5 @@
 #include "merge/photo_copying.hpp"
 
-#include <fmt/format.h>
-
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -106,13 +104,16 @@ ChangeIds copy_merge_photos(store::Project& project, const MergeSession& session
     const PendingMedia& photo = *photos[i].second;
     auto copied = copy_photo(project, session, photo, person_xrefs);
     if (!copied) {
+      // A fixed failure is still in Dutch here; one with values was worded
+      // where it was made, and tr leaves it as it is.
       result.lines.push_back(
-          fmt::format("! foto niet overgenomen ({}): {}", base::path_text(photo.source), copied.error()));
+          base::tr_args("! foto niet overgenomen ({pad}): {fout}",
+                        {{"pad", base::path_text(photo.source)}, {"fout", base::tr(copied.error())}}));
       continue;
     }
     ++result.media_copied;
     ++result.applied;
-    result.lines.push_back(fmt::format("+ foto {}", *copied));
+    result.lines.push_back(base::tr_args("+ foto {bestand}", {{"bestand", *copied}}));
     copied_ids.insert(*photos[i].first);
   }
   return copied_ids;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/texts.hpp"
 #include "gedcom/record_batch.hpp"
 #include "merge/citations.hpp"
 
@@ -53,7 +54,8 @@ std::optional<std::string> take_over_source(std::string_view xref, gedcom::Recor
   std::string new_xref = copy.xref.str();
   mine.add(std::move(copy));
   log.copied_sources.insert_or_assign(std::string(xref), new_xref);
-  log.lines.push_back("+ bron " + source_title(session.incoming.records, xref) + " -> " + new_xref);
+  log.lines.push_back(base::tr_args("+ bron {titel} -> {xref}",
+                                    {{"titel", source_title(session.incoming.records, xref)}, {"xref", new_xref}}));
   return new_xref;
 }
 

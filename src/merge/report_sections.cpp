@@ -1,6 +1,10 @@
 #include "merge/report_sections.hpp"
 
+#include <algorithm>
 #include <cstddef>
+
+#include "base/texts.hpp"
+#include "base/utf8.hpp"
 
 namespace virelda::merge {
 
@@ -28,9 +32,30 @@ void write_report_section(std::string& report, std::string_view title, std::vect
   report += " (";
   report += std::to_string(lines.size());
   report += ") ---\n";
-  if (lines.empty()) append_entry(report, "(geen)");
+  if (lines.empty()) append_entry(report, base::tr("(geen)"));
   for (const std::string& line : lines) append_entry(report, line);
   report += '\n';
+}
+
+void write_report_fields(std::string& report, std::string_view indent, std::span<const ReportField> fields) {
+  std::size_t width = 0;
+  for (const auto& [label, value] : fields) width = std::max(width, base::count_code_points(label));
+  const std::string continuation = std::string(indent) + std::string(width + 3, ' ');
+  for (const auto& [label, value] : fields) {
+    report += indent;
+    report += label;
+    report.append(width - base::count_code_points(label), ' ');
+    report += " : ";
+    std::size_t start = 0;
+    for (std::size_t end = value.find('\n'); end != std::string::npos; end = value.find('\n', start)) {
+      report.append(value, start, end - start);
+      report += '\n';
+      report += continuation;
+      start = end + 1;
+    }
+    report.append(value, start);
+    report += '\n';
+  }
 }
 
 }  // namespace virelda::merge

@@ -5,10 +5,16 @@
 //     first entry
 //     second entry
 //
-// An empty section shows "(geen)" in place of its entries.
+// An empty section shows "(geen)" in place of its entries. Labels and values
+// stand in aligned fields:
+//
+//   Uw bestand    : tree.ged
+//   Ander bestand : other.ged
 
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace virelda::merge {
@@ -18,5 +24,14 @@ namespace virelda::merge {
 // entry (a note of several lines) are indented as well, so no line of an
 // entry can pass for a section header. Never fails.
 void write_report_section(std::string& report, std::string_view title, std::vector<std::string> lines);
+
+// One label and its value.
+using ReportField = std::pair<std::string, std::string>;
+
+// Appends each field on a line of its own: `indent`, the label padded with
+// blanks to the widest label (counted in characters, so the colons line up in
+// any language), " : " and the value. A value of several lines continues under
+// the first, aligned with it.
+void write_report_fields(std::string& report, std::string_view indent, std::span<const ReportField> fields);
 
 }  // namespace virelda::merge

@@ -157,9 +157,8 @@ pdf::ReportContent register_content(const store::Project& project, const Package
     };
     persons.push_back(pdf::person_dict(listed, std::to_string(i + 1), family_texts(records, selection, person)));
   }
-  const std::string count = std::to_string(persons.size());
   app::json section = app::json::object();
-  section["label"] = base::tr_args("{n} personen, alfabetisch", {{"n", count}});
+  section["label"] = base::tr_plural(persons.size(), "{n} persoon, alfabetisch", "{n} personen, alfabetisch");
   section["persons"] = std::move(persons);
   return {.title = register_title(options.scope, display_name(project.doc.records, options.xref)),
           .root = {},

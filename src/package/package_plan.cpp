@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/parallel_ranges.hpp"
+#include "base/texts.hpp"
 #include "gedcom/family_walks.hpp"
 #include "gedcom/record_index.hpp"
 #include "package/exported_records.hpp"

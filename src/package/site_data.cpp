@@ -61,6 +61,46 @@ std::string_view id_of(std::string_view xref) {
 
 std::string trimmed(std::string_view text) { return std::string(gedcom::trim_unicode(text)); }
 
+// The page's own words, by the name the page uses, in byte order of the names;
+// a count is a pair of the singular and the plural with {n}.
+struct PageLabel {
+  std::string_view name;
+  std::string_view dutch;
+  std::string_view plural = {};
+};
+constexpr PageLabel kPageLabels[] = {
+    {"families", "{n} gezin", "{n} gezinnen"},
+    {"family", "Familie"},
+    {"familyPhoto", "Familiefoto"},
+    {"familyPhotos", "{n} familiefoto", "{n} familiefoto's"},
+    {"grandparents", "Grootouders"},
+    {"living", "Levend — gegevens afgeschermd."},
+    {"made", "gemaakt op"},
+    {"media", "Foto's en documenten"},
+    {"nameless", "(naamloos)"},
+    {"notExported", "(niet in deze export)"},
+    {"notes", "Notities"},
+    {"nothing", "Niets gevonden"},
+    {"parents", "Ouders"},
+    {"partner", "Partner"},
+    {"partnerMissing", "(partner niet in deze export)"},
+    {"people", "{n} persoon", "{n} personen"},
+    {"photos", "Familiefoto's"},
+    {"pick", "Kies links een naam, of zoek bovenaan."},
+    {"search", "Zoek een naam…"},
+    {"siblings", "Broers en zussen"},
+    {"start", "Vertrekpunt:"},
+    {"surnames", "Familienamen"},
+    {"with", "met"},
+};
+// The kinds of a person's own media, by their GEDCOM value.
+constexpr PageLabel kMediaKinds[] = {
+    {"GRAVESTONE", "grafsteen"},
+    {"HISTORICAL_DOCUMENT", "historisch document"},
+    {"MEMORIAL_CARD", "doodsprentje"},
+    {"PORTRAIT", "portret"},
+};
+
 // An object written key by key; the caller names the keys in byte order.
 class JsonObject {
  public:
@@ -87,6 +127,27 @@ class JsonObject {
   std::string& out_;
   bool first_ = true;
 };
+
+// The page's words in the user's language, as an object of the labels' names.
+void append_labels(std::string& out) {
+  JsonObject labels(out);
+  for (const PageLabel& label : kPageLabels) {
+    if (label.plural.empty()) {
+      labels.text(label.name, base::tr(label.dutch));
+    } else {
+      std::string& pair = labels.key(label.name);
+      pair += '[';
+      app::append_json_string(pair, base::tr(label.dutch));
+      pair += ',';
+      app::append_json_string(pair, base::tr(label.plural));
+      pair += ']';
+    }
+    if (label.name == "grandparents") {  // "kind" sorts between it and "living"
+      JsonObject kinds(labels.key("kind"));
+      for (const PageLabel& kind : kMediaKinds) kinds.text(kind.name, base::tr(kind.dutch));
+    }
+  }
+}
 
 // A list of the items that `keep` accepts, each written by `write(out, item)`.
 template <class Items, class Keep, class Write>
@@ -307,6 +368,7 @@ std::string site_data_json(const PlannedPackage& plan, std::string_view title, c
                    [](std::string& text, const Node& family) { text += site_family_entry(family); });
     site.text("generated", store::gedcom_date(store::unix_seconds(store::now())));
     append_groups(site.key("groups"), sources);
+    append_labels(site.key("labels"));
     site.text("lang", base::DUTCH.load(std::memory_order_relaxed) ? "nl" : "en");
     append_records(site.key("persons"), tree, "INDI",
                    [&](std::string& text, const Node& person) { append_person(text, sources, person); });

@@ -182,7 +182,7 @@ std::string family_photo_subtitle(const media::FamilyPhotoInfo& info) {
   } else if (estimate.from) {
     date = base::tr_args("na {a}", {{"a", std::to_string(*estimate.from)}});
   }
-  std::string persons = base::tr_args("{n} personen", {{"n", std::to_string(info.tags.size())}});
+  std::string persons = base::tr_plural(info.tags.size(), "{n} persoon", "{n} personen");
   return date.empty() ? persons : date + " · " + persons;
 }
 

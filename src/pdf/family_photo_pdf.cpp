@@ -4,8 +4,6 @@
 #include <set>
 #include <utility>
 
-#include <fmt/format.h>
-
 #include "app/person_scope.hpp"
 #include "base/product.hpp"
 #include "base/texts.hpp"
@@ -31,7 +29,7 @@ std::expected<TypesetDocument, std::string> build_family_photo_pdf(const TypstEn
   const gedcom::Node* record = records.find(obje);
   auto info = record != nullptr ? media::family_photo_info(project, records, *record) : std::nullopt;
   if (!info) return std::unexpected(std::string(media::kFamilyPhotoNotFound));
-  if (!info->exists) return std::unexpected(fmt::format("bestand ontbreekt: {}", info->file));
+  if (!info->exists) return std::unexpected(base::tr_args("bestand ontbreekt: {pad}", {{"pad", info->file}}));
   auto page = family_photo_svg(*info);
   if (!page) return std::unexpected(std::move(page.error()));
   page->inputs["watermark"] = base::product::kWatermark;

@@ -1,7 +1,5 @@
 #include "places/data_dir.hpp"
 
-#include <fmt/format.h>
-
 #include <system_error>
 
 #include "base/program_folder.hpp"
@@ -65,10 +63,10 @@ std::expected<std::string, std::string> geo_layer_path_in(const std::optional<st
   if (!folder) return std::unexpected(std::string("geo-data niet gevonden (data/)"));
   // A name that could climb out of the folder is refused before anything is
   // looked at, so no file outside the data folder is ever examined.
-  if (!is_plain_file_name(name)) return std::unexpected(fmt::format("{} ontbreekt", name));
+  if (!is_plain_file_name(name)) return std::unexpected(base::tr_args("{naam} ontbreekt", {{"naam", name}}));
   const std::filesystem::path path = *folder / name;
   if (entry_exists(path)) return base::path_text(path);
-  return std::unexpected(fmt::format("{} ontbreekt", base::path_text(path)));
+  return std::unexpected(base::tr_args("{naam} ontbreekt", {{"naam", base::path_text(path)}}));
 }
 
 }  // namespace virelda::places

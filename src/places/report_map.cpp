@@ -235,10 +235,10 @@ void append_legend(std::string& out, const MapPointsResult& result, std::string_
     out += "</text>";
     y += 3.4;
   }
-  const std::string persons = std::to_string(result.persons);
-  const std::string points = std::to_string(result.points.size());
   open_legend_text(out, y, R"(font-size="2.6" fill="#666")");
-  out += base::tr_args("{n} personen · {m} punten", {{"n", persons}, {"m", points}});
+  out += base::tr_plural(result.persons, "{n} persoon", "{n} personen");
+  out += " · ";
+  out += base::tr_plural(result.points.size(), "{n} punt", "{n} punten");
   out += "</text>";
   y += 8;
   append_phase_rows(out, result.points, y);

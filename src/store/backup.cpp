@@ -95,7 +95,7 @@ std::expected<void, std::string> write_archive(const CollectedBackup& collected,
 std::expected<void, std::string> check_backup_date(std::string_view date) {
   const bool valid = date.size() == 10 &&
                      std::all_of(date.begin(), date.end(), [](char c) { return (c >= '0' && c <= '9') || c == '_'; });
-  if (!valid) return std::unexpected(fmt::format("ongeldige datum: {}", date));
+  if (!valid) return std::unexpected(base::tr_args("ongeldige datum: {datum}", {{"datum", date}}));
   return {};
 }
 

@@ -158,7 +158,8 @@ std::expected<fs::path, std::string> contained_path(const fs::path& tree_folder,
   if (!resolved) return resolved;
   fs::path rest;
   if (!starts_with_folder(folder, *resolved, rest) || rest.empty())
-    return std::unexpected(fmt::format("{} staat buiten de map van de wervlaan", base::path_text(path)));
+    return std::unexpected(
+        base::tr_args("{pad} staat buiten de map van de stamboom", {{"pad", base::path_text(path)}}));
   return resolved;
 }
 

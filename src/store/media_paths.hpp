@@ -54,7 +54,7 @@ struct Project;
 // The containment check before any write, copy or delete through a media path:
 // answers the canonical path when it lies strictly inside `tree_folder` after
 // every symbolic link (a dangling one included) is followed and every ".." is
-// applied; otherwise the error "<path> staat buiten de map van de wervlaan".
+// applied; otherwise the error "<path> staat buiten de map van de stamboom".
 // The path need not exist yet; the tree folder must.
 [[nodiscard]] std::expected<std::filesystem::path, std::string> contained_path(const std::filesystem::path& tree_folder,
                                                                                const std::filesystem::path& path);

@@ -124,7 +124,7 @@ fs::path side_copy_path(const fs::path& named, std::string_view tag) {
 std::expected<fs::path, std::string> copy_side_copy(const fs::path& path, std::string_view tag) {
   const fs::path destination = side_copy_path(path, tag);
   auto copied = copy_file_durably(path, destination);
-  if (!copied) return std::unexpected("momentopname: " + copied.error().message());
+  if (!copied) return std::unexpected(base::tr_args("momentopname: {fout}", {{"fout", copied.error().message()}}));
   return destination;
 }
 
@@ -133,7 +133,8 @@ std::expected<fs::path, std::string> write_side_copy(const Project& project, std
   if (!project.dirty) return copy_side_copy(*project.path, tag);
   const fs::path destination = side_copy_path(*project.path, tag);
   auto written = write_file_atomically(destination, gedcom7_bytes(project.doc));
-  if (!written) return std::unexpected("momentopname: " + error_message(written.error()));
+  if (!written)
+    return std::unexpected(base::tr_args("momentopname: {fout}", {{"fout", error_message(written.error())}}));
   return destination;
 }
 
@@ -227,8 +228,9 @@ std::expected<SaveResult, std::string> save_document(Project& project, const std
   }
   auto written = write_file_atomically(*real, bytes);
   if (!written) {
-    const char* step = written.error().step == WriteError::Step::Rename ? "hernoemen: " : "schrijven: ";
-    return failed(step + error_message(written.error()));
+    const std::string_view step =
+        written.error().step == WriteError::Step::Rename ? "hernoemen: {fout}" : "schrijven: {fout}";
+    return failed(base::tr_args(step, {{"fout", error_message(written.error())}}));
   }
 
   project.doc = std::move(saved);

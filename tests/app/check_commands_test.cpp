@@ -5,6 +5,7 @@
 #include "app_test_support.hpp"
 #include "base/texts.hpp"
 #include "edit_fixture.hpp"
+#include "support/language.hpp"
 #include "support/temp_dir.hpp"
 
 namespace virelda::app {
@@ -33,6 +34,7 @@ std::string open_file(AppState& state, const virelda::testing::TempDir& dir, con
 }
 
 TEST(CheckCommands, EveryTreeCommandNeedsAnOpenTree) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   AppState state;
   const char* const commands[][2] = {
       {"validate", "{}"},
@@ -48,6 +50,28 @@ TEST(CheckCommands, EveryTreeCommandNeedsAnOpenTree) {
     EXPECT_EQ(call(state, command, args), "err:geen bestand geopend");
   }
   EXPECT_EQ(call(state, "paths_exist", R"({"paths":[]})"), "ok:[]");
+}
+
+// A phase is compared without regard to ASCII case, as the residences are
+// read: "youth" is Youth. Jan's residence of that phase is changed where it
+// is; Marie's new one is written in the phase's own spelling.
+TEST(CheckCommands, APhaseInAnyCaseIsThatPhase) {
+  for (const char* phase : {"youth", "YOUTH", "Youth"}) {
+    SCOPED_TRACE(phase);
+    AppState state;
+    open_tree(state, kResidences);
+    EXPECT_EQ(call(state, "set_residences",
+                   json{{"xrefs", {"@I1@", "@I2@"}}, {"phase", phase}, {"place", "Leiden"}, {"date", ""}}.dump()),
+              "ok:2");
+    EXPECT_EQ(record_of(state, "@I1@"),
+              "0 @I1@ INDI\n1 NAME Jan /Smit/\n1 SEX M\n1 RESI\n2 TYPE youth\n2 PLAC Leiden\n1 FAMS @F1@\n");
+    EXPECT_EQ(record_of(state, "@I2@"),
+              "0 @I2@ INDI\n1 NAME Marie /Bos/\n1 SEX F\n1 RESI\n2 TYPE Youth\n2 PLAC Leiden\n1 FAMS @F1@\n");
+    EXPECT_EQ(
+        call(state, "set_residence", json{{"xref", "@I2@"}, {"phase", phase}, {"place", ""}, {"date", ""}}.dump()),
+        "ok:null");
+    EXPECT_EQ(record_of(state, "@I2@"), "0 @I2@ INDI\n1 NAME Marie /Bos/\n1 SEX F\n1 FAMS @F1@\n");
+  }
 }
 
 TEST(CheckCommands, SetResidenceWritesOneUndoStep) {
@@ -69,6 +93,7 @@ TEST(CheckCommands, SetResidenceWritesOneUndoStep) {
 }
 
 TEST(CheckCommands, RefusedOrEmptyResidenceEditsLeaveTreeAndHistoryAlone) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   struct Case {
     const char* command;
     const char* args;
@@ -89,12 +114,12 @@ TEST(CheckCommands, RefusedOrEmptyResidenceEditsLeaveTreeAndHistoryAlone) {
        "err:regeleinde niet toegestaan in date"},
       {"set_residences", R"({"xrefs":["@I1@"],"phase":"Adult\n0 @X@ NOTE","place":"Leiden","date":""})",
        "err:regeleinde niet toegestaan in phase"},
-      // Only the three phases the editor and the map show, spelled as they are.
+      // Only the three phases the editor and the map show.
       {"set_residence", R"({"xref":"@I1@","phase":"Nope","place":"Leiden","date":""})",
        "err:onbekende levensfase: Nope"},
       {"set_residence", R"({"xref":"@I9@","phase":"","place":"","date":""})", "err:onbekende levensfase: "},
-      {"set_residences", R"({"xrefs":["@I1@","@I2@"],"phase":"youth","place":"Leiden","date":null})",
-       "err:onbekende levensfase: youth"},
+      {"set_residences", R"({"xrefs":["@I1@","@I2@"],"phase":"youth ","place":"Leiden","date":null})",
+       "err:onbekende levensfase: youth "},
       {"set_residences", R"({"xrefs":[],"phase":"Birth","place":"Leiden","date":""})",
        "err:onbekende levensfase: Birth"},
       {"set_residences", R"({"xrefs":"@I1@","phase":"Adult","place":"","date":""})",

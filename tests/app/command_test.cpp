@@ -4,6 +4,7 @@
 
 #include "app_test_support.hpp"
 #include "gedcom/records.hpp"
+#include "support/language.hpp"
 
 namespace virelda::app {
 namespace {
@@ -93,6 +94,7 @@ TEST(Arguments, ObjectKeysAreCheckedInAscendingOrder) {
 }
 
 TEST(Commands, ExceptionsAnswerAnErrorAndLeaveTheTreeUsable) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   AppState state;
   ASSERT_EQ(call(state, "new_gedcom").substr(0, 3), "ok:");
   const Command throwing = main_command(
@@ -107,6 +109,31 @@ TEST(Commands, ExceptionsAnswerAnErrorAndLeaveTheTreeUsable) {
   const std::string status = call(state, "get_status");
   EXPECT_NE(status.find(R"("can_undo":false)"), std::string::npos) << status;
   EXPECT_NE(status.find(R"("individuals":0)"), std::string::npos) << status;
+}
+
+// A command fails with its fixed Dutch text; the answer that leaves the core
+// reads in the user's language. A text worded where it was made, or one the
+// catalog does not know, passes as it is.
+TEST(Commands, AFailureIsWordedWhereTheAnswerLeavesTheCore) {
+  struct Case {
+    const char* failure;
+    bool dutch;
+    const char* answer;
+  };
+  const Case cases[] = {
+      {"geen bestand geopend", false, "no file open"},      {"geen bestand geopend", true, "geen bestand geopend"},
+      {"persoon niet gevonden", false, "person not found"}, {"@X@ not found", false, "@X@ not found"},
+      {"iets onbekends", false, "iets onbekends"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failure);
+    const virelda::testing::Language language(c.dutch);
+    const std::string failure = c.failure;
+    const Command failing{"fails", RunsOn::Main,
+                          [failure](AppState&, const Payload&) -> Result { return std::unexpected(failure); }};
+    AppState state;
+    EXPECT_EQ(run_guarded(failing, state, Payload{}).error(), c.answer);
+  }
 }
 
 TEST(EditStep, CommitsOrPutsTheTreeBack) {

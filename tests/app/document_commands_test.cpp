@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app_test_support.hpp"
+#include "support/language.hpp"
 #include "support/temp_dir.hpp"
 
 namespace virelda::app {
@@ -62,6 +63,7 @@ TEST(DocumentCommands, APathWithANulByteIsRefused) {
 }
 
 TEST(DocumentCommands, NewTreeEditUndoRedo) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   AppState state;
   EXPECT_EQ(call(state, "undo"), "err:geen bestand geopend");
   const std::string created = call(state, "new_gedcom", "[]");
@@ -79,6 +81,7 @@ TEST(DocumentCommands, NewTreeEditUndoRedo) {
 }
 
 TEST(DocumentCommands, BackupPacksTheTreeAndItsPhotos) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   virelda::testing::TempDir dir;
   AppState state;
   const auto tree = dir.write("tree.ged",

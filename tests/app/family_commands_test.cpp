@@ -4,6 +4,7 @@
 
 #include "app_test_support.hpp"
 #include "edit_fixture.hpp"
+#include "support/language.hpp"
 
 namespace virelda::app {
 namespace {
@@ -21,6 +22,7 @@ constexpr std::string_view kFamily =
     "0 TRLR\n";
 
 TEST(FamilyCommands, RefusedOrEmptyEditsLeaveTreeAndHistoryAlone) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   const Transcript calls[] = {
       {"update_family", R"({"fam":"@F9@","patch":["","","",""]})", "err:gezin niet gevonden"},
       {"update_family", R"({"fam":"@I1@","patch":["","","",""]})", "err:gezin niet gevonden"},
@@ -92,6 +94,7 @@ TEST(FamilyCommands, DeleteAndUnlinkKeepThePersons) {
 }
 
 TEST(FamilyCommands, WithoutATree) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   AppState state;
   EXPECT_EQ(call(state, "delete_family", R"({"fam":"@F1@"})"), "err:geen bestand geopend");
   EXPECT_EQ(call(state, "update_family", R"({"fam":"@F1@","patch":["","","",""]})"), "err:geen bestand geopend");

@@ -5,6 +5,7 @@
 
 #include "app_test_support.hpp"
 #include "gedcom/writer.hpp"
+#include "support/language.hpp"
 
 namespace virelda::app {
 namespace {
@@ -66,6 +67,7 @@ std::string expand_status(std::string expected, AppState& state) {
 }
 
 TEST(InlineCommands, AnswerAndRecordAnUndoStepOnlyWhenTheTreeChanged) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   struct Case {
     const char* command;
     const char* args;
@@ -191,6 +193,7 @@ TEST(InlineCommands, BadArgumentsAreRefusedBeforeAnyMerge) {
 }
 
 TEST(InlineCommands, WithoutATree) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   AppState state;
   struct Case {
     const char* command;

@@ -6,6 +6,7 @@
 #include "app/person_detail.hpp"
 #include "app_test_support.hpp"
 #include "edit_fixture.hpp"
+#include "support/language.hpp"
 
 namespace virelda::app {
 namespace {
@@ -31,6 +32,7 @@ std::string records_of(const AppState& state, const std::vector<std::string>& xr
 }
 
 TEST(PersonCommands, RefusedOrEmptyEditsLeaveTreeAndHistoryAlone) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   const Transcript calls[] = {
       {"update_person", R"({"xref":"@I9@","patch":["A","B","","",[]]})", "err:persoon niet gevonden"},
       {"update_person", R"({"xref":"@F1@","patch":["A","B","","",[]]})", "err:persoon niet gevonden"},
@@ -57,6 +59,7 @@ TEST(PersonCommands, RefusedOrEmptyEditsLeaveTreeAndHistoryAlone) {
 }
 
 TEST(PersonCommands, LineBreaksInSingleLineFieldsAreRefused) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   const Transcript calls[] = {
       {"create_person", R"({"given":"Jan\nPiet","surname":"","sex":""})", "err:regeleinde niet toegestaan in given"},
       {"create_person", R"({"given":"Jan","surname":"Smit\r","sex":""})", "err:regeleinde niet toegestaan in surname"},
@@ -218,12 +221,12 @@ TEST(PersonCommands, LinksThatMakeSomebodyTheirOwnAncestorAreRefused) {
   const Transcript calls[] = {
       {"link_person", R"({"relation":"parent_of","person":"@I5@","target":"@I1@"})", refused},
       {"link_person", R"({"relation":"parent_of","person":"@I3@","target":"@I3@"})",
-       "err:een persoon kan niet aan zichzelf gekoppeld worden"},
+       "err:a person cannot be linked to themselves"},
       // Piet would become the father of his aunt's family, his own father in it.
       {"link_person", R"({"relation":"parent_of","person":"@I5@","target":"@I4@"})", refused},
       {"link_person", R"({"relation":"child_of","person":"@I1@","target":"@I5@"})", refused},
       {"link_person", R"({"relation":"child_of","person":"@I3@","target":"@I3@"})",
-       "err:een persoon kan niet aan zichzelf gekoppeld worden"},
+       "err:a person cannot be linked to themselves"},
       {"link_person", R"({"relation":"sibling_of","person":"@I1@","target":"@I3@"})", refused},
       {"link_person", R"({"relation":"sibling_of","person":"@I2@","target":"@I5@"})", refused},
   };
@@ -246,6 +249,7 @@ TEST(PersonCommands, LinksThatMakeSomebodyTheirOwnAncestorAreRefused) {
 }
 
 TEST(PersonCommands, GetPersonAnswersTheDetailOrNotFound) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   AppState state;
   EXPECT_EQ(call(state, "get_person", R"({"xref":"@I1@"})"), "err:geen bestand geopend");
   open_tree(state, kFamily);
@@ -257,6 +261,7 @@ TEST(PersonCommands, GetPersonAnswersTheDetailOrNotFound) {
 }
 
 TEST(PersonCommands, DeletingTheLastMemberDeletesTheFamily) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   AppState state;
   open_tree(state,
             "0 HEAD\n0 @I1@ INDI\n1 NAME Jan /Smit/\n1 FAMS @F1@\n1 FAMS @F2@\n0 @I2@ INDI\n1 FAMS @F2@\n"

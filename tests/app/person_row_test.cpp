@@ -4,6 +4,7 @@
 
 #include "app_test_support.hpp"
 #include "edit_fixture.hpp"
+#include "support/language.hpp"
 #include "support/temp_dir.hpp"
 #include "view_fixture.hpp"
 
@@ -158,6 +159,7 @@ TEST(ListPersons, NamedFirstThenSurnameGivenAndYear) {
 }
 
 TEST(ListPersons, Answers) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   AppState state;
   struct Case {
     const char* tree;  // nullptr: no tree open

@@ -11,6 +11,7 @@
 #include "app/hints.hpp"
 #include "app_test_support.hpp"
 #include "base/texts.hpp"
+#include "support/language.hpp"
 #include "support/temp_dir.hpp"
 
 namespace virelda::app {
@@ -135,6 +136,7 @@ TEST(About, AnswersTheProductAndNoticesInTheAskedLanguage) {
 }
 
 TEST(OpenAtStart, OpensTheNamedTreeOrSaysWhyNot) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   virelda::testing::TempDir dir;
   const std::string good = dir.write("stam.ged", kTree).string();
   const std::string bad = dir.write("kapot.ged", "dit is geen GEDCOM\n").string();
@@ -164,6 +166,7 @@ TEST(OpenAtStart, OpensTheNamedTreeOrSaysWhyNot) {
 }
 
 TEST(StartAppState, TheFirstStatusAlreadyShowsTheTreeFromTheEnvironment) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   virelda::testing::TempDir dir;
   const std::string good = dir.write("stam.ged", kTree).string();
   {

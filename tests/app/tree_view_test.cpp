@@ -4,6 +4,7 @@
 
 #include "app_test_support.hpp"
 #include "edit_fixture.hpp"
+#include "support/language.hpp"
 #include "support/temp_dir.hpp"
 #include "view_fixture.hpp"
 
@@ -212,6 +213,7 @@ TEST(TreePerson, YearsAndPhotosOfOneBox) {
 }
 
 TEST(GetTree, Answers) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   AppState state;
   const char* tree =
       "0 @I1@ INDI\n1 NAME Jan /Smit/\n1 FAMC @F1@\n1 FAMS @F2@\n0 @F1@ FAM\n1 WIFE @I2@\n1 CHIL @I1@\n"

@@ -100,10 +100,10 @@ TEST_F(MediaCheck, ReportsMissingFilesAndPathsOutsideTheFolder) {
       row("missing_media", "@I2@", "BOS Piet", "waarschuwing", "foto ontbreekt op schijf: missing.jpg", {"@O1@"}),
       row("missing_media", "@I2@", "BOS Piet", "info", "origineel van een uitsnede ontbreekt op schijf: gone.jpg",
           {"@O1@"}),
-      row("outside_path", "@I1@", "DE VRIES Jan", "info", "foto staat buiten de map van de wervlaan: ../up.jpg",
+      row("outside_path", "@I1@", "DE VRIES Jan", "info", "foto staat buiten de map van de stamboom: ../up.jpg",
           {"@O2@"}),
       row("outside_path", "@I1@", "DE VRIES Jan", "info",
-          "foto staat buiten de map van de wervlaan: sub/../present.jpg", {"@O2@"}),
+          "foto staat buiten de map van de stamboom: sub/../present.jpg", {"@O2@"}),
       row("missing_media", "@O3@", "", "waarschuwing", "foto ontbreekt op schijf: ../missing-up.jpg", {"@O3@"}),
   };
   EXPECT_EQ(rows, expected);
@@ -137,9 +137,9 @@ TEST(DescribeIssues, RendersFindingsInTheChosenLanguage) {
                          {{"a", "@F1@"}, {"b", "@F2@"}}),
       gedcom::make_plain_issue("@I1@", "waarschuwing", "geslacht ontbreekt", {}),
       gedcom::make_issue("abs_path", "@O1@", "waarschuwing",
-                         "foto met een absoluut pad buiten de map van de wervlaan: {pad}", {{"pad", "/x/a.jpg"}}),
+                         "foto met een absoluut pad buiten de map van de stamboom: {pad}", {{"pad", "/x/a.jpg"}}),
       gedcom::make_issue("abs_path", "@O2@", "waarschuwing",
-                         "foto met een absoluut pad buiten de map van de wervlaan: {pad}", {{"pad", "/x/b.jpg"}}),
+                         "foto met een absoluut pad buiten de map van de stamboom: {pad}", {{"pad", "/x/b.jpg"}}),
   };
   const IssueRow media = row("missing_media", "@O1@", "", "info", "m", {"@O1@"});
   const gedcom::RecordIndex records(document);

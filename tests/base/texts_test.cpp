@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace virelda::app {
 namespace {
@@ -14,21 +18,82 @@ class Language {
   ~Language() { base::DUTCH.store(false); }
 };
 
+// The names between braces, each once, in order of their first use.
+std::set<std::string> placeholders(std::string_view text) {
+  std::set<std::string> names;
+  for (std::size_t open = text.find('{'); open != std::string_view::npos; open = text.find('{', open + 1)) {
+    const std::size_t close = text.find('}', open);
+    if (close == std::string_view::npos) break;
+    const std::string_view name = text.substr(open + 1, close - open - 1);
+    if (!name.empty() &&
+        std::ranges::all_of(name, [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }))
+      names.emplace(name);
+  }
+  return names;
+}
+
 TEST(Texts, TableIsWellFormed) {
   std::set<std::string_view> dutch;
   for (const base::TextPair& row : base::TEXTS) {
     SCOPED_TRACE(row.dutch);
     EXPECT_TRUE(dutch.insert(row.dutch).second) << "two rows share a Dutch text";
     EXPECT_FALSE(row.english.empty());
-    // The English text holds the same placeholders as the Dutch one.
-    for (std::string_view name :
-         {"naam", "n", "m", "a", "b", "d", "x", "tag", "label", "site", "wie", "wat", "pad", "total"}) {
-      const std::string placeholder = "{" + std::string(name) + "}";
-      EXPECT_EQ(row.dutch.find(placeholder) != std::string_view::npos,
-                row.english.find(placeholder) != std::string_view::npos)
-          << placeholder;
-    }
+    EXPECT_EQ(placeholders(row.dutch), placeholders(row.english));
   }
+}
+
+// Every row, filled with a value for each of its placeholders, reads in
+// English with the values in place and no brace left, and in Dutch as its own
+// template filled the same way.
+TEST(TrArgs, EveryRowFillsInBothLanguages) {
+  for (const base::TextPair& row : base::TEXTS) {
+    SCOPED_TRACE(row.dutch);
+    std::vector<std::string> values;
+    std::vector<base::TextArg> args;
+    const std::set<std::string> names = placeholders(row.dutch);
+    values.reserve(names.size());
+    for (const std::string& name : names) values.push_back("<" + name + ">");
+    std::size_t i = 0;
+    for (const std::string& name : names) args.push_back({name, values[i++]});
+    const auto filled = [&](std::string_view text) {
+      std::string expected(text);
+      for (const base::TextArg& arg : args) {
+        const std::string placeholder = "{" + std::string(arg.name) + "}";
+        for (std::size_t at = expected.find(placeholder); at != std::string::npos;
+             at = expected.find(placeholder, at + arg.value.size()))
+          expected.replace(at, placeholder.size(), arg.value);
+      }
+      return expected;
+    };
+    {
+      Language english(false);
+      const std::string worded = base::tr_args(row.dutch, args);
+      EXPECT_EQ(worded, filled(base::tr(row.dutch)));
+      for (const std::string& value : values) EXPECT_NE(worded.find(value), std::string::npos) << value;
+    }
+    Language dutch(true);
+    EXPECT_EQ(base::tr_args(row.dutch, args), filled(row.dutch));
+  }
+}
+
+TEST(TrPlural, TakesTheSingularForOneOnly) {
+  struct Case {
+    std::uint64_t n;
+    bool dutch;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {0, false, "0 possibilities"}, {1, false, "1 possibility"}, {2, false, "2 possibilities"},
+      {0, true, "0 mogelijkheden"},  {1, true, "1 mogelijkheid"}, {21, true, "21 mogelijkheden"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    Language language(c.dutch);
+    EXPECT_EQ(base::tr_plural(c.n, "{n} mogelijkheid", "{n} mogelijkheden"), c.expected);
+  }
+  Language english(false);
+  EXPECT_EQ(base::tr_plural(1, "{n} persoon; niet opgesomd.", "{n} personen; niet opgesomd.", {{"x", "y"}}),
+            "1 person; not listed.");
 }
 
 TEST(Tr, MatchesOnlyTheExactBytes) {

@@ -35,7 +35,7 @@ TEST(InvokeCommand, AnAnswerThatCannotBeFormedIsAnsweredAsAnError) {
     const Answer answer = invoke(state, command, out_of_memory);
     EXPECT_TRUE(answer.found);
     EXPECT_FALSE(answer.ok);
-    EXPECT_EQ(answer.text, std::string("error: interne fout in ") + command + ": std::bad_alloc");
+    EXPECT_EQ(answer.text, std::string("error: internal error in ") + command + ": std::bad_alloc");
   }
   const Answer status = invoke(state, "get_status", dump_result);
   ASSERT_TRUE(status.ok) << status.text;
@@ -51,7 +51,7 @@ TEST(InvokeCommand, AnswersInTheHostsForm) {
     const char* text;
   };
   const Case cases[] = {
-      {"get_status", true, false, R"("geen bestand geopend")"},
+      {"get_status", true, false, R"("no file open")"},
       {"no_such_command", false, false, R"("Command no_such_command not found")"},
       {"new_gedcom", true, true, R"("path":null)"},
   };

@@ -37,7 +37,7 @@ TEST(Dispatcher, NamesMatchExactlyAndAnUnknownNameIsAnsweredAtOnce) {
   AppState state;
   const Call status = call(state, "get_status");
   EXPECT_TRUE(status.found);
-  EXPECT_EQ(status.answer, "err:geen bestand geopend");
+  EXPECT_EQ(status.answer, "err:no file open");
   for (const char* name : {"Get_status", "get_status ", "getStatus", ""}) {
     const Call unknown = call(state, name);
     EXPECT_FALSE(unknown.found) << name;

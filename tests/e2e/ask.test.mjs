@@ -48,7 +48,7 @@ test('step 2 names the writer and the reader', async () => {
   await step.getByRole('button', { name: 'Mezelf kiezen…' }).click();
   await pickPerson('Wie bent u zelf?', 'Lotte', 'Lotte');
   await step.locator('.me-pill', { hasText: 'Lotte Dewitte' }).waitFor();
-  await step.getByRole('button', { name: 'Kies uit de wervlaan…' }).click();
+  await step.getByRole('button', { name: 'Kies uit de stamboom…' }).click();
   await pickPerson('Aan wie schrijft u?', 'Rosa', 'Rosa');
   await step.getByRole('button', { name: 'wissen' }).waitFor();
   assert.equal(await step.locator('input.recipient-name').inputValue(), 'Rosa Claeys');
@@ -87,7 +87,7 @@ test('step 5 writes the text, previews the attachment and makes the e-mail', asy
   assert.match(text, /^Beste Rosa,/);
   assert.match(text, /waar Pieter als jonge man werkte/);
   assert.match(text, /me bellen op 0470 12 34 56/);
-  assert.equal(await step.locator('#ask-subject').inputValue(), 'Een paar vraagjes voor onze wervlaan');
+  assert.equal(await step.locator('#ask-subject').inputValue(), 'Een paar vraagjes voor onze stamboom');
   await step.locator('.pages img').first().waitFor({ timeout: stretched(60000) });
   await screenshot(page, 'ask-05-preview');
 
@@ -121,6 +121,25 @@ test('step 5 writes the text, previews the attachment and makes the e-mail', asy
   assert.deepEqual(Object.keys(contacts), [session.tree]);
   assert.equal(contacts[session.tree]['@I2@'].email, 'rosa@example.org');
   assert.ok(existsSync(session.tree));
+});
+
+test('another way of sending chosen after making offers its own action, not a Done for a file never made', async () => {
+  const back = () => page.getByRole('button', { name: '‹ Vorige' }).click();
+  await back();
+  await card(4).getByRole('radio', { name: /Brief op papier/ }).check();
+  await next();
+  const step = card(5);
+  await step.getByRole('button', { name: 'Brief maken' }).waitFor();
+  assert.equal(await step.getByText('Klaar!').count(), 0);
+  await screenshot(page, 'ask-07-letter-not-made');
+
+  // The e-mail was made: choosing it again shows it done, with its file.
+  await back();
+  await card(4).getByRole('radio', { name: /^E-mail/ }).check();
+  await next();
+  await step.getByText('Klaar!').waitFor();
+  await step.getByRole('button', { name: 'E-mail opnieuw openen' }).waitFor();
+  assert.equal(await step.getByRole('button', { name: 'Brief maken' }).count(), 0);
 });
 
 test('another request starts at step 1 and keeps the recipient', async () => {

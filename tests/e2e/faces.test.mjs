@@ -39,6 +39,7 @@ before(async () => {
   session = await openSession({ args: ['--resources', resources] });
   page = session.page;
   writePng(join(session.folder, 'faces.png'), 640, 480, facesPhoto);
+  writePng(join(session.folder, 'three.png'), 640, 480, threeRedFaces);
   await showTree(session);
 });
 
@@ -47,12 +48,21 @@ after(async () => {
   rmSync(resources, { recursive: true, force: true });
 });
 
+// Three red faces in a row and a green one below the middle: on the stand-in
+// detector's grid, 8 cells apart along a row, so that each is found alone.
+function threeRedFaces(x, y) {
+  const inSquare = (left, top) => x >= left && x < left + 128 && y >= top && y < top + 128;
+  if (inSquare(0, 32) || inSquare(256, 32) || inSquare(512, 32)) return RED;
+  if (inSquare(256, 320)) return GREEN;
+  return [0, 0, 0];
+}
+
 const facesFound = (text) => page.getByText(text).first().waitFor();
 
-async function openPhoto(button) {
-  page.once('dialog', (d) => d.accept(join(session.folder, 'faces.png')));
+async function openPhoto(button, file = 'faces.png') {
+  page.once('dialog', (d) => d.accept(join(session.folder, file)));
   await page.getByRole('button', { name: button }).click();
-  await page.getByText('faces.png · 640×480').waitFor();
+  await page.getByText(`${file} · 640×480`).waitFor();
   await page.waitForFunction(() => (document.querySelector('svg.overlay')?.getBoundingClientRect().width ?? 0) > 100);
 }
 
@@ -87,5 +97,38 @@ test('a later search proposes the tagged person, and Enter takes the proposal', 
   assert.equal(await page.locator('.box-row', { hasText: 'VERMEER Pieter' }).count(), 1);
   assert.equal(await page.locator('.box-row', { hasText: '(not linked yet)' }).count(), 1);
   await screenshot(page, 'faces-03-confirmed');
+  assert.deepEqual(session.pageErrors, []);
+});
+
+test('a person linked on a photo is not proposed again there, and a second link asks first', async () => {
+  await openPhoto('Other photo…', 'three.png');
+  await page.getByRole('button', { name: 'Search faces' }).click();
+  // The three red faces all look like Pieter.
+  await facesFound('4 faces found, 4 new; 3 with a name suggestion.');
+  await page.locator('.box-row', { hasText: /suggestion: VERMEER Pieter/ }).nth(2).waitFor();
+  await page.keyboard.press('Enter');
+  await page.locator('.box-row', { hasText: /^\s*VERMEER Pieter/ }).waitFor();
+  // Pieter is on the photo now: the other red faces propose him no more.
+  assert.equal(await page.locator('.box-row', { hasText: 'suggestion: VERMEER Pieter' }).count(), 0);
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('Enter');
+  assert.equal(await page.locator('.box-row', { hasText: 'VERMEER Pieter' }).count(), 1);
+  await screenshot(page, 'faces-04-once');
+
+  // Linking him to a second rectangle by hand asks first; no keeps him once.
+  await page.locator('.box-row').nth(1).click();
+  const question = new Promise((resolve) =>
+    page.once('dialog', (d) => {
+      resolve(d.message());
+      void d.dismiss();
+    }),
+  );
+  await page.locator('.box-card').getByRole('button', { name: 'Selected person' }).click();
+  assert.equal(await question, 'VERMEER Pieter is already on this photo. Link them to this rectangle too?');
+  assert.equal(await page.locator('.box-row', { hasText: 'VERMEER Pieter' }).count(), 1);
+  // Yes links him twice, as asked.
+  page.once('dialog', (d) => void d.accept());
+  await page.locator('.box-card').getByRole('button', { name: 'Selected person' }).click();
+  await page.locator('.box-row', { hasText: 'VERMEER Pieter' }).nth(1).waitFor();
   assert.deepEqual(session.pageErrors, []);
 });

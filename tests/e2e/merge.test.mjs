@@ -110,7 +110,7 @@ test('the comparison report says where it was written', async () => {
   const path = (await note.textContent()).replace('Report written to', '').trim();
   assert.match(path, /vergelijking-\d{8}-\d{6}\.txt$/);
   assert.ok(existsSync(path), path);
-  assert.match(readFileSync(path, 'utf8'), /^VERGELIJKING VAN TWEE GEDCOM-BESTANDEN/);
+  assert.match(readFileSync(path, 'utf8'), /^COMPARISON OF TWO GEDCOM FILES\n/);
 });
 
 test('after an undo the comparison is out of date until compared again', async () => {

@@ -171,7 +171,7 @@ test('the family photo opens again from the person editor, with nothing to save'
   assert.equal(await page.getByRole('button', { name: 'Save changes' }).isDisabled(), true);
   await screenshot(page, 'photos-05-reopened');
   await page.getByRole('button', { name: '‹ Overview' }).click();
-  await page.getByRole('heading', { name: /Family photos \(1\/ 1\)/ }).waitFor();
+  await page.getByRole('heading', { name: /Family photos \(1\/1\)/ }).waitFor();
 
   await tab('Person');
   await page.keyboard.press('Control+s');
@@ -294,5 +294,44 @@ test('a later open clears the error, and the side card keeps its texts inside', 
   // Once laid out, the file name stays inside the card.
   await page.waitForFunction((el) => el.scrollWidth <= el.clientWidth, await file.elementHandle());
   await screenshot(page, 'photos-07-long-name');
+  assert.deepEqual(pageErrors, []);
+});
+
+test('at 1400 × 900 the labels stay inside the photo and the actions of a rectangle in view', async () => {
+  await page.setViewportSize({ width: 1400, height: 900 });
+  await page.waitForFunction(() => (document.querySelector('svg.overlay')?.getBoundingClientRect().width ?? 0) > 100);
+  // A rectangle at the photo's right edge, for the person with the long name.
+  await draw([0.8, 0.3], [0.995, 0.6]);
+  const card = page.locator('.box-card');
+  await card.getByRole('button', { name: 'Choose…' }).click();
+  await page.getByRole('dialog').getByPlaceholder('Search…').fill('Marie');
+  // She is on this photo already: linking her a second time is asked first.
+  const asked = answerPrompt();
+  await page.getByRole('dialog').getByRole('button', { name: /VANDENBROUCKEUYTTERHOEVENVERSCHAEVEGHEM Marie/ }).click();
+  assert.match(await asked, /is already on this photo\. Link them to this rectangle too\?$/);
+  await page.getByRole('dialog').waitFor({ state: 'detached' });
+  await page.waitForFunction(
+    () => [...document.querySelectorAll('svg.overlay text.label')].filter((t) => t.textContent.includes('Marie')).length === 2,
+  );
+  const overlay = await page.locator('svg.overlay').boundingBox();
+  await page.waitForFunction(() => {
+    const svg = document.querySelector('svg.overlay').getBoundingClientRect();
+    return [...document.querySelectorAll('svg.overlay text.label')].every((label) => {
+      const r = label.getBoundingClientRect();
+      return r.left >= svg.left - 0.5 && r.right <= svg.right + 0.5 && r.top >= svg.top - 0.5;
+    });
+  });
+  const within = async (locator) => {
+    const box = await locator.boundingBox();
+    return box !== null && box.y >= 0 && box.y + box.height <= 900;
+  };
+  assert.ok(await within(card.getByRole('button', { name: 'Save portrait' })), 'Save portrait in view');
+  assert.ok(await within(card.getByRole('button', { name: 'Delete rectangle' })), 'Delete rectangle in view');
+  // Scrolled to the end of the side panel, the photo is still in view.
+  await page.locator('.content').evaluate((el) => el.scrollTo(0, el.scrollHeight));
+  const photo = await page.locator('.frame img').boundingBox();
+  assert.ok(photo.y >= 0 && photo.y < 900 - photo.height / 2, `photo at ${photo.y}`);
+  assert.ok(overlay.width > 100);
+  await screenshot(page, 'photos-08-1400x900');
   assert.deepEqual(pageErrors, []);
 });

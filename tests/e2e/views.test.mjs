@@ -93,6 +93,43 @@ function inSight(xrefs) {
   }, xrefs);
 }
 
+test('a click in the person picker picks the row that was pressed, also when a late answer moves the rows', async () => {
+  await page.locator('.tabs .tab', { hasText: 'Tree' }).click();
+  // The answer for "Dewitte" is held back until the row under the pointer has been pressed.
+  let release;
+  const held = new Promise((resolve) => (release = resolve));
+  await page.route('**/invoke/list_persons', async (route) => {
+    if (JSON.parse(route.request().postData() ?? '{}').query === 'Dewitte') await held;
+    await route.continue();
+  });
+  try {
+    await page.getByRole('button', { name: 'Relationship with…' }).click();
+    const picker = page.getByRole('dialog', { name: 'Second person for the relationship' });
+    const rows = picker.locator('button.result');
+    await rows.filter({ hasText: 'CLAEYS Rosa' }).waitFor();
+    const pressedName = (await rows.nth(0).textContent()).trim();
+    const pressedXref = await rows.nth(0).getAttribute('data-xref');
+    await picker.locator('input').fill('Dewitte');
+    const box = await rows.nth(0).boundingBox();
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.down();
+    release();
+    // The answer replaces the rows: another person lies under the pointer now.
+    await page.waitForFunction(
+      (name) => ![...document.querySelectorAll('[role="dialog"] button.result')].some((b) => b.textContent.trim() === name),
+      pressedName,
+    );
+    const asked = page.waitForRequest((r) => new URL(r.url()).pathname === '/invoke/relationship');
+    await page.mouse.up();
+    await picker.waitFor({ state: 'detached' });
+    assert.equal(JSON.parse((await asked).postData()).b, pressedXref);
+  } finally {
+    await page.unroute('**/invoke/list_persons');
+  }
+  await shot('05-tree-picked');
+  await page.getByRole('button', { name: 'Back to the tree' }).click();
+});
+
 test('the tree opens with the person and the parents in sight, also four generations up', async () => {
   await page.locator('.tabs .tab', { hasText: 'Tree' }).click();
   await inSight(['@I3@', '@I1@', '@I2@']);
@@ -109,6 +146,30 @@ test('the checks view lists the planted error', async () => {
   await shot('06-checks');
   await page.getByText('died (1940) before birth (1950)').waitFor();
   await shot('06-checks');
+});
+
+test('the findings stay on a language switch and are worded in the new language', async () => {
+  // The core words the findings; the page keeps them on screen while it asks
+  // for them again, so "No findings" never shows in between.
+  const noFindings = [];
+  const watch = setInterval(() => {
+    void page
+      .locator('.checks')
+      .textContent()
+      .then((text) => text && /No findings|Geen meldingen/.test(text) && noFindings.push(text))
+      .catch(() => {});
+  }, 20);
+  try {
+    await page.getByLabel('Language').selectOption('nl');
+    await page.getByText('overleden (1940) vóór geboorte (1950)').waitFor();
+    await page.locator('table.list').waitFor();
+    await shot('06-checks-dutch');
+    await page.getByLabel('Taal').selectOption('en');
+    await page.getByText('died (1940) before birth (1950)').waitFor();
+  } finally {
+    clearInterval(watch);
+  }
+  assert.deepEqual(noFindings, []);
 });
 
 test('makes a backup', async () => {

@@ -9,6 +9,7 @@
 #include "app/view_fixture.hpp"
 #include "faces/face_pictures.hpp"
 #include "support/command_calls.hpp"
+#include "support/language.hpp"
 #include "support/temp_dir.hpp"
 
 namespace virelda::faces {
@@ -32,6 +33,7 @@ void install_models(const fs::path& resources) {
 }
 
 TEST(FaceCommands, WithoutModelsOrTreeTheyRefuseInThatOrder) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   virelda::testing::TempDir resources;
   app::AppState state;
   state.resource_dir = resources.path();

@@ -12,6 +12,7 @@
 #include "app/view_fixture.hpp"
 #include "faces/face_index_file.hpp"
 #include "faces/face_pictures.hpp"
+#include "support/language.hpp"
 #include "support/temp_dir.hpp"
 
 namespace virelda::faces {
@@ -154,6 +155,7 @@ TEST_F(FaceIndexBuild, FollowsTheTreeWhenATagMovesAndAPersonGoes) {
 }
 
 TEST_F(FaceIndexBuild, AFailedModelLeavesTheFileAsItWas) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   const store::Project project = tree("0 @I1@ INDI\n1 OBJE @M1@\n");
   std::ofstream((fs::create_directories(folder / ".thumbs"), index_file())) << "kept";
   struct Case {
@@ -187,7 +189,7 @@ TEST_F(FaceIndexBuild, AThumbsFolderLeadingOutOfTheTreeFolderGetsNoIndex) {
   std::filesystem::create_directory_symlink(outside.path(), folder / ".thumbs");
   const auto result = build(tree("0 @I1@ INDI\n1 OBJE @M1@\n"));
   ASSERT_FALSE(result);
-  EXPECT_TRUE(result.error().ends_with("faces.json staat buiten de map van de wervlaan")) << result.error();
+  EXPECT_TRUE(result.error().ends_with("faces.json is outside the family tree folder")) << result.error();
   EXPECT_TRUE(std::filesystem::is_empty(outside.path()));
 }
 

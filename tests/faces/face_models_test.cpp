@@ -8,6 +8,7 @@
 #include "faces/face_detection.hpp"
 #include "faces/face_embedding.hpp"
 #include "faces/face_pictures.hpp"
+#include "support/language.hpp"
 #include "support/temp_dir.hpp"
 
 namespace virelda::faces {
@@ -37,6 +38,7 @@ TEST(FaceModels, TheConstantDetectorGivesItsOneFaceInImagePixels) {
 }
 
 TEST(FaceModels, ABrokenModelIsReportedWithItsPathAndLoadedOnceRepaired) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   virelda::testing::TempDir folder;
   const fs::path model = folder / "yunet.onnx";
   fs::copy_file(stand_in("garbage.onnx"), model);
@@ -53,6 +55,7 @@ TEST(FaceModels, ABrokenModelIsReportedWithItsPathAndLoadedOnceRepaired) {
 }
 
 TEST(FaceModels, DetectionLeavesTheEmbedderToItsFirstEmbedding) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   FaceModels slots;
   const media::DecodedImage photo = testing::squares(200, 200, {{{40, 40, 96, 96}, testing::kRed}});
   ASSERT_TRUE(find_faces_in_image(photo, stand_in("yunet_one_face.onnx"), slots));
@@ -70,6 +73,7 @@ TEST(FaceModels, DetectionLeavesTheEmbedderToItsFirstEmbedding) {
 }
 
 TEST(FaceModels, OutputsTheDecodingCannotUseAreErrorsAndLeaveTheModelUsable) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   FaceModels slots;
   const media::DecodedImage photo = testing::squares(200, 200, {});
   for (int run = 0; run < 2; ++run) {

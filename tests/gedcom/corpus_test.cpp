@@ -13,6 +13,7 @@
 #include "gedcom/ansel.hpp"
 #include "gedcom/reader.hpp"
 #include "gedcom/writer.hpp"
+#include "support/language.hpp"
 
 namespace virelda::gedcom {
 namespace {
@@ -40,7 +41,7 @@ bool is_gedcom_file(const fs::path& path) {
   return extension == ".ged";
 }
 
-class Corpus : public testing::Test {
+class Corpus : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "no shared GEDCOM samples at " << kCorpus;
@@ -63,6 +64,7 @@ TEST_F(Corpus, ReadsEveryFileWithoutACrash) {
 // gedcom.ged inside minimal70.gdz is near enough to the start for the header
 // scan to see its GEDCOM 7 version and choose UTF-8.
 TEST_F(Corpus, RefusesArchives) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   struct Case {
     const char* file;
     const char* error;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/language.hpp"
 #include "tree_text.hpp"
 
 namespace virelda::gedcom {
@@ -91,6 +92,7 @@ TEST(PlaceCounts, CountsTrimmedPlacesOfPersonsAndFamiliesOnly) {
 }
 
 TEST(RenamePlace, ReplacesPlacesAndNotesTheFormerNameOncePerPerson) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   Document doc = document_from_text(
       "0 @I1@ INDI\n"
       "1 BIRT\n"

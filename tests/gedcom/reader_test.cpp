@@ -6,6 +6,7 @@
 
 #include "base/utf8.hpp"
 #include "gedcom/writer.hpp"
+#include "support/language.hpp"
 
 namespace virelda::gedcom {
 namespace {
@@ -44,6 +45,7 @@ std::string utf16(std::string_view utf8, bool big_endian) {
 }
 
 TEST(ParseGedcom, RefusesWithTheErrorText) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   struct Case {
     std::string bytes;
     const char* expected;
@@ -87,6 +89,14 @@ TEST(ParseGedcom, RefusesWithTheErrorText) {
     SCOPED_TRACE(c.bytes.substr(0, 40));
     EXPECT_EQ(error_text(c.bytes), c.expected);
   }
+}
+
+// The error reads in the user's language, with its values in place.
+TEST(ParseGedcom, WordsTheErrorInTheUsersLanguage) {
+  EXPECT_EQ(error_text("0 HEAD\n1 A\n3 B"), "line 3: level 3 follows level 1, too large a step");
+  EXPECT_EQ(error_text("x"), "line 1: the first line is not a valid GEDCOM line");
+  EXPECT_EQ(error_text("0 HEAD\n1 CHAR mac\n"), "the character set MAC is not supported yet");
+  EXPECT_EQ(error_text("0 HEAD\n1 CHAR UTF-8\n1 NOTE \xFF\n"), "the file cannot be decoded as UTF-8");
 }
 
 TEST(ParseGedcom, ReportsErrorsAsTypedValues) {

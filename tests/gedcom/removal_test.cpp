@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/language.hpp"
 #include "tree_text.hpp"
 
 namespace virelda::gedcom {
@@ -13,6 +14,7 @@ using testing::tree_text;
 using Reports = std::vector<std::string>;
 
 TEST(RemovePerson, KeepsFamiliesWithMembersAndDeletesEmptiedOnes) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   Document doc = document_from_text(
       "0 HEAD\n"
       "0 @I1@ INDI\n1 FAMS @F1@\n1 FAMS @F2@\n1 FAMC @F3@\n"

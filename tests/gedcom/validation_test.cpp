@@ -169,6 +169,52 @@ TEST(Validation, ParentsAges) {
   });
 }
 
+// A date open on one side gives an age only where that side does not count:
+// "BEF 1858" may be any year up to 1858, so a father born then may be any age
+// from 0 up at a birth in 1858.
+TEST(Validation, AgesFromOpenDates) {
+  const auto father_and_child = [](std::string_view father, std::string_view child) {
+    return parents_and_child("1 BIRT\n2 DATE " + std::string(father) + "\n", "",
+                             "1 BIRT\n2 DATE " + std::string(child) + "\n");
+  };
+  const std::string before_birth_year = father_and_child("BEF 1858", "29 NOV 1858");
+  const std::string after_shortly_before = father_and_child("AFT 1900", "1905");
+  const std::string range_fine = father_and_child("BET 1830 AND 1850", "1900");
+  const std::string range_too_old = father_and_child("BET 1820 AND 1825", "1900");
+  const std::string from_open = father_and_child("FROM 1830", "1900");
+  const std::string child_range = father_and_child("1850", "BET 1855 AND 1870");
+  const std::string child_before = father_and_child("1850", "BEF 1860");
+  const std::string child_after = father_and_child("1850", "AFT 1855");
+  expect_findings({
+      {"a father born before the child's birth year may be any age", before_birth_year.c_str(), {}},
+      {"born after 1900, a father is at most 5 in 1905",
+       after_shortly_before.c_str(),
+       {"@I3@ | waarschuwing |  | vader was 5 jaar bij de geboorte"}},
+      {"50 to 70 is fine", range_fine.c_str(), {}},
+      {"75 to 80 is too old, and the finding names the youngest age",
+       range_too_old.c_str(),
+       {"@I3@ | waarschuwing |  | vader was 75 jaar bij de geboorte"}},
+      {"FROM without TO is open above", from_open.c_str(), {}},
+      {"a child born 1855 to 1870 may have a father of 20", child_range.c_str(), {}},
+      {"a child born before 1860 has a father of at most 10",
+       child_before.c_str(),
+       {"@I3@ | waarschuwing |  | vader was 10 jaar bij de geboorte"}},
+      {"a child born after 1855 may have a father of any age from 5", child_after.c_str(), {}},
+      {"born before 1800 and died 1950: at least 150 years",
+       "0 @I1@ INDI\n1 SEX F\n1 BIRT\n2 DATE BEF 1800\n1 DEAT\n2 DATE 1950\n",
+       {"@I1@ | waarschuwing |  | leeftijd 150 jaar"}},
+      {"born after 1800 and died 1950: any age up to 150",
+       "0 @I1@ INDI\n1 SEX F\n1 BIRT\n2 DATE AFT 1800\n1 DEAT\n2 DATE 1950\n",
+       {}},
+      {"died after 1890 and born 1900: not before the birth",
+       "0 @I1@ INDI\n1 SEX F\n1 BIRT\n2 DATE 1900\n1 DEAT\n2 DATE AFT 1890\n",
+       {}},
+      {"died between 1880 and 1890 and born 1900: before the birth",
+       "0 @I1@ INDI\n1 SEX F\n1 BIRT\n2 DATE 1900\n1 DEAT\n2 DATE BET 1880 AND 1890\n",
+       {"@I1@ | fout |  | overleden (1890) vóór geboorte (1900)"}},
+  });
+}
+
 TEST(Validation, PersonFindingsComeInRuleOrderPersonByPerson) {
   expect_findings({
       {"two persons",
@@ -259,7 +305,7 @@ TEST(Validation, AbsoluteMediaPaths) {
     const std::string gedcom = "0 @O1@ OBJE\n1 FILE " + std::string(c.path) + "\n";
     std::vector<std::string> expected;
     if (c.absolute) {
-      expected.push_back("@O1@ | waarschuwing | abs_path | foto met een absoluut pad buiten de map van de wervlaan: " +
+      expected.push_back("@O1@ | waarschuwing | abs_path | foto met een absoluut pad buiten de map van de stamboom: " +
                          std::string(c.path));
     }
     EXPECT_EQ(findings(gedcom), expected);
@@ -267,8 +313,8 @@ TEST(Validation, AbsoluteMediaPaths) {
   // Every absolute FILE line of a record gives its own finding.
   EXPECT_EQ(findings("0 @O1@ OBJE\n1 FILE\n1 FILE /a.jpg\n1 FILE b.jpg\n1 FILE /c.jpg\n"),
             (std::vector<std::string>{
-                "@O1@ | waarschuwing | abs_path | foto met een absoluut pad buiten de map van de wervlaan: /a.jpg",
-                "@O1@ | waarschuwing | abs_path | foto met een absoluut pad buiten de map van de wervlaan: /c.jpg"}));
+                "@O1@ | waarschuwing | abs_path | foto met een absoluut pad buiten de map van de stamboom: /a.jpg",
+                "@O1@ | waarschuwing | abs_path | foto met een absoluut pad buiten de map van de stamboom: /c.jpg"}));
 }
 
 TEST(Validation, FindingsComeGroupedByRuleAndTheTreeStaysUnchanged) {
@@ -292,7 +338,7 @@ TEST(Validation, FindingsComeGroupedByRuleAndTheTreeStaysUnchanged) {
                        "@F1@ leeg gezin",
                        "@I1@ gezin @F3@ is waarschijnlijk hetzelfde huwelijk als @F2@",
                        "@N1@ notitie wordt nergens gebruikt: \"los\"",
-                       "@O1@ foto met een absoluut pad buiten de map van de wervlaan: /foto.jpg",
+                       "@O1@ foto met een absoluut pad buiten de map van de stamboom: /foto.jpg",
                    }));
   EXPECT_EQ(document, before);
   EXPECT_EQ(check_document(document), issues);
@@ -317,7 +363,7 @@ TEST(Validation, ALargeTreeCheckedInPiecesKeepsTheOrder) {
       "@F{0}B@ leeg gezin",
       "@I{0}@ gezin @F{0}C@ is waarschijnlijk hetzelfde huwelijk als @F{0}A@",
       "@N{0}@ notitie wordt nergens gebruikt: \"los{0}\"",
-      "@O{0}@ foto met een absoluut pad buiten de map van de wervlaan: /foto{0}.jpg"};
+      "@O{0}@ foto met een absoluut pad buiten de map van de stamboom: /foto{0}.jpg"};
   std::vector<std::string> expected;
   for (const std::string_view rule : rules)
     for (int k = 0; k < kBlocks; ++k) expected.push_back(fmt::format(fmt::runtime(rule), k));

@@ -73,7 +73,7 @@ TEST(JsonLines, DocumentCommandsOpenEditStepBackSaveAndStartAgain) {
   const std::string family = dir.path().string() + "/family.ged";
   const std::string saved = dir.path().string() + "/saved.ged";
   expect_replies(dir, {
-                          {R"({"id":1,"cmd":"get_status"})", R"({"id":1,"err":"geen bestand geopend"})"},
+                          {R"({"id":1,"cmd":"get_status"})", R"({"id":1,"err":"no file open"})"},
                           {R"({"id":2,"cmd":"open_gedcom","args":{"path":"$DIR/family.ged"}})",
                            R"({"id":2,"ok":)" + status_json(family, false, false, false, 2, 1, true) + "}"},
                           {R"({"id":3,"cmd":"create_person","args":{"given":"Piet","surname":"Visser","sex":"M"}})",
@@ -214,12 +214,12 @@ TEST(JsonLines, TheTreeNamedAtStartIsOpenBeforeTheFirstCommand) {
     std::string error_start;  // the start of the one stderr line, or "" for none
   };
   const Case cases[] = {
-      {std::nullopt, R"({"id":1,"err":"geen bestand geopend"})", ""},
+      {std::nullopt, R"({"id":1,"err":"no file open"})", ""},
       {family, R"({"id":1,"ok":)" + status_json(family, false, false, false, 2, 1, true) + "}", ""},
-      {"", R"({"id":1,"err":"geen bestand geopend"})", "WERVLAAN_OPEN: "},
-      {dir.path().string() + "/missing.ged", R"({"id":1,"err":"geen bestand geopend"})",
+      {"", R"({"id":1,"err":"no file open"})", "WERVLAAN_OPEN: "},
+      {dir.path().string() + "/missing.ged", R"({"id":1,"err":"no file open"})",
        "WERVLAAN_OPEN: " + dir.path().string() + "/missing.ged: No such file or directory"},
-      {broken, R"({"id":1,"err":"geen bestand geopend"})", "WERVLAAN_OPEN: "},
+      {broken, R"({"id":1,"err":"no file open"})", "WERVLAAN_OPEN: "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.open.value_or("(not set)"));

@@ -108,7 +108,7 @@ TEST_F(AskTranscripts, PreviewPagesWithoutATree) {
 }
 
 TEST_F(AskTranscripts, MakeNeedsASavedTree) {
-  EXPECT_EQ(ask("ask_make", request("brieven", "brief", nullptr)), json({{"err", "geen bestand geopend"}}));
+  EXPECT_EQ(ask("ask_make", request("brieven", "brief", nullptr)), json({{"err", "no file open"}}));
   ASSERT_TRUE(session.ask("new_gedcom", "{}").contains("ok"));
   EXPECT_EQ(ask("ask_make", request("brieven", "brief", nullptr)),
             json({{"err", "Save the file first; the letters go into a folder next to it."}}));

@@ -92,7 +92,7 @@ class RelationshipTranscripts : public ::testing::Test {
 
 TEST_F(RelationshipTranscripts, TheNearestCommonAncestorAndBothLines) {
   dir.write("tree.ged", std::string(kHead) + kTrees + "0 TRLR\n");
-  EXPECT_EQ(session.ask("relationship", R"({"a":"@I5@","b":"@I6@"})"), json({{"err", "geen bestand geopend"}}));
+  EXPECT_EQ(session.ask("relationship", R"({"a":"@I5@","b":"@I6@"})"), json({{"err", "no file open"}}));
   ASSERT_TRUE(session.ask("open_gedcom", R"({"path":"$DIR/tree.ged"})").contains("ok"));
   struct Case {
     const char* a;
@@ -126,14 +126,14 @@ TEST_F(RelationshipTranscripts, TheNearestCommonAncestorAndBothLines) {
       {"@L3@", "@L1@", "@L2@ - [@L3@] [@L1@] 1 1 1"},
       // A parent without a record: as the ancestor it is refused; as the
       // spouse it is left out.
-      {"@M2@", "@M3@", "err persoon niet gevonden"},
+      {"@M2@", "@M3@", "err person not found"},
       {"@N2@", "@N3@", "@N1@ - [@N2@] [@N3@] 1 1 0"},
       // Persons that are not there.
-      {"@I99@", "@I5@", "err persoon niet gevonden"},
-      {"@I5@", "@I99@", "err persoon niet gevonden"},
-      {"@F1@", "@I5@", "err persoon niet gevonden"},
-      {"@X1@", "@I5@", "err persoon niet gevonden"},
-      {"I5", "@I5@", "err persoon niet gevonden"},
+      {"@I99@", "@I5@", "err person not found"},
+      {"@I5@", "@I99@", "err person not found"},
+      {"@F1@", "@I5@", "err person not found"},
+      {"@X1@", "@I5@", "err person not found"},
+      {"I5", "@I5@", "err person not found"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.a) + " " + c.b);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "media/onnx_runtime.hpp"
+#include "support/language.hpp"
 #include "support/temp_dir.hpp"
 
 namespace virelda::media {
@@ -170,7 +171,7 @@ TEST_F(BackgroundRemoval, EachBrokenModelAnswersItsErrorAndTheNextCallStillWorks
       {"garbage.onnx", not_loaded, false},
       {"truncated.onnx", not_loaded, false},
       {"short_output.onnx", "the model's output is too short: 3 values for 311296 pixels", true},
-      {"int_output.onnx", "de uitvoer van het model is geen tensor van 32-bit floats", true},
+      {"int_output.onnx", "the model's output is not a tensor of 32-bit floats", true},
       {"no_input.onnx", "the model has no input", true},
   };
   for (const Case& c : cases) {

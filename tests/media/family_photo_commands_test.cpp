@@ -10,6 +10,7 @@
 #include "image_checks.hpp"
 #include "media/media_commands.hpp"
 #include "support/command_calls.hpp"
+#include "support/language.hpp"
 #include "support/large_files.hpp"
 #include "support/temp_dir.hpp"
 
@@ -51,8 +52,8 @@ std::string filled(const TempDir& dir, std::string text) {
 
 TEST(FamilyPhotoCommands, ARefusedOrIdleEditLeavesTheTreeUndoRedoAndTheChangedFlag) {
   const char* const cases[][3] = {
-      {"delete_family_photo", R"({"obje":"@O2@"})", "err:familiefoto niet gevonden"},
-      {"delete_family_photo", R"({"obje":"@I1@"})", "err:familiefoto niet gevonden"},
+      {"delete_family_photo", R"({"obje":"@O2@"})", "err:family photo not found"},
+      {"delete_family_photo", R"({"obje":"@I1@"})", "err:family photo not found"},
       {"delete_family_photo", R"({"obje":"@O9@"})", "ok:null"},
       {"save_family_photo", R"({"source":"$DIR/missing.jpg","existing":null,"tags":[],"date":""})",
        "err:copying: No such file or directory"},
@@ -175,8 +176,8 @@ TEST(FamilyPhotoCommands, APhotoWithItsPortraitsIsOneUndoStep) {
 TEST(FamilyPhotoCommands, HintsAndListsAnswerTheirRecords) {
   const TempDir dir;
   AppState state;
-  EXPECT_EQ(call(state, "family_hints", R"({"xrefs":[]})"), "err:geen bestand geopend");
-  EXPECT_EQ(call(state, "list_family_photos"), "err:geen bestand geopend");
+  EXPECT_EQ(call(state, "family_hints", R"({"xrefs":[]})"), "err:no file open");
+  EXPECT_EQ(call(state, "list_family_photos"), "err:no file open");
   open_in(state, dir);
   EXPECT_EQ(call(state, "family_hints", R"({"xrefs":["@I2@","@I1@"]})"),
             R"(ok:[{"from":1920,"to":null,"conflict":false},[{"xref":"@I3@","given":"Kind","surname":"Peeters",)"
@@ -185,7 +186,7 @@ TEST(FamilyPhotoCommands, HintsAndListsAnswerTheirRecords) {
   const std::string listed = call(state, "list_family_photos");
   ASSERT_TRUE(listed.starts_with("ok:[{\"xref\":\"@O1@\",\"file\":\"images/family/FAMILY_PEETERS_Jan_01.jpg\""))
       << listed;
-  EXPECT_NE(listed.find(R"("quality":["bestand ontbreekt"],)"), std::string::npos) << listed;
+  EXPECT_NE(listed.find(R"("quality":["file missing"],)"), std::string::npos) << listed;
   EXPECT_EQ(call(state, "family_photos_of", R"({"xref":"@I1@"})"), listed);
   EXPECT_EQ(call(state, "family_photos_of", R"({"xref":"@F1@"})"), "ok:[]");
   EXPECT_EQ(history_of(state).undo, 0U);
@@ -218,7 +219,7 @@ TEST(FamilyPhotoCommands, AnUnreadablePhotoMarksOnlyItselfInTheList) {
   EXPECT_EQ(photos[1]["xref"], "@O1@");
   EXPECT_EQ(photos[1]["exists"], true);
   EXPECT_EQ(photos[1]["width"], 0);
-  EXPECT_EQ(photos[1]["quality"], app::json::parse(R"(["kan foto niet lezen"])"));
+  EXPECT_EQ(photos[1]["quality"], app::json::parse(R"(["cannot read the photo"])"));
 }
 
 TEST(FamilyPhotoCommands, ArgumentsAreReadInOrderAndTheFirstFaultIsNamed) {

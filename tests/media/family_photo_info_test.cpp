@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/view_fixture.hpp"
+#include "support/language.hpp"
 #include "support/temp_dir.hpp"
 #include "test_pictures.hpp"
 
@@ -55,6 +56,7 @@ std::vector<std::string> xrefs_of(const std::vector<app::PersonRow>& rows) {
 }
 
 TEST(FamilyPhotoInfo, TheFileItsPersonsTheirYearsAndEveryWarningInOrder) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   const Photo photo;
   testing::save_picture(testing::flat_grey(300, 200, 128), photo.dir / "images/family/photo.png");
   const FamilyPhotoInfo info = photo.info();
@@ -84,6 +86,7 @@ TEST(FamilyPhotoInfo, TheFileItsPersonsTheirYearsAndEveryWarningInOrder) {
 }
 
 TEST(FamilyPhotoInfo, AMissingFileStillGivesTheTagsAndTheirWarnings) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   const Photo photo;
   const FamilyPhotoInfo info = photo.info();
   EXPECT_FALSE(info.exists);
@@ -97,6 +100,7 @@ TEST(FamilyPhotoInfo, AMissingFileStillGivesTheTagsAndTheirWarnings) {
 }
 
 TEST(FamilyPhotoInfo, OnlyAPlainYearIsCheckedAgainstAPeriodWithBothEnds) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   struct Case {
     const char* date;
     const char* years;  // the persons' events
@@ -128,6 +132,7 @@ TEST(FamilyPhotoInfo, OnlyAPlainYearIsCheckedAgainstAPeriodWithBothEnds) {
 }
 
 TEST(FamilyPhotoInfo, ThePictureIsCheckedOnceAndTheResultKeptBesideTheTree) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   const Photo photo;
   const fs::path file = photo.dir / "images/family/photo.png";
   testing::save_picture(testing::flat_grey(300, 200, 128), file);
@@ -137,9 +142,14 @@ TEST(FamilyPhotoInfo, ThePictureIsCheckedOnceAndTheResultKeptBesideTheTree) {
     return std::vector<std::string>(info.quality.begin(), info.quality.begin() + 2);
   };
   EXPECT_EQ(first_two(photo.info()), image_warnings);
-  EXPECT_EQ(read_file(photo.cache_file()),
-            R"j({"width":300,"height":200,"warnings":["lage resolutie (300×200, 0.1 MP)",)j"
-            R"j("onscherp (scherptemaat 0, richtwaarde > 40)"]})j");
+  // The measures are kept, not the words: the warnings of a kept picture
+  // follow the language.
+  EXPECT_EQ(read_file(photo.cache_file()), R"j({"width":300,"height":200,"brightness":128.0,"sharpness":0.0})j");
+  {
+    const virelda::testing::Language english(false);
+    EXPECT_EQ(first_two(photo.info()), (std::vector<std::string>{"low resolution (300×200, 0.1 MP)",
+                                                                 "blurred (sharpness 0, should be above 40)"}));
+  }
 
   // Another picture of the same size at the same path is not read again.
   const std::string bytes = read_file(file);
@@ -153,8 +163,9 @@ TEST(FamilyPhotoInfo, ThePictureIsCheckedOnceAndTheResultKeptBesideTheTree) {
     const char* cache;
     std::uint32_t width;
   };
-  for (const Case& c : {Case{R"({"warnings":["a","b"],"extra":[1],"height":2,"width":7})", 7},
-                        Case{R"({"width":7,"height":2})", 300}, Case{"", 300}, Case{R"([7,2,["a","b"]])", 7}}) {
+  for (const Case& c :
+       {Case{R"({"sharpness":50,"brightness":100,"extra":[1],"height":2,"width":7})", 7},
+        Case{R"({"width":7,"height":2,"warnings":["a","b"]})", 300}, Case{"", 300}, Case{R"([7,2,100,50])", 7}}) {
     SCOPED_TRACE(c.cache);
     photo.dir.write(photo.cache_file().lexically_relative(photo.dir.path()).string(), c.cache);
     EXPECT_EQ(photo.info().width, c.width);
@@ -165,6 +176,7 @@ TEST(FamilyPhotoInfo, ThePictureIsCheckedOnceAndTheResultKeptBesideTheTree) {
 }
 
 TEST(FamilyPhotoInfo, APictureThatCannotBeReadIsNotKept) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   const Photo photo;
   photo.dir.write("images/family/photo.png", "geen foto");
   const FamilyPhotoInfo info = photo.info();
@@ -197,7 +209,7 @@ TEST(FamilyPhotoInfo, APipeOrADeviceIsNoPhotoThatExists) {
     }
     const FamilyPhotoInfo info = photo.info();
     EXPECT_FALSE(info.exists);
-    EXPECT_EQ(info.quality.front(), "bestand ontbreekt");
+    EXPECT_EQ(info.quality.front(), "file missing");
     EXPECT_FALSE(fs::exists(photo.dir / ".thumbs"));
   }
 }

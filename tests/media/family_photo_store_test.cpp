@@ -11,6 +11,7 @@
 #include "app/view_fixture.hpp"
 #include "gedcom/tree_text.hpp"
 #include "image_checks.hpp"
+#include "support/language.hpp"
 #include "support/temp_dir.hpp"
 
 namespace virelda::media {
@@ -227,6 +228,7 @@ TEST(FamilyPhotoPath, FailsWhenTheFolderCannotBeMadeOrEveryNumberIsTaken) {
 }
 
 TEST(StoreFamilyPhoto, NothingIsMadeOrWrittenOutsideTheTreeFolder) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   const TempDir dir;
   const TempDir outside;
   const fs::path scan = dir / "scan.jpg";
@@ -235,7 +237,7 @@ TEST(StoreFamilyPhoto, NothingIsMadeOrWrittenOutsideTheTreeFolder) {
   store::Project project = project_in(dir);
   const auto stored = store_family_photo(project, scan, std::nullopt, kThree, "");
   ASSERT_FALSE(stored.has_value());
-  EXPECT_EQ(stored.error(), (dir / "images/family").string() + " staat buiten de map van de wervlaan");
+  EXPECT_EQ(stored.error(), (dir / "images/family").string() + " staat buiten de map van de stamboom");
   EXPECT_TRUE(fs::is_empty(outside.path()));
   EXPECT_EQ(tree_text(project.doc), kPersons);
 }

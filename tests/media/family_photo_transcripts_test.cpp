@@ -70,8 +70,8 @@ TEST(FamilyPhotoTranscripts, TagHintSaveListDeleteAndUndo) {
            R"("date":"1921","width":1200,"height":1000,"tags":[{"person":)" ROW_JAN
            R"(,"rect":{"x":0,"y":0,"w":300,"h":300}},{"person":)" ROW_MARIE
            R"(,"rect":{"x":400,"y":0,"w":100,"h":500}}],"estimate":{"from":1922,"to":1990,"conflict":false},)"
-           R"j("quality":["lage resolutie (1200×1000, 1.2 MP)","onscherp (scherptemaat 0, richtwaarde > 40)",)j"
-           R"j("CLAES Marie: uitsnede erg klein (100×500 px)","datum 1921 valt buiten de geschatte periode 1922–1990"],)j"
+           R"j("quality":["low resolution (1200×1000, 1.2 MP)","blurred (sharpness 0, should be above 40)",)j"
+           R"j("CLAES Marie: crop very small (100×500 px)","date 1921 is outside the estimated period 1922–1990"],)j"
            R"("missing":[)" ROW_PIET "," ROW_ANNA "]}}"},
           {"get_status", "{}",
            R"({"ok":{"path":"<any>","file_name":"tree.ged","dirty":true,"can_undo":true,)"
@@ -83,7 +83,7 @@ TEST(FamilyPhotoTranscripts, TagHintSaveListDeleteAndUndo) {
            R"({"ok":{"xref":"@O2@","file":"images/family/FAMILY_PEETERS_Jan_01.jpg","path":"<any>","exists":true,)"
            R"("title":"FAMILY_PEETERS_Jan_01","date":"","width":1200,"height":1000,"tags":[{"person":)" ROW_MARIE
            R"(,"rect":{"x":0,"y":0,"w":600,"h":600}}],"estimate":{"from":1922,"to":1990,"conflict":false},)"
-           R"j("quality":["lage resolutie (1200×1000, 1.2 MP)","onscherp (scherptemaat 0, richtwaarde > 40)"],)j"
+           R"j("quality":["low resolution (1200×1000, 1.2 MP)","blurred (sharpness 0, should be above 40)"],)j"
            R"("missing":"<any>"}})"},
           // A portrait is no family photo to edit: a new one is stored.
           {"save_family_photo",
@@ -102,7 +102,7 @@ TEST(FamilyPhotoTranscripts, TagHintSaveListDeleteAndUndo) {
           {"family_photos_of", R"({"xref":"@I1@"})", R"({"ok":[]})"},
 
           // Only a family photo is deleted; with it go the links, not the file.
-          {"delete_family_photo", R"({"obje":"@O1@"})", R"({"err":"familiefoto niet gevonden"})"},
+          {"delete_family_photo", R"({"obje":"@O1@"})", R"({"err":"family photo not found"})"},
           {"delete_family_photo", R"({"obje":"@O2@"})", R"({"ok":null})"},
           {"list_family_photos", "{}",
            R"({"ok":[{"xref":"@O3@","file":"<any>","path":"<any>","exists":true,)"
@@ -129,7 +129,7 @@ TEST(FamilyPhotoTranscripts, BadArgumentsAndUnreadableSourcesLeaveTheTreeAsItWas
   run_rows(
       session, dir,
       {
-          {"family_hints", R"({"xrefs":[]})", R"({"err":"geen bestand geopend"})"},
+          {"family_hints", R"({"xrefs":[]})", R"({"err":"no file open"})"},
           {"open_gedcom", R"({"path":"$DIR/tree.ged"})", R"({"ok":"<any>"})"},
           {"save_family_photo", R"({"source":"$DIR/pipe.jpg","existing":null,"tags":[],"date":""})",
            R"({"err":"copying: not a regular file"})"},

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/language.hpp"
+
 namespace virelda::media {
 namespace {
 
@@ -48,7 +50,7 @@ TEST(OnnxRuntime, OutputsAreReadOnlyAsFloatTensorsOfTheirOwnLength) {
   const Case cases[] = {
       {"modnet.onnx", kMatte},
       {"short_output.onnx", std::vector<float>{0, 0, 1}},  // the mean of each plane
-      {"int_output.onnx", std::unexpected("de uitvoer van het model is geen tensor van 32-bit floats")},
+      {"int_output.onnx", std::unexpected("the model's output is not a tensor of 32-bit floats")},
       {"no_input.onnx", std::unexpected("the model has no input")},
   };
   for (const Case& c : cases) {

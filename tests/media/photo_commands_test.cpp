@@ -10,6 +10,7 @@
 #include "media/image_decode.hpp"
 #include "media/media_commands.hpp"
 #include "support/command_calls.hpp"
+#include "support/language.hpp"
 #include "support/temp_dir.hpp"
 
 namespace virelda::media {
@@ -37,7 +38,7 @@ TEST(PhotoCommands, ARefusedEditLeavesTheTreeUndoRedoAndTheChangedFlag) {
   const char* const cases[][3] = {
       {"save_portrait",
        R"({"owner":"@I2@","path":"$FIX/photo.jpg","rect":[0,0,9,9],"kind":"","removeBg":false,"from":"@O1@"})",
-       "err:persoon niet gevonden"},
+       "err:person not found"},
       {"save_portrait",
        R"({"owner":"@I1@","path":"$FIX/photo.jpg","rect":[0,0,9,9],"kind":"","removeBg":true,"from":null})",
        "err:background removal model not found"},
@@ -51,7 +52,7 @@ TEST(PhotoCommands, ARefusedEditLeavesTheTreeUndoRedoAndTheChangedFlag) {
       {"link_existing_image", R"({"owner":"@I1@","source":"$DIR/missing.jpg","kind":"","title":null})",
        "err:copying: No such file or directory"},
       {"link_existing_image", R"({"owner":"@I2@","source":"$FIX/photo.jpg","kind":"","title":null})",
-       "err:persoon niet gevonden"},
+       "err:person not found"},
   };
   for (const auto& [command, arguments, answer] : cases) {
     SCOPED_TRACE(arguments);
@@ -154,10 +155,10 @@ TEST(PhotoCommands, FilesAreWrittenOnlyInsideTheFamilyTreeFolder) {
                  filled(R"({"owner":"@I1@","path":"$FIX/photo.jpg","rect":[0,0,9,9],"kind":"","removeBg":false,)"
                         R"("from":null})",
                         dir.path())),
-            "err:" + refused + "originals/JANSEN Jan_01.jpg staat buiten de map van de wervlaan");
+            "err:" + refused + "originals/JANSEN Jan_01.jpg is outside the family tree folder");
   EXPECT_EQ(call(state, "link_existing_image",
                  filled(R"({"owner":"@I1@","source":"$FIX/photo.jpg","kind":"","title":null})", dir.path())),
-            "err:" + refused + "JANSEN Jan_01.jpg staat buiten de map van de wervlaan");
+            "err:" + refused + "JANSEN Jan_01.jpg is outside the family tree folder");
   EXPECT_TRUE(fs::is_empty(outside.path()));
   EXPECT_EQ(history_of(state), (History{0, 0, false}));
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/language.hpp"
 #include "test_pictures.hpp"
 
 namespace virelda::media {
@@ -22,6 +23,7 @@ vips::VImage stripes(int width, int height, int dark, int light, int band = 1) {
 }
 
 TEST(ImageQuality, WarnsOfResolutionBrightnessAndSharpnessInThatOrder) {
+  const virelda::testing::InDutch dutch;
   struct Case {
     vips::VImage picture;
     Warnings warnings;
@@ -43,8 +45,22 @@ TEST(ImageQuality, WarnsOfResolutionBrightnessAndSharpnessInThatOrder) {
     const QualityCache quality = image_quality(c.picture);
     EXPECT_EQ(quality.width, static_cast<std::uint32_t>(c.picture.width()));
     EXPECT_EQ(quality.height, static_cast<std::uint32_t>(c.picture.height()));
-    EXPECT_EQ(quality.warnings, c.warnings);
+    EXPECT_EQ(quality_warnings(quality), c.warnings);
   }
+}
+
+// The measures are kept; the warnings are worded when they are read, in the
+// language of that moment, so a cached photo follows a change of language.
+TEST(ImageQuality, WordsTheWarningsInTheLanguageOfTheMoment) {
+  const QualityCache quality{1200, 1000, 34.4, 12.6};
+  EXPECT_EQ(quality_warnings(quality),
+            (Warnings{"low resolution (1200×1000, 1.2 MP)", "too dark (mean brightness 34/255)",
+                      "blurred (sharpness 13, should be above 40)"}));
+  const virelda::testing::InDutch dutch;
+  EXPECT_EQ(quality_warnings(quality),
+            (Warnings{"lage resolutie (1200×1000, 1.2 MP)", "te donker (gemiddelde helderheid 34/255)",
+                      "onscherp (scherptemaat 13, richtwaarde > 40)"}));
+  EXPECT_EQ(quality_warnings({2400, 1600, 230.0, 50.0}), (Warnings{"te licht (gemiddelde helderheid 230/255)"}));
 }
 
 TEST(ReducedGrey, FitsIntoTheSquareBothWaysAveragingWhatEachPixelCovers) {
@@ -87,15 +103,17 @@ TEST(QualityCache, ReadsTheRecordInEitherFormAndRefusesAnythingElse) {
     const char* text;
     bool valid;
   };
-  const QualityCache expected{2400, 1600, {"onscherp"}};
+  const QualityCache expected{2400, 1600, 120.5, 33.25};
   const Case cases[] = {
-      {R"({"width":2400,"height":1600,"warnings":["onscherp"]})", true},
-      {R"({"warnings":["onscherp"],"extra":1,"height":1600,"width":2400})", true},
-      {R"([2400,1600,["onscherp"]])", true},
-      {R"({"width":2400,"height":1600})", false},
-      {R"({"width":2400,"height":-1,"warnings":[]})", false},
-      {R"({"width":4294967296,"height":1600,"warnings":[]})", false},
-      {R"({"width":"2400","height":1600,"warnings":[]})", false},
+      {R"({"width":2400,"height":1600,"brightness":120.5,"sharpness":33.25})", true},
+      {R"({"sharpness":33.25,"extra":1,"brightness":120.5,"height":1600,"width":2400})", true},
+      {R"([2400,1600,120.5,33.25])", true},
+      // The older form, with worded warnings, is measured again.
+      {R"({"width":2400,"height":1600,"warnings":["onscherp"]})", false},
+      {R"({"width":2400,"height":1600,"brightness":120.5})", false},
+      {R"({"width":2400,"height":-1,"brightness":120.5,"sharpness":33.25})", false},
+      {R"({"width":4294967296,"height":1600,"brightness":120.5,"sharpness":33.25})", false},
+      {R"({"width":"2400","height":1600,"brightness":120.5,"sharpness":33.25})", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -106,7 +124,7 @@ TEST(QualityCache, ReadsTheRecordInEitherFormAndRefusesAnythingElse) {
       EXPECT_EQ(read, expected);
     }
   }
-  EXPECT_EQ(app::json(expected).dump(), R"({"width":2400,"height":1600,"warnings":["onscherp"]})");
+  EXPECT_EQ(app::json(expected).dump(), R"({"width":2400,"height":1600,"brightness":120.5,"sharpness":33.25})");
 }
 
 }  // namespace

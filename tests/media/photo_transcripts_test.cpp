@@ -91,7 +91,7 @@ TEST(PhotoTranscripts, PreviewsOfThePhotoAndOfRectanglesNeedNoTree) {
            R"({"err":"invalid args `rect` for command `crop_preview`: missing field `y`"})"},
           {"crop_preview", R"({"path":"$DIR/photo.jpg","rect":[0,0,1,1]})",
            R"({"err":"invalid args `removeBg` for command `crop_preview`: command crop_preview missing required key removeBg"})"},
-          {"get_thumbnail", R"({"path":"$DIR/photo.jpg","max":160})", R"({"err":"geen bestand geopend"})"},
+          {"get_thumbnail", R"({"path":"$DIR/photo.jpg","max":160})", R"({"err":"no file open"})"},
       });
 }
 
@@ -149,10 +149,10 @@ TEST(PhotoTranscripts, RefusedPortraitsAndLinksLeaveTheTreeAndItsHistory) {
           {"open_gedcom", R"({"path":"$DIR/tree.ged"})", kUntouched},
           {"save_portrait",
            R"({"owner":"@I9@","path":"$FIX/large.jpg","rect":[0,0,10,10],"kind":"PORTRAIT","removeBg":false,"from":null})",
-           R"({"err":"persoon niet gevonden"})"},
+           R"({"err":"person not found"})"},
           {"save_portrait",
            R"({"owner":"@O1@","path":"$FIX/large.jpg","rect":[0,0,10,10],"kind":"PORTRAIT","removeBg":false,"from":null})",
-           R"({"err":"persoon niet gevonden"})"},
+           R"({"err":"person not found"})"},
           {"save_portrait",
            R"({"owner":"@I1@","path":"$FIX/large.jpg","rect":[0,0,10,10],"kind":"PORTRAIT","removeBg":true,"from":null})",
            R"({"err":"background removal model not found"})"},
@@ -168,7 +168,7 @@ TEST(PhotoTranscripts, RefusedPortraitsAndLinksLeaveTheTreeAndItsHistory) {
           {"link_existing_image", R"({"owner":"@I1@","source":"$DIR","kind":"","title":null})",
            R"({"err":"copying: Is a directory"})"},
           {"link_existing_image", R"({"owner":"@F1@","source":"$FIX/photo.jpg","kind":"","title":null})",
-           R"({"err":"persoon niet gevonden"})"},
+           R"({"err":"person not found"})"},
           {"get_status", "{}", kUntouched},
       });
   // Nothing was written but the folder a failed copy made.

@@ -10,6 +10,7 @@
 
 #include "gedcom/tree_text.hpp"
 #include "store/clock.hpp"
+#include "support/language.hpp"
 #include "support/temp_dir.hpp"
 
 namespace virelda::merge {
@@ -116,56 +117,58 @@ TEST_F(ComparisonReport, WritesEverySectionBesideTheTreeFile) {
   const auto written = write_comparison_report(tree, session);
   ASSERT_TRUE(written) << written.error();
   EXPECT_EQ(*written, (dir / kReportName).string());
+  // The report reads in the user's language, its fields aligned for it.
   EXPECT_EQ(read_file(dir / kReportName),
-            "VERGELIJKING VAN TWEE GEDCOM-BESTANDEN\n"
-            "Er is niets gewijzigd; dit is alleen een overzicht.\n"
+            "COMPARISON OF TWO GEDCOM FILES\n"
+            "Nothing was changed; this is only an overview.\n"
             "\n"
-            "Uw bestand   : " +
+            "Your file  : " +
                 (dir / "stamboom.ged").string() +
                 "\n"
-                "               3 personen, 1 gezinnen, 1 media\n"
-                "Ander bestand: /data/ander.ged\n"
-                "               Stamboom 7.1 (UTF-8), 6 personen, 2 gezinnen, 1 media\n"
+                "             3 people, 1 family, 1 media\n"
+                "Other file : /data/ander.ged\n"
+                "             Stamboom 7.1 (UTF-8), 6 people, 2 families, 1 media\n"
                 "\n"
-                "SAMENVATTING\n"
-                "  herkend en volledig gelijk : 1\n"
-                "  herkend, maar met verschil : 1\n"
-                "  staat niet in uw bestand   : 2\n"
-                "  niet met zekerheid te koppelen : 2\n"
-                "  gezinnen met een verschil  : 1 (waarvan 1 nieuw)\n"
-                "  foto's die u al hebt       : 1\n"
-                "  foto's die erbij zouden komen : 0\n"
-                "  foto's niet teruggevonden  : 0\n"
+                "SUMMARY\n"
+                "  recognised and fully equal        : 1\n"
+                "  recognised, but with a difference : 1\n"
+                "  not in your file                  : 2\n"
+                "  cannot be matched with certainty  : 2\n"
+                "  families with a difference        : 1 (of which 1 new)\n"
+                "  photos you already have           : 1\n"
+                "  photos that would be added        : 0\n"
+                "  photos not found                  : 0\n"
                 "\n"
-                "--- STAAT NIET IN UW BESTAND (2) ---\n"
+                "--- NOT IN YOUR FILE (2) ---\n"
                 "  Dekker, Anna\n"
                 "  Zwart, Zoë\n"
                 "\n"
-                "--- NIET MET ZEKERHEID TE KOPPELEN (2) ---\n"
-                "  Jansen, Jan (1900) — 2 mogelijkheden: Jan Jansen (1900) / Jan Janssen (1901)\n"
-                "  Pieters, Piet — 0 mogelijkheden: \n"
+                "--- CANNOT BE MATCHED WITH CERTAINTY (2) ---\n"
+                "  Jansen, Jan (1900) — 2 possibilities: Jan Jansen (1900) / Jan Janssen (1901)\n"
+                "  Pieters, Piet — 0 possibilities: \n"
                 "\n"
-                "--- HERKEND, MAAR MET EEN VERSCHIL (1) ---\n"
+                "--- RECOGNISED, BUT WITH A DIFFERENCE (1) ---\n"
                 "  Bakker, Kees (1880)\n"
-                "    Beroep [ontbreekt bij u]: (leeg) -> smid\n"
-                "    Geboortedatum [tegenstrijdig]: 1880 -> 2 FEB 1881\n"
+                "    Occupation [missing in yours]: (empty) -> smid\n"
+                "    Date of birth [conflicting]: 1880 -> 2 FEB 1881\n"
                 "\n"
-                "--- GEZINNEN (1) ---\n"
-                "  Dekker, Anna & Zwart, Zoë — Nieuw gezin, Kind: Dekker, Bep, Kind: Dekker, Cor\n"
+                "--- FAMILIES (1) ---\n"
+                "  Dekker, Anna & Zwart, Zoë — New family, Kind: Dekker, Bep, Kind: Dekker, Cor\n"
                 "\n"
-                "--- RECORDS DIE DE EDITOR NIET KENT (2) ---\n"
-                "  3 x REPO (archieven)\n"
-                "  1 x SUBM (aanleveraars)\n"
+                "--- RECORDS THE EDITOR DOES NOT KNOW (2) ---\n"
+                "  3 x REPO (repositories)\n"
+                "  1 x SUBM (submitters)\n"
                 "\n"
-                "--- NIEUWE PLAATSSCHRIJFWIJZEN (2) ---\n"
+                "--- NEW PLACE SPELLINGS (2) ---\n"
                 "  Zwolle\n"
                 "  Ëde\n"
                 "\n"
-                "--- HERKEND EN VOLLEDIG GELIJK ---\n"
-                "  1 personen; niet opgesomd.\n");
+                "--- RECOGNISED AND FULLY EQUAL ---\n"
+                "  1 person; not listed.\n");
 }
 
 TEST_F(ComparisonReport, SaysSoWhenTheOtherFileAddsNothing) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   MergeFindings findings;
   findings.source = "ander.ged";
   findings.program = "onbekend";
@@ -178,7 +181,7 @@ TEST_F(ComparisonReport, SaysSoWhenTheOtherFileAddsNothing) {
   findings.persons = {person("Visser, Truus", MatchKind::uid, "@I1@")};
 
   const std::string report = comparison_report_text(tree_at(std::nullopt), findings);
-  EXPECT_NE(report.find("  foto's niet teruggevonden  : 1\n"
+  EXPECT_NE(report.find("  foto's niet teruggevonden      : 1\n"
                         "\n"
                         "  >> Alles uit het andere bestand staat al in het uwe.\n"
                         "\n"
@@ -205,6 +208,7 @@ TEST_F(ComparisonReport, AnythingToTakeOverLeavesOutTheAllKnownRemark) {
 
 // One entry per person with a difference, as many as the summary counts.
 TEST(DifferenceLines, NameEachKindAndSkipRowsWithoutAMatch) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   const std::vector<std::pair<ChangeKind, std::string_view>> words = {{ChangeKind::Add, "ontbreekt bij u"},
                                                                       {ChangeKind::Conflict, "tegenstrijdig"},
                                                                       {ChangeKind::Refine, "preciezer"},
@@ -231,6 +235,7 @@ TEST(DifferenceLines, NameEachKindAndSkipRowsWithoutAMatch) {
 // A tree that was never saved has no folder of its own: the report goes to
 // the current folder and names no file of mine.
 TEST_F(ComparisonReport, AnUnsavedTreeReportsIntoTheCurrentFolder) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   const TempDir dir;
   const fs::path before = fs::current_path();
   fs::current_path(dir.path());
@@ -243,7 +248,7 @@ TEST_F(ComparisonReport, AnUnsavedTreeReportsIntoTheCurrentFolder) {
   ASSERT_TRUE(written) << written.error();
   EXPECT_EQ(fs::path(*written).filename(), kReportName);
   EXPECT_TRUE(fs::equivalent(fs::path(*written).parent_path(), dir.path()));
-  EXPECT_NE(read_file(dir / kReportName).find("Uw bestand   : \n               3 personen"), std::string::npos);
+  EXPECT_NE(read_file(dir / kReportName).find("Uw bestand    : \n                3 personen"), std::string::npos);
 }
 
 TEST_F(ComparisonReport, ASecondReportInTheSameSecondReplacesTheFirst) {
@@ -260,6 +265,7 @@ TEST_F(ComparisonReport, ASecondReportInTheSameSecondReplacesTheFirst) {
 // A report that cannot be written says why and leaves nothing behind: no
 // report and no half-written temporary file.
 TEST_F(ComparisonReport, AFailedWriteAnswersWhyAndLeavesNoFile) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   const TempDir dir;
   MergeSession session(tree_at(std::nullopt));
   session.findings = sample_findings();

@@ -10,6 +10,7 @@
 #include "gedcom/tree_text.hpp"
 #include "merge/family_index.hpp"
 #include "places/canonical_names.hpp"
+#include "support/language.hpp"
 
 namespace virelda::merge {
 namespace {
@@ -125,6 +126,7 @@ TEST_F(FamilyComparison, ANewFamilyWithItsLinksFactsAndCitation) {
 }
 
 TEST_F(FamilyComparison, JsonOfAFamilyItem) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   MergeFamily family{"F:@I10@+@I20@", "Jan Jansen x Marie Peeters", "@F1@", {}, std::nullopt, std::nullopt};
   family.changes.push_back(new_change("F:@I10@+@I20@|CHIL:@I30@_0", ChangeKind::Link, LinkChild{my_person("@I30@")},
                                       "Kind toevoegen", "", "Piet"));
@@ -428,7 +430,7 @@ TEST_F(FamilyComparison, AFamilyOfChildrenOnly) {
   ASSERT_EQ(matched.families.size(), 1U);
   const MergeFamily& family = matched.families[0];
   EXPECT_EQ(family.id, "F:kinderen:@I30@,@I40@,NEW:U:CD34EF56AB,NEW:U:DD,NEW:U:EE");
-  EXPECT_EQ(family.label, "gezin van Bram Jansen, Anna Jansen, Kees Jansen");
+  EXPECT_EQ(shown_label(family), "family of Bram Jansen, Anna Jansen, Kees Jansen");
   EXPECT_EQ(family.mine, "@F2@");
   EXPECT_EQ(ids_of(family),
             (std::vector<std::string>{family.id + "|CHIL:NEW_U_EE", family.id + "|CHIL:NEW_U_CD34EF56AB",
@@ -453,7 +455,9 @@ TEST_F(FamilyComparison, ChildKeys) {
   EXPECT_EQ(ids_of(result.families[0]),
             (std::vector<std::string>{id + "|__NEW_FAM", id + "|CHIL:@I30@_0", id + "|CHIL:NEW_U_CD34EF56AB",
                                       id + "|CHIL:@I30@_2", id + "|CHIL:NEW_U_CD34EF56AB#2"}));
-  EXPECT_EQ(result.families[0].label, "Jan Jansen x onbekend");
+  EXPECT_EQ(shown_label(result.families[0]), "Jan Jansen x unknown");
+  // The new family's change shows the family as it is labelled.
+  EXPECT_EQ(shown_after(result.families[0].changes[0]), "Jan Jansen x unknown");
 }
 
 TEST_F(FamilyComparison, FamiliesLeftOut) {

@@ -11,6 +11,7 @@
 #include "gedcom/windows1252.hpp"
 #include "store/gedcom7_media.hpp"
 #include "store/project.hpp"
+#include "support/language.hpp"
 #include "support/temp_dir.hpp"
 
 namespace virelda::merge {
@@ -99,6 +100,7 @@ TEST(ReadIncomingGedcom, ConvertsOnlyWhatTheFirstVersionLineDeclares) {
 // A reading the retries cannot mend gives the first error, also where a retry
 // fails for another reason (the level jump behind the malformed bytes).
 TEST(ReadIncomingGedcom, GivesTheFirstErrorWhenNoReadingSucceeds) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   struct Case {
     std::string_view name;
     std::string bytes;

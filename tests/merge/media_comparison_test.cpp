@@ -18,6 +18,7 @@
 #include "media/sha256.hpp"
 #include "media/test_pictures.hpp"
 #include "support/fed_fifo.hpp"
+#include "support/language.hpp"
 #include "support/large_files.hpp"
 #include "support/progress_recorder.hpp"
 #include "support/temp_dir.hpp"
@@ -150,12 +151,14 @@ TEST_F(MediaComparisonTest, AFileOutsideTheOtherFilesFolderIsProposedUntickedWit
     ASSERT_EQ(compared.changes.at(std::string(kJan)).size(), 1U);
     const MergeChange& change = compared.changes.at(std::string(kJan)).front();
     EXPECT_FALSE(change.default_on);
-    EXPECT_EQ(change.note, "wordt gekopieerd uit " + full + "; staat buiten de map van het andere bestand");
+    EXPECT_EQ(shown_note(change), "is copied from " + full + "; it is outside the other file's folder");
   }
   const Compared inside = compare_one("in.png");
   const MergeChange& change = inside.changes.at(std::string(kJan)).front();
   EXPECT_TRUE(change.default_on);
-  EXPECT_EQ(change.note, "wordt gekopieerd uit " + other("in.png").string());
+  EXPECT_EQ(shown_note(change), "is copied from " + other("in.png").string());
+  const virelda::testing::InDutch dutch;
+  EXPECT_EQ(shown_note(change), "wordt gekopieerd uit " + other("in.png").string());
 }
 
 TEST_F(MediaComparisonTest, WhatTheTreeHoldsByItsBytesOrAsANearlyEqualPictureIsNoChange) {
@@ -197,8 +200,8 @@ TEST_F(MediaComparisonTest, WhatTheTreeHoldsByItsBytesOrAsANearlyEqualPictureIsN
   EXPECT_EQ(change.label, "Betere versie als extra foto");
   EXPECT_EQ(change.after, "images/JANSSEN Jan 1900 05 03_NN.png");
   EXPECT_TRUE(change.default_on);
-  EXPECT_EQ(change.note,
-            "168000 pixels tegenover 120000; images/mine.png blijft staan. Uit " + other("larger.png").string());
+  EXPECT_EQ(shown_note(change),
+            "168000 pixels against 120000; images/mine.png stays. From " + other("larger.png").string());
   EXPECT_EQ(better.side.media.at(change.id), (PendingMedia{.owner = std::string(kJan),
                                                            .source = other("larger.png"),
                                                            .kind = "PORTRAIT",

@@ -11,6 +11,7 @@
 #include "merge/merge_apply_command.hpp"
 #include "merge/merge_fixture.hpp"
 #include "merge/person_facts.hpp"
+#include "support/language.hpp"
 #include "support/temp_dir.hpp"
 
 namespace virelda::merge {
@@ -170,6 +171,7 @@ ChangeIds scenario_selection() {
 }
 
 TEST(ApplyMerge, WritesTheTickedChangesIntoTheTree) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   const TempDir dir;
   store::Project project = tree_of(kMine);
   project.path = dir / "tree.ged";
@@ -226,6 +228,7 @@ TEST(ApplyMerge, WritesTheTickedChangesIntoTheTree) {
 }
 
 TEST(ApplyMerge, ATickedChangeThatCannotBeCarriedOutIsNamed) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   const TempDir dir;
   store::Project project = tree_of(kMine);
   project.path = dir / "tree.ged";
@@ -246,6 +249,7 @@ TEST(ApplyMerge, ATickedChangeThatCannotBeCarriedOutIsNamed) {
 }
 
 TEST(ApplyMerge, TheReportListsOnlyBetterPhotosThatWereCopied) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   const TempDir dir;
   store::Project project = tree_of(kMine);
   project.path = dir / "tree.ged";
@@ -340,6 +344,7 @@ struct Call {
 };
 
 TEST(MergeApplyCommand, AppliesOnceAndAnswersTheResult) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   const TempDir dir;
   Call call;
   call.state.open_project = tree_of(kMine);
@@ -368,6 +373,7 @@ TEST(MergeApplyCommand, AppliesOnceAndAnswersTheResult) {
 }
 
 TEST(MergeApplyCommand, RefusesWithoutTreeOrMerge) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   Call call;
   const store::Project elsewhere = tree_of(kMine);
   call.state.pending_merge = scenario(elsewhere);
@@ -379,6 +385,7 @@ TEST(MergeApplyCommand, RefusesWithoutTreeOrMerge) {
 }
 
 TEST(MergeApplyCommand, RefusesAMergePreparedForAnotherTreeOrAnEarlierState) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   struct Case {
     const char* name;
     void (*since)(store::Project&);

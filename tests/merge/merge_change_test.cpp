@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "support/language.hpp"
+
 namespace virelda::merge {
 namespace {
 
@@ -36,6 +38,7 @@ TEST(MergeChange, EachKindHasItsTextAndStartingSelection) {
 }
 
 TEST(MergeChange, WritesItsKeysInOrder) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   MergeChange change = with_requires(
       new_change("N:jansen/jan/|NOTE:1", ChangeKind::Add, WriteField{note_field(1)}, "Notitie erbij", "", "Tekst"),
       "N:jansen/jan/|__NEW_INDI");

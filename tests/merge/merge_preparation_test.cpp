@@ -9,6 +9,7 @@
 
 #include "gedcom/tree_text.hpp"
 #include "places/canonical_names.hpp"
+#include "support/language.hpp"
 
 namespace virelda::merge {
 namespace {
@@ -107,7 +108,11 @@ TEST_F(MergePreparation, ANewPersonIsProposedWithItsBirth) {
   EXPECT_EQ(jan.changes[0].id, jan.id + "|__NEW_INDI");
   EXPECT_EQ(jan.changes[0].label, "Nieuwe persoon");
   EXPECT_EQ(jan.changes[0].action, ChangeAction(CreatePerson{}));
-  EXPECT_EQ(jan.changes[0].after, "JANSEN Jan (geboren 3 MAY 1850, Utrecht)");
+  EXPECT_EQ(shown_after(jan.changes[0]), "JANSEN Jan (born 3 MAY 1850, Utrecht)");
+  {
+    const virelda::testing::InDutch dutch;
+    EXPECT_EQ(shown_after(jan.changes[0]), "JANSEN Jan (geboren 3 MAY 1850, Utrecht)");
+  }
   EXPECT_EQ(person(session, "@P2@")->changes[0].after, "GROSS Straße");
   EXPECT_EQ(person(session, "@P3@")->changes[0].after, " ");
   EXPECT_EQ(session.targets.at("@P1@"), person_to_add(jan.id));
@@ -162,13 +167,14 @@ TEST_F(MergePreparation, DroppedRecordsAreCountedByTag) {
 }
 
 TEST_F(MergePreparation, DroppedTagRows) {
+  const virelda::testing::InDutch dutch;
   struct Case {
     const char* tag;
     const char* label;
   };
   for (const Case& c : {Case{"_TASK", "takenlijsten"}, Case{"REPO", "archieven"}, Case{"SUBM", "aanleveraars"},
                         Case{"SUBN", "aanmeldingen"}, Case{"_PLAC", "records met tag _PLAC"}}) {
-    EXPECT_EQ(dropped_tag_row(c.tag, 4).label, c.label);
+    EXPECT_EQ(shown_label(dropped_tag_row(c.tag, 4)), c.label);
   }
 }
 
@@ -203,9 +209,14 @@ TEST_F(MergePreparation, UndecidedPersonsAreWarnedAbout) {
       prepare(kMine, "0 @P1@ INDI\n1 NAME Jan /Jansen/\n1 BIRT\n2 DATE 1850\n", {}, {"gelezen als UTF-8"});
   ASSERT_EQ(session.findings.stats.ambiguous, 1U);
   EXPECT_FALSE(session.targets.contains("@P1@"));
-  EXPECT_EQ(session.findings.warnings,
+  // The reading's warnings are kept; the count is worded when shown, with its
+  // singular for one person.
+  EXPECT_EQ(session.findings.warnings, std::vector<std::string>{"gelezen als UTF-8"});
+  EXPECT_EQ(shown_warnings(session.findings),
             (std::vector<std::string>{"gelezen als UTF-8",
-                                      "1 personen konden niet met zekerheid gekoppeld worden; kies zelf."}));
+                                      "1 person could not be matched with certainty; choose yourself."}));
+  const virelda::testing::InDutch dutch;
+  EXPECT_EQ(shown_warnings(session.findings).back(), "1 persoon kon niet met zekerheid gekoppeld worden; kies zelf.");
 }
 
 TEST_F(MergePreparation, TheSessionKnowsTheTreeItWasPreparedFor) {

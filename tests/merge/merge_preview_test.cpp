@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "support/language.hpp"
 
 namespace virelda::merge {
 namespace {
@@ -57,7 +60,7 @@ MergeFindings sample_findings() {
   findings.families = {family};
   findings.dropped = {{.tag = "REPO", .count = 3, .label = "archieven"}};
   findings.new_places = {"Zwolle"};
-  findings.warnings = {"1 personen konden niet met zekerheid gekoppeld worden; kies zelf."};
+  findings.warnings = {"Het bestand kondigt een andere codering aan dan het gebruikt; gelezen als Windows-1252."};
   return findings;
 }
 
@@ -70,7 +73,7 @@ TEST(MergePreviewJson, WritesEveryKeyInOrderCompactly) {
       R"j("families_new":0,"media_new":0,"media_duplicates":0,"media_missing":0},"persons":[)j"
       R"j({"id":"U:abc","incoming":"@I7@","label":"Zoë Aalders (1901)","mine":"@I2@",)j"
       R"j("mine_label":"Zoë Aalders (1901)","kind":"uid","score":1.0,"reasons":["zelfde _UID"],"candidates":[],)j"
-      R"j("changes":[{"id":"U:abc|BIRT.DATE","kind":"conflict","label":"Geboortedatum","before":"1901",)j"
+      R"j("changes":[{"id":"U:abc|BIRT.DATE","kind":"conflict","label":"Date of birth","before":"1901",)j"
       R"j("after":"3 MAR 1901","default_on":false,"requires":[],"note":null}]},)j"
       R"j({"id":"N:jansen/jan/19000000","incoming":"@I1@","label":"Jan Jansen (1900)","mine":null,"mine_label":"",)j"
       R"j("kind":"ambiguous","score":0.95,"reasons":[],)j"
@@ -78,10 +81,60 @@ TEST(MergePreviewJson, WritesEveryKeyInOrderCompactly) {
       R"j({"id":"X:","incoming":"","label":"Anna","mine":null,"mine_label":"","kind":"new","score":0.0,)j"
       R"j("reasons":[],"candidates":[],"changes":[]}],)j"
       R"j("families":[{"id":"F:@F1@","label":"Jan Jansen & Zoë Aalders","mine":null,"changes":[)j"
-      R"j({"id":"F:@F1@|__NEW_FAM","kind":"new_record","label":"Nieuw gezin","before":"","after":"",)j"
+      R"j({"id":"F:@F1@|__NEW_FAM","kind":"new_record","label":"New family","before":"","after":"",)j"
       R"j("default_on":true,"requires":[],"note":null}]}],)j"
-      R"j("dropped":[{"tag":"REPO","count":3,"label":"archieven"}],"new_places":["Zwolle"],)j"
-      R"j("warnings":["1 personen konden niet met zekerheid gekoppeld worden; kies zelf."]})j");
+      R"j("dropped":[{"tag":"REPO","count":3,"label":"repositories"}],"new_places":["Zwolle"],)j"
+      R"j("warnings":["The file announces another character set than it uses; read as Windows-1252.",)j"
+      R"j("1 person could not be matched with certainty; choose yourself."]})j");
+}
+
+// The findings keep Dutch templates with their values; the preview words
+// them in the language of the moment it is made, so a merge prepared before
+// a change of language reads in the new one.
+TEST(MergePreviewJson, WordsTheTextsInTheLanguageOfTheMoment) {
+  MergeFindings findings;
+  findings.program = std::string(kUnknownProgram);
+  findings.stats.ambiguous = 2;
+  MergePerson person;
+  person.reasons = {"zelfde naam en geboortedatum"};
+  person.candidates = {{.xref = "@I4@", .label = "Jan", .score = 0.5F, .reasons = {"naam van ouder komt overeen"}}};
+  MergeChange added =
+      new_change("N:1|__NEW_INDI", ChangeKind::NewRecord, "Nieuwe persoon", "", "{naam} (geboren {datum}, {plaats})");
+  added.values = {{"naam", "JANSEN Jan"}, {"datum", "3 MAR 1901"}, {"plaats", "Gent"}};
+  MergeChange photo = new_change("N:1|OBJE:ab", ChangeKind::Media, "Grafsteen", "", "images/x.jpg");
+  photo.note = "wordt gekopieerd uit {pad}";
+  photo.values = {{"pad", "/a/{naam}.jpg"}};
+  person.changes = {added, photo};
+  findings.persons = {person};
+  MergeFamily family;
+  family.label = "onbekend x {vrouw}";
+  family.label_values = {{"vrouw", "PEETERS Els"}};
+  findings.families = {family};
+  findings.dropped = {{.tag = "_TODO", .count = 1, .label = std::string(kOtherRecords)}};
+
+  const auto worded = [&] {
+    const json j = findings;
+    const json& p = j.at("persons").at(0);
+    std::vector<std::string> texts;
+    for (const json* value :
+         {&j.at("program"), &p.at("reasons").at(0), &p.at("candidates").at(0).at("reasons").at(0),
+          &p.at("changes").at(0).at("label"), &p.at("changes").at(0).at("after"), &p.at("changes").at(1).at("label"),
+          &p.at("changes").at(1).at("note"), &j.at("families").at(0).at("label"), &j.at("dropped").at(0).at("label"),
+          &j.at("warnings").at(0)})
+      texts.push_back(value->get<std::string>());
+    return texts;
+  };
+  EXPECT_EQ(worded(), (std::vector<std::string>{"unknown", "same name and date of birth", "parent's name matches",
+                                                "New person", "JANSEN Jan (born 3 MAR 1901, Gent)", "Gravestone",
+                                                "is copied from /a/{naam}.jpg",  // a value is not worded again
+                                                "unknown x PEETERS Els", "records with tag _TODO",
+                                                "2 people could not be matched with certainty; choose yourself."}));
+  const virelda::testing::InDutch dutch;
+  EXPECT_EQ(worded(), (std::vector<std::string>{
+                          "onbekend", "zelfde naam en geboortedatum", "naam van ouder komt overeen", "Nieuwe persoon",
+                          "JANSEN Jan (geboren 3 MAR 1901, Gent)", "Grafsteen", "wordt gekopieerd uit /a/{naam}.jpg",
+                          "onbekend x PEETERS Els", "records met tag _TODO",
+                          "2 personen konden niet met zekerheid gekoppeld worden; kies zelf."}));
 }
 
 TEST(MergePreviewJson, AnEmptyPreviewHasEmptyListsAndZeroCounters) {

@@ -8,6 +8,7 @@
 
 #include "merge/merge_fixture.hpp"
 #include "store/clock.hpp"
+#include "support/language.hpp"
 #include "support/temp_dir.hpp"
 
 namespace virelda::merge {
@@ -62,6 +63,7 @@ std::shared_ptr<MergeSession> described_session(const store::Project& mine) {
 }
 
 TEST(MergeReportText, AccountsForWhatWasTakenOverAndWhatWasLeft) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   store::Project mine = tree_of("");
   mine.path = "/stamboom/tree.ged";
   const auto session = described_session(mine);
@@ -84,7 +86,7 @@ TEST(MergeReportText, AccountsForWhatWasTakenOverAndWhatWasLeft) {
             "Codering    : UTF-8   GEDCOM 5.5.1\n"
             "Doelbestand : /stamboom/tree.ged\n"
             "\n"
-            "Overgenomen : 3 wijzigingen, 1 nieuwe personen, 0 nieuwe gezinnen, 1 foto's\n"
+            "Overgenomen : 3 wijzigingen, 1 nieuwe persoon, 0 nieuwe gezinnen, 1 foto\n"
             "\n"
             "--- WAT ER OVERGENOMEN IS ---\n"
             "+ nieuwe persoon SMIT Kees -> @I5@\n"
@@ -109,7 +111,7 @@ TEST(MergeReportText, AccountsForWhatWasTakenOverAndWhatWasLeft) {
             "--- NIEUWE PLAATSSCHRIJFWIJZEN (1) ---\n"
             "Leyden\n"
             "\n"
-            "Foto's die we al hadden : 4\n"
+            "Foto's die we al hadden        : 4\n"
             "Vervallen door afhankelijkheid : 2\n"
             "\n"
             "Ongedaan maken: Ctrl+Z herstelt de hele samenvoeging.\n"
@@ -117,6 +119,7 @@ TEST(MergeReportText, AccountsForWhatWasTakenOverAndWhatWasLeft) {
 }
 
 TEST(MergeReportText, AMergeThatTookNothingOverStillAccountsForItself) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   const store::Project mine = tree_of("");
   const auto session = session_for(mine, "");
   EXPECT_EQ(merge_report_text(mine, *session, {}, MergeApplyResult{}),
@@ -142,7 +145,7 @@ TEST(MergeReportText, AMergeThatTookNothingOverStillAccountsForItself) {
             "\n"
             "--- NIEUWE PLAATSSCHRIJFWIJZEN (0) ---\n"
             "\n"
-            "Foto's die we al hadden : 0\n"
+            "Foto's die we al hadden        : 0\n"
             "Vervallen door afhankelijkheid : 0\n"
             "\n"
             "Ongedaan maken: Ctrl+Z herstelt de hele samenvoeging.\n");
@@ -165,6 +168,7 @@ TEST(WriteMergeReport, GoesBesideTheTreeFileAndReplacesOneOfTheSameSecond) {
 }
 
 TEST(WriteMergeReport, AReportThatCannotBeWrittenIsALineOfTheResultOnly) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   const virelda::testing::TempDir dir;
   store::Project mine = tree_of("");
   mine.path = dir / "gone" / "tree.ged";  // a folder that is not there
@@ -174,7 +178,7 @@ TEST(WriteMergeReport, AReportThatCannotBeWrittenIsALineOfTheResultOnly) {
   write_merge_report(mine, *session, {}, result);
   EXPECT_FALSE(result.report.has_value());
   ASSERT_EQ(result.lines.size(), 2u);
-  EXPECT_TRUE(result.lines.back().starts_with("! verslag niet geschreven: verslag: ")) << result.lines.back();
+  EXPECT_TRUE(result.lines.back().starts_with("! verslag niet geschreven: ")) << result.lines.back();
   EXPECT_FALSE(std::filesystem::exists(dir / "gone"));
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/texts.hpp"
 #include "media/cmd_session.hpp"
 #include "merge/merge_session.hpp"
 #include "merge/preview_selection.hpp"
@@ -55,17 +56,18 @@ class MergeTranscripts : public ::testing::Test {
 };
 
 TEST_F(MergeTranscripts, RefusalsBeforeAnythingIsPrepared) {
-  run_rows(session, dir,
-           {
-               {"merge_preview", R"({"path":"$DIR/ander.ged"})", R"({"err":"geen bestand geopend"})"},
-               {"merge_preview", R"({"path":"$DIR/geen.ged"})", R"({"err":"<any>"})"},
-               {"merge_preview", R"({"path":"$DIR"})", R"({"err":"<any>"})"},
-               {"open_gedcom", R"({"path":"$DIR/mijn.ged"})", R"({"ok":"<any>"})"},
-               {"merge_resolve", R"({"person":"x","choice":null})", R"({"err":"geen samenvoeging voorbereid"})"},
-               {"merge_report", "{}", R"({"err":"geen samenvoeging voorbereid"})"},
-               {"merge_preview", R"({"path":"$DIR/mijn.ged"})", R"({"err":"dat is het bestand dat al open staat"})"},
-               {"merge_preview", R"({"path":"$DIR//./mijn.ged"})", R"({"err":"dat is het bestand dat al open staat"})"},
-           });
+  run_rows(
+      session, dir,
+      {
+          {"merge_preview", R"({"path":"$DIR/ander.ged"})", R"({"err":"no file open"})"},
+          {"merge_preview", R"({"path":"$DIR/geen.ged"})", R"({"err":"<any>"})"},
+          {"merge_preview", R"({"path":"$DIR"})", R"({"err":"<any>"})"},
+          {"open_gedcom", R"({"path":"$DIR/mijn.ged"})", R"({"ok":"<any>"})"},
+          {"merge_resolve", R"({"person":"x","choice":null})", R"({"err":"no merge prepared"})"},
+          {"merge_report", "{}", R"({"err":"no merge prepared"})"},
+          {"merge_preview", R"({"path":"$DIR/mijn.ged"})", R"({"err":"that is the file that is already open"})"},
+          {"merge_preview", R"({"path":"$DIR//./mijn.ged"})", R"({"err":"that is the file that is already open"})"},
+      });
 }
 
 const json& person_of(const json& preview, std::string_view incoming) {
@@ -78,7 +80,7 @@ TEST_F(MergeTranscripts, PreviewResolveReportApplyAndUndo) {
   session.ask("open_gedcom", R"({"path":"$DIR/mijn.ged"})");
   const json preview = session.ask("merge_preview", R"({"path":"$DIR/ander.ged"})")["ok"];
   EXPECT_EQ(preview["program"], "Stamboom 5");
-  EXPECT_EQ(preview["dropped"], json::parse(R"([{"tag":"REPO","count":1,"label":"archieven"}])"));
+  EXPECT_EQ(preview["dropped"], json::parse(R"([{"tag":"REPO","count":1,"label":"repositories"}])"));
   const json& stats = preview["stats"];
   EXPECT_EQ(stats["persons"], 4);
   EXPECT_EQ(stats["matched"], 2);
@@ -87,14 +89,14 @@ TEST_F(MergeTranscripts, PreviewResolveReportApplyAndUndo) {
   const json& kees = person_of(preview, "@P4@");
   EXPECT_EQ(kees["kind"], "ambiguous");
   EXPECT_EQ(kees["candidates"].size(), 2U);
-  EXPECT_EQ(preview["warnings"].back(), "1 personen konden niet met zekerheid gekoppeld worden; kies zelf.");
+  EXPECT_EQ(preview["warnings"].back(), "1 person could not be matched with certainty; choose yourself.");
 
   const std::string id = kees["id"];
   EXPECT_EQ(session.ask("merge_resolve", R"({"person":"nergens","choice":null})"),
-            json::parse(R"({"err":"onbekende persoon"})"));
+            json::parse(R"({"err":"unknown person"})"));
   for (const char* choice : {R"("@I9@")", R"("@F1@")", R"("I4")"}) {
     EXPECT_EQ(session.ask("merge_resolve", R"({"person":")" + id + R"(","choice":)" + choice + "}"),
-              json::parse(R"({"err":"persoon niet gevonden"})"))
+              json::parse(R"({"err":"person not found"})"))
         << choice;
   }
   const json resolved = session.ask("merge_resolve", R"({"person":")" + id + R"(","choice":"@I4@"})")["ok"];
@@ -107,7 +109,7 @@ TEST_F(MergeTranscripts, PreviewResolveReportApplyAndUndo) {
   std::ifstream written(report["ok"].get<std::string>());
   std::string heading;
   std::getline(written, heading);
-  EXPECT_EQ(heading, "VERGELIJKING VAN TWEE GEDCOM-BESTANDEN");
+  EXPECT_EQ(heading, "COMPARISON OF TWO GEDCOM FILES");
 
   const json applied =
       session.ask("merge_apply", R"({"selected":)" + json(testing::default_selection(resolved)).dump() + "}")["ok"];
@@ -117,15 +119,15 @@ TEST_F(MergeTranscripts, PreviewResolveReportApplyAndUndo) {
   EXPECT_TRUE(applied["report"].is_string());
   EXPECT_EQ(session.ask("get_status", "{}")["ok"]["individuals"], 5);
   // A prepared merge is used once.
-  EXPECT_EQ(session.ask("merge_apply", R"({"selected":[]})"), json::parse(R"({"err":"geen samenvoeging voorbereid"})"));
+  EXPECT_EQ(session.ask("merge_apply", R"({"selected":[]})"), json::parse(R"({"err":"no merge prepared"})"));
   // One undo takes the whole merge back.
   session.ask("undo", "{}");
   EXPECT_EQ(session.ask("get_status", "{}")["ok"]["individuals"], 4);
 }
 
 TEST_F(MergeTranscripts, AMergeBelongsToTheTreeItWasPreparedFor) {
-  const json outdated = json{{"err", std::string(kMergeOutdated)}};
-  const json none = json::parse(R"({"err":"geen samenvoeging voorbereid"})");
+  const json outdated = json{{"err", base::tr(kMergeOutdated)}};
+  const json none = json::parse(R"({"err":"no merge prepared"})");
   session.ask("open_gedcom", R"({"path":"$DIR/mijn.ged"})");
   session.ask("merge_preview", R"({"path":"$DIR/ander.ged"})");
   EXPECT_EQ(session.ask("set_residence", R"({"xref":"@I2@","phase":"Adult","place":"Delft","date":""})"),

@@ -15,6 +15,7 @@
 #include "gedcom/tree_text.hpp"
 #include "store/file_copy.hpp"
 #include "support/fed_fifo.hpp"
+#include "support/language.hpp"
 #include "support/progress_recorder.hpp"
 #include "support/temp_dir.hpp"
 
@@ -77,6 +78,7 @@ PendingMedia of_kind(std::string kind, std::string title = "") {
 }
 
 TEST_F(PhotoCopyingTest, PhotosOfOnePersonAreCopiedRecordedAndLinkedTheFirstAsPrimary) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   add("P1|OBJE:b", "scan", of_kind("PORTRAIT"));
   add("P1|OBJE:a", "a.png", of_kind("PORTRAIT", "Jan in 1920"));
   add("P1|OBJE:c", "c.png", of_kind("PORTRAIT"), false);
@@ -111,6 +113,7 @@ TEST_F(PhotoCopyingTest, PhotosOfOnePersonAreCopiedRecordedAndLinkedTheFirstAsPr
 }
 
 TEST_F(PhotoCopyingTest, AFamilyPhotoIsLinkedFromEveryPersonOfTheTreeWithAValidRectangle) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   // A name that differs only in case and extension is taken.
   dir_.write("tree/images/family/family_janssen_piet_01.JPG", "older");
   PendingMedia group = of_kind("FAMILY_PHOTO", "Reünie");
@@ -142,6 +145,7 @@ TEST_F(PhotoCopyingTest, AFamilyPhotoIsLinkedFromEveryPersonOfTheTreeWithAValidR
 }
 
 TEST_F(PhotoCopyingTest, EveryTickedPhotoThatIsNotCopiedIsNamedAndTheRestGoOn) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   const fs::path vanished = add("P1|OBJE:a", "weg.png", of_kind("PORTRAIT"));
   fs::remove(vanished);
   const virelda::testing::FedFifo pipe(dir_ / "other/pipe.png", "no photo");
@@ -171,6 +175,7 @@ TEST_F(PhotoCopyingTest, EveryTickedPhotoThatIsNotCopiedIsNamedAndTheRestGoOn) {
 }
 
 TEST_F(PhotoCopyingTest, WhenAllNinetyNineNamesAreTakenThePhotoFails) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   for (int number = 1; number <= 99; ++number) {
     dir_.write(fmt::format("tree/images/JANSSEN Jan 1900 05 03_{:02}.gif", number), "taken");
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "merge/merge_fixture.hpp"
+#include "support/language.hpp"
 
 namespace virelda::merge {
 namespace {
@@ -80,6 +81,7 @@ TEST(RemapIncomingPointers, FitsTheLinesToMyTree) {
 }
 
 TEST(RemapIncomingPointers, ASourceMyTreeLacksIsCopiedOnceForAllItsCitations) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   const store::Project mine = tree_of("0 @S1@ SOUR\n1 TITL A\n0 @S4@ SOUR\n1 TITL B\n0 TRLR\n");
   const auto session = session_for(mine, kIncoming);
   session->side.sources = {{"@S7@", std::nullopt}};

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "support/language.hpp"
+
 namespace virelda::merge {
 namespace {
 
 TEST(WriteReportSection, AppendsHeaderIndentedLinesAndAnEmptyLine) {
+  const virelda::testing::InDutch dutch;
   std::string report = "KOP\n\n";
   write_report_section(report, "STAAT NIET IN UW BESTAND", {"Jan Jansen (1850)", "Piet Pietersen"});
   write_report_section(report, "GEZINNEN", {});
@@ -31,6 +36,20 @@ TEST(WriteReportSection, IndentsEveryLineOfAnEntry) {
             "  --- tweede regel ---\n"
             "  \n"
             "\n");
+}
+
+// Labels of any length in any language: the colons stand in one column,
+// counted in characters, and a value's further lines stand under its first.
+TEST(WriteReportFields, AlignsTheValuesAfterTheWidestLabel) {
+  std::string report;
+  const std::vector<ReportField> fields = {
+      {"Uw bestand", "/a/tree.ged\n3 personen"}, {"Ander bestand", "/b/ëëë.ged"}, {"Één", "1"}};
+  write_report_fields(report, "  ", fields);
+  EXPECT_EQ(report,
+            "  Uw bestand    : /a/tree.ged\n"
+            "                  3 personen\n"
+            "  Ander bestand : /b/ëëë.ged\n"
+            "  Één           : 1\n");
 }
 
 }  // namespace

@@ -140,7 +140,7 @@ TEST_F(ExportPackageTranscripts, RefusalsComeBeforeAnythingIsWritten) {
     const char* answer;
   };
   const Case before_open[] = {
-      {R"({"scope":"all","ged551":true,"target":"zip","out_path":"$DIR/p.zip"})", R"({"err":"geen bestand geopend"})"},
+      {R"({"scope":"all","ged551":true,"target":"zip","out_path":"$DIR/p.zip"})", R"({"err":"no file open"})"},
       {R"({"ged551":true})", R"({"err":"<any>"})"},
       // A mistyped destination is refused as the options are read, before
       // the tree is looked at, not taken for a folder.
@@ -158,14 +158,14 @@ TEST_F(ExportPackageTranscripts, RefusalsComeBeforeAnythingIsWritten) {
   const Case cases[] = {
       // The plan comes first, then the formats, then the destination.
       {R"({"scope":"person","out_path":""})",
-       R"({"err":"Kies eerst een persoon in de lijst; die wordt het vertrekpunt."})"},
-      {R"({"scope":"all","out_path":""})", R"({"err":"Kies minstens één formaat."})"},
-      {R"({"scope":"all","html":true,"out_path":""})", R"({"err":"geen bestemming gekozen"})"},
+       R"({"err":"First pick a person in the list; that is the starting person."})"},
+      {R"({"scope":"all","out_path":""})", R"({"err":"Choose at least one format."})"},
+      {R"({"scope":"all","html":true,"out_path":""})", R"({"err":"no destination chosen"})"},
       // One file holds one generated file and no media.
       {R"({"scope":"all","ged551":true,"html":true,"target":"file","out_path":"$DIR/een.ged"})",
-       R"({"err":"Er komen meerdere bestanden uit; kies een map of een ZIP."})"},
+       R"({"err":"This makes several files; choose a folder or a ZIP."})"},
       {R"({"scope":"all","ged551":true,"kinds":["PORTRAIT"],"target":"file","out_path":"$DIR/een.ged"})",
-       R"({"err":"Er komen meerdere bestanden uit; kies een map of een ZIP."})"},
+       R"({"err":"This makes several files; choose a folder or a ZIP."})"},
       // A ZIP aimed at a folder fails at the rename: the folder and what it
       // holds stay, and no temporary file is left.
       {R"({"scope":"all","ged551":true,"target":"zip","out_path":"$DIR/bezet"})", R"({"err":"<any>"})"},
@@ -369,7 +369,7 @@ TEST_F(ExportPackageTranscripts, ThePreviewShowsTheFirstPagesOfTheFirstPdf) {
     std::string answer;
   };
   const Call before_open[] = {
-      {"package_preview", R"({"options":{"scope":"all"},"maxPages":2})", R"({"err":"geen bestand geopend"})"},
+      {"package_preview", R"({"options":{"scope":"all"},"maxPages":2})", R"({"err":"no file open"})"},
       // The arguments are read first, `options` before `maxPages`.
       {"package_preview", R"({"options":null,"maxPages":-1})",
        R"({"err":"invalid args `options` for command `package_preview`: invalid type: null, expected struct PackageOptions"})"},
@@ -381,7 +381,7 @@ TEST_F(ExportPackageTranscripts, ThePreviewShowsTheFirstPagesOfTheFirstPdf) {
   const Call after_open[] = {
       // A failed plan lets go of the tree: the edit right after it goes through.
       {"package_preview", R"({"options":{"scope":"person"},"maxPages":2})",
-       R"({"err":"Kies eerst een persoon in de lijst; die wordt het vertrekpunt."})"},
+       R"({"err":"First pick a person in the list; that is the starting person."})"},
       {"set_residence", R"({"xref":"@I1@","phase":"Adult","place":"Delft","date":"1990"})", R"({"ok":null})"},
       // The document is typeset even when no page is asked for; the `pdf`
       // switch is not looked at; "both" shows its first report.

@@ -150,10 +150,9 @@ TEST_F(PackagePlanTranscripts, OptionsThatDoNotReadAreRefusedBeforeTheTreeIsLook
        prefix + "invalid length 8, expected fewer elements in array"},
       {R"({"scope":"all","pdf_opts":{"family_photos":[1]}})", prefix + "invalid type: integer `1`, expected a string"},
       // Read, but no tree is open.
-      {R"({"scope":"all"})", "err geen bestand geopend"},
-      {R"(["all"])", "err geen bestand geopend"},
-      {R"({"scope":"both","target":"zip","generations":18446744073709551615,"pdf_opts":[]})",
-       "err geen bestand geopend"},
+      {R"({"scope":"all"})", "err no file open"},
+      {R"(["all"])", "err no file open"},
+      {R"({"scope":"both","target":"zip","generations":18446744073709551615,"pdf_opts":[]})", "err no file open"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
@@ -167,7 +166,7 @@ TEST_F(PackagePlanTranscripts, OptionsThatDoNotReadAreRefusedBeforeTheTreeIsLook
 
 TEST_F(PackagePlanTranscripts, TheRootAndTheScopeMustBeKnown) {
   open_tree();
-  const std::string no_root = "err Kies eerst een persoon in de lijst; die wordt het vertrekpunt.";
+  const std::string no_root = "err First pick a person in the list; that is the starting person.";
   const std::string unknown_scope =
       R"(err invalid args `options` for command `package_plan`: unknown value for `scope` (possible: "all", )"
       R"("person", "family", "ancestors", "descendants", "both"): )";

@@ -67,9 +67,20 @@ using SiteData = English;
 
 TEST_F(SiteData, EmptyPackageWritesEveryKeyInByteOrder) {
   const std::string text = site_data_json(plan_of("0 HEAD\n0 TRLR\n"), "A & <B>", std::nullopt);
-  EXPECT_EQ(text, R"({"fams":[],"generated":"14 NOV 2023","groups":[],"lang":"en","persons":[],)"
-                  R"("product":"Quillmar Virelda","root":null,"site":"https://virelda.example","title":"A & <B>",)"
-                  R"("watermark":"virelda.example"})");
+  EXPECT_EQ(text, R"j({"fams":[],"generated":"14 NOV 2023","groups":[],"labels":{"families":["{n} family",)j"
+                  R"j("{n} families"],"family":"Family","familyPhoto":"Family photo",)j"
+                  R"j("familyPhotos":["{n} family photograph","{n} family photographs"],)j"
+                  R"j("grandparents":"Grandparents","kind":{"GRAVESTONE":"gravestone",)j"
+                  R"j("HISTORICAL_DOCUMENT":"historical document","MEMORIAL_CARD":"memorial card",)j"
+                  R"j("PORTRAIT":"portrait"},"living":"Living — details withheld.","made":"made on",)j"
+                  R"j("media":"Photographs and documents","nameless":"(no name)",)j"
+                  R"j("notExported":"(not in this export)","notes":"Notes","nothing":"Nothing found",)j"
+                  R"j("parents":"Parents","partner":"Partner","partnerMissing":"(partner not in this export)",)j"
+                  R"j("people":["{n} person","{n} people"],"photos":"Family photographs",)j"
+                  R"j("pick":"Pick a name on the left, or search at the top.","search":"Search a name…",)j"
+                  R"j("siblings":"Brothers and sisters","start":"Starting point:","surnames":"Surnames",)j"
+                  R"j("with":"with"},"lang":"en","persons":[],"product":"Quillmar Virelda","root":null,)j"
+                  R"j("site":"https://virelda.example","title":"A & <B>","watermark":"virelda.example"})j");
 }
 
 TEST_F(SiteData, RootIsTheIdOfTheXrefAndLanguageFollowsTheFlag) {

@@ -15,6 +15,7 @@
 #include "places/svg_elements.hpp"
 #include "support/data_url.hpp"
 #include "support/fed_fifo.hpp"
+#include "support/language.hpp"
 #include "support/temp_dir.hpp"
 
 namespace virelda::pdf {
@@ -190,8 +191,8 @@ TEST(FamilyPhotoSvg, TheSubtitle) {
       {"1923", 1900, 1930, 5, true, "1923 · 5 personen"},
       {"", 1921, 1930, 4, true, "vermoedelijk tussen 1921 en 1930 · 4 personen"},
       {"", 1921, 1930, 4, false, "probably between 1921 and 1930 · 4 people"},
-      {"", 1921, std::nullopt, 1, true, "na 1921 · 1 personen"},
-      {"", -5, std::nullopt, 1, false, "after -5 · 1 people"},
+      {"", 1921, std::nullopt, 1, true, "na 1921 · 1 persoon"},
+      {"", -5, std::nullopt, 1, false, "after -5 · 1 person"},
       {"", std::nullopt, 1930, 2, true, "2 personen"},
       {"", std::nullopt, std::nullopt, 0, true, "0 personen"},
   };

@@ -78,7 +78,7 @@ TEST(FamilyPhotoPdfTranscripts, PreviewThenWriteThePage) {
   const std::string out = (dir / "bruiloft.pdf").string();
 
   EXPECT_EQ(cmd.ask("export_family_pdf", {{"obje", "@M1@"}, {"outPath", out}, {"preview", true}})["err"],
-            "geen bestand geopend");
+            "no file open");
   ASSERT_TRUE(cmd.ask("open_gedcom", {{"path", (dir / "stamboom.ged").string()}}).contains("ok"));
 
   // The preview writes nothing, even with a path, and shows the first page
@@ -118,7 +118,7 @@ TEST(FamilyPhotoPdfTranscripts, CandidatesOfAReportsScope) {
   Session cmd;
   const json up = {{"xref", "@I3@"}, {"direction", "up"}, {"generations", 1}, {"text", false},
                    {"chart", false}, {"photos", false},   {"notes", false},   {"page_mode", "fit"}};
-  EXPECT_EQ(cmd.ask("export_family_candidates", {{"options", up}})["err"], "geen bestand geopend");
+  EXPECT_EQ(cmd.ask("export_family_candidates", {{"options", up}})["err"], "no file open");
   ASSERT_TRUE(cmd.ask("open_gedcom", {{"path", (dir / "stamboom.ged").string()}}).contains("ok"));
   const json listed = cmd.ask("export_family_candidates", {{"options", up}});
   ASSERT_TRUE(listed.contains("ok")) << listed.dump();
@@ -147,8 +147,8 @@ TEST(FamilyPhotoPdfTranscripts, Refusals) {
     EXPECT_FALSE(reply.contains("ok")) << reply.dump();
     return reply.contains("err") ? reply["err"].get<std::string>() : std::string();
   };
-  EXPECT_EQ(refusal({{"obje", "M1"}, {"outPath", out}, {"preview", false}}), "familiefoto niet gevonden");
-  EXPECT_EQ(refusal({{"obje", "@M2@"}, {"outPath", out}, {"preview", true}}), "bestand ontbreekt: fotos/weg.png");
+  EXPECT_EQ(refusal({{"obje", "M1"}, {"outPath", out}, {"preview", false}}), "family photo not found");
+  EXPECT_EQ(refusal({{"obje", "@M2@"}, {"outPath", out}, {"preview", true}}), "file missing: fotos/weg.png");
   EXPECT_EQ(
       refusal({{"obje", "@M1@"}, {"outPath", out}}),
       "invalid args `preview` for command `export_family_pdf`: command export_family_pdf missing required key preview");

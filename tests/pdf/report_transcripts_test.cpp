@@ -87,10 +87,10 @@ std::string png_size(const json& url) {
 TEST_F(ReportTranscripts, WithoutATreeNothingIsDoneAndNoJobIsShown) {
   const std::string out = (dir / "rapport.pdf").string();
   const Answer pdf = ask("export_pdf", {{"options", options(out)}});
-  EXPECT_EQ(pdf.reply, json({{"err", "geen bestand geopend"}}));
+  EXPECT_EQ(pdf.reply, json({{"err", "no file open"}}));
   EXPECT_TRUE(pdf.labels.empty());
   const Answer preview = ask("export_preview", {{"options", options(out)}, {"maxPages", 2}});
-  EXPECT_EQ(preview.reply, json({{"err", "geen bestand geopend"}}));
+  EXPECT_EQ(preview.reply, json({{"err", "no file open"}}));
   EXPECT_TRUE(preview.labels.empty());
   EXPECT_FALSE(std::filesystem::exists(out));
   // Arguments are read before anything else.
@@ -125,11 +125,11 @@ TEST_F(ReportTranscripts, TheReportIsWrittenAndPreviewed) {
   // The builder's and the writer's errors; nothing is written.
   json nobody = options((dir / "niemand.pdf").string());
   nobody["xref"] = "@F1@";
-  EXPECT_EQ(ask("export_pdf", {{"options", nobody}}).reply, json({{"err", "persoon niet gevonden"}}));
+  EXPECT_EQ(ask("export_pdf", {{"options", nobody}}).reply, json({{"err", "person not found"}}));
   json deep = options((dir / "diep.pdf").string());
   deep["generations"] = 32;
   EXPECT_EQ(ask("export_pdf", {{"options", deep}}).reply,
-            json({{"err", "Een kwartierstaat kan hoogstens 31 generaties tonen. Kies minder generaties."}}));
+            json({{"err", "An ancestor report can show at most 31 generations. Choose fewer generations."}}));
   const Answer nowhere = ask("export_pdf", {{"options", options("")}});
   ASSERT_TRUE(nowhere.reply.contains("err"));
   EXPECT_EQ(nowhere.reply["err"].get<std::string>().rfind(": ", 0), 0U) << nowhere.reply.dump();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "support/language.hpp"
 #include "support/temp_dir.hpp"
 
 namespace virelda::places {
@@ -67,6 +68,7 @@ TEST(DataDir, TheResourceFolderIsSearchedBeforeTheSources) {
 }
 
 TEST(GeoLayerPath, GivesLayersBesideThePostcodesAndRefusesNamesThatLeaveTheFolder) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   testing::TempDir dir;
   dir.write("data/postcodes.tsv", "header\n");
   dir.write("data/countries.geojson", "{}");

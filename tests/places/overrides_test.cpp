@@ -13,6 +13,7 @@
 #include "place_fixture.hpp"
 #include "store/clock.hpp"
 #include "support/fed_fifo.hpp"
+#include "support/language.hpp"
 #include "support/temp_dir.hpp"
 
 namespace virelda::places {
@@ -78,6 +79,7 @@ TEST(PlaceOverrides, ReadingKeepsEveryGoodEntry) {
 }
 
 TEST(PlaceOverrides, CoordinatesOffTheGlobeAreRefusedAndNothingIsWritten) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   TempDir dir;
   app::AppState state;
   open_in(state, dir);
@@ -153,7 +155,7 @@ TEST(PlaceOverrides, ALinkLeadingOutOfTheTreeFolderIsNotWrittenThrough) {
   EXPECT_EQ(read_overrides(project).size(), 1U);
   const auto written = write_place_override(project, "Brugge", 51.2F, 3.2F);
   ASSERT_FALSE(written);
-  EXPECT_EQ(written.error(), (dir / "places.json").string() + " staat buiten de map van de wervlaan");
+  EXPECT_EQ(written.error(), (dir / "places.json").string() + " is outside the family tree folder");
   EXPECT_EQ(read_file(outside / "places.json"), kept);
 }
 

@@ -5,6 +5,7 @@
 #include "app/edit_fixture.hpp"
 #include "place_calls.hpp"
 #include "places/gazetteer.hpp"
+#include "support/language.hpp"
 #include "support/temp_dir.hpp"
 
 namespace virelda::places {
@@ -16,6 +17,7 @@ using app::testing::history_of;
 using places::testing::call;
 
 TEST(PlaceCommands, TreeCommandsNeedAnOpenTree) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   AppState state;
   const char* const cases[][2] = {
       {"list_places", "{}"},
@@ -64,6 +66,7 @@ TEST(PlaceCommands, BadArgumentsAreRefusedBeforeAnyWork) {
 // The commands that need no tree answer against the data that comes with the
 // program; the lists are empty when it is not there.
 TEST(PlaceCommands, GazetteerCommandsWorkWithoutATree) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   AppState state;
   const std::string available = call(state, "geo_data_available");
   ASSERT_TRUE(available == "ok:true" || available == "ok:false") << available;

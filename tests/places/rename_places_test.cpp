@@ -6,6 +6,7 @@
 
 #include "app/edit_fixture.hpp"
 #include "place_calls.hpp"
+#include "support/language.hpp"
 
 namespace virelda::places {
 namespace {
@@ -38,6 +39,7 @@ std::string tree_with(std::string_view jan_birth, std::string_view jan_death, st
 constexpr std::string_view kKinshasaNote = "1 NOTE originele plaatsnaam: Leopoldstad\n";
 
 TEST(RenamePlaces, EachCallIsOneUndoStep) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   struct Case {
     const char* pairs;
     const char* answer;
@@ -77,6 +79,7 @@ TEST(RenamePlaces, EachCallIsOneUndoStep) {
 // A place is one line of the file: a line break in any new text refuses the
 // whole call, pairs before it included.
 TEST(RenamePlaces, ALineBreakInTheNewTextIsRefused) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   const char* const cases[] = {
       R"([["Gent","Gent\nBrugge",null]])",
       R"([["Gent","Kinshasa",null],{"from":"Leopoldstad","to":"Kinshasa\r","former":"Leopoldstad"}])",
@@ -93,6 +96,7 @@ TEST(RenamePlaces, ALineBreakInTheNewTextIsRefused) {
 }
 
 TEST(RenamePlaces, ANoteIsNotAddedTwice) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   app::AppState state;
   open_tree(state, kTree);
   const std::string pairs = R"({"pairs":[["Leopoldstad","Kinshasa","Leopoldstad"]]})";

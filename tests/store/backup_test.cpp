@@ -13,6 +13,7 @@
 #include "base/texts.hpp"
 #include "store/clock.hpp"
 #include "support/fed_fifo.hpp"
+#include "support/language.hpp"
 
 namespace virelda::store {
 namespace {
@@ -140,6 +141,7 @@ class Backup : public ::testing::Test {
 };
 
 TEST(BackupDate, AcceptsOnlyTenDigitsAndUnderscores) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   EXPECT_TRUE(check_backup_date("2024_05_01"));
   EXPECT_TRUE(check_backup_date("01_05_2024"));  // the order is the page's business
   for (const char* date : {"2024_5_01", "2024_05_011", "2024-05-01", "2024_05_0a", "../x/_0000", ""}) {
@@ -178,6 +180,7 @@ TEST_F(Backup, TwoBackupsAtOnceKeepBothArchives) {
 }
 
 TEST_F(Backup, RefusesATreeWithoutAFileOrABadDate) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   const std::vector<std::string> none;
   EXPECT_EQ(collect_backup(std::nullopt, "2024_05_01", "", none).error(),
             "Sla het bestand eerst op; de back-up komt ernaast.");

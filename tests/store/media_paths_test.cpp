@@ -5,6 +5,8 @@
 
 #include <fstream>
 
+#include "support/language.hpp"
+
 namespace virelda::store {
 namespace {
 namespace fs = std::filesystem;
@@ -112,6 +114,7 @@ TEST(IsImageFile, LooksOnlyAtTheExtension) {
 }
 
 TEST(ContainedPath, AllowsOnlyPathsThatStayInsideTheTreeFolder) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   TempFolder temp;
   const fs::path root = fs::canonical(temp.path());
   const fs::path tree = root / "tree";
@@ -159,7 +162,7 @@ TEST(ContainedPath, AllowsOnlyPathsThatStayInsideTheTreeFolder) {
     }
   }
   EXPECT_EQ(contained_path(tree, tree / "out" / "a.jpg").error(),
-            (tree / "out" / "a.jpg").string() + " staat buiten de map van de wervlaan");
+            (tree / "out" / "a.jpg").string() + " staat buiten de map van de stamboom");
   EXPECT_TRUE(contained_path(root / "tree-link", tree / "images" / "a.jpg").has_value());
   EXPECT_FALSE(contained_path(root / "missing-folder", tree / "a.jpg").has_value());
 }

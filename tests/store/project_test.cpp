@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/texts.hpp"
+#include "support/language.hpp"
 #include "support/temp_dir.hpp"
 
 namespace virelda::store {
@@ -96,6 +97,7 @@ TEST(OpenDocument, TellsWhatItFoundInTheFile) {
 }
 
 TEST(OpenDocument, AnswersReadAndParseErrors) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   TempDir dir;
   const auto missing = dir / "missing.ged";
   auto project = open_document(missing);

@@ -16,6 +16,7 @@
 #include "support/ended_process.hpp"
 #include "support/fed_fifo.hpp"
 #include "support/file_size_limit.hpp"
+#include "support/language.hpp"
 #include "support/temp_dir.hpp"
 
 namespace virelda::store {
@@ -106,6 +107,7 @@ TEST_F(SaveTest, SavingUnderAnotherNameMakesNoConversionCopy) {
 }
 
 TEST_F(SaveTest, WriteFailureLeavesTheProjectAsItWas) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   Project project = new_project();
   const fs::path target = dir_ / "missing-folder" / "tree.ged";
   auto saved = save_document(project, target);
@@ -263,7 +265,7 @@ TEST_F(SaveTest, FailedSavesOfA551TreeLeaveNoConversionCopies) {
     const testing::FileSizeLimit full_disk(original.size() + 20);
     auto saved = save_document(project);
     ASSERT_FALSE(saved.has_value());
-    EXPECT_EQ(saved.error().rfind("schrijven: ", 0), 0u) << saved.error();
+    EXPECT_EQ(saved.error().rfind("writing: ", 0), 0u) << saved.error();
   }
   EXPECT_EQ(folder_listing(dir_.path()), (std::vector<std::string>{"tree.ged", "tree.ged.bak"}));
   EXPECT_EQ(read_file(target), original);

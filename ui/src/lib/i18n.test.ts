@@ -18,7 +18,8 @@ describe('translate', () => {
     ['en', 'Persoon', undefined, 'Person'],
     ['en', 'not a key {n}', { n: 3 }, 'not a key 3'],
     ['en', 'Back-up gemaakt: {naam} ({mb} MB, {n} foto\'s).', { naam: 'b.zip', n: 2 }, 'Backup made: b.zip ({mb} MB, 2 photos).'],
-    ['en', 'geen bestand geopend', undefined, 'no file open'],
+    // The core words its own texts; the page keeps no table of them.
+    ['en', 'geen bestand geopend', undefined, 'geen bestand geopend'],
   ] as const)('%s: %s', (lang, key, values, expected) => {
     langStore.lang = lang;
     expect(translate(key, values)).toBe(expected);

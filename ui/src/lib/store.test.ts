@@ -32,7 +32,7 @@ function fakeCore() {
       return core.current;
     }),
     listPersons: vi.fn(async (_query: string) => {
-      if (core.personsFail) throw 'persoon niet gevonden';
+      if (core.personsFail) throw 'person not found';
       return [row];
     }),
   };
@@ -62,7 +62,7 @@ describe('UiStore', () => {
   });
 
   it.each([
-    ['the command fails', async () => Promise.reject('persoon niet gevonden'), false],
+    ['the command fails', async () => Promise.reject('person not found'), false],
     ['the person list fails after it', async () => null, true],
   ])('run gives no result and shows the error when %s', async (_name, action, personsFail) => {
     const core = fakeCore();
@@ -126,8 +126,10 @@ describe('UiStore', () => {
   });
 
   it.each([
-    ['a text', 'bestand ontbreekt', 'file missing'],
-    ['an Error', new Error('kan foto niet lezen'), 'cannot read photo'],
+    // The page's own texts are translated; the core's arrive worded already.
+    ['a text of the page', 'Koppel eerst minstens één persoon aan een rechthoek.', 'Link at least one person to a rectangle first.'],
+    ['a text of the core', 'file missing', 'file missing'],
+    ['an Error', new Error('Kopiëren lukte niet. Selecteer de tekst en druk op Ctrl+C.'), 'Copying failed. Select the text and press Ctrl+C.'],
     ['an object with a message', { message: 'Unknown' }, 'Unknown'],
     ['anything else', 42, '42'],
   ])('fail shows %s', (_name, error, shown) => {

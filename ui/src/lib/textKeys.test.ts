@@ -47,6 +47,22 @@ describe('interface text keys', () => {
     expect(textKeys(source)).toEqual(['Boom', "Foto's", 'Persoon verwijderd', 'ongeveer', '{n} persoon', '{n} personen']);
   });
 
+  it('keeps no row for a text the core words itself', () => {
+    // The catalog's Dutch texts: the first literal of each row of src/base/texts.cpp.
+    const catalog = readFileSync(join(SRC, '../../src/base/texts.cpp'), 'utf8');
+    const rows = catalog.slice(catalog.indexOf('kRows[] = {'), catalog.indexOf('\n};\n', catalog.indexOf('kRows[] = {')));
+    const coreTexts = new Set([...rows.matchAll(/^\s*\{("(?:[^"\\\n]|\\.)*")/gm)].map((m) => JSON.parse(m[1]) as string));
+    expect(coreTexts.size).toBeGreaterThan(100);
+    // A text the page names anywhere counts as its own: many are looked up from
+    // tables of their own (event labels, media kinds).
+    const literal = new RegExp(LITERAL, 'g');
+    const used = new Set(
+      sourceFiles(SRC).flatMap((file) => [...readFileSync(file, 'utf8').matchAll(literal)].map((m) => unquote(m[0]))),
+    );
+    const copied = [...UI_TEXTS.keys()].filter((key) => coreTexts.has(key) && !used.has(key));
+    expect(copied).toEqual([]);
+  });
+
   it('has an English row for every key the page uses', () => {
     const files = sourceFiles(SRC);
     expect(files.length).toBeGreaterThan(10);

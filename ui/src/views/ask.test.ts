@@ -8,6 +8,7 @@ import {
   contactFor,
   kinGroups,
   loadSender,
+  madeForMode,
   meFor,
   newAskSettings,
   offeredPhotos,
@@ -264,5 +265,22 @@ describe('questions and photos', () => {
     [[media('/a.jpg'), media('/d.pdf', { kind: 'PORTRAIT', image: false })], null],
   ])('portrait of %j is %s', (items, path) => {
     expect(portraitOf(detail('@X@', { media: items }))).toBe(path);
+  });
+});
+
+describe('what was made', () => {
+  const made = { folder: '/t/brieven', pdf: '/t/brieven/a.pdf', eml: null, pages: 2 };
+  it.each([
+    ['letter', 'letter', true],
+    ['letter', 'email', false],
+    ['email', 'other', false],
+    ['other', 'other', true],
+  ] as const)('made as %s, shown as done for %s: %s', (madeAs, now, shown) => {
+    const state = { result: { ...made, mode: madeAs }, mode: now };
+    expect(madeForMode(state) !== null).toBe(shown);
+  });
+
+  it('is nothing before anything was made', () => {
+    expect(madeForMode({ result: null, mode: 'email' })).toBeNull();
   });
 });

@@ -50,8 +50,22 @@ export interface AskSettings {
   subjectLine: string;
   edited: boolean;
   logNote: boolean;
-  result: AskResult | null;
+  /** What was made, and for which way of sending. */
+  result: MadeRequest | null;
   subject: Xref | null;
+}
+
+/** The answer of ask_make with the way of sending it was made for. */
+export interface MadeRequest extends AskResult {
+  mode: SendMode;
+}
+
+/**
+ * What step 5 shows as done: only what was made for the way of sending
+ * chosen now. Another way, chosen after making, offers its own action.
+ */
+export function madeForMode(state: Pick<AskSettings, 'result' | 'mode'>): MadeRequest | null {
+  return state.result !== null && state.result.mode === state.mode ? state.result : null;
 }
 
 export const SENDER_KEY = 'virelda.sender';

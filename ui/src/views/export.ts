@@ -260,8 +260,8 @@ export function planLine(plan: PackagePlan, withFiles: boolean): string {
   if (plan.private !== 0) line += `· ${t('{n} afgeschermd', { n: plan.private })} `;
   if (plan.omitted !== 0) line += `· ${t('{n} weggelaten', { n: plan.omitted })} `;
   if (withFiles) {
-    line += `· ${t("{n} foto's en documenten", { n: plan.media })}`;
-    if (plan.originals !== 0) line += ` (+ ${t('{n} originelen', { n: plan.originals })})`;
+    line += `· ${plural(plan.media, '{n} foto of document', "{n} foto's en documenten")}`;
+    if (plan.originals !== 0) line += ` (+ ${plural(plan.originals, '{n} origineel', '{n} originelen')})`;
     line += `, ${sizeText(plan.media_bytes)}`;
   }
   return line.trimEnd();

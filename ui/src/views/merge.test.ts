@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import type { ChangeKind, MatchKind, MergeChange, MergePerson, MergePreview, MergeStats } from '../lib/types';
 import {
   BULK_ACTIONS,
+  appliedMessage,
   blockedBy,
   carriedTicks,
   defaultTicks,
@@ -12,6 +13,7 @@ import {
   setSelected,
   setWhere,
   summaryMessage,
+  summaryRows,
   tickedIds,
   type MergeFilter,
   type Ticks,
@@ -190,4 +192,21 @@ it.each([
   [0.005, '1%'],
 ])('shows the score %s as %s', (score, text) => {
   expect(scorePercent(score)).toBe(text);
+});
+
+describe('counts in words', () => {
+  it.each([
+    [{ applied: 1, new_persons: 1, new_families: 0, media_copied: 1 }, '1 change applied: 1 new person, 0 new families, 1 photo.'],
+    [{ applied: 3, new_persons: 2, new_families: 1, media_copied: 0 }, '3 changes applied: 2 new people, 1 new family, 0 photos.'],
+  ])('an apply of %j', (counts, text) => {
+    expect(appliedMessage({ ...counts, skipped_dependency: 0, lines: [], report: null, snapshot: null })).toBe(text);
+  });
+
+  it.each([
+    [1, '{a} aanvulling, {c} tegenstrijdig, {r} preciezer'],
+    [2, '{a} aanvullingen, {c} tegenstrijdig, {r} preciezer'],
+    [0, '{a} aanvullingen, {c} tegenstrijdig, {r} preciezer'],
+  ])('%i additions', (additions, explanation) => {
+    expect(summaryRows({ ...STATS, additions })[1].explanation).toBe(explanation);
+  });
 });

@@ -1,7 +1,17 @@
 // The merge view's logic without the page: which changes are ticked, how a
 // tick pulls in what it needs and an untick drops what needs it, which rows a
 // filter shows, and the counts of the summary.
-import type { ChangeKind, MatchKind, MergeChange, MergeFamily, MergePerson, MergePreview, MergeStats } from '../lib/types';
+import { plural } from '../lib/i18n.svelte';
+import type {
+  ChangeKind,
+  MatchKind,
+  MergeApplyResult,
+  MergeChange,
+  MergeFamily,
+  MergePerson,
+  MergePreview,
+  MergeStats,
+} from '../lib/types';
 
 /** The tick of each change id; an id without an entry is not ticked. */
 export type Ticks = ReadonlyMap<string, boolean>;
@@ -178,7 +188,8 @@ export function summaryRows(stats: MergeStats): SummaryRow[] {
     {
       label: 'Herkend, maar met een verschil',
       count: stats.changed,
-      explanation: '{a} aanvullingen, {c} tegenstrijdig, {r} preciezer',
+      explanation:
+        stats.additions === 1 ? '{a} aanvulling, {c} tegenstrijdig, {r} preciezer' : '{a} aanvullingen, {c} tegenstrijdig, {r} preciezer',
       values: { a: stats.additions, c: stats.conflicts, r: stats.refinements },
       accent: true,
     },
@@ -215,4 +226,14 @@ export function summaryRows(stats: MergeStats): SummaryRow[] {
 /** A candidate's score as a whole percentage. */
 export function scorePercent(score: number): string {
   return `${Math.round(score * 100)}%`;
+}
+
+/** What an apply carried out, each count with its own singular or plural. */
+export function appliedMessage(result: MergeApplyResult): string {
+  const parts = [
+    plural(result.new_persons, '{n} nieuwe persoon', '{n} nieuwe personen'),
+    plural(result.new_families, '{n} nieuw gezin', '{n} nieuwe gezinnen'),
+    plural(result.media_copied, '{n} foto', "{n} foto's"),
+  ];
+  return `${plural(result.applied, '{n} wijziging toegepast', '{n} wijzigingen toegepast')}: ${parts.join(', ')}.`;
 }

@@ -66,14 +66,14 @@ export function composeSubject(model: LetterModel): string {
       : tableText(table, 'subjectNone', model.tone);
   }
   const nl = model.lang === 'nl';
-  if (!single) return nl ? 'Een paar vraagjes voor onze wervlaan' : 'A few questions for our family tree';
+  if (!single) return nl ? 'Een paar vraagjes voor onze stamboom' : 'A few questions for our family tree';
   let name: string | null = null;
   if (!single.self) {
     const your = nl ? (isPolite(model.lang, model.tone) ? 'uw' : 'je') : 'your';
     name = single.rel ? `${your} ${single.rel} ${callName(single.d)}` : fullName(single.d);
   }
   if (name) return `${nl ? 'Een vraagje over ' : 'A question about '}${name}`;
-  return nl ? 'Een vraagje voor onze wervlaan' : 'A question for our family tree';
+  return nl ? 'Een vraagje voor onze stamboom' : 'A question for our family tree';
 }
 
 /** The questions as bullets; with several subjects, a headed block for each. */
@@ -132,7 +132,7 @@ interface NlEnTexts {
 const NL_TEXTS: NlEnTexts = {
   greeting: 'Beste {greeting},',
   intro: 'Ik ben {name}.',
-  ask: 'Ik ben bezig met de wervlaan van onze familie, en ik zoek nog wat gegevens {about}. Misschien {can} me daarbij helpen? Ik zoek vooral:',
+  ask: 'Ik ben bezig met de stamboom van onze familie, en ik zoek nog wat gegevens {about}. Misschien {can} me daarbij helpen? Ik zoek vooral:',
   aboutSelf: 'over {self} en {poss} gezin',
   about: 'over ',
   aboutMany: 'over enkele familieleden',

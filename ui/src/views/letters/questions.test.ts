@@ -18,6 +18,36 @@ const familyPhoto = { image: true, kind: 'FAMILY_PHOTO' } as MediaItem;
 const bothParents = [{ fam: '@F0@', father: personRow('Karel', 'X'), mother: personRow('Rosa', 'Y'), siblings: [], birth: true }];
 
 describe('questions offered', () => {
+  const child = (given: string, birth: string) => personRow(given, 'PEETERS', '', birth);
+  const family = (children: ReturnType<typeof personRow>[]) => ({
+    fam: '@F1@',
+    spouse: null,
+    marriage: { date: '', place: '' },
+    divorce: { date: '', place: '' },
+    children,
+  });
+  it.each([
+    ['no children', [], undefined, true, false],
+    ['children with names and full birth dates', [child('Els', '21 APR 1926'), child('Rik', '21 AUG 1930')], undefined, false, true],
+    ['a child with a year only', [child('Els', '21 APR 1926'), child('Rik', '1930')], undefined, true, true],
+    ['a child without a given name', [child('', '21 APR 1926')], undefined, true, true],
+    ['grandchildren all known', [child('Els', '21 APR 1926')], [child('An', '14 NOV 1948')], false, false],
+    ['a grandchild without a date', [child('Els', '21 APR 1926')], [child('An', '')], false, true],
+  ] as const)('%s: children asked %s, grandchildren asked %s', (_name, children, grandchildren, askChildren, askGrandchildren) => {
+    const d = withEvents(['', ''], { families: [family([...children])] });
+    const got = ids(d, { ...nl, grandchildren });
+    expect(got.includes('children')).toBe(askChildren);
+    expect(got.includes('grandchildren')).toBe(askGrandchildren);
+  });
+
+  it('does not ask for a memorial card or a grave the tree has a picture of', () => {
+    const d = withEvents([String(THIS_YEAR - 120), ''], {
+      media: [{ image: true, kind: 'MEMORIAL_CARD' } as MediaItem, { image: true, kind: 'GRAVESTONE' } as MediaItem],
+    });
+    expect(ids(d)).not.toContain('card');
+    expect(ids(d)).not.toContain('grave');
+  });
+
   it.each([
     [['1950', 'Gent'], 'birth', 'de volledige geboortedatum van Jan'],
     [['12 MAR 1950', ''], 'birth', 'de geboorteplaats van Jan'],

@@ -14,6 +14,8 @@ export interface QuestionOptions {
   rel: string | null;
   /** The reader is this person. */
   self: boolean;
+  /** The person's grandchildren as the tree knows them, when they were looked up. */
+  grandchildren?: readonly PersonRow[];
 }
 
 export interface Question {
@@ -21,6 +23,9 @@ export interface Question {
   text: string;
   suggested: boolean;
 }
+
+/** The phases of life a residence is kept for: youth, adult, senior. */
+const RESIDENCE_PHASES = 3;
 
 /** Questions that are offered but never ticked at the start. */
 export const NOT_SUGGESTED: readonly string[] = [
@@ -139,7 +144,14 @@ interface Candidate {
   partner?: PersonRow;
 }
 
-function candidates(d: PersonDetail, self: boolean): Candidate[] {
+/** Every one of the persons has a name and a full date of birth. */
+function namedAndDated(persons: readonly PersonRow[]): boolean {
+  return persons.every((p) => p.given.trim() !== '' && isFullDate(p.birth));
+}
+
+const hasMedia = (d: PersonDetail, kind: string) => d.media.some((m) => m.kind === kind);
+
+function candidates(d: PersonDetail, self: boolean, grandchildren?: readonly PersonRow[]): Candidate[] {
   const deceased = !self && seemsDeceased(d);
   const list: Candidate[] = [];
   const add = (id: string, key: QuestionKey | null, partner?: PersonRow) => {
@@ -159,15 +171,20 @@ function candidates(d: PersonDetail, self: boolean): Candidate[] {
     const { date, place } = family.marriage;
     add(`marriage:${family.fam}`, dateAndPlaceKey(date, place, ['marriageBoth', 'marriageDate', 'marriagePlace']), family.spouse);
   }
-  if (deceased) add('card', 'card');
+  // What the tree holds already is not asked for: a memorial card or a
+  // gravestone it has, children (and grandchildren) who all have a name and
+  // a full date of birth, a residence for every phase of life.
+  if (deceased && !hasMedia(d, 'MEMORIAL_CARD')) add('card', 'card');
   if (occupationOf(d) === '') add('occupation', 'occupation');
-  add('children', 'children');
-  if (d.families.some((family) => family.children.length > 0)) add('grandchildren', 'grandchildren');
+  const children = d.families.flatMap((family) => family.children);
+  if (children.length === 0 || !namedAndDated(children)) add('children', 'children');
+  if (children.length > 0 && !(grandchildren && grandchildren.length > 0 && namedAndDated(grandchildren)))
+    add('grandchildren', 'grandchildren');
   add('ancestors', 'ancestors');
   add('familyPhotos', 'familyPhotos');
-  if (deceased) add('grave', 'grave');
+  if (deceased && !hasMedia(d, 'GRAVESTONE')) add('grave', 'grave');
   add('documents', 'documents');
-  add('residence', 'residence');
+  if (d.residences.filter((r) => r.place.trim() !== '').length < RESIDENCE_PHASES) add('residence', 'residence');
   add('stories', 'stories');
   return list;
 }
@@ -177,7 +194,7 @@ export function missingQuestions(d: PersonDetail, options: QuestionOptions, sugg
   const table = isNlOrEn(options.lang) ? null : letterPhrases(options.lang);
   const questions: Question[] = [];
   let left = suggest;
-  for (const { id, key, partner } of candidates(d, options.self)) {
+  for (const { id, key, partner } of candidates(d, options.self, options.grandchildren)) {
     const partnerName = partner ? callName(partner) : '';
     const text =
       table === null

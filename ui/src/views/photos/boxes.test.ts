@@ -5,6 +5,7 @@ import {
   displayFactor,
   dragRect,
   followRecord,
+  linkedElsewhere,
   linkedTags,
   nextToReview,
   pointerToPreview,
@@ -209,5 +210,17 @@ describe('stepping through the boxes', () => {
     expect(nextToReview(boxes.slice(0, 2), null)).toBe(2);
     expect(nextToReview(boxes.slice(0, 2), 2)).toBeNull();
     expect(tabTarget([], null, false)).toBeNull();
+  });
+});
+
+describe('persons on the photo', () => {
+  it('are those of the other boxes: one person is on a photo once', () => {
+    const boxes = [
+      userBox(1, { x: 0, y: 0, w: 20, h: 20 }, false, [], person('@A@'), false),
+      userBox(2, { x: 30, y: 0, w: 20, h: 20 }, false, [], null, false),
+      userBox(3, { x: 60, y: 0, w: 20, h: 20 }, false, [], person('@B@'), false),
+    ];
+    expect([...linkedElsewhere(boxes, 2)]).toEqual(['@A@', '@B@']);
+    expect([...linkedElsewhere(boxes, 1)]).toEqual(['@B@']);
   });
 });

@@ -242,6 +242,11 @@ export function nextToReview(boxes: readonly TagBox[], skip: number | null = nul
   return (open.find((b) => b.candidates.length > 0) ?? open[0])?.id ?? null;
 }
 
+/** The persons linked to the other boxes: one person is on a photo once. */
+export function linkedElsewhere(boxes: readonly TagBox[], id: number | null): Set<Xref> {
+  return new Set(boxes.flatMap((b) => (b.person && b.id !== id ? [b.person.xref] : [])));
+}
+
 /** The xrefs of the linked boxes in box order: what family_hints takes. */
 export function linkedXrefs(boxes: readonly TagBox[]): Xref[] {
   return boxes.flatMap((b) => (b.person ? [b.person.xref] : []));

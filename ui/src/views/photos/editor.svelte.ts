@@ -10,6 +10,7 @@ import {
   canSave,
   dragRect,
   followRecord,
+  linkedElsewhere,
   linkedTags,
   linkedXrefs,
   nextToReview,
@@ -34,6 +35,8 @@ export interface EditorServices {
   personFor(xref: Xref): Promise<PersonRow | null>;
   /** A family photo was saved: the list of family photos is out of date. */
   saved(): void;
+  /** Whether the person, already linked on this photo, is to be linked to another rectangle too. */
+  confirmSecondLink(person: PersonRow): Promise<boolean>;
 }
 
 const sameRect = (a: Rect, b: Rect) => a.x === b.x && a.y === b.y && a.w === b.w && a.h === b.h;
@@ -249,11 +252,16 @@ export class PhotoEditor {
     }
   }
 
-  /** Links the person to the box (none when the xref is unknown even after reloading), then asks the hints again. */
+  /**
+   * Links the person to the box (none when the xref is unknown even after
+   * reloading), then asks the hints again. A person already linked to another
+   * box of the photo is linked once more only when the user says so.
+   */
   async link(id: number, xref: Xref): Promise<void> {
     const row = await this.services.personFor(xref);
     const b = this.box(id);
     if (!b) return;
+    if (row && linkedElsewhere(this.boxes, id).has(row.xref) && !(await this.services.confirmSecondLink(row))) return;
     b.person = row;
     b.confirmed = row !== null;
     await this.refreshHints();
@@ -278,7 +286,7 @@ export class PhotoEditor {
   async confirm(): Promise<void> {
     const b = this.selected;
     if (!b) return;
-    const best = b.person ? null : bestCandidate(b, this.hints?.missing ?? []);
+    const best = b.person ? null : bestCandidate(b, this.hints?.missing ?? [], linkedElsewhere(this.boxes, b.id));
     if (best) await this.link(b.id, best.xref);
     else b.confirmed = b.person !== null;
     this.select(nextToReview(this.boxes, b.id), true);

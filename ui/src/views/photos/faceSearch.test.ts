@@ -70,6 +70,12 @@ describe('candidate order', () => {
     expect(candidateOrder(candidates, hinted.map(row)).map((c) => c.xref)).toEqual(expected);
   });
 
+  it('leaves out the persons linked elsewhere on the photo', () => {
+    const candidates = [candidate('@A@', 0.6), candidate('@B@', 0.5), candidate('@C@', 0.4)];
+    expect(candidateOrder(candidates, [], new Set(['@A@'])).map((c) => c.xref)).toEqual(['@B@', '@C@']);
+    expect(candidateOrder(candidates, [], new Set(['@A@', '@B@', '@C@']))).toEqual([]);
+  });
+
   it.each([
     [0.45, 'zeker', 45],
     [0.449, 'waarschijnlijk', 45],

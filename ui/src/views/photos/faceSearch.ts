@@ -1,7 +1,7 @@
 // The face search of the photo editor: which found faces become new boxes,
 // in which order a box's name proposals are offered, and the search itself
 // over the two face commands.
-import type { FaceCandidate, FaceIndexInfo, FoundFace, PersonRow, Rect } from '../../lib/types';
+import type { FaceCandidate, FaceIndexInfo, FoundFace, PersonRow, Rect, Xref } from '../../lib/types';
 import { faceBox, toPhotoRect, type TagBox } from './boxes';
 import type { Translate } from '../shellText';
 
@@ -43,16 +43,25 @@ export function overlaps(a: Rect, b: Rect): boolean {
 
 /**
  * The proposals best first: by similarity, with a bonus for the persons the
- * hints name as possibly on the photo; equal values keep their order.
+ * hints name as possibly on the photo; equal values keep their order. A
+ * person already linked elsewhere on the photo is not proposed again.
  */
-export function candidateOrder(candidates: readonly FaceCandidate[], missing: readonly PersonRow[]): FaceCandidate[] {
+export function candidateOrder(
+  candidates: readonly FaceCandidate[],
+  missing: readonly PersonRow[],
+  linked: ReadonlySet<Xref> = new Set(),
+): FaceCandidate[] {
   const hinted = new Set(missing.map((p) => p.xref));
   const worth = (c: FaceCandidate) => c.similarity + (hinted.has(c.xref) ? HINT_BONUS : 0);
-  return [...candidates].sort((a, b) => worth(b) - worth(a));
+  return candidates.filter((c) => !linked.has(c.xref)).sort((a, b) => worth(b) - worth(a));
 }
 
-export function bestCandidate(box: TagBox, missing: readonly PersonRow[]): FaceCandidate | null {
-  return candidateOrder(box.candidates, missing)[0] ?? null;
+export function bestCandidate(
+  box: TagBox,
+  missing: readonly PersonRow[],
+  linked: ReadonlySet<Xref> = new Set(),
+): FaceCandidate | null {
+  return candidateOrder(box.candidates, missing, linked)[0] ?? null;
 }
 
 /** A similarity as a whole percentage. */

@@ -41,7 +41,7 @@ describe('family-photo cards', () => {
   it('shows the photos of the person filtered by, and counts them against all', () => {
     expect(shownFamilyPhotos(all, '@I1@').map((p) => p.xref)).toEqual(['@O1@']);
     expect(shownFamilyPhotos(all, null)).toHaveLength(3);
-    expect(familyPhotoCount(2, 7, true)).toBe('(2/ 7)');
+    expect(familyPhotoCount(2, 7, true)).toBe('(2/7)');
     expect(familyPhotoCount(3, 3, false)).toBe('(3)');
   });
 

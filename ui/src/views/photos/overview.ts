@@ -22,7 +22,7 @@ export function shownFamilyPhotos(photos: readonly FamilyPhotoInfo[], person: Xr
 
 /** "(3)", or "(2/ 7)" while filtering by a person. */
 export function familyPhotoCount(shown: number, all: number, filtering: boolean): string {
-  return filtering ? `(${shown}/ ${all})` : `(${shown})`;
+  return filtering ? `(${shown}/${all})` : `(${shown})`;
 }
 
 /** A person's own photos and documents: the media that are no family photos. */
