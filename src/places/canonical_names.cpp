@@ -38,11 +38,14 @@ struct KeyCandidate {
 const GazetteerPlace* choose_place(const Gazetteer& gazetteer, const KeyCandidate& candidate) {
   const auto found = gazetteer.by_name.find(candidate.name_key);
   if (found == gazetteer.by_name.end()) return nullptr;
-  const auto wanted = candidate.country ? std::optional(normalised_country(*candidate.country)) : std::nullopt;
+  // An empty text when no country is wanted (gcc cannot see that an optional
+  // is set where it is read, and warns).
+  const bool any_country = !candidate.country;
+  const std::string_view wanted = any_country ? std::string_view() : normalised_country(*candidate.country);
   const GazetteerPlace* choice = nullptr;
   for (const std::size_t index : found->second) {
     const GazetteerPlace& place = gazetteer.places[index];
-    if (wanted && normalised_country(place.parts.country) != *wanted) continue;
+    if (!any_country && normalised_country(place.parts.country) != wanted) continue;
     const auto rank = [](const GazetteerPlace& p) {
       return std::tuple(country_rank(p.parts.country), !p.combined, -static_cast<std::int64_t>(p.population));
     };

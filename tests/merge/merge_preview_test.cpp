@@ -98,10 +98,10 @@ TEST(MergePreviewJson, WordsTheTextsInTheLanguageOfTheMoment) {
   MergePerson person;
   person.reasons = {"zelfde naam en geboortedatum"};
   person.candidates = {{.xref = "@I4@", .label = "Jan", .score = 0.5F, .reasons = {"naam van ouder komt overeen"}}};
-  MergeChange added =
-      new_change("N:1|__NEW_INDI", ChangeKind::NewRecord, "Nieuwe persoon", "", "{naam} (geboren {datum}, {plaats})");
+  MergeChange added = new_change("N:1|__NEW_INDI", ChangeKind::NewRecord, CreatePerson{}, "Nieuwe persoon", "",
+                                 "{naam} (geboren {datum}, {plaats})");
   added.values = {{"naam", "JANSEN Jan"}, {"datum", "3 MAR 1901"}, {"plaats", "Gent"}};
-  MergeChange photo = new_change("N:1|OBJE:ab", ChangeKind::Media, "Grafsteen", "", "images/x.jpg");
+  MergeChange photo = new_change("N:1|OBJE:ab", ChangeKind::Media, CopyPhoto{}, "Grafsteen", "", "images/x.jpg");
   photo.note = "wordt gekopieerd uit {pad}";
   photo.values = {{"pad", "/a/{naam}.jpg"}};
   person.changes = {added, photo};
