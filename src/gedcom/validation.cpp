@@ -91,6 +91,9 @@ template <class... Forms>
 struct Overloaded : Forms... {
   using Forms::operator()...;
 };
+// clang 16 does not deduce an aggregate's arguments by itself.
+template <class... Forms>
+Overloaded(Forms...) -> Overloaded<Forms...>;
 
 YearSpan year_span(std::string_view text) {
   return std::visit(

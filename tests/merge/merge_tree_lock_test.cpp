@@ -158,10 +158,9 @@ TEST_F(MergeTreeLock, AnApplyHeedsWhatHappenedToTheTreeMeanwhile) {
   };
   const Case cases[] = {
       {"nothing", nullptr, "", "ok", 1, true},
-      {"an edit", "set_note", R"({"owner":"@I2@","index":0,"text":"x"})", "err:" + std::string(kMergeOutdated), 1,
-       false},
+      {"an edit", "set_note", R"({"owner":"@I2@","index":0,"text":"x"})", "err:" + base::tr(kMergeOutdated), 1, false},
       {"a refused edit", "set_note", R"({"owner":"@I9@","index":0,"text":"x"})", "ok", 1, true},
-      {"a cancel", "merge_cancel", "{}", "err:" + std::string(app::kNoMergePrepared), 0, false},
+      {"a cancel", "merge_cancel", "{}", "err:" + base::tr(app::kNoMergePrepared), 0, false},
       // A save stamps the header: the merge is written again into the saved tree.
       {"a save", "save_gedcom", "{}", "ok", 1, true},
   };
