@@ -152,6 +152,15 @@ Result merge_resolve(AppState& state, std::string person, std::optional<std::str
                               });
 }
 
+// The prepared merge as it stands, its texts worded in the language of the
+// moment: after a change of language the view shows it again without
+// comparing again, so the persons chosen by hand stay chosen.
+Result merge_current(AppState& state) {
+  const std::shared_ptr<const MergeSession> session = prepared_merge(state);
+  if (!session) return std::unexpected(std::string(app::kNoMergePrepared));
+  return preview_answer(*session);
+}
+
 // The report is written from a copy of the tree, without its lock.
 Result merge_report(AppState& state) {
   std::shared_ptr<const MergeSession> session;
@@ -177,6 +186,7 @@ std::vector<app::Command> merge_commands() {
   return {
       task_command("merge_preview", {"path"}, merge_preview),
       task_command("merge_resolve", {"person", "choice"}, merge_resolve),
+      task_command("merge_current", {}, merge_current),
       task_command("merge_report", {}, merge_report),
       merge_apply_command(),
   };

@@ -50,12 +50,14 @@ void read_header(const std::vector<Record>& records, MergeFindings& findings) {
   if (const Node* gedc = (*head)->child("GEDC")) findings.ged_version = std::string(gedc->child_value("VERS"));
 }
 
-std::string_view dropped_label_of(std::string_view tag) {
-  if (tag == "_TASK") return "takenlijsten";
-  if (tag == "REPO") return "archieven";
-  if (tag == "SUBM") return "aanleveraars";
-  if (tag == "SUBN") return "aanmeldingen";
-  return {};
+// What the records of `tag` are called, one or several.
+std::string_view dropped_label_of(std::string_view tag, std::uint64_t count) {
+  const bool one = count == 1;
+  if (tag == "_TASK") return one ? "takenlijst" : "takenlijsten";
+  if (tag == "REPO") return one ? "archief" : "archieven";
+  if (tag == "SUBM") return one ? "aanleveraar" : "aanleveraars";
+  if (tag == "SUBN") return one ? "aanmelding" : "aanmeldingen";
+  return one ? kOtherRecord : kOtherRecords;
 }
 
 // Records the merge does not take over, most frequent tag first.
@@ -133,8 +135,7 @@ void map_sources(const std::vector<Record>& mine, const std::vector<Record>& inc
 }  // namespace
 
 DroppedTag dropped_tag_row(std::string_view tag, std::uint64_t count) {
-  const std::string_view label = dropped_label_of(tag);
-  return DroppedTag{std::string(tag), count, std::string(label.empty() ? kOtherRecords : label)};
+  return DroppedTag{std::string(tag), count, std::string(dropped_label_of(tag, count))};
 }
 
 std::vector<std::string> new_place_spellings(const std::set<std::string>& candidates,

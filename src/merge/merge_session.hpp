@@ -46,6 +46,7 @@ inline constexpr std::string_view kUnknownProgram = "onbekend";
 // The label of a kind of record the merge does not take over and has no
 // word for; {tag} is the record's tag.
 inline constexpr std::string_view kOtherRecords = "records met tag {tag}";
+inline constexpr std::string_view kOtherRecord = "record met tag {tag}";
 
 // Top-level records of one tag that the merge does not take over.
 struct DroppedTag {

@@ -170,11 +170,14 @@ TEST_F(MergePreparation, DroppedTagRows) {
   const virelda::testing::InDutch dutch;
   struct Case {
     const char* tag;
+    std::uint64_t count;
     const char* label;
   };
-  for (const Case& c : {Case{"_TASK", "takenlijsten"}, Case{"REPO", "archieven"}, Case{"SUBM", "aanleveraars"},
-                        Case{"SUBN", "aanmeldingen"}, Case{"_PLAC", "records met tag _PLAC"}}) {
-    EXPECT_EQ(shown_label(dropped_tag_row(c.tag, 4)), c.label);
+  for (const Case& c : {Case{"_TASK", 4, "takenlijsten"}, Case{"REPO", 4, "archieven"}, Case{"SUBM", 4, "aanleveraars"},
+                        Case{"SUBN", 4, "aanmeldingen"}, Case{"_PLAC", 4, "records met tag _PLAC"},
+                        Case{"_TASK", 1, "takenlijst"}, Case{"REPO", 1, "archief"}, Case{"SUBM", 1, "aanleveraar"},
+                        Case{"SUBN", 1, "aanmelding"}, Case{"_PLAC", 1, "record met tag _PLAC"}}) {
+    EXPECT_EQ(shown_label(dropped_tag_row(c.tag, c.count)), c.label) << c.tag << " " << c.count;
   }
 }
 

@@ -65,6 +65,7 @@ TEST_F(MergeTranscripts, RefusalsBeforeAnythingIsPrepared) {
           {"open_gedcom", R"({"path":"$DIR/mijn.ged"})", R"({"ok":"<any>"})"},
           {"merge_resolve", R"({"person":"x","choice":null})", R"({"err":"no merge prepared"})"},
           {"merge_report", "{}", R"({"err":"no merge prepared"})"},
+          {"merge_current", "{}", R"({"err":"no merge prepared"})"},
           {"merge_preview", R"({"path":"$DIR/mijn.ged"})", R"({"err":"that is the file that is already open"})"},
           {"merge_preview", R"({"path":"$DIR//./mijn.ged"})", R"({"err":"that is the file that is already open"})"},
       });
@@ -80,7 +81,7 @@ TEST_F(MergeTranscripts, PreviewResolveReportApplyAndUndo) {
   session.ask("open_gedcom", R"({"path":"$DIR/mijn.ged"})");
   const json preview = session.ask("merge_preview", R"({"path":"$DIR/ander.ged"})")["ok"];
   EXPECT_EQ(preview["program"], "Stamboom 5");
-  EXPECT_EQ(preview["dropped"], json::parse(R"([{"tag":"REPO","count":1,"label":"repositories"}])"));
+  EXPECT_EQ(preview["dropped"], json::parse(R"([{"tag":"REPO","count":1,"label":"repository"}])"));
   const json& stats = preview["stats"];
   EXPECT_EQ(stats["persons"], 4);
   EXPECT_EQ(stats["matched"], 2);
@@ -103,6 +104,13 @@ TEST_F(MergeTranscripts, PreviewResolveReportApplyAndUndo) {
   EXPECT_EQ(person_of(resolved, "@P4@")["mine"], "@I4@");
   EXPECT_EQ(resolved["stats"]["ambiguous"], 0);
   EXPECT_TRUE(resolved["warnings"].empty());
+
+  // After a change of language the same merge is worded anew, the choice kept.
+  session.ask("set_language", R"({"lang":"nl"})");
+  const json current = session.ask("merge_current", "{}")["ok"];
+  EXPECT_EQ(person_of(current, "@P4@")["mine"], "@I4@");
+  EXPECT_EQ(current["dropped"][0]["label"], "archief");
+  session.ask("set_language", R"({"lang":"en"})");
 
   const json report = session.ask("merge_report", "{}");
   ASSERT_TRUE(report.contains("ok")) << report;

@@ -60,6 +60,8 @@ export const api = {
   mergePreview: (path: string) => invoke<MergePreview>('merge_preview', { path }),
   /** `choice`: the xref of the person of the open tree it is, or null for a new person. */
   mergeResolve: (person: string, choice: Xref | null) => invoke<MergePreview>('merge_resolve', { person, choice }),
+  /** The prepared merge again, worded in the language of the moment. */
+  mergeCurrent: () => invoke<MergePreview>('merge_current'),
   /** `selected`: the ids of the ticked changes. */
   mergeApply: (selected: string[]) => invoke<MergeApplyResult>('merge_apply', { selected }),
   mergeCancel: () => invoke<unknown>('merge_cancel'),

@@ -63,6 +63,8 @@ export class UiStore {
   selected = $state<Xref | null>(null);
   tab = $state<TabId>(TABS[0].id);
   version = $state(0);
+  /** How many of the version's steps were a change of language, not of the tree. */
+  languageSteps = $state(0);
   error = $state('');
   info = $state('');
   issues = $state.raw<IssueRow[] | null>(null);
@@ -151,11 +153,25 @@ export class UiStore {
     this.listedQuery = query;
   }
 
-  async changed(): Promise<void> {
+  /**
+   * The views read the core's texts again, in the language chosen now; the
+   * tree itself is as it was.
+   */
+  async languageChanged(): Promise<void> {
+    await this.changed(true);
+  }
+
+  /** The version of the tree itself: the version without the changes of language. */
+  get treeVersion(): number {
+    return this.version - this.languageSteps;
+  }
+
+  async changed(languageOnly = false): Promise<void> {
     try {
       await this.refreshStatus();
       await this.refreshPersons();
       this.version += 1;
+      if (languageOnly) this.languageSteps += 1;
     } finally {
       // A new tree counts together with the new version, so that a view
       // starting afresh for it loads once; after a failed refresh it still

@@ -157,6 +157,7 @@ export const UI_TEXTS_2: readonly (readonly [string, string])[] = [
   ["alle bestanden teruggevonden", "all files found"],
   ["alleen bestanden die echt beschikbaar zijn", "only files that are really available"],
   ["Er valt niets meer aan te vullen.", "There is nothing left to add."],
+  ["Wat nog overblijft, is {n} verschil dat u zelf beoordeelt: het andere bestand schrijft iets anders, vaak een oudere of verkeerde schrijfwijze. Dat wordt nooit vanzelf overgenomen; vink het alleen aan als u het wilt vervangen.", "What remains is {n} difference for you to judge: the other file says something else, often an older or wrong spelling. It is never taken over by itself; tick it only if you want to replace it."],
   ["Wat nog overblijft, zijn {n} verschillen die u zelf beoordeelt: het andere bestand schrijft iets anders, vaak een oudere of verkeerde schrijfwijze. Die worden nooit vanzelf overgenomen; vink alleen aan wat u wilt vervangen.", "What remains are {n} differences for you to judge: the other file says something else, often an older or wrong spelling. These are never taken over by themselves; tick only what you want to replace."],
   ["Alles uit dit bestand staat al in het uwe.", "Everything from this file is already in yours."],
   ["Er komt niets bij en er spreekt niets elkaar tegen.", "Nothing is added and nothing contradicts."],
