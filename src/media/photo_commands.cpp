@@ -16,6 +16,7 @@
 
 #include "app/media_edits.hpp"
 #include "app/read_snapshot.hpp"
+#include "base/texts.hpp"
 #include "gedcom/media_links.hpp"
 #include "media/media_naming.hpp"
 #include "media/model_files.hpp"
@@ -51,7 +52,8 @@ Result crop_preview(AppState& state, fs::path path, Rect rect, bool remove_bg) {
 // and recorded under it.
 Result save_portrait(AppState& state, std::string owner, fs::path path, Rect rect, std::string kind, bool remove_bg,
                      std::optional<std::string> from, std::optional<std::string> phase) {
-  if (phase && !gedcom::is_media_phase(*phase)) return std::unexpected(std::string(app::kUnknownPhase) + *phase);
+  if (phase && !gedcom::is_media_phase(*phase))
+    return std::unexpected(base::tr_args(app::kUnknownPhase, {{"fase", *phase}}));
   const auto model = modnet_model_path(state.resource_dir);
   auto reading = app::read_snapshot(state);
   if (!reading) return std::unexpected(std::move(reading.error()));

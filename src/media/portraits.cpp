@@ -109,7 +109,7 @@ std::expected<SavedPortrait, std::string> add_portrait(store::Project& project, 
                                                        std::string_view kind, StagedPortrait& staged,
                                                        const PortraitLinks& links) {
   if (links.phase && !gedcom::is_media_phase(*links.phase))
-    return std::unexpected(std::string(app::kUnknownPhase) + *links.phase);
+    return std::unexpected(base::tr_args(app::kUnknownPhase, {{"fase", *links.phase}}));
   auto names = portrait_names(project, owner, kind, staged.extension);
   if (!names) return std::unexpected(std::move(names.error()));
   if (auto placed = staged.kept.place_new(names->kept.filename().native()); !placed)

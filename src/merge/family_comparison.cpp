@@ -202,6 +202,7 @@ std::string family_key(const IncomingFamily& family) {
   if (family.husband || family.wife)
     return fmt::format("F:{}+{}", optional_text(family.husband), optional_text(family.wife));
   std::vector<std::string> children;
+  children.reserve(family.children.size());
   for (const PersonTarget& child : family.children) children.push_back(target_text(child));
   std::ranges::sort(children);
   return fmt::format("F:kinderen:{}", fmt::join(children, ","));

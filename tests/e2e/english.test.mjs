@@ -184,7 +184,7 @@ test('the merge view, its report and its apply speak English', async () => {
   const panels = page.locator('details[data-person], details[data-family]');
   assert.ok((await panels.count()) >= 3);
   const text = await pageText();
-  for (const words of ['New person', 'Occupation', 'Add child', 'repositories', 'records with tag _TODO', 'unknown x NOOR Mira']) {
+  for (const words of ['New person', 'Occupation', 'Add child', 'repositories', 'record with tag _TODO', 'unknown x NOOR Mira']) {
     assert.ok(text.includes(words), words);
   }
   assert.match(text, /VERMEER Jef \(born 8 MAR 1932, Gent\)/);

@@ -73,7 +73,7 @@ test('the plan summary follows the choices', async () => {
   assert.match(await planLine().textContent(), /^5 people, 2 families/);
 
   await planAfter(() => page.getByRole('checkbox', { name: /^GEDCOM 7/ }).check());
-  await page.locator('.summary .plan-line', { hasText: 'photos and documents' }).waitFor();
+  await page.locator('.summary .plan-line', { hasText: /photos? (and|or) documents?/ }).waitFor();
   await page.locator('.summary .files li', { hasText: /\.ged$/ }).first().waitFor();
   const stored = JSON.parse(await page.evaluate(() => localStorage.getItem('virelda.export')));
   assert.equal(stored.scope, 'all');

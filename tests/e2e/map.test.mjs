@@ -37,7 +37,7 @@ test('draws the layers, the places of the family and what is missing', async () 
   await page.locator('.leaflet-base-pane svg path').nth(50).waitFor({ state: 'attached' });
   const status = page.locator('.status');
   await status.getByText('3 personen · 9 punten').waitFor();
-  assert.match(await status.innerText(), /1 plaatsen zonder coördinaten/);
+  assert.match(await status.innerText(), /1 plaats zonder coördinaten/);
   // Gent, Brugge, Antwerpen and Oostende: one white-edged circle each; deaths are off at the start.
   await page.locator('.leaflet-overlay-pane path[stroke="#fff"]').nth(3).waitFor({ state: 'attached' });
   assert.equal(await page.locator('.leaflet-overlay-pane path[stroke="#fff"]').count(), 4);
@@ -118,7 +118,7 @@ test('points out a place for the ticked person and keeps the residence date', as
   await card.locator('.candidate', { hasText: 'PEETERS Els' }).locator('input').check();
   const loads = sentCount('map_points');
   await nearest.click();
-  await page.getByText(`Jeugd = ${place} voor 1 personen`).waitFor();
+  await page.getByText(`Jeugd = ${place} voor 1 persoon`).waitFor();
   assert.deepEqual(await youth('@I3@'), { phase: 'Youth', date: '1960', place });
   // Placed now: no longer missing; the edit reloads the points once.
   await page.locator('.status').getByText('3 personen · 10 punten').waitFor();
@@ -131,7 +131,7 @@ test('points out a place for the ticked person and keeps the residence date', as
   await page.mouse.click(box.x + box.width * 0.3, box.y + box.height * 0.8);
   await card.getByPlaceholder('Eigen plaats (canonieke naam)').fill('  Hof ter Linde ');
   await card.getByRole('button', { name: 'Dit punt' }).click();
-  await page.getByText('Volwassen = Hof ter Linde voor 1 personen').waitFor();
+  await page.getByText('Volwassen = Hof ter Linde voor 1 persoon').waitFor();
   const adult = (await invoke('get_person', { xref: '@I3@' })).residences.find((r) => r.phase === 'Adult');
   assert.deepEqual(adult, { phase: 'Adult', date: '', place: 'Hof ter Linde' });
   const overrides = JSON.parse(readFileSync(join(folder, 'places.json'), 'utf8'));

@@ -148,7 +148,7 @@ test('routes: the title link leads home, an unknown or broken hash shows the hom
   await page.locator('#home').click();
   await page.locator('#view h2', { hasText: 'Familie <de Vries> & co' }).waitFor();
   assert.equal(new URL(page.url()).hash, '');
-  assert.match(await page.locator('#view .card').first().textContent(), /9 people, 3 families, 1 family photographs\./);
+  assert.match(await page.locator('#view .card').first().textContent(), /9 people, 3 families, 1 family photograph\./);
   assert.match(await page.locator('#view').textContent(), /Starting point: DE VRIES Jan 1850 – 1920/);
   for (const hash of ['#nobody', '#%E0%A4%A']) {
     await open('en', hash);

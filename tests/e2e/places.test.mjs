@@ -87,7 +87,7 @@ test('choosing a proposal, a former name and a typed suggestion, then applying r
   assert.equal(jan.families[0].marriage.place, GENT);
   const marie = await invoke('get_person', { xref: '@I2@' });
   assert.equal(marie.residences.find((r) => r.phase === 'Adult').place, JAKARTA);
-  assert.deepEqual(marie.notes.map((n) => n.text), ['originele plaatsnaam: Batavia']);
+  assert.deepEqual(marie.notes.map((n) => n.text), ['original place name: Batavia']);
   const piet = await invoke('get_person', { xref: '@I3@' });
   assert.equal(piet.events[2].place, brugge);
 

@@ -142,7 +142,7 @@ TEST(FamilyPhotoCommands, APhotoWithItsPortraitsIsOneUndoStep) {
       state, "save_family_photo",
       filled(dir, R"({"source":"$DIR/scan.jpg","existing":null,"tags":[["@I2@",[0,0,150,150]]],"date":"1960",)"
                   R"("portraits":[["@I2@",[0,0,150,150],"PORTRAIT",false],["@I9@",[0,0,9,9],"PORTRAIT",false]]})"));
-  EXPECT_EQ(refused, "err:persoon niet gevonden");
+  EXPECT_EQ(refused, "err:person not found");
   EXPECT_EQ(tree_of(state), kTree);
   EXPECT_EQ(files_in(dir), std::vector<std::string>{"scan.jpg"});
 

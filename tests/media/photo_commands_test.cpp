@@ -48,7 +48,7 @@ TEST(PhotoCommands, ARefusedEditLeavesTheTreeUndoRedoAndTheChangedFlag) {
       {"save_portrait",
        R"({"owner":"@I1@","path":"$FIX/photo.jpg","rect":[0,0,9,9],"kind":"","removeBg":false,"from":null,)"
        R"("phase":"Teen"})",
-       "err:onbekende levensfase: Teen"},
+       "err:unknown life phase: Teen"},
       {"link_existing_image", R"({"owner":"@I1@","source":"$DIR/missing.jpg","kind":"","title":null})",
        "err:copying: No such file or directory"},
       {"link_existing_image", R"({"owner":"@I2@","source":"$FIX/photo.jpg","kind":"","title":null})",
