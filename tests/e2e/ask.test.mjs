@@ -162,3 +162,34 @@ test('the start-up hint chooses the recipient, the way of sending, the sender an
   assert.equal(await step.getByLabel('Uw naam').inputValue(), 'Odalie');
   await page.getByText('Stap 4 van 5').waitFor();
 });
+
+// What the wizard reads from the core beside the person asked about: when
+// the core cannot answer, the user reads why instead of a step that quietly
+// lacks a part. `xref` narrows the failure to the calls about one person.
+const unreadable = [
+  { what: 'the relatives that can be added', ask: '', cmd: 'get_tree' },
+  { what: 'a person added', ask: 'extra=@I3@', cmd: 'get_person', xref: '@I3@' },
+  { what: 'the recipient', ask: 'to=@I2@', cmd: 'get_person_row', xref: '@I2@' },
+  { what: 'how writer and reader are related', ask: 'me=@I5@;to=@I2@', cmd: 'relationship' },
+];
+
+for (const { what, ask, cmd, xref } of unreadable) {
+  test(`a failure to read ${what} is shown`, async () => {
+    const own = await openSession({
+      env: { WERVLAAN_TAB: 'vragen', WERVLAAN_SELECT: '@I1@', WERVLAAN_LANG: 'nl', WERVLAAN_ASK: ask },
+    });
+    try {
+      const reason = `${cmd} kon niet gelezen worden`;
+      await own.page.route(`**/invoke/${cmd}`, (route) => {
+        const args = JSON.parse(route.request().postData() ?? '{}');
+        if (xref && args.xref !== xref) return route.continue();
+        return route.fulfill({ status: 422, contentType: 'application/json', body: JSON.stringify(reason) });
+      });
+      await showTree(own);
+      await own.page.locator('[data-step="1"]').getByText('Pieter Vermeer', { exact: true }).waitFor();
+      await own.page.getByRole('alert').filter({ hasText: reason }).waitFor();
+    } finally {
+      await closeSession(own);
+    }
+  });
+}
