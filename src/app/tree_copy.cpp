@@ -20,7 +20,11 @@ store::Project copy_of_tree(const store::Project& tree) {
 bool still_as_copied(const store::Project& tree, const store::Project& copy) {
   // Records the tree still shares with the copy compare by pointer, so this
   // costs one comparison per record.
-  return tree.identity == copy.identity && tree.edits == copy.edits && tree.path == copy.path && tree.doc == copy.doc;
+  return same_tree_since(tree, copy) && tree.doc == copy.doc;
+}
+
+bool same_tree_since(const store::Project& tree, const store::Project& copy) {
+  return tree.identity == copy.identity && tree.edits == copy.edits && tree.path == copy.path;
 }
 
 }  // namespace virelda::app

@@ -27,4 +27,8 @@ namespace virelda::app {
 // leaves the records as they were, so after one this is still true.
 [[nodiscard]] bool still_as_copied(const store::Project& tree, const store::Project& copy);
 
+// True while `tree` is the same open tree as `copy`, with no edit, undo or
+// redo since and the same file; its records are not compared.
+[[nodiscard]] bool same_tree_since(const store::Project& tree, const store::Project& copy);
+
 }  // namespace virelda::app

@@ -45,7 +45,6 @@ constexpr TextPair kRows[] = {
     {"Overleden", "Death"},
     {"Niet op de kaart", "Not on the map"},
     {"Levenspad", "Life path"},
-    {"{n} personen · {m} punten", "{n} people · {m} points"},
     {"Voorouders {naam}", "Ancestors {naam}"},
     {"Nakomelingen {naam}", "Descendants {naam}"},
     {"Voorouders en nakomelingen {naam}", "Ancestors and descendants {naam}"},

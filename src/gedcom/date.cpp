@@ -176,6 +176,33 @@ GedcomDate parse_date(std::string_view raw) {
   return GedcomDate::Text{std::string(text)};
 }
 
+YearSpan year_span(std::string_view text) {
+  return std::visit(
+      Overloaded{
+          [](const GedcomDate::Exact& d) {
+            return YearSpan{d.date.year, d.date.year};
+          },
+          [](const GedcomDate::Approx& d) {
+            return YearSpan{d.date.year, d.date.year};
+          },
+          [](const GedcomDate::Before& d) {
+            return YearSpan{std::nullopt, d.date.year};
+          },
+          [](const GedcomDate::After& d) {
+            return YearSpan{d.date.year, std::nullopt};
+          },
+          [](const GedcomDate::Between& d) {
+            if (!d.first.year || !d.second.year) return YearSpan{};
+            return YearSpan{std::min(*d.first.year, *d.second.year), std::max(*d.first.year, *d.second.year)};
+          },
+          [](const GedcomDate::FromTo& d) {
+            return YearSpan{d.from ? d.from->year : std::nullopt, d.to ? d.to->year : std::nullopt};
+          },
+          [](const GedcomDate::Text&) { return YearSpan{}; },
+      },
+      parse_date(text).form);
+}
+
 std::optional<SimpleDate> first_date(const GedcomDate& date) {
   return std::visit(Overloaded{
                         [](const GedcomDate::Exact& d) -> std::optional<SimpleDate> { return d.date; },

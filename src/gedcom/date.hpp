@@ -96,6 +96,15 @@ struct GedcomDate {
 // before or after date; the first date of a range; the FROM date of a period,
 // else its TO date; none for free text.
 [[nodiscard]] std::optional<SimpleDate> first_date(const GedcomDate& date);
+
+// The years a date may fall in: its first and its last possible year, none on
+// a side where the date is open ("BEF 1858" may be any year up to 1858). An
+// approximate date counts as its year. Both none for a date without a year.
+struct YearSpan {
+  std::optional<std::int32_t> first;
+  std::optional<std::int32_t> last;
+};
+[[nodiscard]] YearSpan year_span(std::string_view text);
 // The year of first_date of the parsed text.
 [[nodiscard]] std::optional<std::int32_t> date_year(std::string_view text);
 

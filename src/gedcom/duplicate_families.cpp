@@ -10,6 +10,7 @@
 
 #include "base/utf8.hpp"
 #include "gedcom/events.hpp"
+#include "gedcom/family_walks.hpp"
 #include "gedcom/records.hpp"
 
 namespace virelda::gedcom {
@@ -23,12 +24,6 @@ constexpr std::array<std::string_view, 5> kSingleEventLines{"AGE", "DATE", "PLAC
 
 bool is_one_of(std::span<const std::string_view> tags, std::string_view tag) {
   return std::ranges::find(tags, tag) != tags.end();
-}
-
-std::optional<std::string_view> role_of(const Node& family, std::string_view role) {
-  const Node* line = family.child(role);
-  if (line == nullptr) return std::nullopt;
-  return line->value.view();
 }
 
 // A spouse as a number: the search sorts and compares spouses millions of
@@ -183,8 +178,8 @@ std::vector<std::pair<std::string, std::string>> find_duplicate_families(const D
   std::vector<FamilyFacts> families;
   families.reserve(family_nodes.size());
   for (const Node* family : family_nodes) {
-    families.push_back({family, family->xref.view(), ids.of(role_of(*family, "HUSB")), ids.of(role_of(*family, "WIFE")),
-                        std::nullopt});
+    const Couple couple = couple_of(*family);
+    families.push_back({family, family->xref.view(), ids.of(couple.husband), ids.of(couple.wife), std::nullopt});
   }
   const SpouseIndex by_husband = spouse_index(families, &FamilyFacts::husband);
   const SpouseIndex by_wife = spouse_index(families, &FamilyFacts::wife);
@@ -262,10 +257,8 @@ bool merge_family_into(Document& document, std::string_view kept_xref, std::stri
   const Record* duplicate_record = find_record(document.records, duplicate);
   if (kept_record == nullptr || duplicate_record == nullptr) return false;
   if ((*kept_record)->tag != "FAM" || (*duplicate_record)->tag != "FAM") return false;
-  const std::optional<std::string_view> kept_husband = role_of(**kept_record, "HUSB");
-  const std::optional<std::string_view> kept_wife = role_of(**kept_record, "WIFE");
-  const std::optional<std::string_view> husband = role_of(**duplicate_record, "HUSB");
-  const std::optional<std::string_view> wife = role_of(**duplicate_record, "WIFE");
+  const auto [kept_husband, kept_wife] = couple_of(**kept_record);
+  const auto [husband, wife] = couple_of(**duplicate_record);
   if ((kept_husband && husband && *kept_husband != *husband) || (kept_wife && wife && *kept_wife != *wife))
     return false;
 

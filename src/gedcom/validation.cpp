@@ -79,49 +79,6 @@ void check_pointers(const Node& line, std::string_view record_id, const Known& k
 
 using Year = std::optional<std::int32_t>;
 
-// The years a date may fall in: its first and its last possible year, none on
-// a side where the date is open ("BEF 1858" may be any year up to 1858). An
-// approximate date counts as its year. Both none for a date without a year.
-struct YearSpan {
-  Year first;
-  Year last;
-};
-
-template <class... Forms>
-struct Overloaded : Forms... {
-  using Forms::operator()...;
-};
-// clang 16 does not deduce an aggregate's arguments by itself.
-template <class... Forms>
-Overloaded(Forms...) -> Overloaded<Forms...>;
-
-YearSpan year_span(std::string_view text) {
-  return std::visit(
-      Overloaded{
-          [](const GedcomDate::Exact& d) {
-            return YearSpan{d.date.year, d.date.year};
-          },
-          [](const GedcomDate::Approx& d) {
-            return YearSpan{d.date.year, d.date.year};
-          },
-          [](const GedcomDate::Before& d) {
-            return YearSpan{std::nullopt, d.date.year};
-          },
-          [](const GedcomDate::After& d) {
-            return YearSpan{d.date.year, std::nullopt};
-          },
-          [](const GedcomDate::Between& d) {
-            if (!d.first.year || !d.second.year) return YearSpan{};
-            return YearSpan{std::min(*d.first.year, *d.second.year), std::max(*d.first.year, *d.second.year)};
-          },
-          [](const GedcomDate::FromTo& d) {
-            return YearSpan{d.from ? d.from->year : std::nullopt, d.to ? d.to->year : std::nullopt};
-          },
-          [](const GedcomDate::Text&) { return YearSpan{}; },
-      },
-      parse_date(text).form);
-}
-
 YearSpan birth_years(const Node& person) {
   const std::optional<EventSummary> birth = birth_summary(person);
   return birth ? year_span(birth->date) : YearSpan{};

@@ -98,8 +98,6 @@ std::expected<std::string, std::string> letter_image_jpeg(const std::filesystem:
   }
 }
 
-app::json kin_box_dict(const KinBox& box) { return kin_box_dict(box, "en"); }
-
 app::json kin_box_dict(const KinBox& box, std::string_view lang) {
   const Isolation isolate(lang);
   app::json dict = app::json::object();

@@ -33,7 +33,6 @@ namespace virelda::letters {
 
 // {"name":…,"note":…}; in an Arabic letter ("ar") each text set apart in its
 // own direction.
-[[nodiscard]] app::json kin_box_dict(const KinBox& box);
 [[nodiscard]] app::json kin_box_dict(const KinBox& box, std::string_view lang);
 
 // The printed width in millimetres of a kinship drawing of w x h units: 0.3 mm

@@ -82,14 +82,6 @@ std::vector<std::string> family_lines(const MergeFindings& findings) {
   return lines;
 }
 
-std::vector<std::string> dropped_lines(const MergeFindings& findings) {
-  std::vector<std::string> lines;
-  lines.reserve(findings.dropped.size());
-  for (const DroppedTag& dropped : findings.dropped)
-    lines.push_back(fmt::format("{} x {} ({})", dropped.count, dropped.tag, shown_label(dropped)));
-  return lines;
-}
-
 void append_summary(std::string& report, const MergeStats& stats) {
   report += base::tr("SAMENVATTING");
   report += '\n';
@@ -129,6 +121,14 @@ std::vector<std::string> uncertain_lines(const MergeFindings& findings) {
                                 base::tr_plural(person.candidates.size(), "{n} mogelijkheid", "{n} mogelijkheden"),
                                 joined_labels(person.candidates)));
   }
+  return lines;
+}
+
+std::vector<std::string> dropped_lines(const MergeFindings& findings) {
+  std::vector<std::string> lines;
+  lines.reserve(findings.dropped.size());
+  for (const DroppedTag& dropped : findings.dropped)
+    lines.push_back(fmt::format("{} x {} ({})", dropped.count, dropped.tag, shown_label(dropped)));
   return lines;
 }
 

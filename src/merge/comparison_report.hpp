@@ -16,6 +16,8 @@ namespace virelda::merge {
 // One line per undecided person, in row order: the label, the number of
 // candidates and their labels.
 [[nodiscard]] std::vector<std::string> uncertain_lines(const MergeFindings& findings);
+// One line per kind of record the merge leaves: count, tag and what it is.
+[[nodiscard]] std::vector<std::string> dropped_lines(const MergeFindings& findings);
 // One entry per matched person with a change, in row order, so the section
 // counts the persons the summary counts: the label, then a line for each
 // change in order with the change, its kind in words, my value ("(leeg)"

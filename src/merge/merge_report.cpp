@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "base/texts.hpp"
+#include "merge/comparison_report.hpp"
 #include "merge/report_sections.hpp"
 #include "store/atomic_write.hpp"
 #include "store/media_paths.hpp"
@@ -85,10 +86,7 @@ std::string merge_report_text(const store::Project& project, const MergeSession&
   }
 
   const PersonSections sections = person_sections(session, taken);
-  std::vector<std::string> dropped;
-  dropped.reserve(findings.dropped.size());
-  for (const DroppedTag& item : findings.dropped)
-    dropped.push_back(fmt::format("{} x {} ({})", item.count, item.tag, shown_label(item)));
+  const std::vector<std::string> dropped = dropped_lines(findings);
   append_report_section(text, base::tr("NIET OVERGENOMEN (TEGENSTRIJDIG)"), sections.conflicts);
   append_report_section(text, base::tr("GEEN KEUZE GEMAAKT"), sections.undecided);
   append_report_section(text, base::tr("ONTBREKENDE BESTANDEN"), sections.missing);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/read_snapshot.hpp"
+#include "app/tree_copy.hpp"
 #include "pdf/family_photo_pdf.hpp"
 #include "pdf/page_previews.hpp"
 #include "pdf/report_builder.hpp"
@@ -48,8 +49,7 @@ std::expected<ExportResult, std::string> place_beside_open_tree(app::AppState& s
   const std::lock_guard lock(state.open_project_mutex);
   if (state.open_project) {
     const store::Project& now = *state.open_project;
-    const bool unchanged = now.identity == checked.identity && now.edits == checked.edits && now.path == checked.path;
-    if (!unchanged) {
+    if (!app::same_tree_since(now, checked)) {
       if (auto allowed = check_pdf_target(now, prepared.result.path); !allowed) return std::unexpected(allowed.error());
     }
   }

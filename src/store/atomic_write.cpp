@@ -182,30 +182,6 @@ std::expected<fs::path, std::error_code> link_target(const fs::path& path) {
   return std::unexpected(std::make_error_code(std::errc::too_many_symbolic_link_levels));
 }
 
-void remove_stale_temp_files(std::initializer_list<fs::path> targets) {
-  // The name prefixes to look for, by folder.
-  std::map<fs::path, std::vector<std::string>> prefixes;
-  for (const fs::path& target : targets) {
-    const auto resolved = link_target(target);
-    if (!resolved || !resolved->has_filename()) continue;
-    const fs::path folder = resolved->parent_path().empty() ? fs::path(".") : resolved->parent_path();
-    prefixes[folder].push_back(resolved->filename().string() + std::string(kTempMark));
-  }
-  for (const auto& [folder, names] : prefixes) {
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-      const std::string name = it->path().filename().string();
-      for (const std::string& prefix : names) {
-        if (!name.starts_with(prefix)) continue;
-        const std::optional<pid_t> owner = temp_owner(std::string_view(name).substr(prefix.size()));
-        std::error_code kind_error;
-        if (owner && it->symlink_status(kind_error).type() == fs::file_type::regular && process_gone(*owner))
-          ::unlink(it->path().c_str());
-      }
-    }
-  }
-}
-
 void remove_stale_temp_files(const fs::path& folder, const std::function<bool(std::string_view name)>& is_target) {
   std::error_code error;
   for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, error), end; !error && it != end;
@@ -300,6 +276,10 @@ std::expected<void, WriteError> PreparedWrite::place() {
 
 std::expected<void, WriteError> PreparedWrite::place_new(std::string_view name) {
   const fs::path named = target_.parent_path() / fs::path(name);
+  // A name, never a path: the file stays in the folder it was written in.
+  const fs::path alone(name);
+  if (name.empty() || alone.has_parent_path() || alone == "." || alone == "..")
+    return std::unexpected(failure(WriteError::Step::Rename, named, std::make_error_code(std::errc::invalid_argument)));
   if (temp_.empty()) return std::unexpected(already_placed(named));
   if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, named.c_str(), RENAME_NOREPLACE) != 0) {
     // File systems without the flag: a second name is made only where none

@@ -113,17 +113,11 @@ using PathWriter = std::function<std::expected<void, std::string>(const std::fil
 [[nodiscard]] std::expected<std::filesystem::path, std::error_code> link_target(const std::filesystem::path& path);
 
 // A write killed midway (the program ended in the middle of a save) leaves
-// its temporary file, as large as the tree, beside the target. This removes
-// the ones of `target` ("<name>.tmp<process id>-<n>", the name after its
-// links) whose process no longer runs; those of a running process, this one
-// included, stay. Failures are ignored: it only tidies up. Targets that lie
-// in one folder share one look through it.
-void remove_stale_temp_files(std::initializer_list<std::filesystem::path> targets);
-
-// The same for the files in `folder` for which `is_target` holds of the name
-// they were written for (the temporary file's name up to its mark): for files
-// whose names are not known in advance, such as safety copies named after the
-// time they were made.
+// its temporary file, as large as the tree, beside the target
+// ("<name>.tmp<process id>-<n>"). This removes those in `folder` whose process
+// no longer runs and for which `is_target` holds of the name they were
+// written for (the temporary file's name up to its mark); those of a running
+// process, this one included, stay. Failures are ignored: it only tidies up.
 void remove_stale_temp_files(const std::filesystem::path& folder,
                              const std::function<bool(std::string_view name)>& is_target);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -168,7 +169,9 @@ void move_primary_photo(Node& person) {
 }
 
 std::vector<std::string> extract_inline_media(gedcom::Document& doc, InlineMedia which) {
-  gedcom::XrefAllocator xrefs(doc, "O");
+  // Made at the first inline object only: it reads the xref of every record,
+  // and most trees have no inline object at all.
+  std::optional<gedcom::XrefAllocator> xrefs;
   std::vector<gedcom::Record> made;
   const auto is_inline = [which](const Node& c) {
     return c.tag == "OBJE" && !is_pointer(c.value.view()) && (which == InlineMedia::All || !c.children.empty());
@@ -180,7 +183,8 @@ std::vector<std::string> extract_inline_media(gedcom::Document& doc, InlineMedia
     for (Node& line : record.edit().children) {
       if (!is_inline(line)) continue;
       Node media(0, "OBJE");
-      media.xref = xrefs.next();
+      if (!xrefs) xrefs.emplace(doc, "O");
+      media.xref = xrefs->next();
       media.children = std::move(line.children);
       media.fix_levels();
       line.children.clear();

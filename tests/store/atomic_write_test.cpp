@@ -260,7 +260,7 @@ TEST_F(AtomicWrite, RemovesTheTemporaryFilesOfEndedProcessesOnly) {
   for (const auto& name : removed) put(folder_ / name, "half a tree");
   for (const auto& name : kept) put(folder_ / name, "keep");
   fs::create_directory(folder_ / ("tree.ged.tmp" + dead + "-8"));  // not a file
-  remove_stale_temp_files({folder_ / "tree.ged"});
+  remove_stale_temp_files(folder_, [](std::string_view name) { return name == "tree.ged"; });
   std::vector<std::string> expected = kept;
   expected.push_back("tree.ged.tmp" + dead + "-8");
   std::sort(expected.begin(), expected.end());

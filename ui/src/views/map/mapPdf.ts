@@ -2,7 +2,7 @@
 // on top, the map with its drawings, the names of countries or provinces and
 // the place labels where they stand on screen, and the legend beside it. The
 // view measures the screen; this module only writes.
-import { escapeXml } from '../treeLayout';
+import { PRINTED_FONTS, escapeXml } from '../treeLayout';
 
 /** A country or province name, centred on (x, y) in map pixels. */
 export interface RegionName {
@@ -49,7 +49,6 @@ export const LEGEND_CHARS = 32;
 /** As many rows of unplaced places as the screen lists. */
 export const MISSING_ROWS = 15;
 
-const FONT = 'Segoe UI, Libertinus Serif, sans-serif';
 // Place labels are 11 pixels high on screen.
 const LABEL_SIZE = 11;
 // Where a line of text sits in its box: the baseline about a third of the
@@ -128,7 +127,7 @@ export function mapPdfSvg(picture: MapPdfPicture): { svg: string; width: number;
     `<text x="0" y="35" font-size="11" fill="#666">${escapeXml(key.subtitle)}</text>`;
   const svg =
     `<svg xmlns="http://www.w3.org/2000/svg" width="${pageWidth}" height="${pageHeight}" ` +
-    `viewBox="0 0 ${pageWidth} ${pageHeight}" font-family="${FONT}">` +
+    `viewBox="0 0 ${pageWidth} ${pageHeight}" font-family="${PRINTED_FONTS}">` +
     `${title}${map}${legend(key, width + 16, TITLE_HEIGHT)}</svg>`;
   return { svg, width: pageWidth, height: pageHeight };
 }
