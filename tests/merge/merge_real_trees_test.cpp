@@ -245,6 +245,14 @@ std::string test_name(const ::testing::TestParamInfo<std::string>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TestData, MergeRealTrees, ::testing::ValuesIn(gedcom_files()), test_name);
+// A fresh clone has no public test data beside it: the suite then has no
+// files, and says so in the test below instead of failing.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MergeRealTrees);
+
+TEST(MergeRealTreesData, SaysWhenThePublicFilesAreAbsent) {
+  const fs::path root = fs::path(VIRELDA_TESTDATA) / "gedcom";
+  if (gedcom_files().empty()) GTEST_SKIP() << "no public test data at " << root;
+}
 
 }  // namespace
 }  // namespace virelda::merge
