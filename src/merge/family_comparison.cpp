@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "gedcom/events.hpp"
+#include "gedcom/family_walks.hpp"
 #include "gedcom/person.hpp"
 #include "gedcom/records.hpp"
 #include "merge/canonical_dates.hpp"
@@ -66,7 +67,7 @@ struct IncomingFamily {
   std::string marriage_date;
 };
 
-std::optional<PersonTarget> target_of(const PersonTargets& targets, const std::optional<std::string>& xref) {
+std::optional<PersonTarget> target_of(const PersonTargets& targets, std::optional<std::string_view> xref) {
   if (!xref) return std::nullopt;
   const auto found = targets.find(*xref);
   if (found == targets.end()) return std::nullopt;
@@ -75,9 +76,10 @@ std::optional<PersonTarget> target_of(const PersonTargets& targets, const std::o
 
 IncomingFamily read_family(const gedcom::Node& record, const PersonTargets& targets) {
   IncomingFamily family;
-  family.husband = target_of(targets, gedcom::husband_of(record));
-  family.wife = target_of(targets, gedcom::wife_of(record));
-  for (const std::string& child : record.child_values("CHIL")) {
+  const gedcom::Couple couple = gedcom::couple_of(record);
+  family.husband = target_of(targets, couple.husband);
+  family.wife = target_of(targets, couple.wife);
+  for (const std::string_view child : gedcom::children_in(record)) {
     std::optional<PersonTarget> target = target_of(targets, child);
     if (!target) continue;
     if (!target->added) family.known_children.push_back(target->id);
@@ -345,8 +347,8 @@ class FamilyComparison {
   // A known child's key holds its place among the incoming children, so two
   // listings of one child stay two changes.
   void add_child_links(MergeFamily& item, const IncomingFamily& family, const gedcom::Node* mine) {
-    const std::vector<std::string> my_children =
-        mine != nullptr ? mine->child_values("CHIL") : std::vector<std::string>{};
+    const std::vector<std::string_view> my_children =
+        mine != nullptr ? gedcom::children_in(*mine) : std::vector<std::string_view>{};
     for (std::size_t i = 0; i < family.children.size(); ++i) {
       const PersonTarget& child = family.children[i];
       if (!child.added && std::ranges::find(my_children, child.id) != my_children.end()) continue;
