@@ -5,6 +5,7 @@
 // once with bad_alloc instead of taking the machine's memory.
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -31,10 +32,14 @@ inline std::filesystem::path make_sparse_file(const std::filesystem::path& path,
 }
 
 // While it lives, the process may map at most `room` bytes more than it has
-// mapped now.
+// mapped now. The cap counts address space, and glibc reserves 64 MiB of it
+// for the heap of each new thread that allocates: with the image library's
+// and the pool's threads, that alone could pass a gigabyte on a busy
+// machine. So while capped, new threads share the heaps that exist.
 class MemoryCap {
  public:
   explicit MemoryCap(std::uint64_t room) {
+    ::mallopt(M_ARENA_MAX, 1);
     ::getrlimit(RLIMIT_AS, &before_);
     std::uint64_t pages = 0;
     std::ifstream("/proc/self/statm") >> pages;
@@ -42,7 +47,11 @@ class MemoryCap {
     capped.rlim_cur = static_cast<rlim_t>(pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)) + room);
     if (capped.rlim_cur < before_.rlim_cur) ::setrlimit(RLIMIT_AS, &capped);
   }
-  ~MemoryCap() { ::setrlimit(RLIMIT_AS, &before_); }
+  ~MemoryCap() {
+    ::setrlimit(RLIMIT_AS, &before_);
+    // glibc's own limit: eight heaps a processor.
+    ::mallopt(M_ARENA_MAX, static_cast<int>(8 * ::sysconf(_SC_NPROCESSORS_ONLN)));
+  }
   MemoryCap(const MemoryCap&) = delete;
   MemoryCap& operator=(const MemoryCap&) = delete;
 
