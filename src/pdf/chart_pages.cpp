@@ -272,7 +272,7 @@ std::string one_chart_page(const ChartDrawing& drawing) {
   return out;
 }
 
-std::vector<std::string> pack_chart_pages(const std::vector<ChartDrawing>& pieces, float scale) {
+std::optional<std::vector<std::string>> pack_chart_pages(const std::vector<ChartDrawing>& pieces, float scale) {
   const float w = kPageViewWidth * scale;
   const float h = kPageViewHeight * scale;
   std::vector<std::string> pages;
@@ -292,10 +292,7 @@ std::vector<std::string> pack_chart_pages(const std::vector<ChartDrawing>& piece
       // Too large for a page even alone: tiles of its own, at this size; the
       // page being filled stays open for the pieces after it.
       const std::optional<Layout> layout = best_layout(piece, scale, scale);
-      if (!layout) {
-        pages.push_back(one_chart_page(piece));
-        continue;
-      }
+      if (!layout) return std::nullopt;
       std::ranges::move(page_texts(piece, *layout), std::back_inserter(pages));
       continue;
     }
@@ -315,23 +312,27 @@ std::vector<std::string> pack_chart_pages(const std::vector<ChartDrawing>& piece
 
 std::expected<std::vector<std::string>, std::string> split_chart_pages(const ChartDrawing& drawing,
                                                                        PageMode page_mode) {
-  if (page_mode == PageMode::Fit) {
-    // NaN fails the comparison and stays on one page.
-    if (!(fit_shrink(drawing) > kMaxChartShrink)) return std::vector<std::string>{one_chart_page(drawing)};
-    const std::optional<Layout> layout = best_layout(drawing);
-    if (!layout || layout->pages.size() > kMaxChartPages) return std::vector<std::string>{one_chart_page(drawing)};
-    return page_texts(drawing, *layout);
-  }
-  if (!(drawing.width > kPageViewWidth * 1.15F || drawing.height > kPageViewHeight * 1.15F)) {
-    return std::vector<std::string>{one_chart_page(drawing)};
-  }
+  // NaN fails the comparisons and stays on one page.
+  const bool one_page = page_mode == PageMode::Fit
+                            ? !(fit_shrink(drawing) > kMaxChartShrink)
+                            : !(drawing.width > kPageViewWidth * 1.15F || drawing.height > kPageViewHeight * 1.15F);
+  if (one_page) return std::vector<std::string>{one_chart_page(drawing)};
   const std::optional<Layout> layout = best_layout(drawing);
-  if (!layout || layout->pages.size() > kMaxChartPages) {
-    return std::unexpected(
-        base::tr_args("De grafiek zou in tegels meer dan {max} pagina's beslaan. Kies minder generaties of één pagina.",
-                      {{"max", std::to_string(kMaxChartPages)}}));
-  }
+  if (!layout || layout->pages.size() > kMaxChartPages) return std::unexpected(too_many_chart_pages(page_mode));
   return page_texts(drawing, *layout);
+}
+
+std::string too_many_chart_pages(PageMode page_mode) {
+  const std::string most = std::to_string(kMaxChartPages);
+  if (page_mode == PageMode::Fit) {
+    return base::tr_args(
+        "Op één pagina is de grafiek te klein om te lezen, en in tegels zou hij meer dan {max} pagina's beslaan. "
+        "Kies minder generaties.",
+        {{"max", most}});
+  }
+  return base::tr_args(
+      "De grafiek zou in tegels meer dan {max} pagina's beslaan. Kies minder generaties of één pagina.",
+      {{"max", most}});
 }
 
 }  // namespace virelda::pdf

@@ -189,18 +189,21 @@ TEST(ChartPages, EachTileEndsWithItsDashedFrame) {
   }
 }
 
-// Tiles are bounded in number; "tile" refuses a drawing that would pass the
-// bound, "fit" puts it on one page.
+// Tiles are bounded in number: a drawing that would pass the bound is
+// refused in both modes, since on one page it would print too small to read.
 TEST(ChartPages, TooManyTilesAreRefused) {
   for (const float width : {20000.0F, 1.0e30F, std::numeric_limits<float>::infinity()}) {
     const ChartDrawing drawing{.svg = "", .boxes = 0, .width = width, .height = 178 * 10 + 8, .items = {}};
-    const auto pages = split_chart_pages(drawing, PageMode::Tile);
-    ASSERT_FALSE(pages.has_value()) << width;
+    const auto tiles = split_chart_pages(drawing, PageMode::Tile);
+    ASSERT_FALSE(tiles.has_value()) << width;
     EXPECT_EQ(
-        pages.error(),
+        tiles.error(),
         base::tr_args("De grafiek zou in tegels meer dan {max} pagina's beslaan. Kies minder generaties of één pagina.",
                       {{"max", "200"}}));
-    EXPECT_EQ(pages_of(drawing, PageMode::Fit).size(), 1U);
+    const auto fitted = split_chart_pages(drawing, PageMode::Fit);
+    ASSERT_FALSE(fitted.has_value()) << width;
+    EXPECT_EQ(fitted.error(), too_many_chart_pages(PageMode::Fit));
+    EXPECT_THAT(fitted.error(), HasSubstr("200"));
   }
 }
 
