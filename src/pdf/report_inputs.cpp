@@ -228,6 +228,7 @@ std::expected<PreparedReport, std::string> prepare_report(const store::Project& 
   inputs["lang"] = base::DUTCH.load(std::memory_order_relaxed) ? "nl" : "en";
   inputs["labels"] = {{"children", base::tr("Kinderen:")},
                       {"child_of", base::tr("Kind van")},
+                      {"nameless", base::tr("(naamloos)")},
                       {"places", base::tr("Plaatsen per levensfase")}};
   if (model.cut) inputs["cut"] = true;
   return out;
