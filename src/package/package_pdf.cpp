@@ -210,7 +210,8 @@ std::expected<PackagePreviewDocument, std::string> package_preview_document(
     if (!report) return std::unexpected(std::move(report.error()));
     content = std::move(*report);
   }
-  const std::optional<pdf::PreviewCut> cut = pdf::cut_for_preview(content, max_pages);
+  const std::size_t map_entries = content.map_persons ? pdf::map_list_entries(project, *content.map_persons) : 0;
+  const std::optional<pdf::PreviewCut> cut = pdf::cut_for_preview(content, max_pages, map_entries);
   auto typeset = pdf::compile_report(project, std::move(content), resource_folder);
   if (!typeset) return std::unexpected(std::move(typeset.error()));
   const std::size_t pages = cut ? pdf::estimated_pages(*cut, typeset->pages) : typeset->pages;
