@@ -192,6 +192,37 @@ TEST(LetterPdf, EveryLanguagePrintsWithoutAWordOverAnother) {
   }
 }
 
+// A line the writer ended with Enter is set as far below the one before it
+// as a line the paragraph wrapped.
+TEST(LetterPdf, TypedLinesAreSetAsFarApartAsWrappedOnes) {
+  const pdf::TypstEngine engine = pdf::testing::engine();
+  TempDir dir;
+  std::string paragraph;
+  for (int i = 0; i < 60; ++i) paragraph += "wrapped ";
+  AskRequest request{
+      .lang = "en",
+      .title = "Jan Smit",
+      .subtitle = "1850",
+      .labels = {{"questions", "?"}},
+      .letter = Letter{{"Piet"}, {"Anna"}, "2024", "Dear Anna,\n\n" + paragraph + "\n\ntypedA\ntypedB\ntypedC"}};
+  auto document = letter_document(engine, request, false);
+  ASSERT_TRUE(document) << document.error();
+  const auto file = dir.write("typed.pdf", pdf::encode_pdf(*document));
+  const std::vector<std::vector<pdf::testing::WordBox>> pages = pdf::testing::word_boxes(file);
+  ASSERT_FALSE(pages.empty());
+  std::vector<double> wrapped;
+  std::vector<double> typed;
+  for (const pdf::testing::WordBox& word : pages.front()) {
+    if (word.text == "wrapped" && (wrapped.empty() || word.y_min > wrapped.back() + 1)) wrapped.push_back(word.y_min);
+    if (word.text.starts_with("typed")) typed.push_back(word.y_min);
+  }
+  ASSERT_GE(wrapped.size(), 3U);
+  ASSERT_EQ(typed.size(), 3U);
+  const double pitch = wrapped[1] - wrapped[0];
+  EXPECT_NEAR(typed[1] - typed[0], pitch, 0.1);
+  EXPECT_NEAR(typed[2] - typed[1], pitch, 0.1);
+}
+
 // Sheets for persons with one to fourteen facts put the heading of their
 // questions at every height of a page: it always stands on the page of its
 // first question, never alone at the foot of the page before.
