@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -217,6 +218,18 @@ std::string page_text(const ChartDrawing& drawing, const Layout& layout, const P
   return out;
 }
 
+// One strip of a drawing as a piece of its own, with its frame: a view of
+// the page's width.
+ChartDrawing strip_piece(const ChartDrawing& drawing, const View& view) {
+  ChartDrawing strip{.svg = {}, .boxes = drawing.boxes, .width = view.width, .height = view.height, .items = {}};
+  base::append_svg(strip.svg, R"(<svg width=")", view.width, R"(" height=")", view.height, R"(" viewBox=")", view.x,
+                   " ", view.y, " ", view.width, " ", view.height, R"(">)");
+  strip.svg += body_for(drawing, view);
+  append_frame(strip.svg, view.x, view.y, view.width, view.height);
+  strip.svg += "</svg>";
+  return strip;
+}
+
 struct Placed {
   const ChartDrawing* piece;
   float x;
@@ -277,6 +290,7 @@ std::optional<std::vector<std::string>> pack_chart_pages(const std::vector<Chart
   const float h = kPageViewHeight * scale;
   std::vector<std::string> pages;
   std::vector<Placed> placed;
+  std::deque<ChartDrawing> strips;  // where `placed` points, so never moved
   float x = 0;
   float y = 0;
   float shelf = 0;
@@ -287,15 +301,7 @@ std::optional<std::vector<std::string>> pack_chart_pages(const std::vector<Chart
     y = 0;
     shelf = 0;
   };
-  for (const ChartDrawing& piece : pieces) {
-    if (!(piece.width <= w && piece.height <= h)) {
-      // Too large for a page even alone: tiles of its own, at this size; the
-      // page being filled stays open for the pieces after it.
-      const std::optional<Layout> layout = best_layout(piece, scale, scale);
-      if (!layout) return std::nullopt;
-      std::ranges::move(page_texts(piece, *layout), std::back_inserter(pages));
-      continue;
-    }
+  const auto place = [&](const ChartDrawing& piece) {
     if (x > 0 && x + piece.width > w) {
       x = 0;
       y += shelf + kPieceGap;
@@ -305,6 +311,24 @@ std::optional<std::vector<std::string>> pack_chart_pages(const std::vector<Chart
     placed.push_back({&piece, x, y});
     x += piece.width + kPieceGap;
     shelf = std::max(shelf, piece.height);
+  };
+  for (const ChartDrawing& piece : pieces) {
+    if (piece.width <= w && piece.height <= h) {
+      place(piece);
+      continue;
+    }
+    // Too large for a page even alone: tiles of its own, at this size, the
+    // page being filled staying open for the pieces after it; or strips,
+    // set like pieces, so that those after the last strips fill its page.
+    const std::optional<Layout> layout = best_layout(piece, scale, scale);
+    if (!layout) return std::nullopt;
+    if (layout->strip_pitch == 0) {
+      std::ranges::move(page_texts(piece, *layout), std::back_inserter(pages));
+      continue;
+    }
+    for (const Page& page : layout->pages) {
+      for (const View& view : page.views) place(strips.emplace_back(strip_piece(piece, view)));
+    }
   }
   flush();
   return pages;
