@@ -33,6 +33,15 @@ struct AppState {
   // The last reading of the open tree (app/read_snapshot.hpp), kept until the
   // tree changes; guarded by open_project_mutex.
   std::shared_ptr<const ReadSnapshot> read_cache;
+  // The record counts of the open tree's status with the revision they were
+  // counted at: the window asks for the status all the time, also while long
+  // commands keep every processor busy, and a large tree is counted only once
+  // per change. Guarded by open_project_mutex.
+  struct CountedRecords {
+    std::uint64_t revision = 0;
+    store::RecordCounts counts;
+  };
+  std::optional<CountedRecords> status_counts;
   std::mutex pending_merge_mutex;
   // Shared, so a command can read a prepared merge after letting go of the
   // lock, and can tell whether the slot still holds the one it started from.

@@ -20,7 +20,10 @@ namespace {
 Result get_status(AppState& state) {
   auto project = lock_project(state);
   if (!project) return std::unexpected(project.error());
-  return store::serialize_status(store::build_status(**project));
+  const store::Project& tree = **project;
+  if (!state.status_counts || state.status_counts->revision != tree.revision)
+    state.status_counts = AppState::CountedRecords{tree.revision, store::count_records(tree.doc)};
+  return store::serialize_status(store::build_status(tree, state.status_counts->counts));
 }
 
 // The file is read and converted before the lock is taken, so a slow open

@@ -7,6 +7,7 @@
 #include "base/texts.hpp"
 #include "gedcom/ancestry.hpp"
 #include "gedcom/events.hpp"
+#include "gedcom/family_walks.hpp"
 #include "gedcom/person.hpp"
 #include "gedcom/record_index.hpp"
 #include "gedcom/records.hpp"
@@ -24,15 +25,22 @@ bool is_wife(const Document& document, std::string_view xref) {
   return person != nullptr && gedcom::sex_of(**person) == "F";
 }
 
+// The target's parents' family, the one a new parent or sibling joins: its
+// birth family, as the single-line views show it; nullptr without one.
+const gedcom::Node* parents_family(const gedcom::RecordIndex& records, std::string_view target) {
+  const gedcom::Node* record = records.find_person(target);
+  return record != nullptr ? gedcom::birth_family(records, *record) : nullptr;
+}
+
 // The refusals that concern the target, checked before anything is written.
-// The target's parents' family is the one its first FAMC names; a FAMC that
-// names no family would make the new link point to nothing.
+// FAMC lines that all name no family would leave the new link pointing to
+// nothing.
 std::expected<void, std::string> check_target(const Document& document, Relation relation, std::string_view target) {
-  const Record* record = gedcom::find_person(document, target);
+  const gedcom::RecordIndex records(document);
+  const gedcom::Node* record = records.find_person(target);
   if (record == nullptr) return std::unexpected(std::string(kPersonNotFound));
   if (relation == Relation::ParentOf || relation == Relation::SiblingOf) {
-    const gedcom::Node* famc = (*record)->child("FAMC");
-    if (famc != nullptr && gedcom::find_family(document, famc->value.view()) == nullptr) {
+    if (record->child("FAMC") != nullptr && parents_family(records, target) == nullptr) {
       return std::unexpected(std::string(kFamilyNotFound));
     }
   }
@@ -47,8 +55,7 @@ std::expected<void, std::string> check_target(const Document& document, Relation
 std::expected<void, std::string> check_lineage(const Document& document, Relation relation, std::string_view person,
                                                std::string_view target) {
   const gedcom::RecordIndex records(document);
-  const gedcom::Node* target_record = records.find_person(target);
-  const gedcom::Node* famc = target_record != nullptr ? target_record->child("FAMC") : nullptr;
+  const gedcom::Node* family = parents_family(records, target);
   std::vector<std::string_view> parents, children;
   switch (relation) {
     case Relation::ChildOf:
@@ -60,12 +67,12 @@ std::expected<void, std::string> check_lineage(const Document& document, Relatio
       // parent of every child of that family, not of the target alone.
       parents = {person};
       children = {target};
-      if (famc != nullptr) children.push_back(famc->value.view());
+      if (family != nullptr) children.push_back(family->xref.view());
       break;
     case Relation::SiblingOf:
       // Without a parents' family the new one has no parents.
-      if (famc == nullptr) return {};
-      parents = {famc->value.view()};
+      if (family == nullptr) return {};
+      parents = {family->xref.view()};
       children = {person};
       break;
     case Relation::SpouseOf:

@@ -35,15 +35,15 @@ enum class Relation { ChildOf, ParentOf, SpouseOf, SiblingOf };
 // - child_of: a new family with `target` as its only spouse (WIFE when the
 //   target's SEX is exactly "F", else HUSB) and `person` as its child;
 // - parent_of: `person` takes the role given by its own SEX in the target's
-//   parents' family (its first FAMC, else a new family with the target as
+//   parents' family (its birth family, else a new family with the target as
 //   child), replacing whoever held that role;
 // - spouse_of: the couple's family when there is one, else a new family with
 //   the target in the role given by its SEX and `person` in the other;
 // - sibling_of: `person` becomes a child of the target's parents' family.
 // Refusals, in this order and before anything is written: the self-link text
 // when `person` equals `target`, an unknown relation, "persoon niet gevonden"
-// when either is no INDI, "gezin niet gevonden" when the target's first FAMC
-// points to no FAM, and kOwnAncestor (through the message table) when the
+// when either is no INDI, "gezin niet gevonden" when the target's FAMC lines
+// all point to no FAM, and kOwnAncestor (through the message table) when the
 // link would make somebody their own ancestor, following every FAMC, HUSB and
 // WIFE line of the tree.
 [[nodiscard]] std::expected<void, std::string> link_relation(gedcom::Document& document, std::string_view relation,

@@ -67,6 +67,21 @@ std::expected<std::string, std::error_code> read_whole_file(const std::filesyste
   return bytes;
 }
 
+std::expected<std::size_t, std::error_code> read_file_start(int fd, void* data, std::size_t size) {
+  auto* bytes = static_cast<char*>(data);
+  std::size_t filled = 0;
+  while (filled < size) {
+    const ssize_t n = ::pread(fd, bytes + filled, size - filled, static_cast<off_t>(filled));
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(last_error());
+    }
+    filled += static_cast<std::size_t>(n);
+  }
+  return filled;
+}
+
 namespace {
 
 // Fills `buffer` from `fd` as far as the file goes; the count read, or -1.

@@ -4,6 +4,7 @@
 // (which would wait for a writer for ever) or a device such as /dev/zero
 // (which never ends), and either would stop every command behind it.
 
+#include <cstddef>
 #include <expected>
 #include <filesystem>
 #include <string>
@@ -29,6 +30,11 @@ namespace virelda::base {
                                                                          int flags = 0);
 
 [[nodiscard]] std::expected<std::string, std::error_code> read_whole_file(const std::filesystem::path& path);
+
+// Up to `size` bytes from the start of the open file `fd` into `data`, read
+// without moving the file's position, so that another read of the same open
+// file is not disturbed; how many there were (fewer at the file's end).
+[[nodiscard]] std::expected<std::size_t, std::error_code> read_file_start(int fd, void* data, std::size_t size);
 
 // True when `a` and `b` are regular files with the same bytes, compared piece
 // by piece (never read whole); false when either cannot be read.

@@ -45,6 +45,13 @@ std::size_t residence_insert_position(const Node& person) {
   return static_cast<std::size_t>(it - person.children.begin());
 }
 
+// The first `tag` line that records the event: "1 DIV N" records none.
+const Node* recorded_event(const Node& node, std::string_view tag) {
+  for (const Node& c : node.children)
+    if (c.tag == tag && !denies_event(c)) return &c;
+  return nullptr;
+}
+
 }  // namespace
 
 bool denies_event(const Node& line) {
@@ -53,8 +60,8 @@ bool denies_event(const Node& line) {
 }
 
 std::optional<EventSummary> event_summary(const Node& node, std::string_view tag) {
-  const Node* event = node.child(tag);
-  if (event == nullptr || denies_event(*event)) return std::nullopt;
+  const Node* event = recorded_event(node, tag);
+  if (event == nullptr) return std::nullopt;
   return EventSummary{event_date_text(*event), std::string(event->child_value("PLAC"))};
 }
 
@@ -74,7 +81,12 @@ std::optional<EventSummary> death_summary(const Node& person) { return dated_or_
 void set_event(Node& node, std::string_view tag, std::string_view date, std::string_view place) {
   date = trim_unicode(date);
   place = trim_unicode(place);
-  const auto it = std::find_if(node.children.begin(), node.children.end(), [&](const Node& c) { return c.tag == tag; });
+  // A line that says the event never happened ("1 DIV N") is no place for
+  // its date: the date would go unseen, and saved as "not divorced then".
+  // That statement stays as it was; a date typed makes the event a line of
+  // its own.
+  const auto it = std::find_if(node.children.begin(), node.children.end(),
+                               [&](const Node& c) { return c.tag == tag && !denies_event(c); });
   if (it == node.children.end()) {
     if (date.empty() && place.empty()) return;
     Node event(0, tag);

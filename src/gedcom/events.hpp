@@ -44,8 +44,8 @@ struct Residence {
   friend bool operator==(const Residence&, const Residence&) = default;
 };
 
-// The summary of the node's first child with `tag`, or nothing (also when
-// that child denies the event).
+// The summary of the node's first child with `tag` that does not deny the
+// event, or nothing: "1 DIV N" records no divorce.
 [[nodiscard]] std::optional<EventSummary> event_summary(const Node& node, std::string_view tag);
 
 // The first DATE's trimmed value; when that is empty, its first PHRASE between
@@ -56,7 +56,8 @@ struct Residence {
 [[nodiscard]] std::optional<EventSummary> birth_summary(const Node& person);
 [[nodiscard]] std::optional<EventSummary> death_summary(const Node& person);
 
-// Writes the trimmed date and place into the node's first `tag` line, making
+// Writes the trimmed date and place into the `tag` line that event_summary
+// reads (a line that denies the event, "1 DIV N", is left as it is), making
 // it when missing and one of them is non-empty, and removing it when it is
 // left with neither sub-lines nor a value of its own. A date and place equal
 // to those event_summary shows (the place trimmed) leave the event exactly as

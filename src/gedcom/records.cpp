@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <iterator>
 
+#include "gedcom/family_walks.hpp"
 #include "gedcom/person.hpp"
 #include "gedcom/pointers.hpp"
 #include "gedcom/record_batch.hpp"
+#include "gedcom/record_index.hpp"
 #include "gedcom/xref.hpp"
 
 namespace virelda::gedcom {
@@ -175,8 +177,11 @@ void set_spouse(RecordBatch& batch, std::string_view family, std::string_view ro
 
 std::string parent_family_for(Document& document, std::string_view person_view) {
   const std::string person(person_view);
-  if (const Record* record = find_person(document, person)) {
-    if (const Node* famc = (*record)->child("FAMC")) return famc->value.str();
+  {
+    const RecordIndex records(document);
+    const Node* record = records.find_person(person);
+    const Node* family = record != nullptr ? birth_family(records, *record) : nullptr;
+    if (family != nullptr) return family->xref.str();
   }
   std::string family = add_family(document);
   add_child_to_family(document, family, person);
@@ -191,10 +196,9 @@ std::optional<std::string> find_couple_family(const std::vector<Record>& records
                                               std::string_view b) {
   for (const Record& record : records) {
     if (record->tag != "FAM") continue;
-    const Node* husband = record->child("HUSB");
-    const Node* wife = record->child("WIFE");
-    if (husband == nullptr || wife == nullptr) continue;
-    const std::string_view h = husband->value.view(), w = wife->value.view();
+    const Couple couple = couple_of(*record);
+    if (!couple.husband || !couple.wife) continue;
+    const std::string_view h = *couple.husband, w = *couple.wife;
     if ((h == a && w == b) || (h == b && w == a)) return record->xref.str();
   }
   return std::nullopt;

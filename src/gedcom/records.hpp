@@ -68,7 +68,8 @@ void set_spouse(Document& document, std::string_view family, std::string_view ro
 void set_spouse(RecordBatch& batch, std::string_view family, std::string_view role,
                 std::optional<std::string_view> person);
 
-// The person's first FAMC value when the person is an INDI that has one;
+// The person's birth family (`birth_family` in family_walks.hpp: the parents
+// a single-line view shows) when the person is an INDI that has one;
 // otherwise a new family with the person as its child.
 std::string parent_family_for(Document& document, std::string_view person);
 

@@ -1,11 +1,11 @@
 #include "media/bmp_header.hpp"
 
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
+
+#include "base/read_file.hpp"
 
 namespace virelda::media {
 
@@ -24,18 +24,6 @@ std::uint32_t little_endian(const std::array<unsigned char, kHeadBytes>& bytes, 
   return value;
 }
 
-// Up to the first kHeadBytes bytes; how many were there.
-std::size_t read_head(int fd, std::array<unsigned char, kHeadBytes>& head) {
-  std::size_t filled = 0;
-  while (filled < head.size()) {
-    const ssize_t n = ::pread(fd, head.data() + filled, head.size() - filled, static_cast<off_t>(filled));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    filled += static_cast<std::size_t>(n);
-  }
-  return filled;
-}
-
 bool known_depth(std::uint32_t bits) {
   return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
@@ -44,7 +32,8 @@ bool known_depth(std::uint32_t bits) {
 
 std::optional<BmpHeader> read_bmp_header(int fd) {
   std::array<unsigned char, kHeadBytes> head{};
-  const std::size_t filled = read_head(fd, head);
+  // A read that fails reads as a file too short to be a BMP.
+  const std::size_t filled = base::read_file_start(fd, head.data(), head.size()).value_or(0);
   if (filled < 26 || head[0] != 'B' || head[1] != 'M') return std::nullopt;
   const std::uint64_t offset = little_endian(head, 10, 4);
   const std::uint32_t info_size = little_endian(head, 14, 4);

@@ -58,36 +58,6 @@ std::optional<Format> sniff_format(std::span<const unsigned char> head) {
 
 std::error_code last_error() { return {errno, std::system_category()}; }
 
-// Up to the first 16 bytes, read without moving the file's position.
-std::expected<std::size_t, std::error_code> read_head(int fd, std::array<unsigned char, 16>& head) {
-  std::size_t filled = 0;
-  while (filled < head.size()) {
-    const ssize_t n = ::pread(fd, head.data() + filled, head.size() - filled, static_cast<off_t>(filled));
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(last_error());
-    }
-    filled += static_cast<std::size_t>(n);
-  }
-  return filled;
-}
-
-// Up to `size` bytes from the start of the file into `data`; how many there were.
-std::expected<std::size_t, std::error_code> read_start(int fd, char* data, std::size_t size) {
-  std::size_t filled = 0;
-  while (filled < size) {
-    const ssize_t n = ::pread(fd, data + filled, size - filled, static_cast<off_t>(filled));
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(last_error());
-    }
-    filled += static_cast<std::size_t>(n);
-  }
-  return filled;
-}
-
 int free_bytes(void* data, void*) {
   g_free(data);
   return 0;
@@ -196,7 +166,7 @@ bool within_limit(const vips::VImage& header) {
 std::expected<DecodedImage, std::string> decode_image(const ImageFile& file) {
   start_image_library();
   std::array<unsigned char, 16> head{};
-  const auto filled = read_head(file.descriptor(), head);
+  const auto filled = base::read_file_start(file.descriptor(), head.data(), head.size());
   if (!filled) return std::unexpected(filled.error().message());
   const std::optional<Format> format = sniff_format(std::span(head.data(), *filled));
   if (!format) {
@@ -241,7 +211,7 @@ std::expected<DecodedImage, std::string> open_bmp(const ImageFile& file) {
   // first used, which may be after this returns.
   auto* data = static_cast<char*>(g_try_malloc(std::max<std::size_t>(size, 1)));
   if (data == nullptr) return std::unexpected(not_enough_memory(file.path()));
-  const auto filled = read_start(file.descriptor(), data, size);
+  const auto filled = base::read_file_start(file.descriptor(), data, size);
   if (!filled) {
     g_free(data);
     return std::unexpected(filled.error().message());

@@ -10,6 +10,8 @@
 
 #include <fmt/format.h>
 
+#include "app/not_found.hpp"
+#include "app/person_row.hpp"
 #include "base/file_name_limit.hpp"
 #include "base/texts.hpp"
 #include "base/utf8.hpp"
@@ -115,7 +117,7 @@ std::string_view first_given_name(std::string_view given) {
 
 std::expected<std::string, std::string> person_file_stem(const gedcom::Document& document, std::string_view xref) {
   const gedcom::Record* person = gedcom::find_person(document, xref);
-  if (person == nullptr) return std::unexpected(std::string(kPersonNotFound));
+  if (person == nullptr) return std::unexpected(std::string(app::kPersonNotFound));
   const gedcom::NameParts name = gedcom::split_name((*person)->child_value("NAME"));
   std::string joined;
   auto add = [&joined](std::string_view part) {
@@ -259,9 +261,7 @@ bool has_own_photo(const gedcom::Document& document, std::string_view xref) {
   if (person == nullptr) return false;
   for (const std::string& obje : (*person)->child_values("OBJE")) {
     const gedcom::Record* media = gedcom::find_record(document.records, obje);
-    if (media == nullptr) return true;
-    const gedcom::Node* kind = (*media)->child("_KIND");
-    if (kind == nullptr || kind->value != "FAMILY_PHOTO") return true;
+    if (media == nullptr || !app::is_family_photo(**media)) return true;
   }
   return false;
 }

@@ -19,7 +19,6 @@
 
 namespace virelda::media {
 
-inline constexpr std::string_view kPersonNotFound = "persoon niet gevonden";
 inline constexpr std::string_view kPersonWithoutName = "persoon heeft geen naam";
 inline constexpr std::string_view kTooManyFiles = "meer dan 99 bestanden van dezelfde soort";
 

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "gedcom/events.hpp"
+#include "gedcom/family_walks.hpp"
 #include "gedcom/person.hpp"
 #include "gedcom/records.hpp"
 #include "merge/canonical_dates.hpp"
@@ -66,7 +67,7 @@ struct IncomingFamily {
   std::string marriage_date;
 };
 
-std::optional<PersonTarget> target_of(const PersonTargets& targets, const std::optional<std::string>& xref) {
+std::optional<PersonTarget> target_of(const PersonTargets& targets, std::optional<std::string_view> xref) {
   if (!xref) return std::nullopt;
   const auto found = targets.find(*xref);
   if (found == targets.end()) return std::nullopt;
@@ -75,9 +76,10 @@ std::optional<PersonTarget> target_of(const PersonTargets& targets, const std::o
 
 IncomingFamily read_family(const gedcom::Node& record, const PersonTargets& targets) {
   IncomingFamily family;
-  family.husband = target_of(targets, gedcom::husband_of(record));
-  family.wife = target_of(targets, gedcom::wife_of(record));
-  for (const std::string& child : record.child_values("CHIL")) {
+  const gedcom::Couple couple = gedcom::couple_of(record);
+  family.husband = target_of(targets, couple.husband);
+  family.wife = target_of(targets, couple.wife);
+  for (const std::string_view child : gedcom::children_in(record)) {
     std::optional<PersonTarget> target = target_of(targets, child);
     if (!target) continue;
     if (!target->added) family.known_children.push_back(target->id);
@@ -105,24 +107,28 @@ const gedcom::Node* most_children(std::span<const gedcom::Node* const> families,
 }
 
 // My family of the one known partner (HUSB for `role` "HUSB"): the one that
-// holds the most known children; else the only one; else the one married on
-// the same date, preferring one that agrees on whether there is another
-// partner; else, for an incoming family without another partner, the only one
-// without one either.
+// holds the most known children; else the only one, unless the other file
+// gives the family a partner to be added where mine has another partner
+// already (a second marriage); else the one married on the same date,
+// preferring one that agrees on whether there is another partner; else, for
+// an incoming family without another partner, the only one without one
+// either.
 const gedcom::Node* family_of_partner(const FamilyIndex& index, const IncomingFamily& family, std::string_view role) {
   const bool husband = role == "HUSB";
   const std::string& partner = husband ? family.husband->id : family.wife->id;
   const std::string_view other_role = husband ? "WIFE" : "HUSB";
-  const bool has_other = husband ? family.wife.has_value() : family.husband.has_value();
+  const std::optional<PersonTarget>& other = husband ? family.wife : family.husband;
+  const bool has_other = other.has_value();
 
   const std::vector<const gedcom::Node*> candidates = index.with_partner(role, partner);
   if (candidates.empty()) return nullptr;
   if (const gedcom::Node* best =
           most_children(candidates, family.known_children, [](std::size_t count) { return count > 0; }))
     return best;
-  if (candidates.size() == 1) return candidates.front();
-
   const auto has_other_line = [&](const gedcom::Node* mine) { return mine->child(other_role) != nullptr; };
+  // A person to be added is none of mine, so not the partner my family has.
+  const bool other_partner_there = has_other && other->added && has_other_line(candidates.front());
+  if (candidates.size() == 1 && !other_partner_there) return candidates.front();
   if (!is_blank(family.marriage_date)) {
     std::vector<const gedcom::Node*> same_date;
     std::ranges::copy_if(candidates, std::back_inserter(same_date),
@@ -319,8 +325,9 @@ class FamilyComparison {
     item.changes.push_back(std::move(change));
   }
 
-  // Only persons of mine are linked to a family of mine; a partner that will
-  // be added is not proposed, and a role my family fills is left as it is.
+  // A partner my family lacks is linked to it, a person of mine or one that
+  // will be added (then requiring that person); a role my family fills is
+  // left as it is.
   void add_partner_links(MergeFamily& item, const IncomingFamily& family, const gedcom::Node* mine) {
     const std::array<std::pair<PartnerRole, const std::optional<PersonTarget>*>, 2> roles = {{
         {PartnerRole::Husband, &family.husband},
@@ -328,17 +335,20 @@ class FamilyComparison {
     }};
     for (const auto& [role, partner] : roles) {
       const std::string_view tag = role_tag(role);
-      if (!is_known(*partner) || (mine != nullptr && mine->child(tag) != nullptr)) continue;
-      add(item, link(item, tag, role == PartnerRole::Husband ? "Man toevoegen" : "Vrouw toevoegen",
-                     LinkPartner{role, **partner}, **partner));
+      if (!*partner || (mine != nullptr && mine->child(tag) != nullptr)) continue;
+      MergeChange change = link(item, tag, role == PartnerRole::Husband ? "Man toevoegen" : "Vrouw toevoegen",
+                                LinkPartner{role, **partner}, **partner);
+      if (std::optional<std::string> needed = new_person_change(**partner))
+        change.required.push_back(std::move(*needed));
+      add(item, std::move(change));
     }
   }
 
   // A known child's key holds its place among the incoming children, so two
   // listings of one child stay two changes.
   void add_child_links(MergeFamily& item, const IncomingFamily& family, const gedcom::Node* mine) {
-    const std::vector<std::string> my_children =
-        mine != nullptr ? mine->child_values("CHIL") : std::vector<std::string>{};
+    const std::vector<std::string_view> my_children =
+        mine != nullptr ? gedcom::children_in(*mine) : std::vector<std::string_view>{};
     for (std::size_t i = 0; i < family.children.size(); ++i) {
       const PersonTarget& child = family.children[i];
       if (!child.added && std::ranges::find(my_children, child.id) != my_children.end()) continue;

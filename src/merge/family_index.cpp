@@ -2,16 +2,9 @@
 
 #include <algorithm>
 
+#include "gedcom/family_walks.hpp"
+
 namespace virelda::merge {
-
-namespace {
-
-std::string_view first_value(const gedcom::Node& family, std::string_view tag) {
-  const gedcom::Node* line = family.child(tag);
-  return line != nullptr ? line->value.view() : std::string_view();
-}
-
-}  // namespace
 
 FamilyIndex::FamilyIndex(const std::vector<gedcom::Record>& mine) {
   for (const gedcom::Record& record : mine) {
@@ -19,11 +12,11 @@ FamilyIndex::FamilyIndex(const std::vector<gedcom::Record>& mine) {
     if (record->tag != "FAM") continue;
     const std::size_t at = families_.size();
     families_.push_back(&record.get());
-    if (const gedcom::Node* husband = record->child("HUSB")) by_husband_[husband->value.str()].push_back(at);
-    if (const gedcom::Node* wife = record->child("WIFE")) by_wife_[wife->value.str()].push_back(at);
-    for (const gedcom::Node& line : record->children) {
-      if (line.tag != "CHIL") continue;
-      std::vector<std::size_t>& listed = by_child_[line.value.str()];
+    const gedcom::Couple couple = gedcom::couple_of(*record);
+    if (couple.husband) by_husband_[std::string(*couple.husband)].push_back(at);
+    if (couple.wife) by_wife_[std::string(*couple.wife)].push_back(at);
+    for (const std::string_view child : gedcom::children_in(*record)) {
+      std::vector<std::size_t>& listed = by_child_[std::string(child)];
       if (listed.empty() || listed.back() != at) listed.push_back(at);
     }
   }
@@ -66,7 +59,7 @@ std::vector<const gedcom::Node*> FamilyIndex::of_couple(std::string_view a, std:
   std::vector<std::size_t> found;
   for (const auto& [husband, wife] : {std::pair{a, b}, std::pair{b, a}}) {
     for (const std::size_t at : listed(by_husband_, husband)) {
-      if (families_[at]->child("WIFE") != nullptr && first_value(*families_[at], "WIFE") == wife) found.push_back(at);
+      if (gedcom::couple_of(*families_[at]).wife == wife) found.push_back(at);
     }
   }
   return families_at(std::move(found));

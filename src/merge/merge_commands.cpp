@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/app_state.hpp"
+#include "app/not_found.hpp"
 #include "app/tree_copy.hpp"
 #include "gedcom/cleanup.hpp"
 #include "gedcom/document.hpp"
@@ -32,7 +33,6 @@ using app::Result;
 
 constexpr std::string_view kSameFile = "dat is het bestand dat al open staat";
 constexpr std::string_view kUnknownPerson = "onbekende persoon";
-constexpr std::string_view kPersonNotFound = "persoon niet gevonden";
 
 // The components of a path as written: empty ones (repeated or trailing
 // separators) and "." ones are not counted, except a "." that starts a
@@ -137,7 +137,7 @@ Result merge_resolve(AppState& state, std::string person, std::optional<std::str
     // An answer names a person of this tree or nobody (a new person).
     if (choice && !choice->empty()) {
       const gedcom::Record* chosen = gedcom::find_record(tree.doc.records, *choice);
-      if (!chosen || (*chosen)->tag != "INDI") return std::unexpected(std::string(kPersonNotFound));
+      if (!chosen || (*chosen)->tag != "INDI") return std::unexpected(std::string(app::kPersonNotFound));
     }
     return std::make_shared<MergeSession>(prepare_merge(tree, started->path, started->incoming, {}, choices));
   };

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <utility>
 
+#include "app/not_found.hpp"
 #include "base/progress.hpp"
 #include "base/texts.hpp"
 #include "gedcom/events.hpp"
@@ -18,8 +19,6 @@
 namespace virelda::pdf {
 
 namespace {
-
-constexpr std::string_view kPersonNotFound = "persoon niet gevonden";
 
 constexpr std::array<std::string_view, 8> kGenerationLabels = {
     "Proband",   "Ouders",         "Grootouders",       "Overgrootouders", "Betovergrootouders",
@@ -93,7 +92,7 @@ std::expected<void, std::string> parenteel(const store::Project& project, const 
   std::optional<ChartNode> tree = build_chart_tree(project, records, options.xref, "1", 0, options.generations,
                                                    options.photos, options.notes, &budget);
   if (budget.exhausted) return std::unexpected(std::string(kTooManyReportEntries));
-  if (!tree) return std::unexpected(std::string(kPersonNotFound));
+  if (!tree) return std::unexpected(std::string(app::kPersonNotFound));
   if (options.text) {
     std::vector<std::vector<app::json>> lists;
     report_person(*tree, lists, options.partners_left_out);
@@ -128,7 +127,7 @@ std::expected<ReportContent, std::string> report_content(const store::Project& p
     return std::unexpected(std::string(kTooManyAncestorGenerations));
   }
   const std::optional<ChartPerson> root = chart_person(project, options.xref, false, false);
-  if (!root) return std::unexpected(std::string(kPersonNotFound));
+  if (!root) return std::unexpected(std::string(app::kPersonNotFound));
 
   ReportContent content;
   content.root = root->given + " " + root->surname;

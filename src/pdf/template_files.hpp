@@ -1,8 +1,8 @@
 #pragma once
 // The Typst templates of the PDF export, from src/pdf/templates: the report,
 // the family-photo page, the photo beside its legend that both share, and the
-// heading of a tree page,
-// compiled in at build time (cmake/embed.cmake).
+// page of a drawing from the tree or map view, compiled in at build time
+// (cmake/embed.cmake).
 
 #include <span>
 

@@ -1,69 +1,33 @@
 #include "pdf/tree_pdf.hpp"
 
-#include <array>
-#include <charconv>
 #include <vector>
 
-#include <fmt/format.h>
-
+#include "app/json_answers.hpp"
 #include "base/product.hpp"
 #include "base/texts.hpp"
 #include "pdf/template_files.hpp"
 
 namespace virelda::pdf {
 
-namespace {
-
-// The shortest decimal text that reads back as the same float, never with an
-// exponent: 750, 750.75.
-std::string point_text(float value) {
-  std::array<char, 64> buffer{};
-  const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
-  return {buffer.data(), written.ptr};
-}
-
-// A Typst string literal of `text`.
-std::string typst_string(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
+app::json tree_page_inputs(float width, float height, bool a4, const std::optional<TreePageHeading>& heading) {
+  app::json inputs = {{"paper", a4 ? "a4" : "drawing"},
+                      {"width", app::float_json(width * 0.75F)},
+                      {"height", app::float_json(height * 0.75F)},
+                      {"watermark", base::product::kWatermark}};
+  if (a4 && heading) {
+    inputs["title"] = heading->title;
+    inputs["caption"] = heading->caption;
+    inputs["lang"] = base::DUTCH.load(std::memory_order_relaxed) ? "nl" : "en";
   }
-  return out + "\"";
-}
-
-// The drawing on the whole page, one line.
-constexpr std::string_view kTreeImage = "#image(\"tree.svg\", width: 100%, height: 100%, fit: \"contain\")\n";
-
-}  // namespace
-
-std::string tree_page_markup(float width, float height, bool a4, bool headed) {
-  if (a4) {
-    return fmt::format(
-        "#set page(paper: \"a4\", flipped: true, margin: (left: 10mm, right: 10mm, top: 10mm, bottom: 12mm), "
-        "footer: align(center, text(size: 7pt, fill: gray, {})))\n{}",
-        typst_string(base::product::kWatermark),
-        headed ? base::embedded_text(template_files(), "tree_heading.typ") : kTreeImage);
-  }
-  const float points_wide = width * 0.75F;
-  const float points_high = height * 0.75F;
-  return fmt::format("#set page(width: {}pt, height: {}pt, margin: 0pt)\n{}", point_text(points_wide),
-                     point_text(points_high), kTreeImage);
+  return inputs;
 }
 
 std::expected<ExportResult, std::string> export_svg_pdf(const TypstEngine& engine, std::string svg, float width,
                                                         float height, std::string_view out_path, bool a4,
                                                         const std::optional<TreePageHeading>& heading) {
   const std::vector<VirtualFile> files = {{"tree.svg", std::move(svg)}};
-  const bool headed = a4 && heading.has_value();
-  std::optional<app::json> inputs;
-  if (headed) {
-    inputs = app::json::object();
-    (*inputs)["title"] = heading->title;
-    (*inputs)["caption"] = heading->caption;
-    (*inputs)["lang"] = base::DUTCH.load(std::memory_order_relaxed) ? "nl" : "en";
-  }
-  auto document = typeset_document(engine, tree_page_markup(width, height, a4, headed), files, inputs, true);
+  auto document = typeset_document(engine, base::embedded_text(template_files(), "tree_page.typ"), files,
+                                   tree_page_inputs(width, height, a4, heading), true);
   if (!document) return std::unexpected(std::move(document.error()));
   return write_pdf_file(*document, out_path);
 }

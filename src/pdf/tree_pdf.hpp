@@ -20,11 +20,13 @@ struct TreePageHeading {
   std::string caption;
 };
 
-// The page markup for the image "tree.svg". With `a4` false the page is
-// `width` x 0.75 by `height` x 0.75 points (CSS pixels to points, in single
-// precision), without margins. A headed A4 page reads the inputs `title`,
-// `caption` and `lang`, and the drawing fills the room below them.
-[[nodiscard]] std::string tree_page_markup(float width, float height, bool a4, bool headed = false);
+// The inputs of the page template "tree_page.typ" for the image "tree.svg":
+// `paper` ("a4" or "drawing"), the drawing's size in points (`width` x 0.75
+// by `height` x 0.75: CSS pixels to points, in single precision, each the
+// shortest number that reads back as that float), the watermark, and on A4
+// with a heading its `title`, `caption` and `lang`.
+[[nodiscard]] app::json tree_page_inputs(float width, float height, bool a4,
+                                         const std::optional<TreePageHeading>& heading = std::nullopt);
 
 // Typesets the drawing (system fonts included: its text names fonts of the
 // system first) and writes the one-page PDF to `out_path`; on A4 with the

@@ -1,6 +1,7 @@
 #include "places/place_reading.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "base/fold_key.hpp"
 #include "base/utf8.hpp"
@@ -105,18 +106,43 @@ std::vector<std::string_view> region_parts(std::string_view region) {
   return parts;
 }
 
+// A city this large named like a region of its country is what a text of
+// that name means, though it lies outside the region: a capital in a
+// district of its own ("Buenos Aires", "Washington", "Sofia").
+constexpr std::uint32_t kCityOverRegion = 100000;
+
+// Whether a part that names one of these regions, where the town stands, is
+// a town all the same: one of them holds a place of that name ("Utrecht" in
+// Utrecht, "New York" in New York), or their country has a large city of it.
+bool names_a_town(const Gazetteer& gazetteer, const std::vector<Region>& regions, std::string_view name) {
+  const auto found = gazetteer.by_name.find(base::fold_key(name));
+  if (found == gazetteer.by_name.end()) return false;
+  return std::any_of(found->second.begin(), found->second.end(), [&](std::size_t index) {
+    const GazetteerPlace& place = gazetteer.places[index];
+    return std::any_of(regions.begin(), regions.end(), [&](const Region& region) {
+      return place.parts.country == region.country &&
+             (place.parts.region == region.name || place.population >= kCityOverRegion);
+    });
+  });
+}
+
 // The regions of the text: those of its last part that names one. A town's
-// own part names a region when it is an abbreviation (", NY, USA") or comes
-// after empty parts (", , , Texas"): the text then names no town.
+// own part names a region, and the text then no town, when it is an
+// abbreviation (", NY, USA"), when it comes after empty parts (", , , Texas"),
+// or when it is the full name of a region of the country the text names and
+// no town ("Virginia, USA"; but "Utrecht, Nederland" and "Buenos Aires,
+// Argentina" name their towns).
 void read_regions(const Gazetteer& gazetteer, const gedcom::PlaceParts& parts, bool town_left_empty,
                   PlaceReading& reading) {
   // The part nearest the country is the widest: a first-level region when any is.
   const std::vector<std::string_view> between = region_parts(reading.region);
   for (auto part = between.rbegin(); part != between.rend() && reading.regions.empty(); ++part)
     reading.regions = regions_named(gazetteer, *part, reading.country);
-  if (parts.postcode || (!town_left_empty && !region_for_code(parts.name))) return;
+  if (parts.postcode) return;
+  const bool by_full_name = !town_left_empty && !region_for_code(parts.name);
+  if (by_full_name && (!reading.country || !reading.regions.empty())) return;
   std::vector<Region> own = regions_named(gazetteer, parts.name, reading.country);
-  if (own.empty()) return;
+  if (own.empty() || (by_full_name && names_a_town(gazetteer, own, parts.name))) return;
   reading.region_only = true;
   if (reading.regions.empty()) reading.regions = std::move(own);
 }

@@ -49,8 +49,9 @@ struct PlaceReading {
 // Countries are known through the country words and, with a gazetteer, by
 // the gazetteer's own spelling of each; regions only with a gazetteer, by the
 // names its places give them and by the usual abbreviations ("Springfield,
-// IL" -> Illinois; ", , , NY, USA" -> New York only). A part names a region
-// only of the country the text names, when it names one.
+// IL" -> Illinois; ", , , NY, USA" and "Virginia, USA" -> the state only, but
+// "Utrecht, Nederland" -> the town). A part names a region only of the country
+// the text names, when it names one.
 [[nodiscard]] PlaceReading read_place(const Gazetteer* gazetteer, std::string_view text);
 
 // How a gazetteer place stands to the country a reading names. Every place is

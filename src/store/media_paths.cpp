@@ -131,8 +131,10 @@ std::string relative_media_path(const Project& project, const fs::path& path) {
 
 bool media_exists(const fs::path& resolved) {
   if (is_foreign_absolute(resolved.native())) return false;
+  // A folder is no photo, a pipe would hold up whoever reads it and a device
+  // never ends: only a regular file is there to show.
   std::error_code ec;
-  return fs::exists(resolved, ec);
+  return fs::is_regular_file(resolved, ec);
 }
 
 bool is_image_file(const fs::path& path) {

@@ -43,8 +43,9 @@ struct Project;
 [[nodiscard]] std::string relative_media_path(const std::filesystem::path& base, const std::filesystem::path& path);
 [[nodiscard]] std::string relative_media_path(const Project& project, const std::filesystem::path& path);
 
-// True when the path names an existing file or folder; a Windows-absolute path
-// never does here, whatever the current folder holds.
+// True when the path names a regular file, after links (a folder, a pipe or a
+// device is none); a Windows-absolute path never does here, whatever the
+// current folder holds.
 [[nodiscard]] bool media_exists(const std::filesystem::path& resolved);
 
 // Whether the name ends in an image extension (jpg, jpeg, png, gif, bmp, tif,

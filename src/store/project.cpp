@@ -193,7 +193,22 @@ void undo_step(Project& project) { step(project, project.undo, project.redo); }
 
 void redo_step(Project& project) { step(project, project.redo, project.undo); }
 
-Status build_status(const Project& project) {
+RecordCounts count_records(const gedcom::Document& doc) {
+  RecordCounts counts;
+  for (const gedcom::Record& record : doc.records) {
+    if (record->tag == "INDI")
+      ++counts.individuals;
+    else if (record->tag == "FAM")
+      ++counts.families;
+    else if (record->tag == "OBJE")
+      ++counts.media;
+  }
+  return counts;
+}
+
+Status build_status(const Project& project) { return build_status(project, count_records(project.doc)); }
+
+Status build_status(const Project& project, const RecordCounts& counts) {
   Status status;
   if (project.path) {
     status.path = base::path_text(*project.path);
@@ -202,14 +217,9 @@ Status build_status(const Project& project) {
   status.dirty = project.dirty;
   status.can_undo = !project.undo.empty();
   status.can_redo = !project.redo.empty();
-  for (const gedcom::Record& record : project.doc.records) {
-    if (record->tag == "INDI")
-      ++status.individuals;
-    else if (record->tag == "FAM")
-      ++status.families;
-    else if (record->tag == "OBJE")
-      ++status.media;
-  }
+  status.individuals = counts.individuals;
+  status.families = counts.families;
+  status.media = counts.media;
   status.encoding = std::string(gedcom::encoding_name(project.doc.encoding));
   status.migrated = project.migrated;
   status.ages = project.ages;

@@ -101,7 +101,19 @@ void push_undo_snapshot(Project& project, gedcom::Document before);
 void undo_step(Project& project);
 void redo_step(Project& project);
 
+// How many persons, families and media records a tree holds.
+struct RecordCounts {
+  std::size_t individuals = 0;
+  std::size_t families = 0;
+  std::size_t media = 0;
+};
+[[nodiscard]] RecordCounts count_records(const gedcom::Document& doc);
+
+// The status of the tree, its records counted; the second form takes counts
+// kept from before, for a caller that asks often and knows the tree did not
+// change since.
 [[nodiscard]] Status build_status(const Project& project);
+[[nodiscard]] Status build_status(const Project& project, const RecordCounts& counts);
 [[nodiscard]] nlohmann::ordered_json serialize_status(const Status& status);
 
 // True when the HEAD.GEDC.VERS value, trimmed, starts with "7".

@@ -68,6 +68,8 @@ TEST(DocumentCommands, NewTreeEditUndoRedo) {
   EXPECT_EQ(call(state, "undo"), "err:geen bestand geopend");
   const std::string created = call(state, "new_gedcom", "[]");
   EXPECT_NE(created.find(R"("path":null,"file_name":null,"dirty":true)"), std::string::npos) << created;
+  // The status counts the records once per change of the tree, and again after each.
+  EXPECT_NE(call(state, "get_status").find(R"("individuals":0)"), std::string::npos);
   {
     auto project = lock_project(state);
     EditStep step(**project);
@@ -76,7 +78,11 @@ TEST(DocumentCommands, NewTreeEditUndoRedo) {
   }
   EXPECT_NE(call(state, "get_status").find(R"("can_undo":true,"can_redo":false,"individuals":1)"), std::string::npos);
   EXPECT_NE(call(state, "undo").find(R"("can_undo":false,"can_redo":true,"individuals":0)"), std::string::npos);
+  EXPECT_NE(call(state, "get_status").find(R"("can_undo":false,"can_redo":true,"individuals":0)"), std::string::npos);
   EXPECT_NE(call(state, "redo").find(R"("can_undo":true,"can_redo":false,"individuals":1)"), std::string::npos);
+  EXPECT_NE(call(state, "get_status").find(R"("individuals":1)"), std::string::npos);
+  EXPECT_NE(call(state, "new_gedcom", "[]").find(R"("individuals":0)"), std::string::npos);
+  EXPECT_NE(call(state, "get_status").find(R"("can_undo":false,"can_redo":false,"individuals":0)"), std::string::npos);
   EXPECT_EQ(call(state, "save_gedcom"), "err:geen bestandsnaam");
 }
 

@@ -204,6 +204,48 @@ TEST(PersonCommands, LinksAndNewPersons) {
   }
 }
 
+// Kind, adopted by Jan and Marie (listed first) and born to Bep, whose
+// partner is not known; Piet and Anna on their own.
+constexpr std::string_view kAdopted =
+    "0 HEAD\n"
+    "0 @I1@ INDI\n1 NAME Jan /Smit/\n1 SEX M\n1 FAMS @F1@\n"
+    "0 @I2@ INDI\n1 NAME Marie /Bos/\n1 SEX F\n1 FAMS @F1@\n"
+    "0 @I3@ INDI\n1 NAME Kind /Smit/\n1 FAMC @F1@\n2 PEDI adopted\n1 FAMC @F2@\n"
+    "0 @I4@ INDI\n1 NAME Anna /Vos/\n1 SEX F\n"
+    "0 @I5@ INDI\n1 NAME Bep /Ruis/\n1 SEX F\n1 FAMS @F2@\n"
+    "0 @I6@ INDI\n1 NAME Piet /Vos/\n1 SEX M\n"
+    "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n"
+    "0 @F2@ FAM\n1 WIFE @I5@\n1 CHIL @I3@\n"
+    "0 TRLR\n";
+
+// A new parent or sibling joins the birth family, the one the tree chart and
+// the kwartierstaat show, not the adoptive family listed first.
+TEST(PersonCommands, ANewParentOrSiblingOfAnAdoptedChildJoinsTheBirthFamily) {
+  struct Case {
+    const char* relation;
+    const char* person;
+    const char* expected;  // the two families after the link
+  };
+  const Case cases[] = {
+      {"parent_of", "@I6@",
+       "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n"
+       "0 @F2@ FAM\n1 WIFE @I5@\n1 HUSB @I6@\n1 CHIL @I3@\n"},
+      {"sibling_of", "@I4@",
+       "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n"
+       "0 @F2@ FAM\n1 WIFE @I5@\n1 CHIL @I3@\n1 CHIL @I4@\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.relation);
+    AppState state;
+    open_tree(state, kAdopted);
+    EXPECT_EQ(
+        call(state, "link_person",
+             std::string(R"({"relation":")") + c.relation + R"(","person":")" + c.person + R"(","target":"@I3@"})"),
+        "ok:null");
+    EXPECT_EQ(records_of(state, {"@F1@", "@F2@"}), c.expected);
+  }
+}
+
 // Jan and Marie with Kees and Lies; Kees with his son Piet.
 constexpr std::string_view kThreeGenerations =
     "0 HEAD\n"

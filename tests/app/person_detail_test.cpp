@@ -158,8 +158,9 @@ TEST(MediaItems, ReadsTheRecordsFields) {
                 R"("original":")" +
                 folder +
                 R"(/foto/orig.jpg","phase":"Youth","image":true},)"
+                // A FILE without a value resolves to the tree folder, which is no photo.
                 R"({"xref":"@B@","file":"","path":")" +
-                folder + R"(/","exists":true,"title":"","kind":"","form":"","primary":false,"original":")" + folder +
+                folder + R"(/","exists":false,"title":"","kind":"","form":"","primary":false,"original":")" + folder +
                 R"(/","phase":"","image":false}])");
 }
 

@@ -1,6 +1,10 @@
 #include "base/read_file.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <string>
 
 #include "base/texts.hpp"
 #include "support/fed_fifo.hpp"
@@ -40,6 +44,23 @@ TEST(ReadWholeFile, ReadsOnlyARegularFile) {
 
 // Two files are the same when every byte is, across the pieces they are read
 // in; anything but two regular files is never the same.
+// The first bytes are read whatever the file's position, and the position
+// stays where another reader of the same open file left it.
+TEST(ReadFileStart, ReadsTheFirstBytesAndLeavesThePositionAlone) {
+  const testing::TempDir dir;
+  const auto opened = open_regular_file(dir.write("photo.bin", "0123456789"));
+  ASSERT_TRUE(opened.has_value());
+  const int fd = opened->get();
+  ASSERT_EQ(::lseek(fd, 7, SEEK_SET), 7);
+  std::array<char, 4> head{};
+  EXPECT_EQ(read_file_start(fd, head.data(), head.size()), 4U);
+  EXPECT_EQ(std::string(head.data(), head.size()), "0123");
+  EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), 7);
+  std::array<char, 16> more{};
+  EXPECT_EQ(read_file_start(fd, more.data(), more.size()), 10U);  // the whole file, shorter than asked
+  EXPECT_EQ(read_file_start(-1, more.data(), more.size()).error(), std::errc::bad_file_descriptor);
+}
+
 TEST(SameContents, ComparesEveryBytePieceByPiece) {
   const testing::TempDir dir;
   const std::string large(200'000, 'a');

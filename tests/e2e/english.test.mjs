@@ -206,10 +206,24 @@ test('the merge view, its report and its apply speak English', async () => {
   assert.deepEqual(dutchIn(merged, 'merge report'), []);
 });
 
-test('the questions wizard speaks English', async () => {
+test('the questions wizard speaks English, step by step', async () => {
   await tab('Ask family');
   await page.getByText('Ask your family for information').waitFor();
   await noDutch('ask');
+  const step = (n) => page.locator(`[data-step="${n}"]`);
+  const next = () => page.getByRole('button', { name: 'Next ›' }).click();
+  await next();
+  await step(2).locator('input.recipient-name').fill('Rosa Claeys');
+  await noDutch('ask-2');
+  await next();
+  await step(3).getByText('This is still missing in the family tree. Tick what you want to ask.').waitFor();
+  await noDutch('ask-3');
+  await next();
+  await step(4).waitFor();
+  await noDutch('ask-4');
+  await next();
+  await step(5).getByRole('button', { name: 'Create e-mail' }).waitFor();
+  await noDutch('ask-5');
   assert.deepEqual(seen, []);
   assert.deepEqual(session.pageErrors, []);
 });

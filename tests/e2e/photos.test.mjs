@@ -298,8 +298,18 @@ test('a later open clears the error, and the side card keeps its texts inside', 
 });
 
 test('at 1400 × 900 the labels stay inside the photo and the actions of a rectangle in view', async () => {
+  // Shown wider first: the photo shrinks with a window that narrows, as it
+  // does when a scroll bar appears beside it.
+  await page.setViewportSize({ width: 1700, height: 900 });
+  await page.waitForFunction(() => (document.querySelector('svg.overlay')?.getBoundingClientRect().width ?? 0) > 900);
   await page.setViewportSize({ width: 1400, height: 900 });
-  await page.waitForFunction(() => (document.querySelector('svg.overlay')?.getBoundingClientRect().width ?? 0) > 100);
+  // The photo and its overlay, as wide as each other, inside the frame that shows them.
+  await page.waitForFunction(() => {
+    const frame = document.querySelector('.frame').getBoundingClientRect();
+    const image = document.querySelector('.frame img').getBoundingClientRect();
+    const svg = document.querySelector('svg.overlay').getBoundingClientRect();
+    return svg.width > 100 && Math.abs(svg.width - image.width) < 1 && svg.right <= frame.right + 0.5;
+  });
   // A rectangle at the photo's right edge, for the person with the long name.
   await draw([0.8, 0.3], [0.995, 0.6]);
   const card = page.locator('.box-card');
@@ -314,24 +324,44 @@ test('at 1400 × 900 the labels stay inside the photo and the actions of a recta
     () => [...document.querySelectorAll('svg.overlay text.label')].filter((t) => t.textContent.includes('Marie')).length === 2,
   );
   const overlay = await page.locator('svg.overlay').boundingBox();
+  // Inside the photo as shown: the frame around it cuts what lies beyond it,
+  // and the frame narrows when a scroll bar appears beside it.
   await page.waitForFunction(() => {
+    const frame = document.querySelector('.frame').getBoundingClientRect();
     const svg = document.querySelector('svg.overlay').getBoundingClientRect();
-    return [...document.querySelectorAll('svg.overlay text.label')].every((label) => {
-      const r = label.getBoundingClientRect();
-      return r.left >= svg.left - 0.5 && r.right <= svg.right + 0.5 && r.top >= svg.top - 0.5;
-    });
+    const inside = (r) => r.left >= frame.left - 0.5 && r.right <= frame.right + 0.5 && r.top >= frame.top - 0.5;
+    return (
+      inside(svg) &&
+      [...document.querySelectorAll('svg.overlay text.label, svg.overlay rect.handle')].every((el) =>
+        inside(el.getBoundingClientRect()),
+      )
+    );
   });
   const within = async (locator) => {
     const box = await locator.boundingBox();
     return box !== null && box.y >= 0 && box.y + box.height <= 900;
   };
-  assert.ok(await within(card.getByRole('button', { name: 'Save portrait' })), 'Save portrait in view');
-  assert.ok(await within(card.getByRole('button', { name: 'Delete rectangle' })), 'Delete rectangle in view');
+  const actionsInView = async () => {
+    assert.ok(await within(card.getByRole('button', { name: 'Save portrait' })), 'Save portrait in view');
+    assert.ok(await within(card.getByRole('button', { name: 'Delete rectangle' })), 'Delete rectangle in view');
+  };
+  await actionsInView();
   // Scrolled to the end of the side panel, the photo is still in view.
   await page.locator('.content').evaluate((el) => el.scrollTo(0, el.scrollHeight));
   const photo = await page.locator('.frame img').boundingBox();
   assert.ok(photo.y >= 0 && photo.y < 900 - photo.height / 2, `photo at ${photo.y}`);
   assert.ok(overlay.width > 100);
   await screenshot(page, 'photos-08-1400x900');
+
+  // Back at the top of the panel, a rectangle chosen on the photo brings its
+  // actions into view.
+  await page.locator('.content').evaluate((el) => el.scrollTo(0, 0));
+  await page.keyboard.press('Escape');
+  await page.locator('.box-card').waitFor({ state: 'detached' });
+  const first = await page.locator('g.box').first().locator('rect.area').boundingBox();
+  await page.mouse.click(first.x + first.width / 2, first.y + first.height / 2);
+  await card.waitFor();
+  await actionsInView();
+  await screenshot(page, 'photos-09-chosen-in-view');
   assert.deepEqual(pageErrors, []);
 });

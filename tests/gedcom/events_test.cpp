@@ -41,6 +41,9 @@ TEST(EventSummary, AnEventLineWithValueNRecordsNoEvent) {
   const Node family = node_from_text("0 @F1@ FAM\n1 DIV N\n1 MARR Y\n2 DATE 1947\n");
   EXPECT_EQ(event_summary(family, "DIV"), std::nullopt);
   EXPECT_EQ(event_summary(family, "MARR"), (EventSummary{"1947", ""}));
+  // A divorce recorded beside the denial is the one read.
+  EXPECT_EQ(event_summary(node_from_text("0 @F1@ FAM\n1 DIV N\n1 DIV\n2 DATE 2000\n"), "DIV"),
+            (EventSummary{"2000", ""}));
   struct Case {
     const char* line;
     bool denies;
@@ -116,6 +119,12 @@ TEST(SetEvent, WritesDateAndPlaceAndRemovesBareEvents) {
       {"an event sent back as shown stays exactly as it is",
        "0 @I1@ INDI\n1 BIRT\n2 DATE ABT 1890\n3 PHRASE rond 1890\n2 PLAC  Delft \n2 AGE 0y\n", "BIRT", "ABT 1890",
        "Delft", "0 @I1@ INDI\n1 BIRT\n2 DATE ABT 1890\n3 PHRASE rond 1890\n2 PLAC  Delft \n2 AGE 0y\n"},
+      // royal92.ged F14: a divorce typed for a couple said never to have
+      // divorced goes on a line of its own, not under "DIV N", where it went
+      // unseen and was saved as "not divorced in 2000".
+      {"a denied event takes no date", "0 @F14@ FAM\n1 DIV N\n1 MARR\n2 DATE 20 NOV 1947\n", "DIV", "1 JAN 2000", "",
+       "0 @F14@ FAM\n1 DIV N\n1 MARR\n2 DATE 20 NOV 1947\n1 DIV\n2 DATE 1 JAN 2000\n"},
+      {"a denied event sent back empty stays", "0 @F14@ FAM\n1 DIV N\n", "DIV", "", "", "0 @F14@ FAM\n1 DIV N\n"},
       {"an emptied date keeps its other sub-lines", "0 @I1@ INDI\n1 BIRT\n2 DATE 1890\n3 NOTE bron?\n", "BIRT", "",
        "Delft", "0 @I1@ INDI\n1 BIRT\n2 DATE\n3 NOTE bron?\n2 PLAC Delft\n"},
   };

@@ -149,15 +149,20 @@ TEST(SetSpouse, TheSameHolderAgainMovesItsFamsLast) {
   EXPECT_EQ(record_text(doc, "@F1@"), "0 @F1@ FAM\n1 HUSB @I1@\n");
 }
 
-TEST(ParentFamilyFor, ReusesTheFirstParentFamilyOrMakesOne) {
+TEST(ParentFamilyFor, ReusesTheBirthFamilyOrMakesOne) {
   Document doc = document_from_text(
-      "0 @I1@ INDI\n1 FAMC @F7@\n1 FAMC @F8@\n"
+      "0 @I1@ INDI\n1 FAMC @F6@\n1 FAMC @F7@\n1 FAMC @F8@\n"
       "0 @I2@ INDI\n"
-      "0 @F7@ FAM\n1 CHIL @I1@\n");
+      "0 @I3@ INDI\n1 FAMC @F7@\n2 PEDI adopted\n1 FAMC @F9@\n"
+      "0 @F7@ FAM\n1 CHIL @I1@\n1 CHIL @I3@\n"
+      "0 @F9@ FAM\n1 CHIL @I3@\n");
+  // A FAMC that names no family is passed over.
   EXPECT_EQ(parent_family_for(doc, "@I1@"), "@F7@");
-  EXPECT_EQ(parent_family_for(doc, "@I2@"), "@F8@");
-  EXPECT_EQ(record_text(doc, "@F8@"), "0 @F8@ FAM\n1 CHIL @I2@\n");
-  EXPECT_EQ(record_text(doc, "@I2@"), "0 @I2@ INDI\n1 FAMC @F8@\n");
+  // The adoptive family listed first is not the birth family.
+  EXPECT_EQ(parent_family_for(doc, "@I3@"), "@F9@");
+  EXPECT_EQ(parent_family_for(doc, "@I2@"), "@F10@");
+  EXPECT_EQ(record_text(doc, "@F10@"), "0 @F10@ FAM\n1 CHIL @I2@\n");
+  EXPECT_EQ(record_text(doc, "@I2@"), "0 @I2@ INDI\n1 FAMC @F10@\n");
 }
 
 TEST(FindCoupleFamily, MatchesTheFirstSpouseLinesInEitherOrder) {

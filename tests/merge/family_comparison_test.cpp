@@ -238,8 +238,15 @@ TEST_F(FamilyComparison, MatchedByTheOnePartnerOfMine) {
        "0 @F3@ FAM\n1 HUSB @I10@\n1 CHIL @I40@\n1 CHIL @I30@",
        "1 HUSB @X1@\n1 CHIL @X3@\n1 CHIL @X4@", "@F3@"},
       {"the only candidate", "0 @F1@ FAM\n1 HUSB @I10@\n1 WIFE @I90@", "1 HUSB @X1@\n1 CHIL @N2@", "@F1@"},
-      {"the wife's role", "0 @F1@ FAM\n1 HUSB @I10@\n0 @F2@ FAM\n1 WIFE @I10@\n0 @F3@ FAM\n1 HUSB @I90@\n1 WIFE @I20@",
+      {"the wife's role", "0 @F1@ FAM\n1 HUSB @I10@\n0 @F2@ FAM\n1 WIFE @I10@\n0 @F3@ FAM\n1 WIFE @I20@",
        "1 HUSB @N1@\n1 WIFE @X2@\n1 CHIL @N2@", "@F3@"},
+      {"the only candidate has another husband: a second marriage",
+       "0 @F3@ FAM\n1 HUSB @I90@\n1 WIFE @I20@\n1 CHIL @I40@", "1 HUSB @N1@\n1 WIFE @X2@\n1 CHIL @N2@", std::nullopt},
+      {"the only candidate has another husband and a child of the other file",
+       "0 @F3@ FAM\n1 HUSB @I90@\n1 WIFE @I20@\n1 CHIL @I40@", "1 HUSB @N1@\n1 WIFE @X2@\n1 CHIL @X4@", "@F3@"},
+      {"the only candidate has another husband and the marriage date",
+       "0 @F3@ FAM\n1 HUSB @I90@\n1 WIFE @I20@\n1 MARR\n2 DATE 1875", "1 HUSB @N1@\n1 WIFE @X2@\n1 MARR\n2 DATE 1875",
+       "@F3@"},
       {"the marriage date, agreeing on the other partner",
        "0 @F1@ FAM\n1 HUSB @I10@\n1 MARR\n2 DATE 1875\n0 @F2@ FAM\n1 HUSB @I10@\n1 WIFE @I90@\n1 MARR\n2 DATE 1875\n"
        "0 @F3@ FAM\n1 HUSB @I10@\n1 WIFE @I91@\n1 MARR\n2 DATE 1875",
@@ -269,19 +276,30 @@ TEST_F(FamilyComparison, MatchedByTheOnePartnerOfMine) {
   }
 }
 
-// A wife to be added is not linked to my family of her husband; the new
-// child still is, requiring only its own person.
-TEST_F(FamilyComparison, ANewPartnerIsNotProposedForAMatchedFamily) {
+// A wife to be added goes into my family of her husband that has none, as
+// the new child does, each requiring only its own person; a family of mine
+// that has a wife keeps her.
+TEST_F(FamilyComparison, ANewPartnerFillsOnlyAnEmptyRoleOfAMatchedFamily) {
   const Compared result = compare("0 @F1@ FAM\n1 HUSB @I10@\n1 CHIL @I30@",
                                   "0 @F7@ FAM\n1 HUSB @X1@\n1 WIFE @N1@\n1 CHIL @X3@\n1 CHIL @N2@");
   ASSERT_EQ(result.families.size(), 1U);
   const MergeFamily& family = result.families[0];
   EXPECT_EQ(family.mine, "@F1@");
-  const std::string id = "F:@I10@+NEW:U:AB12CD34EF|CHIL:NEW_U_CD34EF56AB";
-  ASSERT_EQ(ids_of(family), std::vector<std::string>{id});
-  EXPECT_EQ(family.changes[0].required, std::vector<std::string>{"U:CD34EF56AB|__NEW_INDI"});
-  EXPECT_EQ(family.changes[0].action, ChangeAction(LinkChild{person_to_add("U:CD34EF56AB")}));
+  const std::string id = "F:@I10@+NEW:U:AB12CD34EF";
+  ASSERT_EQ(ids_of(family), (std::vector<std::string>{id + "|WIFE", id + "|CHIL:NEW_U_CD34EF56AB"}));
+  EXPECT_EQ(family.changes[0], requiring(new_change(id + "|WIFE", ChangeKind::Link,
+                                                    LinkPartner{PartnerRole::Wife, person_to_add("U:AB12CD34EF")},
+                                                    "Vrouw toevoegen", "", "Els Peeters"),
+                                         {"U:AB12CD34EF|__NEW_INDI"}));
+  EXPECT_EQ(family.changes[1].required, std::vector<std::string>{"U:CD34EF56AB|__NEW_INDI"});
+  EXPECT_EQ(family.changes[1].action, ChangeAction(LinkChild{person_to_add("U:CD34EF56AB")}));
   EXPECT_EQ(result.stats.families_new, 0U);
+
+  const Compared filled = compare("0 @F1@ FAM\n1 HUSB @I10@\n1 WIFE @I20@\n1 CHIL @I30@",
+                                  "0 @F7@ FAM\n1 HUSB @X1@\n1 WIFE @N1@\n1 CHIL @X3@\n1 CHIL @N2@");
+  ASSERT_EQ(filled.families.size(), 1U);
+  EXPECT_EQ(filled.families[0].mine, "@F1@");
+  EXPECT_EQ(ids_of(filled.families[0]), std::vector<std::string>{id + "|CHIL:NEW_U_CD34EF56AB"});
 }
 
 TEST_F(FamilyComparison, ACoupleOfNewPersonsNeedsBothFirst) {

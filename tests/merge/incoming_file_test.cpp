@@ -192,6 +192,7 @@ TEST(ReadIncomingGedcom, ReadsNothingButARegularFile) {
 // out as opening them as a tree makes them (which also rewrites old values;
 // these files have none), and without a warning.
 TEST(ReadIncomingGedcom, ReadsRealFilesAsOpeningThemDoes) {
+  if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "no public test data at " << kCorpus;
   struct Case {
     const char* file;
     gedcom::TextEncoding encoding;
@@ -225,6 +226,7 @@ TEST(ReadIncomingGedcom, ReadsRealFilesAsOpeningThemDoes) {
 // A real UTF-8 file saved again in Windows-1252 under its old "1 CHAR UTF-8"
 // header reads as the original does, with the warning.
 TEST(ReadIncomingGedcom, ReadsARealFileResavedInWindows1252) {
+  if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "no public test data at " << kCorpus;
   std::string original = read_file(kCorpus / "d-jeffrey-gedcom-samples/bronte.ged");
   if (original.starts_with("\xEF\xBB\xBF")) original.erase(0, 3);
   const std::string resaved = gedcom::encode_windows1252(original);

@@ -1,18 +1,21 @@
 // Merges of every GEDCOM file of the test data with copies of itself, through
 // the commands as the merge view calls them. An unchanged copy proposes
-// nothing; an edited copy proposes exactly its edits; once they are applied,
-// comparing again proposes nothing; and one undo takes the merge back.
+// nothing; an edited copy (facts changed and a child added, or new partners)
+// proposes exactly its edits; once they are applied, comparing again proposes
+// nothing; and one undo takes the merge back.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/app_commands.hpp"
+#include "gedcom/person.hpp"
 #include "gedcom/reader.hpp"
 #include "gedcom/writer.hpp"
 #include "merge/merge_commands.hpp"
@@ -71,18 +74,39 @@ struct EditedCopy {
   std::size_t changed_persons = 0;
   std::size_t new_persons = 0;
   std::size_t changed_families = 0;
+  std::size_t new_families = 0;
 };
 
-EditedCopy edited_copy(const fs::path& tree) {
-  auto parsed = gedcom::parse_gedcom(read_bytes(tree));
-  EXPECT_TRUE(parsed.has_value());
-  if (!parsed) return {};
-  gedcom::Document doc = std::move(*parsed);
-  EditedCopy edited;
+// The tree as the test edits it, and the xrefs of its persons.
+struct Tree {
+  gedcom::Document doc;
   std::set<std::string> persons;
+};
+
+std::optional<Tree> read_tree(const fs::path& path) {
+  auto parsed = gedcom::parse_gedcom(read_bytes(path));
+  EXPECT_TRUE(parsed.has_value());
+  if (!parsed) return std::nullopt;
+  Tree tree{std::move(*parsed), {}};
+  for (const gedcom::Record& record : tree.doc.records)
+    if (is_person(record)) tree.persons.insert(record->xref.str());
+  return tree;
+}
+
+// The text is written as UTF-8 (ANSEL and UTF-16 files too), and says so.
+std::string utf8_text(gedcom::Document& doc) {
+  for (gedcom::Record& record : doc.records)
+    if (record->tag == "HEAD" && record->child("CHAR") != nullptr) record.edit().set_child_value("CHAR", "UTF-8");
+  return gedcom::write_gedcom(doc);
+}
+
+EditedCopy edited_copy(const fs::path& path) {
+  std::optional<Tree> tree = read_tree(path);
+  if (!tree) return {};
+  gedcom::Document& doc = tree->doc;
+  const std::set<std::string>& persons = tree->persons;
+  EditedCopy edited;
   std::set<std::string> touched;
-  for (const gedcom::Record& record : doc.records)
-    if (is_person(record)) persons.insert(record->xref.str());
   const auto edit_first = [&](auto&& edit) {
     for (gedcom::Record& record : doc.records) {
       if (!is_person(record) || touched.contains(record->xref.str())) continue;
@@ -135,10 +159,69 @@ EditedCopy edited_copy(const fs::path& tree) {
     edited.changed_families = 1;
     break;
   }
-  // The text is written as UTF-8 (ANSEL and UTF-16 files too), and says so.
+  edited.text = utf8_text(doc);
+  return edited;
+}
+
+gedcom::Node new_person(std::string_view xref, std::string_view name, std::string_view link, std::string_view family) {
+  gedcom::Node person(0, "INDI");
+  person.xref = xref;
+  person.add_child(gedcom::Node(1, "NAME", name));
+  person.add_child(gedcom::Node(1, link, family));
+  return person;
+}
+
+// The other file with new partners: a partner of the first couple of the file
+// married again, to a new person, with a new child; and a new partner in the
+// empty role of the first family with one partner of mine. With how many
+// persons and families that adds or changes.
+EditedCopy copy_with_new_partners(const fs::path& path) {
+  std::optional<Tree> tree = read_tree(path);
+  if (!tree) return {};
+  gedcom::Document& doc = tree->doc;
+  const std::set<std::string>& persons = tree->persons;
+  EditedCopy edited;
+  std::vector<gedcom::Node> added;
+  bool married_again = false;
+  bool partner_added = false;
+  std::string remarried;
+  for (gedcom::Record& record : doc.records) {
+    if (record->tag != "FAM" || !record->xref.has_value()) continue;
+    const std::optional<std::string> husband = gedcom::husband_of(*record);
+    const std::optional<std::string> wife = gedcom::wife_of(*record);
+    const bool has_husband = husband && persons.contains(*husband);
+    const bool has_wife = wife && persons.contains(*wife);
+    if (!married_again && has_husband && has_wife) {
+      gedcom::Node family(0, "FAM");
+      family.xref = "@NIEUWF1@";
+      family.add_child(gedcom::Node(1, "HUSB", *husband));
+      family.add_child(gedcom::Node(1, "WIFE", "@NIEUW2@"));
+      family.add_child(gedcom::Node(1, "CHIL", "@NIEUW3@"));
+      added.push_back(std::move(family));
+      added.push_back(new_person("@NIEUW2@", "Tweede /Vrouw/", "FAMS", "@NIEUWF1@"));
+      added.push_back(new_person("@NIEUW3@", "Kind /Tweede/", "FAMC", "@NIEUWF1@"));
+      married_again = true;
+      remarried = *husband;
+      edited.new_persons += 2;
+      edited.changed_families += 1;
+      edited.new_families += 1;
+    } else if (!partner_added && ((has_husband && !wife) || (has_wife && !husband))) {
+      const bool wanted_wife = has_husband;
+      record.edit().add_child(gedcom::Node(1, wanted_wife ? "WIFE" : "HUSB", "@NIEUW4@"));
+      added.push_back(new_person("@NIEUW4@", "Nieuwe /Partner/", "FAMS", record->xref.view()));
+      partner_added = true;
+      edited.new_persons += 1;
+      edited.changed_families += 1;
+    }
+  }
+  // The partner married again points to the new family, as a file would.
   for (gedcom::Record& record : doc.records)
-    if (record->tag == "HEAD" && record->child("CHAR") != nullptr) record.edit().set_child_value("CHAR", "UTF-8");
-  edited.text = gedcom::write_gedcom(doc);
+    if (is_person(record) && record->xref.view() == remarried)
+      record.edit().add_child(gedcom::Node(1, "FAMS", "@NIEUWF1@"));
+  const auto trailer = std::ranges::find_if(doc.records, [](const gedcom::Record& r) { return r->tag == "TRLR"; });
+  const auto at = trailer - doc.records.begin();
+  for (gedcom::Node& node : added) doc.records.insert(doc.records.begin() + at, gedcom::Record(std::move(node)));
+  edited.text = utf8_text(doc);
   return edited;
 }
 
@@ -198,6 +281,31 @@ class MergeRealTrees : public ::testing::TestWithParam<std::string> {
 
   json preview(const fs::path& other) { return ok(call(state_, "merge_preview", args({{"path", other.string()}}))); }
 
+  // The other file proposes exactly its edits; once they are applied,
+  // comparing again proposes nothing; one undo takes the whole merge back.
+  void proposes_edits_then_nothing(const EditedCopy& edited) {
+    const fs::path theirs = dir_.write("ander.ged", edited.text);
+    const json first = preview(theirs);
+    check_counts(first);
+    EXPECT_EQ(stat(first, "new_persons"), edited.new_persons) << proposals(first);
+    EXPECT_EQ(stat(first, "ambiguous"), 0U) << proposals(first);
+    EXPECT_EQ(stat(first, "changed"), edited.changed_persons) << proposals(first);
+    EXPECT_EQ(stat(first, "families_changed"), edited.changed_families) << proposals(first);
+    EXPECT_EQ(stat(first, "families_new"), edited.new_families) << proposals(first);
+
+    const json result = ok(call(state_, "merge_apply", args({{"selected", every_change(first)}})));
+    EXPECT_EQ(result["skipped_dependency"], 0) << result.dump().substr(0, 2000);
+    EXPECT_EQ(result["new_persons"], edited.new_persons);
+    EXPECT_EQ(result["new_families"], edited.new_families);
+    const json second = preview(theirs);
+    check_counts(second);
+    EXPECT_EQ(stat(second, "matched"), stat(second, "persons"));
+    EXPECT_EQ(proposals(second), "");
+
+    ok(call(state_, "undo"));
+    EXPECT_EQ(every_change(preview(theirs)), every_change(first));
+  }
+
   const virelda::testing::TempDir dir_;
   app::AppState state_;
 };
@@ -214,27 +322,12 @@ TEST_P(MergeRealTrees, AnUnchangedCopyProposesNothing) {
 
 TEST_P(MergeRealTrees, AnEditedCopyProposesItsEditsAndNothingOnceTheyAreApplied) {
   open_copy();
-  const EditedCopy edited = edited_copy(source());
-  const fs::path theirs = dir_.write("ander.ged", edited.text);
-  const json first = preview(theirs);
-  check_counts(first);
-  EXPECT_EQ(stat(first, "new_persons"), edited.new_persons) << proposals(first);
-  EXPECT_EQ(stat(first, "ambiguous"), 0U) << proposals(first);
-  EXPECT_EQ(stat(first, "changed"), edited.changed_persons) << proposals(first);
-  EXPECT_EQ(stat(first, "families_changed"), edited.changed_families) << proposals(first);
-  EXPECT_EQ(stat(first, "families_new"), 0U) << proposals(first);
+  proposes_edits_then_nothing(edited_copy(source()));
+}
 
-  const json result = ok(call(state_, "merge_apply", args({{"selected", every_change(first)}})));
-  EXPECT_EQ(result["skipped_dependency"], 0) << result.dump().substr(0, 2000);
-  EXPECT_EQ(result["new_persons"], edited.new_persons);
-  const json second = preview(theirs);
-  check_counts(second);
-  EXPECT_EQ(stat(second, "matched"), stat(second, "persons"));
-  EXPECT_EQ(proposals(second), "");
-
-  // One undo takes the whole merge back.
-  ok(call(state_, "undo"));
-  EXPECT_EQ(every_change(preview(theirs)), every_change(first));
+TEST_P(MergeRealTrees, NewPartnersComeInTheirOwnFamilyOrAnEmptyRole) {
+  open_copy();
+  proposes_edits_then_nothing(copy_with_new_partners(source()));
 }
 
 std::string test_name(const ::testing::TestParamInfo<std::string>& info) {
@@ -245,6 +338,14 @@ std::string test_name(const ::testing::TestParamInfo<std::string>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TestData, MergeRealTrees, ::testing::ValuesIn(gedcom_files()), test_name);
+// A fresh clone has no public test data beside it: the suite then has no
+// files, and says so in the test below instead of failing.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MergeRealTrees);
+
+TEST(MergeRealTreesData, SaysWhenThePublicFilesAreAbsent) {
+  const fs::path root = fs::path(VIRELDA_TESTDATA) / "gedcom";
+  if (gedcom_files().empty()) GTEST_SKIP() << "no public test data at " << root;
+}
 
 }  // namespace
 }  // namespace virelda::merge

@@ -61,21 +61,30 @@ Ink ink_of(const std::filesystem::path& pdf) {
   return ink;
 }
 
-TEST(TreePdf, PageMarkupWritesPointsShortestAndWithoutExponent) {
+// The page's size goes to the template in points, each the shortest number
+// that reads back as the float; an A4 page keeps its own size whatever the
+// drawing's, and only it carries the heading.
+TEST(TreePdf, PageInputsGiveTheSizeInPointsAndTheHeadingOnA4) {
   struct Case {
     float width, height;
     bool a4;
-    std::string_view page;
+    std::string_view inputs;
   };
+  constexpr std::string_view kA4 = R"({"paper":"a4","width":0.75,"height":0.75,"watermark":"virelda.example"})";
   for (const Case& c : std::vector<Case>{
-           {1000, 600, false, "width: 750pt, height: 450pt, margin: 0pt"},
-           {1001, 600, false, "width: 750.75pt, height: 450pt"},
-           {1.5F, 3000000, false, "width: 1.125pt, height: 2250000pt"},
-           {1, 1, true, "paper: \"a4\", flipped: true, margin: (left: 10mm, right: 10mm, top: 10mm, bottom: 12mm)"},
+           {1000, 600, false, R"({"paper":"drawing","width":750.0,"height":450.0,"watermark":"virelda.example"})"},
+           {1001, 600, false, R"({"paper":"drawing","width":750.75,"height":450.0,"watermark":"virelda.example"})"},
+           {1.5F, 3000000, false,
+            R"({"paper":"drawing","width":1.125,"height":2250000.0,"watermark":"virelda.example"})"},
+           {1, 1, true, kA4},
        }) {
-    EXPECT_THAT(tree_page_markup(c.width, c.height, c.a4), HasSubstr(c.page)) << c.width << " x " << c.height;
+    EXPECT_EQ(tree_page_inputs(c.width, c.height, c.a4).dump(), c.inputs) << c.width << " x " << c.height;
   }
-  EXPECT_EQ(tree_page_markup(1, 1, true), tree_page_markup(5000, 300, true));
+  const TreePageHeading heading{.title = "Verwantschap", .caption = "volle nichten"};
+  EXPECT_EQ(
+      tree_page_inputs(1, 1, true, heading).dump(),
+      std::string(kA4.substr(0, kA4.size() - 1)) + R"(,"title":"Verwantschap","caption":"volle nichten","lang":"en"})");
+  EXPECT_EQ(tree_page_inputs(1, 1, false, heading), tree_page_inputs(1, 1, false));
 }
 
 class ExportSvgPdf : public ::testing::Test {

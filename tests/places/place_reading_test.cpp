@@ -90,6 +90,11 @@ const Gazetteer& regional_gazetteer() {
                                                      "header\n"
                                                      "Boston\tx\tUNITED STATES\tMassachusetts\t42.36\t-71.06\t600000\n"
                                                      "Riverdale\tx\tUNITED STATES\tNew York\t40.9\t-73.91\t9174\n"
+                                                     "New York\tx\tUNITED STATES\tNew York\t40.71\t-74.01\t8800000\n"
+                                                     "Delaware\tx\tUNITED STATES\tOhio\t40.3\t-83.07\t41000\n"
+                                                     "Washington\tx\tUNITED STATES\tDistrict of Columbia\t38.9\t-77.04"
+                                                     "\t689545\n"
+                                                     "Seattle\tx\tUNITED STATES\tWashington\t47.61\t-122.33\t750000\n"
                                                      "Dover\tx\tUNITED STATES\tDelaware\t39.16\t-75.52\t38000\n"
                                                      "St. John's\tx\tCANADA\tNewfoundland and Labrador\t47.56\t-52.71"
                                                      "\t110000\n"
@@ -128,8 +133,17 @@ TEST(ReadPlace, TheRegionsATextNames) {
       {", , , New York, USA", {new_york}, true, ""},
       {"NY", {new_york}, true, ""},
       {"MA, USA", {massachusetts}, true, ""},
-      // A town named like a region stays a town when it comes first.
+      // A region of the named country where the town stands, when no place of
+      // its name lies in it: Delaware, Ohio is not in Delaware.
+      {"Delaware, USA", {{"UNITED STATES", "Delaware"}}, true, ""},
+      {"Massachusetts, USA", {massachusetts}, true, ""},
+      {"Gelderland, Nederland", {{"NETHERLANDS", "Gelderland"}}, true, ""},
+      // A town named like its region stays a town, and so do a large city
+      // named like another region and a town whose text names no country.
       {"New York, USA", {}, false, "New York"},
+      {"Washington, USA", {}, false, "Washington"},
+      {"Delaware", {}, false, "Delaware"},
+      {"Delaware, Delaware, USA", {{"UNITED STATES", "Delaware"}}, false, "Delaware"},
       {",,London,England", {}, false, "London"},
   };
   for (const Case& c : cases) {

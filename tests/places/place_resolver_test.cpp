@@ -110,7 +110,8 @@ TEST(PlaceResolver, EveryNamedRegionBinds) {
 }
 
 TEST(PlaceResolver, ARegionAloneIsNoTown) {
-  for (const char* text : {", , , NY, USA", ", , , OK, USA", ", , , New York, USA", "NY", "N.Y.", "PA, USA"}) {
+  for (const char* text : {", , , NY, USA", ", , , OK, USA", ", , , New York, USA", "NY", "N.Y.", "PA, USA",
+                           "Oklahoma, USA", "Texas, USA", "Pennsylvania, USA"}) {
     SCOPED_TRACE(text);
     const PlaceListRow row = testing::list_row(namesakes(), text);
     EXPECT_EQ(row.status, "geen");

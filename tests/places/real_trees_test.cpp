@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/person_scope.hpp"
+#include "base/fold_key.hpp"
 #include "gedcom/place_text.hpp"
 #include "places/home_country.hpp"
 #include "places/map_points.hpp"
@@ -145,32 +147,52 @@ TEST_F(RealTrees, EveryPointOfTheDemoTreeLiesInTheNetherlands) {
   }
 }
 
-// kennedy.ged writes its American places as town, county, state and country
-// ("Medford, , Middlesex County, MA, USA").
+// The state that the part before "USA" names, by its code ("MA") or its
+// name ("Virginia"); none when it names none.
+std::optional<std::string> state_named(std::string_view text) {
+  const std::vector<std::string> parts = parts_of(text);
+  if (parts.size() < 2 || parts.back() != "USA") return std::nullopt;
+  const std::string& part = parts[parts.size() - 2];
+  if (const auto code = region_for_code(part)) return std::string(code->region);
+  const auto found = shipped_gazetteer()->regions.find(base::fold_key(part));
+  if (found == shipped_gazetteer()->regions.end()) return std::nullopt;
+  for (const Region& region : found->second)
+    if (region.country == "UNITED STATES") return region.name;
+  return std::nullopt;
+}
+
+// kennedy.ged writes its American places as town, county, state code and
+// country ("Medford, , Middlesex County, MA, USA"), pres2020.ged with the
+// state's name ("Canton, Stark, Ohio, USA"), and a state alone as "Virginia,
+// USA".
 TEST_F(RealTrees, EveryPointWhoseTextNamesAStateLiesInThatState) {
-  const std::filesystem::path file = testing::public_tree("kennedy.ged");
-  if (!std::filesystem::exists(file)) GTEST_SKIP() << file << " is not there";
-  const std::optional<store::Project> tree = open(file);
-  ASSERT_TRUE(tree);
-  std::size_t checked = 0;
-  for (const MapPoint& point : all_points(*tree).points) {
-    const std::vector<std::string> parts = parts_of(point.place);
-    const auto state = parts.size() >= 2 ? region_for_code(parts[parts.size() - 2]) : std::nullopt;
-    if (!state) continue;
-    ++checked;
-    EXPECT_EQ(where(point.lat, point.lon), std::string(state->country) + "/" + std::string(state->region))
-        << point.place;
-  }
-  EXPECT_GT(checked, 100u);
-  for (const PlaceListRow& row : build_place_list(*tree, shipped_gazetteer())) {
-    const std::vector<std::string> parts = parts_of(row.raw);
-    const auto state = parts.size() >= 2 ? region_for_code(parts[parts.size() - 2]) : std::nullopt;
-    if (!state) continue;
-    SCOPED_TRACE(row.raw);
-    if (row.proposal) {
-      EXPECT_EQ(row.proposal->region, state->region);
+  struct Case {
+    const char* tree;
+    std::size_t at_least;  // points whose text names a state
+  };
+  for (const Case c : {Case{"kennedy.ged", 100}, Case{"pres2020.ged", 900}}) {
+    SCOPED_TRACE(c.tree);
+    const std::filesystem::path file = testing::public_tree(c.tree);
+    if (!std::filesystem::exists(file)) GTEST_SKIP() << file << " is not there";
+    const std::optional<store::Project> tree = open(file);
+    ASSERT_TRUE(tree);
+    std::size_t checked = 0;
+    for (const MapPoint& point : all_points(*tree).points) {
+      const std::optional<std::string> state = state_named(point.place);
+      if (!state) continue;
+      ++checked;
+      EXPECT_EQ(where(point.lat, point.lon), "UNITED STATES/" + *state) << point.place;
     }
-    for (const PlaceRow& alternative : row.alternatives) EXPECT_EQ(alternative.region, state->region);
+    EXPECT_GT(checked, c.at_least);
+    for (const PlaceListRow& row : build_place_list(*tree, shipped_gazetteer())) {
+      const std::optional<std::string> state = state_named(row.raw);
+      if (!state) continue;
+      SCOPED_TRACE(row.raw);
+      if (row.proposal) {
+        EXPECT_EQ(row.proposal->region, *state);
+      }
+      for (const PlaceRow& alternative : row.alternatives) EXPECT_EQ(alternative.region, *state);
+    }
   }
 }
 

@@ -130,6 +130,14 @@ TEST_F(ShippedData, ANamedCountryBindsEveryAnswer) {
       {"Paris, France", "FRANCE", true},
       {"Parijs, Frankrijk", "FRANCE", true},
       {"Gent, België", "BELGIUM", true},
+      // A town named like its region is the town.
+      {"New York, USA", "UNITED STATES", true},
+      {"Utrecht, Nederland", "NETHERLANDS", true},
+      {"Quebec, Canada", "CANADA", true},
+      {"Salzburg, Austria", "AUSTRIA", true},
+      // and so is a capital named like the region around its own district.
+      {"Buenos Aires, Argentina", "ARGENTINA", true},
+      {"Washington, USA", "UNITED STATES", true},
   };
   for (const testing::CountryCase& c : cases) testing::expect_in_country(*gazetteer_, c);
 }
@@ -165,6 +173,15 @@ TEST_F(ShippedData, EnglishNamesFindThePlacesTheyName) {
 TEST_F(ShippedData, ACountryAloneIsNoTown) {
   for (const char* text :
        {",,,Russia", ",,Brazil", "England", ",,,England", "U.S.A.", ", , , , Ireland", "Canada", "Norway", "Malta"})
+    testing::expect_no_town(*gazetteer_, text);
+}
+
+// States as pres2020.ged writes them, and regions elsewhere: not Virginia in
+// Minnesota, Alabama in New York or Texas City for Texas.
+TEST_F(ShippedData, ARegionAloneIsNoTown) {
+  for (const char* text : {", , , NY, USA", ", , , OK, USA", "Virginia, USA", "Alabama, USA", "California, USA",
+                           "Ohio, USA", "Maryland, USA", "Texas, USA", "England, United Kingdom", "Scotland, UK",
+                           "Bayern, Deutschland", "Limburg, België", "Gelderland, Nederland"})
     testing::expect_no_town(*gazetteer_, text);
 }
 

@@ -1,6 +1,7 @@
 #include "store/media_paths.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -94,6 +95,27 @@ TEST(MediaExists, NeverFindsAWindowsAbsolutePath) {
   EXPECT_TRUE(media_exists(resolve_media_path(folder.path(), "images.jpg")));
   EXPECT_FALSE(media_exists(resolve_media_path(folder.path(), "missing.jpg")));
   fs::current_path(previous);
+}
+
+// A photo is there only as a regular file: a FILE naming a pipe or a device
+// would hold up whoever reads it, and a folder is no photo.
+TEST(MediaExists, OnlyARegularFile) {
+  TempFolder folder;
+  touch(folder.path() / "a.jpg");
+  fs::create_symlink("a.jpg", folder.path() / "link.jpg");
+  ASSERT_EQ(::mkfifo((folder.path() / "pipe.jpg").c_str(), 0600), 0);
+  fs::create_directory(folder.path() / "folder.jpg");
+  struct Case {
+    const char* value;
+    bool exists;
+  };
+  const Case cases[] = {
+      {"a.jpg", true}, {"link.jpg", true}, {"pipe.jpg", false}, {"folder.jpg", false}, {"/dev/zero", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(media_exists(resolve_media_path(folder.path(), c.value)), c.exists);
+  }
 }
 
 TEST(IsImageFile, LooksOnlyAtTheExtension) {

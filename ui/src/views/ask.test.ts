@@ -3,6 +3,7 @@ import type { MediaItem, PersonDetail, PersonRow, TreeNode, TreePerson, TreeView
 import {
   CONTACTS_KEY,
   addable,
+  ancestorsNamed,
   canGoTo,
   chosenCount,
   contactFor,
@@ -189,6 +190,22 @@ describe('relatives to add', () => {
       children: ['@C1@', '@C2@'],
       grandchildren: ['@G1@', '@G2@'],
     });
+  });
+
+  // Kekule 2 to 15, each with a name, less those left out or renamed.
+  const pedigree = (missing: readonly number[], renamed: Record<number, string> = {}) =>
+    Array.from({ length: 14 }, (_, i) => i + 2)
+      .filter((k) => !missing.includes(k))
+      .map((k) => ({ kekule: k, person: { ...treePerson(`@A${k}@`), given: renamed[k] ?? `A${k}` }, marriage: '' }));
+
+  it.each([
+    ['all twelve named', pedigree([]), true],
+    ['a great-grandparent missing', pedigree([15]), false],
+    ['a grandparent missing', pedigree([6]), false],
+    ['a great-grandparent without a name', pedigree([], { 9: ' ' }), false],
+    ['only parents and grandparents', pedigree([8, 9, 10, 11, 12, 13, 14, 15]), false],
+  ])('grandparents and great-grandparents known: %s', (_name, ancestors, named) => {
+    expect(ancestorsNamed({ ...tree, ancestors })).toBe(named);
   });
 
   it('takes the siblings of the birth family, as the tree takes its parents', () => {

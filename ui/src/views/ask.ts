@@ -306,6 +306,16 @@ export function kinGroups(tree: TreeView, detail: PersonDetail): KinGroups {
   };
 }
 
+/** The four grandparents and eight great-grandparents (Kekule 4 to 15) are all in the tree with a name. */
+export function ancestorsNamed(tree: TreeView): boolean {
+  const named = new Set(
+    tree.ancestors
+      .filter((a) => a.kekule >= 4 && a.kekule <= 15 && `${a.person.given}${a.person.surname}`.trim() !== '')
+      .map((a) => a.kekule),
+  );
+  return named.size === 12;
+}
+
 /** The persons of a group that can still be added: not the subject, not added yet, each once. */
 export function addable(group: readonly Xref[], subject: Xref | null, extra: readonly Xref[]): Xref[] {
   const out: Xref[] = [];

@@ -24,6 +24,7 @@ import {
   type Question,
   type SheetLabels,
   type Tone,
+  type TreeKnowledge,
 } from './letters';
 import { PRINTED_FONTS, layoutSvg, relationshipLayout } from './treeLayout';
 
@@ -56,13 +57,13 @@ export function subjectViews(
   kinOf: Readonly<Record<Xref, Relationship | null>>,
   lang: string,
   tone: Tone,
-  grandchildrenOf: Readonly<Record<Xref, readonly PersonRow[]>> = {},
+  treeKnows: Readonly<Record<Xref, TreeKnowledge>> = {},
 ): SubjectView[] {
   const suggest = suggestCount(subjects.length);
   return subjects.map((d) => {
     const self = state.recipient === d.xref;
     const rel = self ? null : kinWord(kinOf[d.xref] ?? null, d.sex, lang);
-    const questions = missingQuestions(d, { lang, tone, rel, self, grandchildren: grandchildrenOf[d.xref] }, suggest);
+    const questions = missingQuestions(d, { lang, tone, rel, self, ...treeKnows[d.xref] }, suggest);
     return { detail: d, dates: detailDates(d), self, rel, questions, picked: pickedTexts(state.chosen, d.xref, questions, state.own[d.xref]) };
   });
 }

@@ -40,6 +40,14 @@ describe('questions offered', () => {
     expect(got.includes('grandchildren')).toBe(askGrandchildren);
   });
 
+  it.each([
+    ['not looked up', undefined, true],
+    ['not all named', false, true],
+    ['all named', true, false],
+  ] as const)('grandparents and great-grandparents %s: asked %s', (_name, ancestorsKnown, asked) => {
+    expect(ids(withEvents(['', '']), { ...nl, ancestorsKnown }).includes('ancestors')).toBe(asked);
+  });
+
   it('does not ask for a memorial card or a grave the tree has a picture of', () => {
     const d = withEvents([String(THIS_YEAR - 120), ''], {
       media: [{ image: true, kind: 'MEMORIAL_CARD' } as MediaItem, { image: true, kind: 'GRAVESTONE' } as MediaItem],

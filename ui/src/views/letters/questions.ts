@@ -16,7 +16,12 @@ export interface QuestionOptions {
   self: boolean;
   /** The person's grandchildren as the tree knows them, when they were looked up. */
   grandchildren?: readonly PersonRow[];
+  /** All four grandparents and eight great-grandparents are in the tree with a name, as looked up. */
+  ancestorsKnown?: boolean;
 }
+
+/** What the tree holds about a person beyond its detail, looked up for the questions. */
+export type TreeKnowledge = Pick<QuestionOptions, 'grandchildren' | 'ancestorsKnown'>;
 
 export interface Question {
   id: string;
@@ -151,7 +156,7 @@ function namedAndDated(persons: readonly PersonRow[]): boolean {
 
 const hasMedia = (d: PersonDetail, kind: string) => d.media.some((m) => m.kind === kind);
 
-function candidates(d: PersonDetail, self: boolean, grandchildren?: readonly PersonRow[]): Candidate[] {
+function candidates(d: PersonDetail, { self, grandchildren, ancestorsKnown }: QuestionOptions): Candidate[] {
   const deceased = !self && seemsDeceased(d);
   const list: Candidate[] = [];
   const add = (id: string, key: QuestionKey | null, partner?: PersonRow) => {
@@ -173,14 +178,15 @@ function candidates(d: PersonDetail, self: boolean, grandchildren?: readonly Per
   }
   // What the tree holds already is not asked for: a memorial card or a
   // gravestone it has, children (and grandchildren) who all have a name and
-  // a full date of birth, a residence for every phase of life.
+  // a full date of birth, grandparents and great-grandparents who are all
+  // named, a residence for every phase of life.
   if (deceased && !hasMedia(d, 'MEMORIAL_CARD')) add('card', 'card');
   if (occupationOf(d) === '') add('occupation', 'occupation');
   const children = d.families.flatMap((family) => family.children);
   if (children.length === 0 || !namedAndDated(children)) add('children', 'children');
   if (children.length > 0 && !(grandchildren && grandchildren.length > 0 && namedAndDated(grandchildren)))
     add('grandchildren', 'grandchildren');
-  add('ancestors', 'ancestors');
+  if (!ancestorsKnown) add('ancestors', 'ancestors');
   add('familyPhotos', 'familyPhotos');
   if (deceased && !hasMedia(d, 'GRAVESTONE')) add('grave', 'grave');
   add('documents', 'documents');
@@ -194,7 +200,7 @@ export function missingQuestions(d: PersonDetail, options: QuestionOptions, sugg
   const table = isNlOrEn(options.lang) ? null : letterPhrases(options.lang);
   const questions: Question[] = [];
   let left = suggest;
-  for (const { id, key, partner } of candidates(d, options.self, options.grandchildren)) {
+  for (const { id, key, partner } of candidates(d, options)) {
     const partnerName = partner ? callName(partner) : '';
     const text =
       table === null
