@@ -93,6 +93,7 @@ void to_json(json& j, const PersonDetail& detail) {
   j["xref"] = detail.xref;
   j["given"] = detail.given;
   j["surname"] = detail.surname;
+  if (!detail.suffix.empty()) j["suffix"] = detail.suffix;
   j["nick"] = detail.nick;
   j["sex"] = detail.sex;
   json events = json::array();
@@ -204,6 +205,7 @@ std::optional<PersonDetail> person_detail(const store::Project& project, const g
   gedcom::NameParts name = gedcom::name_parts_of(*person);
   detail.given = std::move(name.given);
   detail.surname = std::move(name.surname);
+  detail.suffix = gedcom::name_suffix(*person);
   if (const Node* name_line = person->child("NAME")) detail.nick = std::string(name_line->child_value("NICK"));
   detail.sex = gedcom::sex_of(*person);
   for (const EventCaption& caption : kEvents) {

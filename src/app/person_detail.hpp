@@ -70,6 +70,7 @@ struct PersonDetail {
   std::string xref;
   std::string given;
   std::string surname;
+  std::string suffix;  // gedcom::name_suffix: "Jr.", "III"; often empty
   std::string nick;
   std::string sex;
   std::vector<DetailEvent> events;  // always BIRT, CHR, DEAT, BURI
@@ -81,8 +82,8 @@ struct PersonDetail {
   std::string raw;
 };
 
-// Keys in the field order above; absent optionals are null; marriage and
-// divorce are always {date, place} objects.
+// Keys in the field order above, the suffix only when there is one; absent
+// optionals are null; marriage and divorce are always {date, place} objects.
 void to_json(json& j, const MediaItem& item);
 void to_json(json& j, const ParentFamily& family);
 void to_json(json& j, const SpouseFamily& family);

@@ -132,6 +132,7 @@ void to_json(json& j, const TreePerson& person) {
   j["xref"] = person.xref;
   j["given"] = person.given;
   j["surname"] = person.surname;
+  if (!person.suffix.empty()) j["suffix"] = person.suffix;
   j["sex"] = person.sex;
   j["birth"] = person.birth;
   j["death"] = person.death;
@@ -178,6 +179,7 @@ std::optional<TreePerson> tree_person(const store::Project& project, const gedco
   gedcom::NameParts name = gedcom::name_parts_of(*record);
   person.given = std::move(name.given);
   person.surname = std::move(name.surname);
+  person.suffix = gedcom::name_suffix(*record);
   person.sex = gedcom::sex_of(*record);
   person.birth = year_text(gedcom::birth_summary(*record));
   person.death = year_text(gedcom::death_summary(*record));

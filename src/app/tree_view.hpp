@@ -40,6 +40,7 @@ struct TreePerson {
   std::string xref;
   std::string given;
   std::string surname;
+  std::string suffix;  // gedcom::name_suffix: "Jr.", "III"; in JSON only when there is one
   std::string sex;
   std::string birth;  // the year only, as decimal text; empty without one
   std::string death;

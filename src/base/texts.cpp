@@ -170,6 +170,10 @@ constexpr TextPair kRows[] = {
     {"het model heeft geen uitvoer", "the model has no output"},
     {"De grafiek zou in tegels meer dan {max} pagina's beslaan. Kies minder generaties of één pagina.",
      "As tiles the chart would take more than {max} pages. Choose fewer generations or one page."},
+    {"Op één pagina is de grafiek te klein om te lezen, en in tegels zou hij meer dan {max} pagina's beslaan. "
+     "Kies minder generaties.",
+     "On one page the chart is too small to read, and as tiles it would take more than {max} pages. Choose fewer "
+     "generations."},
     {"Dit e-mailadres kan niet gebruikt worden: het mag geen spaties, regeleinden, komma's, aanhalingstekens, < of > "
      "bevatten.",
      "This e-mail address cannot be used: it may not contain spaces, line breaks, commas, quotation marks, < or >."},

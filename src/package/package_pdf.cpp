@@ -49,12 +49,14 @@ std::string listed_person(const gedcom::RecordIndex& records, std::string_view x
   return pdf::listed_name(name.given, name.surname, gedcom::name_suffix(*person));
 }
 
-// The given names with the suffix, as the register lists a child.
+// The given names with the suffix, as the register lists a child; a child
+// without given names by the surname, and one without any name as such, so
+// that no child is an empty place between two commas.
 std::string child_name(const gedcom::Node& child) {
-  std::string name = gedcom::name_parts_of(child).given;
+  const gedcom::NameParts name = gedcom::name_parts_of(child);
   const std::string suffix = gedcom::name_suffix(child);
-  if (!suffix.empty()) name += name.empty() ? suffix : " " + suffix;
-  return name;
+  std::string listed = pdf::listed_name(name.given, name.given.empty() ? name.surname : "", suffix);
+  return listed.empty() ? base::tr("(naamloos)") : listed;
 }
 
 std::vector<RegisterEntry> register_order(const store::Project& project) {
@@ -208,7 +210,8 @@ std::expected<PackagePreviewDocument, std::string> package_preview_document(
     if (!report) return std::unexpected(std::move(report.error()));
     content = std::move(*report);
   }
-  const std::optional<pdf::PreviewCut> cut = pdf::cut_for_preview(content, max_pages);
+  const std::size_t map_entries = content.map_persons ? pdf::map_list_entries(project, *content.map_persons) : 0;
+  const std::optional<pdf::PreviewCut> cut = pdf::cut_for_preview(content, max_pages, map_entries);
   auto typeset = pdf::compile_report(project, std::move(content), resource_folder);
   if (!typeset) return std::unexpected(std::move(typeset.error()));
   const std::size_t pages = cut ? pdf::estimated_pages(*cut, typeset->pages) : typeset->pages;

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "base/svg_text.hpp"
-#include "base/texts.hpp"
 #include "base/utf8.hpp"
 #include "base/xml_escape.hpp"
 #include "pdf/text_width.hpp"
@@ -336,18 +335,15 @@ std::expected<std::vector<std::string>, std::string> printed_pieces(PageMode pag
   double best_cost = 0;
   for (const float scale : kPieceScales) {
     if (full_size && scale > 1) break;
-    std::vector<std::string> pages = pack_chart_pages(pieces_at(scale), scale);
-    const double cost = static_cast<double>(pages.size()) * scale * scale;
+    std::optional<std::vector<std::string>> pages = pack_chart_pages(pieces_at(scale), scale);
+    if (!pages || pages->size() > kMaxChartPages) continue;
+    const double cost = static_cast<double>(pages->size()) * scale * scale;
     if (!best || cost < best_cost - 1e-9) {
       best = std::move(pages);
       best_cost = cost;
     }
   }
-  if (best->size() > kMaxChartPages) {
-    return std::unexpected(
-        base::tr_args("De grafiek zou in tegels meer dan {max} pagina's beslaan. Kies minder generaties of één pagina.",
-                      {{"max", std::to_string(kMaxChartPages)}}));
-  }
+  if (!best) return std::unexpected(too_many_chart_pages(page_mode));
   return std::move(*best);
 }
 
@@ -364,14 +360,12 @@ std::expected<std::vector<std::string>, std::string> descendant_chart_pages(cons
                                                                             PageMode page_mode) {
   const ChartDrawing whole = draw_descendant_boxes(root, photos);
   if (stays_whole(whole, page_mode)) return split_chart_pages(whole, page_mode);
-  auto pages = printed_pieces(page_mode, [&](float scale) {
+  return printed_pieces(page_mode, [&](float scale) {
     std::vector<ChartDrawing> pieces;
     std::uint64_t boxes = 0;
     descendant_pieces(root, photos, scale, pieces, boxes);
     return pieces;
   });
-  if (!pages && page_mode == PageMode::Fit) return std::vector<std::string>{one_chart_page(whole)};
-  return pages;
 }
 
 std::expected<std::vector<std::string>, std::string> ancestor_chart_pages(const AncestorTable& ancestors,
@@ -379,10 +373,7 @@ std::expected<std::vector<std::string>, std::string> ancestor_chart_pages(const 
                                                                           PageMode page_mode) {
   const ChartDrawing whole = draw_ancestor_boxes(ancestors, generations, photos);
   if (stays_whole(whole, page_mode)) return split_chart_pages(whole, page_mode);
-  auto pages =
-      printed_pieces(page_mode, [&](float scale) { return ancestor_pieces(ancestors, generations, photos, scale); });
-  if (!pages && page_mode == PageMode::Fit) return std::vector<std::string>{one_chart_page(whole)};
-  return pages;
+  return printed_pieces(page_mode, [&](float scale) { return ancestor_pieces(ancestors, generations, photos, scale); });
 }
 
 }  // namespace virelda::pdf

@@ -59,8 +59,8 @@ void write_tree_chart(ChartDrawing& drawing, const ChartNode& node, float x, flo
 // line goes on ("→" after the number), a chart from that person on, and so
 // on; these are set several to a page where they fit. Tile prints them at
 // full size, Fit up to kMaxChartShrink smaller where that saves pages. More
-// than kMaxChartPages pages: refused in Tile, else the whole chart scaled
-// onto one page.
+// than kMaxChartPages pages are refused in both (too_many_chart_pages): one
+// page would print the chart too small to read.
 [[nodiscard]] std::expected<std::vector<std::string>, std::string> descendant_chart_pages(const ChartNode& root,
                                                                                           bool photos,
                                                                                           PageMode page_mode);

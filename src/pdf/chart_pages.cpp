@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -217,6 +218,18 @@ std::string page_text(const ChartDrawing& drawing, const Layout& layout, const P
   return out;
 }
 
+// One strip of a drawing as a piece of its own, with its frame: a view of
+// the page's width.
+ChartDrawing strip_piece(const ChartDrawing& drawing, const View& view) {
+  ChartDrawing strip{.svg = {}, .boxes = drawing.boxes, .width = view.width, .height = view.height, .items = {}};
+  base::append_svg(strip.svg, R"(<svg width=")", view.width, R"(" height=")", view.height, R"(" viewBox=")", view.x,
+                   " ", view.y, " ", view.width, " ", view.height, R"(">)");
+  strip.svg += body_for(drawing, view);
+  append_frame(strip.svg, view.x, view.y, view.width, view.height);
+  strip.svg += "</svg>";
+  return strip;
+}
+
 struct Placed {
   const ChartDrawing* piece;
   float x;
@@ -272,11 +285,12 @@ std::string one_chart_page(const ChartDrawing& drawing) {
   return out;
 }
 
-std::vector<std::string> pack_chart_pages(const std::vector<ChartDrawing>& pieces, float scale) {
+std::optional<std::vector<std::string>> pack_chart_pages(const std::vector<ChartDrawing>& pieces, float scale) {
   const float w = kPageViewWidth * scale;
   const float h = kPageViewHeight * scale;
   std::vector<std::string> pages;
   std::vector<Placed> placed;
+  std::deque<ChartDrawing> strips;  // where `placed` points, so never moved
   float x = 0;
   float y = 0;
   float shelf = 0;
@@ -287,18 +301,7 @@ std::vector<std::string> pack_chart_pages(const std::vector<ChartDrawing>& piece
     y = 0;
     shelf = 0;
   };
-  for (const ChartDrawing& piece : pieces) {
-    if (!(piece.width <= w && piece.height <= h)) {
-      // Too large for a page even alone: tiles of its own, at this size; the
-      // page being filled stays open for the pieces after it.
-      const std::optional<Layout> layout = best_layout(piece, scale, scale);
-      if (!layout) {
-        pages.push_back(one_chart_page(piece));
-        continue;
-      }
-      std::ranges::move(page_texts(piece, *layout), std::back_inserter(pages));
-      continue;
-    }
+  const auto place = [&](const ChartDrawing& piece) {
     if (x > 0 && x + piece.width > w) {
       x = 0;
       y += shelf + kPieceGap;
@@ -308,6 +311,24 @@ std::vector<std::string> pack_chart_pages(const std::vector<ChartDrawing>& piece
     placed.push_back({&piece, x, y});
     x += piece.width + kPieceGap;
     shelf = std::max(shelf, piece.height);
+  };
+  for (const ChartDrawing& piece : pieces) {
+    if (piece.width <= w && piece.height <= h) {
+      place(piece);
+      continue;
+    }
+    // Too large for a page even alone: tiles of its own, at this size, the
+    // page being filled staying open for the pieces after it; or strips,
+    // set like pieces, so that those after the last strips fill its page.
+    const std::optional<Layout> layout = best_layout(piece, scale, scale);
+    if (!layout) return std::nullopt;
+    if (layout->strip_pitch == 0) {
+      std::ranges::move(page_texts(piece, *layout), std::back_inserter(pages));
+      continue;
+    }
+    for (const Page& page : layout->pages) {
+      for (const View& view : page.views) place(strips.emplace_back(strip_piece(piece, view)));
+    }
   }
   flush();
   return pages;
@@ -315,23 +336,27 @@ std::vector<std::string> pack_chart_pages(const std::vector<ChartDrawing>& piece
 
 std::expected<std::vector<std::string>, std::string> split_chart_pages(const ChartDrawing& drawing,
                                                                        PageMode page_mode) {
-  if (page_mode == PageMode::Fit) {
-    // NaN fails the comparison and stays on one page.
-    if (!(fit_shrink(drawing) > kMaxChartShrink)) return std::vector<std::string>{one_chart_page(drawing)};
-    const std::optional<Layout> layout = best_layout(drawing);
-    if (!layout || layout->pages.size() > kMaxChartPages) return std::vector<std::string>{one_chart_page(drawing)};
-    return page_texts(drawing, *layout);
-  }
-  if (!(drawing.width > kPageViewWidth * 1.15F || drawing.height > kPageViewHeight * 1.15F)) {
-    return std::vector<std::string>{one_chart_page(drawing)};
-  }
+  // NaN fails the comparisons and stays on one page.
+  const bool one_page = page_mode == PageMode::Fit
+                            ? !(fit_shrink(drawing) > kMaxChartShrink)
+                            : !(drawing.width > kPageViewWidth * 1.15F || drawing.height > kPageViewHeight * 1.15F);
+  if (one_page) return std::vector<std::string>{one_chart_page(drawing)};
   const std::optional<Layout> layout = best_layout(drawing);
-  if (!layout || layout->pages.size() > kMaxChartPages) {
-    return std::unexpected(
-        base::tr_args("De grafiek zou in tegels meer dan {max} pagina's beslaan. Kies minder generaties of één pagina.",
-                      {{"max", std::to_string(kMaxChartPages)}}));
-  }
+  if (!layout || layout->pages.size() > kMaxChartPages) return std::unexpected(too_many_chart_pages(page_mode));
   return page_texts(drawing, *layout);
+}
+
+std::string too_many_chart_pages(PageMode page_mode) {
+  const std::string most = std::to_string(kMaxChartPages);
+  if (page_mode == PageMode::Fit) {
+    return base::tr_args(
+        "Op één pagina is de grafiek te klein om te lezen, en in tegels zou hij meer dan {max} pagina's beslaan. "
+        "Kies minder generaties.",
+        {{"max", most}});
+  }
+  return base::tr_args(
+      "De grafiek zou in tegels meer dan {max} pagina's beslaan. Kies minder generaties of één pagina.",
+      {{"max", most}});
 }
 
 }  // namespace virelda::pdf

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,16 +62,22 @@ inline constexpr std::size_t kMaxChartPages = 200;
 // Pieces of one chart (sized to their boxes, their clip-path ids unique over
 // all of them) set several to a page at `scale`, in their order, row by row;
 // a piece larger than a page view at that scale gets tiles of its own, and
-// the page being filled takes the pieces after it.
-[[nodiscard]] std::vector<std::string> pack_chart_pages(const std::vector<ChartDrawing>& pieces, float scale);
+// the page being filled takes the pieces after it. Nothing when a piece would
+// need more than kMaxChartPages tiles.
+[[nodiscard]] std::optional<std::vector<std::string>> pack_chart_pages(const std::vector<ChartDrawing>& pieces,
+                                                                       float scale);
+
+// Why a chart gets no pages: its tiles would be more than kMaxChartPages, and
+// in Fit one page would print it too small to read.
+[[nodiscard]] std::string too_many_chart_pages(PageMode page_mode);
 
 // Complete SVG documents in page order.
 // - Tile: tiles, for a drawing more than 15 % larger than a page view in
 //   either direction; refused, with a Dutch text, when they would be more
 //   than kMaxChartPages.
 // - Fit: one page, unless that would print the drawing more than
-//   kMaxChartShrink smaller; then tiles, as long as they are at most
-//   kMaxChartPages, else still the one page.
+//   kMaxChartShrink smaller; then tiles, refused as in Tile when they would
+//   be more than kMaxChartPages.
 [[nodiscard]] std::expected<std::vector<std::string>, std::string> split_chart_pages(const ChartDrawing& drawing,
                                                                                      PageMode page_mode);
 

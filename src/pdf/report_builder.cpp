@@ -156,7 +156,8 @@ std::expected<TypesetDocument, std::string> build_report(const store::Project& p
   const base::ProgressJob job("Rapport opmaken (Typst)…");
   auto content = report_content(project, options);
   if (!content) return std::unexpected(std::move(content.error()));
-  if (preview_pages) (void)cut_for_preview(*content, *preview_pages);
+  // This preview shows no page count, so the map's lists are not counted.
+  if (preview_pages) (void)cut_for_preview(*content, *preview_pages, 0);
   return compile_report(project, std::move(*content), resource_folder);
 }
 

@@ -171,6 +171,19 @@ app::json map_lists(const store::Project& project, const std::vector<std::string
   return lists;
 }
 
+std::size_t map_list_entries(const store::Project& project, const std::vector<std::string>& map_persons) {
+  const gedcom::RecordIndex records(project.doc);
+  std::size_t entries = 0;
+  for (const std::string& xref : map_persons) {
+    const gedcom::Node* person = xref.empty() ? nullptr : records.find_person(xref);
+    if (person == nullptr) continue;
+    for (const places::LifeStation& station : places::life_stations(*person)) {
+      if (std::ranges::find(places::LIFE_PHASES, station.phase) != places::LIFE_PHASES.end()) ++entries;
+    }
+  }
+  return entries;
+}
+
 std::expected<PreparedReport, std::string> prepare_report(const store::Project& project, ReportContent model,
                                                           const std::optional<std::filesystem::path>& resource_folder) {
   PreparedReport out;
@@ -228,6 +241,7 @@ std::expected<PreparedReport, std::string> prepare_report(const store::Project& 
   inputs["lang"] = base::DUTCH.load(std::memory_order_relaxed) ? "nl" : "en";
   inputs["labels"] = {{"children", base::tr("Kinderen:")},
                       {"child_of", base::tr("Kind van")},
+                      {"nameless", base::tr("(naamloos)")},
                       {"places", base::tr("Plaatsen per levensfase")}};
   if (model.cut) inputs["cut"] = true;
   return out;

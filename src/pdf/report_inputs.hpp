@@ -76,6 +76,8 @@ using MarriageTable = std::map<std::uint32_t, std::string>;
 // The map lists: one {label, color, persons} per life phase that has
 // stations, in phase order, each phase's stations sorted by name.
 [[nodiscard]] app::json map_lists(const store::Project& project, const std::vector<std::string>& map_persons);
+// The number of entries map_lists makes, without making them.
+[[nodiscard]] std::size_t map_list_entries(const store::Project& project, const std::vector<std::string>& map_persons);
 
 // What the engine gets: the template's named inputs and the files it loads.
 struct PreparedReport {

@@ -2,10 +2,65 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+
+#include "base/utf8.hpp"
 
 namespace virelda::pdf {
 
-std::optional<PreviewCut> cut_for_preview(ReportContent& content, std::size_t pages) {
+namespace {
+
+// A line of the text column holds about this many characters of the 9 pt
+// lines (children, notes), which wrap.
+constexpr double kCharactersPerLine = 110;
+// The gap below an entry, in lines.
+constexpr double kEntryGap = 0.6;
+// The entries of the map's lists a page holds, two lines each in two
+// columns, as the lists of a register of 3000 persons came out.
+constexpr double kMapEntriesPerPage = 66;
+
+std::string_view text_at(const app::json& person, std::string_view key) {
+  const auto found = person.find(key);
+  return found != person.end() && found->is_string() ? std::string_view(found->get_ref<const std::string&>())
+                                                     : std::string_view();
+}
+
+// The lines a wrapping text takes, one at least when it is not empty.
+double wrapped_lines(std::string_view text) {
+  double lines = 0;
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    if (end > start)
+      lines +=
+          std::ceil(static_cast<double>(base::count_code_points(text.substr(start, end - start))) / kCharactersPerLine);
+    start = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+double entry_lines(const app::json& person) {
+  double lines = 1 + kEntryGap;
+  for (const std::string_view key : {"parents", "birth", "death"}) {
+    if (!text_at(person, key).empty()) lines += 1;
+  }
+  const std::string_view marriages = text_at(person, "marriage");
+  if (!marriages.empty()) lines += 1 + static_cast<double>(std::ranges::count(marriages, '\n'));
+  lines += wrapped_lines(text_at(person, "children"));
+  if (const auto notes = person.find("notes"); notes != person.end() && notes->is_array()) {
+    for (const app::json& note : *notes) {
+      if (note.is_string()) lines += wrapped_lines(note.get_ref<const std::string&>());
+    }
+  }
+  return lines;
+}
+
+std::size_t map_list_pages(std::size_t map_entries) {
+  return static_cast<std::size_t>(std::ceil(static_cast<double>(map_entries) / kMapEntriesPerPage));
+}
+
+std::optional<PreviewCut> cut_for_preview(ReportContent& content, std::size_t pages, std::size_t map_entries) {
   if (!content.text) return std::nullopt;
   // Even a preview of no pages keeps a page's worth, to count from.
   const std::size_t room = std::max<std::size_t>(pages, 1) * kMaxEntriesPerPage;
@@ -13,20 +68,25 @@ std::optional<PreviewCut> cut_for_preview(ReportContent& content, std::size_t pa
   for (const app::json& section : content.generations) total += section.at("persons").size();
   if (total <= room) return std::nullopt;
 
-  PreviewCut cut{.kept = room, .total = total, .later_pages = content.chart_pages.size()};
+  PreviewCut cut{.kept = 0, .total = 0, .later_pages = content.chart_pages.size()};
   std::size_t left = room;
   std::vector<app::json> kept;
   for (app::json& section : content.generations) {
-    if (left == 0) break;
     app::json& persons = section.at("persons");
+    for (std::size_t i = 0; i < persons.size(); ++i) {
+      const double lines = entry_lines(persons[i]);
+      cut.total += lines;
+      if (i < left) cut.kept += lines;
+    }
+    if (left == 0) continue;
     if (persons.size() > left) persons.erase(persons.begin() + static_cast<std::ptrdiff_t>(left), persons.end());
     left -= persons.size();
     kept.push_back(std::move(section));
   }
   content.generations = std::move(kept);
   content.cut = true;
-  // The map's page and the page of its lists.
-  if (content.map_persons) cut.later_pages += 2;
+  // The map's page and the pages of its lists.
+  if (content.map_persons) cut.later_pages += 1 + map_list_pages(map_entries);
   cut.later_pages += content.family_photos.size();
   content.chart_pages.clear();
   content.map_persons.reset();
@@ -35,10 +95,9 @@ std::optional<PreviewCut> cut_for_preview(ReportContent& content, std::size_t pa
 }
 
 std::size_t estimated_pages(const PreviewCut& cut, std::size_t typeset_pages) {
-  if (cut.kept == 0) return typeset_pages + cut.later_pages;
+  if (!(cut.kept > 0)) return typeset_pages + cut.later_pages;
   // The last page typeset is on average half full.
-  const double text = std::ceil((static_cast<double>(typeset_pages) - 0.5) * static_cast<double>(cut.total) /
-                                static_cast<double>(cut.kept));
+  const double text = std::ceil((static_cast<double>(typeset_pages) - 0.5) * cut.total / cut.kept);
   return std::max(typeset_pages, static_cast<std::size_t>(text) + cut.later_pages);
 }
 

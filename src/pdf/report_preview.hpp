@@ -15,22 +15,34 @@ namespace virelda::pdf {
 // least its name's line and the gap after it.
 inline constexpr std::size_t kMaxEntriesPerPage = 60;
 
-// What a cut left out: the entries kept and those of the whole text, and the
-// pages of charts, map and family photos that would have followed it.
+// What a cut left out: the lines the kept entries print and those of the
+// whole text (entry_lines), and the pages of charts, map and family photos
+// that would have followed it.
 struct PreviewCut {
-  std::size_t kept = 0;
-  std::size_t total = 0;
+  double kept = 0;
+  double total = 0;
   std::size_t later_pages = 0;
 };
+
+// About how many lines an entry of the report's text prints: its name, a
+// line for each fact and marriage, its children and notes as they wrap, and
+// the gap below it. Entries differ much (a king against a name alone), so
+// the first entries of a register are no sample of the rest by their count.
+[[nodiscard]] double entry_lines(const app::json& person);
 
 // Cuts `content` to what its first `pages` pages show: when its text has more
 // entries than those pages can hold, the entries past that many are dropped,
 // and with them the charts, the map and the family photos that follow the
-// text. Nothing when all of it stays.
-[[nodiscard]] std::optional<PreviewCut> cut_for_preview(ReportContent& content, std::size_t pages);
+// text, counted as pages: the map's lists by their `map_entries`
+// (map_list_entries). Nothing when all of it stays.
+[[nodiscard]] std::optional<PreviewCut> cut_for_preview(ReportContent& content, std::size_t pages,
+                                                        std::size_t map_entries);
+
+// The pages the map's lists take for so many entries, in two columns.
+[[nodiscard]] std::size_t map_list_pages(std::size_t map_entries);
 
 // The page count of the whole report from that of its cut form: the text's
-// pages in proportion to its entries (the last page counted half), and the
+// pages in proportion to its lines (the last page counted half), and the
 // pages after it. At least the pages typeset.
 [[nodiscard]] std::size_t estimated_pages(const PreviewCut& cut, std::size_t typeset_pages);
 

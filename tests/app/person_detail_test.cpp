@@ -85,6 +85,15 @@ TEST(PersonDetail, NothingForAnXrefThatNamesNoPerson) {
   EXPECT_EQ(bare->raw, "0 @I1@ INDI\n");
 }
 
+// The suffix follows the surname, so that a letter names a son apart from
+// his father; the given names stay what the editor edits.
+TEST(PersonDetail, CarriesTheNameSuffix) {
+  const std::string detail = detail_json(project_of("0 @I1@ INDI\n1 NAME Joseph Patrick /Kennedy/ Jr."), "@I1@");
+  EXPECT_TRUE(detail.starts_with(R"({"xref":"@I1@","given":"Joseph Patrick","surname":"Kennedy","suffix":"Jr.",)"
+                                 R"("nick":"")"))
+      << detail;
+}
+
 TEST(PersonDetail, EmptyNameValueLeavesATrailingBlankInRaw) {
   const std::optional<PersonDetail> detail = person_detail(project_of("0 @I1@ INDI\n1 NAME "), "@I1@");
   ASSERT_TRUE(detail.has_value());

@@ -210,6 +210,10 @@ TEST(TreePerson, YearsAndPhotosOfOneBox) {
   EXPECT_EQ(json(*tree_person(project_of("0 @I1@ INDI\n1 CHR\n2 DATE 3 MAR 1901"), "@I1@")).dump(),
             R"({"xref":"@I1@","given":"","surname":"","sex":"","birth":"1901","death":"","photo":null,)"
             R"("phase_photos":{}})");
+  // A son named after his father keeps his suffix in the box.
+  EXPECT_EQ(json(*tree_person(project_of("0 @I1@ INDI\n1 NAME Robert Francis /Kennedy/ Jr."), "@I1@")).dump(),
+            R"({"xref":"@I1@","given":"Robert Francis","surname":"Kennedy","suffix":"Jr.","sex":"","birth":"",)"
+            R"("death":"","photo":null,"phase_photos":{}})");
 }
 
 TEST(GetTree, Answers) {

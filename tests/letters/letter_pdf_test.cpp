@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/product.hpp"
 #include "base/utf8.hpp"
 #include "letters/letter_document.hpp"
 #include "pdf/poppler_tools.hpp"
@@ -188,6 +189,67 @@ TEST(LetterPdf, EveryLanguagePrintsWithoutAWordOverAnother) {
     for (const char* turned : {"ParkAvenue10", ".RobertF.KennedyJr", "1944–1915", "1969–1888"}) {
       EXPECT_EQ(text.find(turned), std::string::npos) << turned << " in " << text;
     }
+  }
+}
+
+// A line the writer ended with Enter is set as far below the one before it
+// as a line the paragraph wrapped.
+TEST(LetterPdf, TypedLinesAreSetAsFarApartAsWrappedOnes) {
+  const pdf::TypstEngine engine = pdf::testing::engine();
+  TempDir dir;
+  std::string paragraph;
+  for (int i = 0; i < 60; ++i) paragraph += "wrapped ";
+  AskRequest request{
+      .lang = "en",
+      .title = "Jan Smit",
+      .subtitle = "1850",
+      .labels = {{"questions", "?"}},
+      .letter = Letter{{"Piet"}, {"Anna"}, "2024", "Dear Anna,\n\n" + paragraph + "\n\ntypedA\ntypedB\ntypedC"}};
+  auto document = letter_document(engine, request, false);
+  ASSERT_TRUE(document) << document.error();
+  const auto file = dir.write("typed.pdf", pdf::encode_pdf(*document));
+  const std::vector<std::vector<pdf::testing::WordBox>> pages = pdf::testing::word_boxes(file);
+  ASSERT_FALSE(pages.empty());
+  std::vector<double> wrapped;
+  std::vector<double> typed;
+  for (const pdf::testing::WordBox& word : pages.front()) {
+    if (word.text == "wrapped" && (wrapped.empty() || word.y_min > wrapped.back() + 1)) wrapped.push_back(word.y_min);
+    if (word.text.starts_with("typed")) typed.push_back(word.y_min);
+  }
+  ASSERT_GE(wrapped.size(), 3U);
+  ASSERT_EQ(typed.size(), 3U);
+  const double pitch = wrapped[1] - wrapped[0];
+  EXPECT_NEAR(typed[1] - typed[0], pitch, 0.1);
+  EXPECT_NEAR(typed[2] - typed[1], pitch, 0.1);
+}
+
+// Sheets for persons with one to fourteen facts put the heading of their
+// questions at every height of a page: it always stands on the page of its
+// first question, never alone at the foot of the page before.
+TEST(LetterPdf, AHeadingStaysWithWhatFollowsIt) {
+  const pdf::TypstEngine engine = pdf::testing::engine();
+  TempDir dir;
+  AskRequest request{.lang = "en", .title = "Jan Smit", .subtitle = "1850", .labels = {{"questions", "QUESTIONS"}}};
+  for (std::size_t n = 1; n <= 14; ++n) {
+    request.persons.push_back({.title = "Person " + std::to_string(n),
+                               .portrait = {},
+                               .facts = std::vector<Fact>(n, Fact{.label = "Born", .value = "1850"}),
+                               .questions = {"Where was " + std::to_string(n) + " born?"}});
+  }
+  auto document = letter_document(engine, request, false);
+  ASSERT_TRUE(document) << document.error();
+  const auto file = dir.write("sheets.pdf", pdf::encode_pdf(*document));
+  const std::vector<std::vector<pdf::testing::WordBox>> pages = pdf::testing::word_boxes(file);
+  ASSERT_GT(pages.size(), 3U);
+  for (std::size_t page = 0; page < pages.size(); ++page) {
+    // The lowest word of the page above its footer, which holds only the
+    // watermark here.
+    const pdf::testing::WordBox* lowest = nullptr;
+    for (const pdf::testing::WordBox& word : pages[page]) {
+      if (word.text != base::product::kWatermark && (lowest == nullptr || word.y_max > lowest->y_max)) lowest = &word;
+    }
+    ASSERT_NE(lowest, nullptr) << "page " << page + 1;
+    EXPECT_NE(lowest->text, "QUESTIONS") << "page " << page + 1;
   }
 }
 

@@ -151,6 +151,27 @@ TEST_F(PackagePdf, APartnerLeftOutOfThePackageIsNotCalledUnknown) {
   EXPECT_EQ(report->generations[0]["persons"][0]["children"], "1.1 Jan Smit Jr., 1.2 Piet Smit");
 }
 
+// A child is listed by the given names; a child without them by the
+// surname, and one without any name as nameless, never as an empty place
+// between two commas.
+TEST_F(PackagePdf, EveryChildOfTheRegisterHasAName) {
+  const store::Project tree = project_of(
+      "0 HEAD\n1 CHAR UTF-8\n"
+      "0 @I1@ INDI\n1 NAME Gerald /Legge/\n1 FAMS @F1@\n"
+      "0 @I2@ INDI\n1 NAME Rupert /Legge/\n1 FAMC @F1@\n"
+      "0 @I3@ INDI\n1 NAME /Legge/\n1 FAMC @F1@\n"
+      "0 @I4@ INDI\n1 NAME //\n1 FAMC @F1@\n"
+      "0 @I5@ INDI\n1 NAME /Legge/ Jr.\n1 FAMC @F1@\n"
+      "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n1 CHIL @I3@\n1 CHIL @I4@\n1 CHIL @I5@\n0 TRLR\n");
+  const pdf::ReportContent reg =
+      register_content(tree, selection_of({"@I1@", "@I2@", "@I3@", "@I4@", "@I5@"}), options_for(PackageScope::All));
+  std::string children;
+  for (const json& person : reg.generations[0]["persons"]) {
+    if (person["given"] == "Gerald") children = person["children"].get<std::string>();
+  }
+  EXPECT_EQ(children, "Rupert, LEGGE, (naamloos), LEGGE Jr.");
+}
+
 TEST_F(PackagePdf, TheRegisterLeavesNotesOutWhenAskedAndSpeaksEnglish) {
   const store::Project project = project_of(kRegisterTree);
   PackageOptions options = options_for(PackageScope::All);
@@ -326,6 +347,8 @@ TEST_F(PackagePdf, TheRegisterIsTypesetUnderItsTitle) {
   const std::string text = text_of(dir, (*documents)[0]);
   EXPECT_NE(text.find("Gezin van Piet Jansen"), std::string::npos) << text;
   EXPECT_NE(text.find("9 personen, alfabetisch"), std::string::npos) << text;
+  // I8, without a NAME, is not an empty line under its number.
+  EXPECT_NE(text.find("(naamloos)"), std::string::npos) << text;
 
   auto nobody = build_package_pdf(project, {}, options_for(PackageScope::Person, "@F1@"), std::nullopt, false);
   ASSERT_TRUE(nobody.has_value()) << nobody.error();

@@ -12,6 +12,7 @@
 #include <vips/vips8>
 
 #include "media/image_library.hpp"
+#include "pdf/chart_pages.hpp"
 #include "pdf/text_width.hpp"
 #include "places/svg_elements.hpp"
 #include "store/project.hpp"
@@ -398,6 +399,24 @@ TEST(BoxChart, AWideDescendantChartIsCutIntoPiecesSetSeveralToAPage) {
   // its piece, and 72 grandchildren.
   EXPECT_EQ(shown, 2U + 12 + 12 + 72);
   EXPECT_LT(pages->size(), pieces);
+}
+
+// A chart that even cut into pieces would take more pages than any printed
+// chart needs is refused in both modes, rather than shrunk onto one page as
+// hairlines.
+TEST(BoxChart, AChartOfTooManyPagesIsRefusedInBothModes) {
+  ChartNode root{.person = someone("Root"), .number = "1", .families = {}, .depth = 0};
+  ChartFamily family{.xref = "@F1@", .marriage = "", .children = {}, .partner = std::nullopt};
+  for (int i = 1; i <= 20000; ++i) {
+    family.children.push_back({.person = someone("C"), .number = "1." + std::to_string(i), .families = {}, .depth = 1});
+  }
+  root.families.push_back(std::move(family));
+  for (const PageMode mode : {PageMode::Fit, PageMode::Tile}) {
+    SCOPED_TRACE(app::choice_text(mode));
+    const auto pages = descendant_chart_pages(root, false, mode);
+    ASSERT_FALSE(pages.has_value()) << pages->size() << " pages";
+    EXPECT_EQ(pages.error(), too_many_chart_pages(mode));
+  }
 }
 
 }  // namespace

@@ -170,6 +170,26 @@ TEST(ChartPages, AWideShallowChartIsPrintedAsStripsSeveralToAPage) {
   }
 }
 
+// A piece too wide for a page is cut into strips that are set like pieces:
+// the pieces after it fill the page its last strips leave half empty.
+TEST(ChartPages, PiecesAfterAWidePieceShareThePageOfItsLastStrips) {
+  std::vector<Box> row;
+  for (int i = 0; i < 20; ++i) row.push_back({2.0F + static_cast<float>(i) * 63, 2});
+  const ChartDrawing wide = boxes_at(row, 1270, 20);  // five strips, six to a page
+  const ChartDrawing small{.svg = R"(<rect id="small"/>)", .boxes = 0, .width = 44, .height = 16, .items = {}};
+  const auto pages = pack_chart_pages({wide, small, small}, 1);
+  ASSERT_TRUE(pages.has_value());
+  ASSERT_EQ(pages->size(), 1U);
+  const std::string& page = pages->front();
+  for (std::size_t i = 0; i < row.size(); ++i) EXPECT_TRUE(shows(page, i)) << i;
+  std::size_t smalls = 0;
+  for (std::size_t at = 0; (at = page.find(R"(id="small")", at)) != std::string::npos; ++at) ++smalls;
+  EXPECT_EQ(smalls, 2U);
+  const auto elements = svg_elements(page);
+  ASSERT_TRUE(elements.has_value());
+  EXPECT_GE(elements_where(*elements, "g").size(), 2U) << "the strips keep their frames";
+}
+
 // The frame follows the chart, inside the same document, along the tile's view.
 TEST(ChartPages, EachTileEndsWithItsDashedFrame) {
   const auto pages = pages_of(600, 186, PageMode::Tile);
@@ -189,18 +209,21 @@ TEST(ChartPages, EachTileEndsWithItsDashedFrame) {
   }
 }
 
-// Tiles are bounded in number; "tile" refuses a drawing that would pass the
-// bound, "fit" puts it on one page.
+// Tiles are bounded in number: a drawing that would pass the bound is
+// refused in both modes, since on one page it would print too small to read.
 TEST(ChartPages, TooManyTilesAreRefused) {
   for (const float width : {20000.0F, 1.0e30F, std::numeric_limits<float>::infinity()}) {
     const ChartDrawing drawing{.svg = "", .boxes = 0, .width = width, .height = 178 * 10 + 8, .items = {}};
-    const auto pages = split_chart_pages(drawing, PageMode::Tile);
-    ASSERT_FALSE(pages.has_value()) << width;
+    const auto tiles = split_chart_pages(drawing, PageMode::Tile);
+    ASSERT_FALSE(tiles.has_value()) << width;
     EXPECT_EQ(
-        pages.error(),
+        tiles.error(),
         base::tr_args("De grafiek zou in tegels meer dan {max} pagina's beslaan. Kies minder generaties of één pagina.",
                       {{"max", "200"}}));
-    EXPECT_EQ(pages_of(drawing, PageMode::Fit).size(), 1U);
+    const auto fitted = split_chart_pages(drawing, PageMode::Fit);
+    ASSERT_FALSE(fitted.has_value()) << width;
+    EXPECT_EQ(fitted.error(), too_many_chart_pages(PageMode::Fit));
+    EXPECT_THAT(fitted.error(), HasSubstr("200"));
   }
 }
 

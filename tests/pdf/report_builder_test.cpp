@@ -364,8 +364,9 @@ TEST(ReportInputs, TheMapPageAndItsListsPerLifePhase) {
   for (const auto& [key, value] : none->inputs.items()) keys.push_back(key);
   EXPECT_THAT(keys, ElementsAre("title", "root", "text", "up", "generations", "chart_pages", "map_pages", "map_lists",
                                 "families", "watermark", "lang", "labels"));
-  EXPECT_EQ(none->inputs["labels"].dump(),
-            R"({"children":"Children:","child_of":"Child of","places":"Places per life phase"})");
+  EXPECT_EQ(
+      none->inputs["labels"].dump(),
+      R"j({"children":"Children:","child_of":"Child of","nameless":"(no name)","places":"Places per life phase"})j");
 
   // A map that would show no point is left out.
   ReportContent empty_map = without;

@@ -21,6 +21,8 @@ describe('displayName', () => {
     [{ given: 'Anna', surname: '' }, 'Anna'],
     [{ given: '', surname: 'Strauß' }, 'STRAUSS'],
     [{ given: '', surname: '' }, ''],
+    [{ given: 'Joseph Patrick', surname: 'Kennedy', suffix: 'Jr.' }, 'KENNEDY Joseph Patrick Jr.'],
+    [{ given: '', surname: 'Kennedy', suffix: 'III' }, 'KENNEDY III'],
   ])('%j', (person, expected) => {
     expect(displayName(person)).toBe(expected);
   });

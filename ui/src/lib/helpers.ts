@@ -30,11 +30,15 @@ export const KIND_LABELS: Readonly<Record<string, string>> = {
 interface Named {
   given?: string | null;
   surname?: string | null;
+  suffix?: string | null;
 }
 
-/** SURNAME Given names, trimmed. */
+/** SURNAME Given names Suffix, without a blank for a part that is empty. */
 export function displayName(person: Named): string {
-  return `${(person.surname ?? '').toUpperCase()} ${person.given ?? ''}`.trim();
+  return [(person.surname ?? '').toUpperCase(), person.given ?? '', person.suffix ?? '']
+    .map((part) => part.trim())
+    .filter((part) => part !== '')
+    .join(' ');
 }
 
 interface Dated {

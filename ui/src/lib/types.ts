@@ -129,6 +129,8 @@ export interface PersonDetail {
   xref: Xref;
   given: string;
   surname: string;
+  /** "Jr.", "III": only when the name has one. */
+  suffix?: string;
   nick: string;
   sex: string;
   events: DetailEvent[];
@@ -165,6 +167,8 @@ export interface TreePerson {
   xref: Xref;
   given: string;
   surname: string;
+  /** "Jr.", "III": only when the name has one. */
+  suffix?: string;
   sex: string;
   birth: string;
   death: string;

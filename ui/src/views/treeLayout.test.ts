@@ -227,6 +227,11 @@ describe('box texts', () => {
     expect(boxLines(named('Anna', 'Vermeer'), true).slice(0, 2)).toEqual(['VERMEER', 'Anna']);
   });
 
+  it('tell a son named after his father apart by the suffix', () => {
+    expect(boxLines({ ...named('Robert Francis', 'Kennedy'), suffix: 'Jr.' })[1]).toBe('Robert Francis Jr.');
+    expect(boxLines({ ...named('', 'Kennedy'), suffix: 'III' })[1]).toBe('III');
+  });
+
   it('fit within the width they are given, counting characters by their width', () => {
     expect(fitLine('iiiiiiiiii', 40, 11)).toBe('iiiiiiiiii');
     expect(fitLine('mmmmmmmmmm', 40, 11)).toBe('mmm…');

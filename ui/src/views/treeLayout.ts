@@ -90,12 +90,12 @@ export function fitLine(text: string, width: number, size: number, bold = false)
   return `${chars.slice(0, cut).join('').trimEnd()}…`;
 }
 
-/** The three text lines of a box: the surname in capitals, the given names, the years; each cut to the box with "…". */
+/** The three text lines of a box: the surname in capitals, the given names with the suffix, the years; each cut to the box with "…". */
 export function boxLines(p: TreePerson, withPhoto = false): [string, string, string] {
   const room = BOX_W - boxTextX(withPhoto) - 6;
   return [
     fitLine(p.surname.toLocaleUpperCase(), room, 11, true),
-    fitLine(p.given, room, 11),
+    fitLine(p.suffix ? `${p.given} ${p.suffix}`.trim() : p.given, room, 11),
     fitLine(p.death ? `${p.birth} – ${p.death}` : p.birth, room, 10),
   ];
 }

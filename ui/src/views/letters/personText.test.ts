@@ -21,6 +21,7 @@ describe('surnames and names', () => {
     [{ given: 'Maria Josepha', surname: 'PEETERS' }, 'Maria Josepha Peeters', 'Maria', 'Maria Peeters'],
     [{ given: '', surname: 'VAN DAMME' }, 'Van Damme', 'Van Damme', 'Van Damme'],
     [{ given: ' Jan ', surname: '' }, 'Jan', 'Jan', 'Jan'],
+    [{ given: 'Joseph Patrick', surname: 'Kennedy', suffix: 'Jr.' }, 'Joseph Patrick Kennedy Jr.', 'Joseph', 'Joseph Kennedy Jr.'],
   ])('%j: full, call and short name', (person, full, call, short) => {
     expect([fullName(person), callName(person), shortName(person)]).toEqual([full, call, short]);
   });

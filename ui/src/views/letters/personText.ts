@@ -5,6 +5,8 @@ import type { DetailEvent, ParentFamily, PersonDetail } from '../../lib/types';
 interface Named {
   given: string;
   surname: string;
+  /** "Jr.", "III": a son named after his father is told apart by it. */
+  suffix?: string;
 }
 
 interface Dated {
@@ -33,8 +35,16 @@ function firstWord(text: string): string {
   return text.trim().split(/\s+/)[0] ?? '';
 }
 
+/** The parts that are not empty, each once separated by a blank. */
+function words(...parts: string[]): string {
+  return parts
+    .map((part) => part.trim())
+    .filter((part) => part !== '')
+    .join(' ');
+}
+
 export function fullName(p: Named): string {
-  return `${p.given} ${tidySurname(p.surname)}`.trim();
+  return words(p.given, tidySurname(p.surname), p.suffix ?? '');
 }
 
 export function callName(p: Named): string {
@@ -42,7 +52,7 @@ export function callName(p: Named): string {
 }
 
 export function shortName(p: Named): string {
-  return `${firstWord(p.given)} ${tidySurname(p.surname)}`.trim();
+  return words(firstWord(p.given), tidySurname(p.surname), p.suffix ?? '');
 }
 
 function firstYear(text: string): number | null {
