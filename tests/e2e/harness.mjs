@@ -111,7 +111,18 @@ export async function openSession({ tree = join(here, 'tree.ged'), env = {}, arg
     const m = /^\/invoke\/(\w+)$/.exec(new URL(r.url()).pathname);
     if (m) sent.push(m[1]);
   });
-  page.on('pageerror', (e) => pageErrors.push(e.message));
+  page.on('pageerror', (e) => {
+    pageErrors.push(e.message);
+    process.stderr.write(`${basename(tree)}: the page threw: ${e.message}\n`);
+  });
+  // A refused command is written to the error output: when a test fails by
+  // waiting in vain, the log says what the server answered instead.
+  page.on('response', async (r) => {
+    const m = /^\/invoke\/(\w+)$/.exec(new URL(r.url()).pathname);
+    if (!m || r.status() === 200) return;
+    const body = await r.text().catch(() => '');
+    process.stderr.write(`${basename(tree)}: ${m[1]} answered ${r.status()}: ${body.slice(0, 300)}\n`);
+  });
   return { folder, tree: copy, server: child, browser, page, url, sent, pageErrors };
 }
 
