@@ -33,14 +33,17 @@ class SharedWork {
   }
 
   // Waits for the pieces still running elsewhere, then throws the first
-  // failure.
+  // failure. The failure is taken out of the shared work before it is thrown:
+  // a helper may let go of the work last, and what the caller catches is then
+  // the caller's alone, not freed on the helper's thread while it is read.
   void wait() {
     {
       std::unique_lock lock(mutex_);
       all_done_.wait(lock, [this] { return done_ == count_; });
     }
-    for (const std::exception_ptr& failure : failures_)
-      if (failure) std::rethrow_exception(failure);
+    for (std::exception_ptr& failure : failures_) {
+      if (failure) std::rethrow_exception(std::exchange(failure, nullptr));
+    }
   }
 
  private:
