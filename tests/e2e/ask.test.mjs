@@ -6,7 +6,7 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { closeSession, invoke, openSession, screenshot, showTree, stretched } from './harness.mjs';
+import { closeSession, filledValue, invoke, openSession, screenshot, showTree, stretched } from './harness.mjs';
 
 let session;
 let page;
@@ -51,7 +51,7 @@ test('step 2 names the writer and the reader', async () => {
   await step.getByRole('button', { name: 'Kies uit de stamboom…' }).click();
   await pickPerson('Aan wie schrijft u?', 'Rosa', 'Rosa');
   await step.getByRole('button', { name: 'wissen' }).waitFor();
-  assert.equal(await step.locator('input.recipient-name').inputValue(), 'Rosa Claeys');
+  assert.equal(await filledValue(step.locator('input.recipient-name')), 'Rosa Claeys');
   assert.equal(await step.getByLabel('Hoe spreekt u Rosa aan?').inputValue(), 'Rosa');
   await screenshot(page, 'ask-02-recipient');
   await next();

@@ -144,6 +144,14 @@ export async function searchPersons(page, query) {
   await page.locator('.person-list .viewport[aria-busy="false"]').waitFor();
 }
 
+// The value of a text field once it holds one. A field filled from an answer
+// of its own may still be empty when the element the test waited for, shown
+// from another answer, is already there.
+export async function filledValue(field) {
+  await field.page().waitForFunction((el) => el.value !== '', await field.elementHandle());
+  return field.inputValue();
+}
+
 // Sends a command straight to the session's server, past the page, and
 // returns its answer; any other status than 200 fails the test.
 export async function invoke(session, cmd, args = {}) {
