@@ -46,13 +46,28 @@ constexpr std::array<AnselByte, 128> make_table() {
 
 constexpr std::array<AnselByte, 128> kTable = make_table();
 
+// The length of "<level> CONC " at the start of `line` when the line goes on
+// with a value, else 0. Indentation before the level is allowed, as the
+// reader allows it.
+std::size_t conc_opening(std::string_view line) {
+  std::size_t pos = line.find_first_not_of(" \t");
+  if (pos == std::string_view::npos) return 0;
+  const std::size_t digits = pos;
+  while (pos < line.size() && line[pos] >= '0' && line[pos] <= '9') ++pos;
+  if (pos == digits || !line.substr(pos).starts_with(" CONC ")) return 0;
+  pos += 6;
+  if (pos == line.size() || line[pos] == '\r' || line[pos] == '\n') return 0;
+  return pos;
+}
+
 }  // namespace
 
 std::string decode_ansel(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
   // ANSEL puts a mark before its letter, Unicode after it: hold marks until
-  // the next character. A line end releases them, so a mark never crosses it.
+  // the next character. A line end releases them, so a mark never crosses
+  // it, unless a CONC line goes on with the same word.
   std::string held;
   bool any_mark = false;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -66,6 +81,18 @@ std::string decode_ansel(std::string_view bytes) {
     }
     const char c = bytes[i];
     const auto byte = static_cast<unsigned char>(c);
+    if (!held.empty() && (byte == '\r' || byte == '\n')) {
+      // A CONC line goes on with the same word: a mark at the end of the line
+      // before it belongs to the first letter of its value, where joining
+      // the two lines puts it.
+      std::size_t next = i + 1;
+      if (byte == '\r' && next < bytes.size() && bytes[next] == '\n') ++next;
+      if (const std::size_t opening = conc_opening(bytes.substr(next)); opening > 0) {
+        out.append(bytes.substr(i, next + opening - i));
+        i = next + opening - 1;
+        continue;
+      }
+    }
     if (byte < 0x80) {
       out += c;
     } else if (const AnselByte& entry = kTable[byte - 0x80]; entry.combining) {

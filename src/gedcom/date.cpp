@@ -12,8 +12,6 @@ namespace virelda::gedcom {
 
 namespace {
 
-constexpr std::array<std::string_view, 12> kMonthNames = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                                          "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 constexpr std::array<std::string_view, 3> kQualifiers = {"ABT", "CAL", "EST"};
 
 // At most three words make a date, so splitting stops at the fourth.
@@ -31,7 +29,15 @@ Words split_words(std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size()) {
     const std::size_t here = pos;
-    const bool space = base::is_unicode_space(base::next_code_point(text, pos));
+    // Dates are ASCII but for their white space now and then, and every list
+    // and document reads them: an ASCII byte takes no call.
+    bool space = false;
+    if (const auto byte = static_cast<unsigned char>(text[pos]); byte < 0x80) {
+      space = byte == ' ' || (byte >= 0x09 && byte <= 0x0D);
+      ++pos;
+    } else {
+      space = base::is_unicode_space(base::next_code_point(text, pos));
+    }
     if (space && word_start != kNone) {
       out.words[out.count++] = text.substr(word_start, here - word_start);
       word_start = kNone;
@@ -71,6 +77,32 @@ std::string_view cut(std::string_view text, std::size_t begin, std::size_t end) 
   return end > begin ? text.substr(begin, end - begin) : std::string_view();
 }
 
+// `prefix` in any ASCII case at the start of `text`, followed by white space.
+bool starts_with_word(std::string_view text, std::string_view prefix) {
+  if (text.size() <= prefix.size() || !base::ascii_equal_ignoring_case(text.substr(0, prefix.size()), prefix)) {
+    return false;
+  }
+  std::size_t after = prefix.size();
+  return base::is_unicode_space(base::next_code_point(text, after));
+}
+
+// The digits after the slash of a dual year such as 1637/38 or 1637/1638.
+std::string dual_year_text(std::string_view year) {
+  const std::size_t slash = year.find('/');
+  if (slash == std::string_view::npos) return {};
+  const std::string_view dual = year.substr(slash + 1);
+  if (dual.empty() || dual.size() > 4 || !std::ranges::all_of(dual, is_ascii_digit)) return {};
+  return std::string(dual);
+}
+
+// The year of a Hebrew or French Republican date, written without sign or
+// slash; the calendar's own count reaches far beyond 3000.
+std::optional<std::int32_t> parse_calendar_year(std::string_view text) {
+  const auto year = parse_bounded(text, 9999);
+  if (!year || *year < 1 || *year > 9999) return std::nullopt;
+  return year;
+}
+
 template <class... F>
 struct Overloaded : F... {
   using F::operator()...;
@@ -81,14 +113,22 @@ Overloaded(F...) -> Overloaded<F...>;
 
 }  // namespace
 
-std::optional<std::uint8_t> month_number(std::string_view text) {
-  if (text.size() != 3) return std::nullopt;
-  const std::array<char, 3> upper = {base::ascii_upper(text[0]), base::ascii_upper(text[1]),
-                                     base::ascii_upper(text[2])};
-  for (std::size_t i = 0; i < kMonthNames.size(); ++i)
-    if (std::string_view(upper.data(), upper.size()) == kMonthNames[i]) return static_cast<std::uint8_t>(i + 1);
-  return std::nullopt;
+Calendar take_calendar(std::string_view& text) {
+  // An escape begins with "@", a GEDCOM 7 word with its calendar's letter.
+  if (text.empty() || std::string_view("@GJHFgjhf").find(text.front()) == std::string_view::npos)
+    return Calendar::Gregorian;
+  for (const CalendarName& name : kCalendarNames) {
+    for (const std::string_view prefix : {name.escape, name.word}) {
+      if (starts_with_word(text, prefix)) {
+        text.remove_prefix(prefix.size());
+        return name.calendar;
+      }
+    }
+  }
+  return Calendar::Gregorian;
 }
+
+std::optional<std::uint8_t> month_number(std::string_view text) { return calendar_month(text, Calendar::Gregorian); }
 
 std::optional<std::int32_t> parse_year(std::string_view text) {
   // Of a dual year (1750/51) the second half is not looked at.
@@ -107,40 +147,54 @@ std::optional<std::int32_t> parse_year(std::string_view text) {
 }
 
 std::optional<SimpleDate> parse_simple_date(std::string_view text) {
-  const Words split = split_words(text);
-  const auto& w = split.words;
+  text = trim_unicode(text);
   SimpleDate date;
-  switch (split.count) {
-    case 1:
-      date.year = parse_year(w[0]);
-      if (!date.year) return std::nullopt;
-      return date;
-    case 2:
-      date.month = month_number(w[0]);
-      date.year = parse_year(w[1]);
-      if (!date.month || !date.year) return std::nullopt;
-      return date;
-    case 3:
-      date.day = parse_day(w[0]);
-      date.month = month_number(w[1]);
-      date.year = parse_year(w[2]);
-      if (!date.day || !date.month || !date.year) return std::nullopt;
-      return date;
-    default:
-      return std::nullopt;
+  date.calendar = take_calendar(text);
+  const Words split = split_words(text);
+  if (split.count == 0 || split.count >= Words::kMax) return std::nullopt;
+  const std::string_view year = split.words[split.count - 1];
+  if (split.count >= 2) {
+    date.month = calendar_month(split.words[split.count - 2], date.calendar);
+    if (!date.month) return std::nullopt;
   }
+  if (split.count == 3) {
+    date.day = parse_day(split.words[0]);
+    if (!date.day) return std::nullopt;
+  }
+  if (date.calendar == Calendar::Gregorian || date.calendar == Calendar::Julian) {
+    date.year = parse_year(year);
+    date.dual_year = dual_year_text(year);
+  } else if ((date.calendar_year = parse_calendar_year(year))) {
+    date.year = gregorian_year(date.calendar, *date.calendar_year, date.month, date.day);
+  }
+  if (!date.year) return std::nullopt;
+  return date;
+}
+
+std::optional<std::int32_t> written_year(const SimpleDate& date) {
+  return date.calendar_year ? date.calendar_year : date.year;
+}
+
+std::optional<std::int32_t> dual_year_number(const SimpleDate& date) {
+  if (date.dual_year.empty() || !date.year) return std::nullopt;
+  std::int32_t step = 1;
+  for (std::size_t i = 0; i < date.dual_year.size(); ++i) step *= 10;
+  // The dual year replaces as many last digits of the year as it has.
+  std::int32_t later = *date.year - *date.year % step + std::stoi(date.dual_year);
+  if (later < *date.year) later += step;
+  return later;
 }
 
 GedcomDate parse_date(std::string_view raw) {
   const std::string_view text = trim_unicode(raw);
   if (text.empty()) return GedcomDate::Text{};
+  if (auto date = parse_simple_date(text)) return GedcomDate::Exact{*date};
   // Keywords are looked for in an ASCII upper-case copy, which keeps every byte
   // position, so the dates can be cut from the text itself at those positions.
   std::string upper(text);
   for (char& c : upper) c = base::ascii_upper(c);
   const std::string_view copy = upper;
 
-  if (auto date = parse_simple_date(text)) return GedcomDate::Exact{*date};
   for (std::string_view qualifier : kQualifiers) {
     if (copy.starts_with(qualifier) && copy.substr(qualifier.size()).starts_with(' ')) {
       if (auto date = parse_simple_date(text.substr(qualifier.size()))) {
@@ -216,6 +270,26 @@ std::optional<SimpleDate> first_date(const GedcomDate& date) {
                     date.form);
 }
 
+GedcomDate without_dual_years(GedcomDate date) {
+  const auto drop = [](std::optional<SimpleDate>& simple) {
+    if (simple) simple->dual_year.clear();
+  };
+  std::visit(Overloaded{
+                 [](GedcomDate::Between& d) {
+                   d.first.dual_year.clear();
+                   d.second.dual_year.clear();
+                 },
+                 [&drop](GedcomDate::FromTo& d) {
+                   drop(d.from);
+                   drop(d.to);
+                 },
+                 [](GedcomDate::Text&) {},
+                 [](auto& d) { d.date.dual_year.clear(); },
+             },
+             date.form);
+  return date;
+}
+
 std::optional<std::int32_t> date_year(std::string_view text) {
   const auto date = first_date(parse_date(text));
   return date ? date->year : std::nullopt;
@@ -227,14 +301,21 @@ std::string format_simple_date(const SimpleDate& date) {
     if (!out.empty()) out += ' ';
     out += part;
   };
+  if (date.calendar != Calendar::Gregorian) {
+    for (const CalendarName& name : kCalendarNames)
+      if (name.calendar == date.calendar) append(name.escape);
+  }
   if (date.day) append(std::to_string(*date.day));
   if (date.month) {
     // A month out of range can only come from a caller's own SimpleDate; it
     // prints as its number rather than reading past the table.
-    const bool named = *date.month >= 1 && *date.month <= 12;
-    append(named ? std::string(kMonthNames[*date.month - 1]) : std::to_string(*date.month));
+    const std::string_view code = month_code(*date.month, date.calendar);
+    append(code.empty() ? std::to_string(*date.month) : std::string(code));
   }
-  if (date.year) append(std::to_string(*date.year));
+  if (const auto year = written_year(date)) {
+    append(std::to_string(*year));
+    if (!date.dual_year.empty()) out.append("/").append(date.dual_year);
+  }
   return out;
 }
 

@@ -176,6 +176,13 @@ std::vector<std::string> split_for_conc(std::string_view line) {
 }
 
 std::string_view trim_unicode(std::string_view text) {
+  // Most values have no white space at either end, and every value read is
+  // trimmed: an ASCII byte that is no blank at each end settles it at once.
+  const auto solid = [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x80 && byte != ' ' && (byte < 0x09 || byte > 0x0D);
+  };
+  if (text.empty() || (solid(text.front()) && solid(text.back()))) return text;
   std::size_t begin = 0;
   while (begin < text.size()) {
     std::size_t next = begin;

@@ -53,6 +53,12 @@ NameParts split_name(std::string_view value) {
 
 NameParts name_parts_of(const Node& person) { return split_name(person.child_value("NAME")); }
 
+NameParts printed_name_parts(const Node& person) {
+  NameParts name = name_parts_of(person);
+  if (name.given.empty() && name.surname.empty()) name.given = trim_unicode(person.child_value("TITL"));
+  return name;
+}
+
 std::string name_suffix(const Node& person) {
   const Node* name = person.child("NAME");
   if (name == nullptr) return {};

@@ -49,6 +49,10 @@ struct NameParts {
 [[nodiscard]] NameParts split_name(std::string_view value);
 // split_name of the first NAME's value; all empty without a NAME or its value.
 [[nodiscard]] NameParts name_parts_of(const Node& person);
+// The name as a document prints it: name_parts_of, and for a person known
+// only by a title (no given names, no surname) the trimmed value of the first
+// TITL as the given names, so that "Duke Albercorn I" is not a nameless box.
+[[nodiscard]] NameParts printed_name_parts(const Node& person);
 // The suffix that goes with the person's name when it is shown ("Jr.",
 // "III"): the trimmed text after the surname of the first NAME, else the
 // trimmed NSFX under that NAME; empty when there is neither.

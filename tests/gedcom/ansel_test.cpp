@@ -64,6 +64,33 @@ TEST(DecodeAnsel, MovesMarksAfterTheirLetterAndComposes) {
   }
 }
 
+// A CONC line goes on with the word of the line before it: a mark that ends
+// that line belongs on the first letter of the CONC value. Any other line
+// end keeps the mark before it.
+TEST(DecodeAnsel, AMarkBeforeAConcLineGoesOnItsFirstLetter) {
+  struct Case {
+    std::string bytes;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"1 NOTE Het arr\xE3\r\n2 CONC et\xE2"
+       "e",
+       "1 NOTE Het arr\r\n2 CONC êté"},
+      {"1 NOTE arr\xE3\n2 CONC ete", "1 NOTE arr\n2 CONC ête"},
+      {"1 NOTE arr\xE3\r2 CONC ete", "1 NOTE arr\r2 CONC ête"},
+      {"1 NOTE arr\xE3\n  2 CONC ete", "1 NOTE arr\n  2 CONC ête"},  // an indented export
+      {"1 NOTE arr\xE3\xE2\n2 CONC ete", "1 NOTE arr\n2 CONC ếte"},  // both marks
+      {"1 NOTE arr\xE3\n2 CONT ete", "1 NOTE arr\u0302\n2 CONT ete"},
+      {"1 NOTE arr\xE3\n2 CONC\n2 CONC ete", "1 NOTE arr\u0302\n2 CONC\n2 CONC ete"},
+      {"1 NOTE arr\xE3\n2 CONC \n", "1 NOTE arr\u0302\n2 CONC \n"},
+      {"1 NOTE arr\xE3\n2 CONCX ete", "1 NOTE arr\u0302\n2 CONCX ete"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(decode_ansel(c.bytes), c.text);
+  }
+}
+
 TEST(DecodeAnsel, LeavesAsciiAsItIs) {
   std::string ascii;
   for (int c = 0; c < 0x80; ++c) ascii += static_cast<char>(c);

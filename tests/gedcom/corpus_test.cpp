@@ -72,7 +72,7 @@ TEST_F(Corpus, RefusesArchives) {
   const Case cases[] = {
       {"familysearch-gedcom7/maximal70.gdz", "regel 1: eerste regel is geen geldige GEDCOM-regel"},
       {"familysearch-gedcom7/gedcom71/minimal71.gdz", "regel 1: eerste regel is geen geldige GEDCOM-regel"},
-      {"familysearch-gedcom7/minimal70.gdz", "bestand kan niet in codering UTF-8 worden gedecodeerd"},
+      {"familysearch-gedcom7/minimal70.gdz", "regel 2, byte 4: bestand kan niet in codering UTF-8 worden gedecodeerd"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

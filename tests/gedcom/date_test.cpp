@@ -19,6 +19,15 @@ using D = GedcomDate;
 SimpleDate y(std::int32_t year) { return {year, std::nullopt, std::nullopt}; }
 SimpleDate my(std::uint8_t month, std::int32_t year) { return {year, month, std::nullopt}; }
 SimpleDate dmy(std::uint8_t day, std::uint8_t month, std::int32_t year) { return {year, month, day}; }
+SimpleDate dual(SimpleDate date, const char* second) {
+  date.dual_year = second;
+  return date;
+}
+SimpleDate in(Calendar calendar, SimpleDate date, std::optional<std::int32_t> written = std::nullopt) {
+  date.calendar = calendar;
+  date.calendar_year = written;
+  return date;
+}
 
 // One text in, one expected answer out.
 template <class Result>
@@ -35,19 +44,33 @@ void expect_each(Function function, const Case<Result> (&cases)[N]) {
 }
 using Year = std::optional<std::int32_t>;
 
+// A text, the date read from it, and that date printed, which reads again as
+// the same date.
+struct FormCase {
+  const char* text;
+  GedcomDate parsed;
+  const char* printed;
+};
+template <std::size_t N>
+void expect_read_and_printed(const FormCase (&cases)[N]) {
+  for (const FormCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    const GedcomDate parsed = parse_date(c.text);
+    EXPECT_EQ(parsed, c.parsed);
+    const std::string printed = format_date(parsed);
+    EXPECT_EQ(printed, c.printed);
+    EXPECT_EQ(parse_date(printed), parsed) << "printing and reading again must give the same date";
+  }
+}
+
 TEST(ParseDate, ReadsEachFormAndPrintsItNormalised) {
-  struct FormCase {
-    const char* text;
-    GedcomDate parsed;
-    const char* printed;
-  };
   const FormCase cases[] = {
       {"1900", D::Exact{y(1900)}, "1900"},
       {"jan 1900", D::Exact{my(1, 1900)}, "JAN 1900"},
       {"01 Jan 1900", D::Exact{dmy(1, 1, 1900)}, "1 JAN 1900"},
       {"31 FEB 1900", D::Exact{dmy(31, 2, 1900)}, "31 FEB 1900"},  // no month-length check
       {"  +1900\t", D::Exact{y(1900)}, "1900"},
-      {"01 jan 1750/51", D::Exact{dmy(1, 1, 1750)}, "1 JAN 1750"},  // dual year keeps its first half
+      {"01 jan 1750/51", D::Exact{dual(dmy(1, 1, 1750), "51")}, "1 JAN 1750/51"},
       {"\xC2\xA0"
        "3  MAR \xE2\x80\x83 1850 ",
        D::Exact{dmy(3, 3, 1850)}, "3 MAR 1850"},  // Unicode white space
@@ -65,14 +88,7 @@ TEST(ParseDate, ReadsEachFormAndPrintsItNormalised) {
       {"FROM x TO 1910", D::FromTo{std::nullopt, y(1910)}, "TO 1910"},
       {"FROM TO 1900", D::FromTo{std::nullopt, y(1900)}, "TO 1900"},  // " TO " found at FROM's own blank
   };
-  for (const FormCase& c : cases) {
-    SCOPED_TRACE(c.text);
-    const GedcomDate parsed = parse_date(c.text);
-    EXPECT_EQ(parsed, c.parsed);
-    const std::string printed = format_date(parsed);
-    EXPECT_EQ(printed, c.printed);
-    EXPECT_EQ(parse_date(printed), parsed) << "printing and reading again must give the same date";
-  }
+  expect_read_and_printed(cases);
 }
 
 // Everything that is no date stays text, trimmed but in its own case.
@@ -95,7 +111,6 @@ TEST(ParseDate, KeepsWhatIsNoDateAsTrimmedText) {
       {"BET 1900", "BET 1900"},
       {"FROM x TO y", "FROM x TO y"},
       {"TO x", "TO x"},
-      {"@#DJULIAN@ 1700", "@#DJULIAN@ 1700"},
       {"INT 1900 (about then)", "INT 1900 (about then)"},
       {"/51", "/51"},
       {" Na de oorlog ", "Na de oorlog"},
@@ -104,6 +119,106 @@ TEST(ParseDate, KeepsWhatIsNoDateAsTrimmedText) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(parse_date(c.text), D::Text{c.expected});
   }
+}
+
+// A date in another calendar keeps its day, month and year as written, and
+// has its year on the Gregorian count beside them.
+TEST(ParseDate, ReadsDatesInEachCalendar) {
+  constexpr Calendar kJulian = Calendar::Julian;
+  constexpr Calendar kHebrew = Calendar::Hebrew;
+  constexpr Calendar kFrench = Calendar::FrenchRepublican;
+  const FormCase cases[] = {
+      {"@#DJULIAN@ 12 MAR 1638", D::Exact{in(kJulian, dmy(12, 3, 1638))}, "@#DJULIAN@ 12 MAR 1638"},
+      {"JULIAN 12 MAR 1638", D::Exact{in(kJulian, dmy(12, 3, 1638))}, "@#DJULIAN@ 12 MAR 1638"},
+      {"@#DGREGORIAN@ 1 JAN 1700", D::Exact{dmy(1, 1, 1700)}, "1 JAN 1700"},
+      {"GREGORIAN 1700", D::Exact{y(1700)}, "1700"},
+      // The Hebrew year 5780 began in September 2019: its Tevet spans the new year.
+      {"@#DHEBREW@ 1 TSH 5780", D::Exact{in(kHebrew, dmy(1, 1, 2019), 5780)}, "@#DHEBREW@ 1 TSH 5780"},
+      {"HEBREW 1 TVT 5780", D::Exact{in(kHebrew, dmy(1, 4, 2019), 5780)}, "@#DHEBREW@ 1 TVT 5780"},
+      {"@#DHEBREW@ 10 TVT 5780", D::Exact{in(kHebrew, dmy(10, 4, 2020), 5780)}, "@#DHEBREW@ 10 TVT 5780"},
+      {"@#DHEBREW@ ads 5784", D::Exact{in(kHebrew, my(7, 2024), 5784)}, "@#DHEBREW@ ADS 5784"},
+      {"@#DHEBREW@ 5780", D::Exact{in(kHebrew, y(2019), 5780)}, "@#DHEBREW@ 5780"},
+      // Year 1 began on 22 September 1792; year 3 had a leap day, so 1 January
+      // 1796 is 11 Nivose of year 4.
+      {"@#DFRENCH R@ 2 PLUV 1", D::Exact{in(kFrench, dmy(2, 5, 1793), 1)}, "@#DFRENCH R@ 2 PLUV 1"},
+      {"FRENCH_R 1 VEND 1", D::Exact{in(kFrench, dmy(1, 1, 1792), 1)}, "@#DFRENCH R@ 1 VEND 1"},
+      {"@#DFRENCH R@ 10 NIVO 4", D::Exact{in(kFrench, dmy(10, 4, 1795), 4)}, "@#DFRENCH R@ 10 NIVO 4"},
+      {"@#DFRENCH R@ 11 NIVO 4", D::Exact{in(kFrench, dmy(11, 4, 1796), 4)}, "@#DFRENCH R@ 11 NIVO 4"},
+      {"@#DFRENCH R@ 6 COMP 3", D::Exact{in(kFrench, dmy(6, 13, 1795), 3)}, "@#DFRENCH R@ 6 COMP 3"},
+      // Qualifiers and ranges hold the calendar inside.
+      {"ABT @#DJULIAN@ 1600", D::Approx{"ABT", in(kJulian, y(1600))}, "ABT @#DJULIAN@ 1600"},
+      {"BET @#DJULIAN@ 1600 AND @#DJULIAN@ 1610", D::Between{in(kJulian, y(1600)), in(kJulian, y(1610))},
+       "BET @#DJULIAN@ 1600 AND @#DJULIAN@ 1610"},
+      {"FROM @#DFRENCH R@ VEND 2 TO 1800", D::FromTo{in(kFrench, my(1, 1793), 2), y(1800)},
+       "FROM @#DFRENCH R@ VEND 2 TO 1800"},
+      {"BEF JULIAN 8 JUL 1337", D::Before{in(kJulian, dmy(8, 7, 1337))}, "BEF @#DJULIAN@ 8 JUL 1337"},
+      // A dual year as written; GEDCOM programs give the English dates before
+      // 1752 so.
+      {"12 MAR 1637/38", D::Exact{dual(dmy(12, 3, 1637), "38")}, "12 MAR 1637/38"},
+      {"1637/1638", D::Exact{dual(y(1637), "1638")}, "1637/1638"},
+  };
+  expect_read_and_printed(cases);
+}
+
+// The Gregorian date of a day written in each calendar.
+TEST(GregorianDay, GivesTheDayADateMeans) {
+  struct Day {
+    Calendar calendar;
+    std::int32_t year;
+    std::uint8_t month, day;
+    std::optional<GregorianDay> gregorian;
+  };
+  const Day cases[] = {
+      {Calendar::Gregorian, 1850, 5, 3, GregorianDay{1850, 5, 3}},
+      {Calendar::Gregorian, 1900, 2, 29, GregorianDay{1900, 3, 1}},  // no leap day in 1900: the next day
+      {Calendar::Julian, 1638, 3, 12, GregorianDay{1638, 3, 22}},
+      {Calendar::Julian, 1752, 9, 2, GregorianDay{1752, 9, 13}},  // England's last Julian day
+      {Calendar::Julian, 1699, 12, 25, GregorianDay{1700, 1, 4}},
+      {Calendar::Hebrew, 5780, 1, 1, GregorianDay{2019, 9, 30}},
+      {Calendar::Hebrew, 5784, 7, 14, GregorianDay{2024, 3, 24}},  // Adar II of a leap year
+      {Calendar::FrenchRepublican, 1, 1, 1, GregorianDay{1792, 9, 22}},
+      {Calendar::FrenchRepublican, 1, 5, 2, GregorianDay{1793, 1, 21}},
+      {Calendar::FrenchRepublican, 8, 2, 18, GregorianDay{1799, 11, 9}},
+      {Calendar::Julian, 3000, 12, 31, std::nullopt},  // 13 January 3001
+      {Calendar::Hebrew, 3000, 1, 1, std::nullopt},    // before the year 1
+  };
+  for (const Day& c : cases) {
+    SCOPED_TRACE(::testing::Message() << static_cast<int>(c.calendar) << " " << c.year << "-" << int{c.month} << "-"
+                                      << int{c.day});
+    EXPECT_EQ(gregorian_day(c.calendar, c.year, c.month, c.day), c.gregorian);
+  }
+}
+
+TEST(ParseDate, KeepsWhatNoCalendarReadsAsText) {
+  for (const char* text : {
+           "@#DJULIAN@ 1 TSH 1700",       // a Hebrew month in the Julian calendar
+           "@#DHEBREW@ 1 JAN 5780",       // and the other way round
+           "@#DFRENCH R@ 1 TSH 5",        //
+           "@#DHEBREW@ 1 TSH 3000",       // before the year 1 of the Gregorian count
+           "@#DHEBREW@ 5780/81",          // dual years are English, not Hebrew
+           "@#DHEBREW@ +5780",            //
+           "@#DROMAN@ 1700",              // no calendar of ours
+           "@#DUNKNOWN@ 1700",            //
+           "JULIAN",                      //
+           "@#DJULIAN@",                  //
+           "@#DJULIAN@1700",              // the escape needs a blank after it
+           "@#DJULIAN@ @#DJULIAN@ 1700",  //
+           "@#DJULIAN@ ABT 1700",         // the qualifier comes first
+       }) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(parse_date(text), D::Text{text});
+  }
+}
+
+TEST(SimpleDate, GivesTheYearsAsWritten) {
+  const auto first = [](const char* text) { return *first_date(parse_date(text)); };
+  EXPECT_EQ(written_year(first("@#DHEBREW@ 1 TSH 5780")), 5780);
+  EXPECT_EQ(written_year(first("@#DJULIAN@ 12 MAR 1638")), 1638);
+  EXPECT_EQ(month_code(*first("@#DHEBREW@ 1 ELL 5780").month, Calendar::Hebrew), "ELL");
+  EXPECT_EQ(dual_year_number(first("12 MAR 1637/38")), 1638);
+  EXPECT_EQ(dual_year_number(first("1637/1638")), 1638);
+  EXPECT_EQ(dual_year_number(first("15 APR 1699/00")), 1700);
+  EXPECT_EQ(dual_year_number(first("12 MAR 1638")), std::nullopt);
 }
 
 TEST(ParseYear, TakesASignedYearInRangeBeforeAnySlash) {
@@ -171,10 +286,13 @@ TEST(DateYear, TakesTheYearOfTheFirstDate) {
       {"FROM x TO 1910", 1910},
       {"TO 1910", 1910},
       {"1750/51", 1750},
+      {"ABT     975", 975},
+      {"@#DJULIAN@ 1700", 1700},
+      {"@#DHEBREW@ 1 TSH 5780", 2019},
+      {"@#DFRENCH R@ 2 PLUV 1", 1793},
       {"", std::nullopt},
       {"   ", std::nullopt},
       {"(na de oorlog)", std::nullopt},
-      {"@#DJULIAN@ 1700", std::nullopt},
   };
   expect_each(date_year, cases);
 }

@@ -36,6 +36,15 @@ TEST(CompactString, KeepsAbsentEmptyShortAndLongApart) {
   EXPECT_FALSE(moved.has_value());
 }
 
+// Unicode white space at either end goes, whatever stands at the other end.
+TEST(TrimUnicode, TakesWhiteSpaceOffBothEnds) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"1 JAN 1900", "1 JAN 1900"},       {"  ABT 1900\t", "ABT 1900"}, {"\u00a0Gent", "Gent"}, {"Gent\u3000", "Gent"},
+      {"\u00e9t\u00e9", "\u00e9t\u00e9"}, {"\r\n x \u2003", "x"},       {" \u00a0 ", ""},       {"", ""},
+  };
+  for (const auto& [text, trimmed] : cases) EXPECT_EQ(trim_unicode(text), trimmed) << text;
+}
+
 TEST(Node, ChildValueReadsOnlyTheFirstChildWithTheTag) {
   Node birth_without_value(1, "BIRT");
   Node birth_with_value(1, "BIRT", "Y");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "base/utf8.hpp"
@@ -55,7 +56,10 @@ TEST(ParseGedcom, RefusesWithTheErrorText) {
       {"", "regel 1: eerste regel is geen geldige GEDCOM-regel"},
       {"\xEF\xBB\xBF", "regel 1: eerste regel is geen geldige GEDCOM-regel"},
       {"\xFF\xFE", "regel 1: eerste regel is geen geldige GEDCOM-regel"},
-      {"\n0 HEAD\n", "regel 1: eerste regel is geen geldige GEDCOM-regel"},
+      {"\n \n\t\n", "regel 1: eerste regel is geen geldige GEDCOM-regel"},
+      // Blank lines before it are passed over: the first line is the first
+      // that holds anything.
+      {"\n\nfree text\n0 HEAD\n", "regel 3: eerste regel is geen geldige GEDCOM-regel"},
       {"0\tHEAD\n", "regel 1: eerste regel is geen geldige GEDCOM-regel"},
       {"0 @I1@\n", "regel 1: eerste regel is geen geldige GEDCOM-regel"},
       {"1 HEAD\n", "regel 1: niveau 1 volgt op niveau 0, sprong te groot"},
@@ -69,21 +73,27 @@ TEST(ParseGedcom, RefusesWithTheErrorText) {
       {"0 HEAD\n1 CHAR ansel-x \n", "codering ANSEL-X wordt nog niet ondersteund"},
       // The scan sees only the first 2048 bytes; the cut line is judged as cut.
       {header_up_to_2048, "codering ANS wordt nog niet ondersteund"},
-      {"0 HEAD\n1 CHAR UTF-8\n1 NOTE \xFF\n", "bestand kan niet in codering UTF-8 worden gedecodeerd"},
+      // A byte that does not decode is named by its line and its byte in
+      // that line, lines counted as the reader counts them.
+      {"0 HEAD\n1 CHAR UTF-8\n1 NOTE \xFF\n", "regel 3, byte 8: bestand kan niet in codering UTF-8 worden gedecodeerd"},
+      {"0 HEAD\r\n1 CHAR UTF-8\r\n1 NOTE a\rb \xFF\r\n",
+       "regel 4, byte 3: bestand kan niet in codering UTF-8 worden gedecodeerd"},
       {"\xEF\xBB\xBF"
        "0 HEAD\n1 NOTE \xC3\n",
-       "bestand kan niet in codering UTF-8 worden gedecodeerd"},
-      {"0 HEAD\n1 GEDC\n2 VERS 7.0\n1 NOTE \xED\xA0\x80\n", "bestand kan niet in codering UTF-8 worden gedecodeerd"},
+       "regel 2, byte 8: bestand kan niet in codering UTF-8 worden gedecodeerd"},
+      {"0 HEAD\n1 GEDC\n2 VERS 7.0\n1 NOTE \xED\xA0\x80\n",
+       "regel 4, byte 8: bestand kan niet in codering UTF-8 worden gedecodeerd"},
       {"\xFF\xFE"
        "0\0 \0H\0E\0A\0D\0\n"s,
-       "bestand kan niet in codering UTF-16LE worden gedecodeerd"},
+       "regel 1, byte 13: bestand kan niet in codering UTF-16LE worden gedecodeerd"},
       {"\xFF\xFE"
        "0\0 \0\x00\xD8"s,
-       "bestand kan niet in codering UTF-16LE worden gedecodeerd"},
-      {"\xFE\xFF\xDC\x00\0 "s, "bestand kan niet in codering UTF-16BE worden gedecodeerd"},
-      // UTF-16 without a mark: the NULs hide the header, so it reads as
-      // windows-1252 and its first line is no GEDCOM line.
-      {utf16("0 HEAD\n1 CHAR UNICODE\n", false), "regel 1: eerste regel is geen geldige GEDCOM-regel"},
+       "regel 1, byte 5: bestand kan niet in codering UTF-16LE worden gedecodeerd"},
+      {"\xFF\xFE"s + utf16("0 HEAD\r\n1 NOTE ", false) + "\x00\xDC"s,
+       "regel 2, byte 15: bestand kan niet in codering UTF-16LE worden gedecodeerd"},
+      {"\xFE\xFF\xDC\x00\0 "s, "regel 1, byte 1: bestand kan niet in codering UTF-16BE worden gedecodeerd"},
+      {utf16("0 HEAD\n1 NOTE ", true) + "\xD8\x00"s,
+       "regel 2, byte 15: bestand kan niet in codering UTF-16BE worden gedecodeerd"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes.substr(0, 40));
@@ -96,54 +106,118 @@ TEST(ParseGedcom, WordsTheErrorInTheUsersLanguage) {
   EXPECT_EQ(error_text("0 HEAD\n1 A\n3 B"), "line 3: level 3 follows level 1, too large a step");
   EXPECT_EQ(error_text("x"), "line 1: the first line is not a valid GEDCOM line");
   EXPECT_EQ(error_text("0 HEAD\n1 CHAR mac\n"), "the character set MAC is not supported yet");
-  EXPECT_EQ(error_text("0 HEAD\n1 CHAR UTF-8\n1 NOTE \xFF\n"), "the file cannot be decoded as UTF-8");
+  EXPECT_EQ(error_text("0 HEAD\n1 CHAR UTF-8\n1 NOTE \xFF\n"), "line 3, byte 8: the file cannot be decoded as UTF-8");
 }
 
 TEST(ParseGedcom, ReportsErrorsAsTypedValues) {
   EXPECT_EQ(parse_gedcom("0 HEAD\n1 A\n3 B").error(), ParseError(LevelJump{3, 3, 1}));
   EXPECT_EQ(parse_gedcom("x").error(), ParseError(BadFirstLine{1}));
   EXPECT_EQ(parse_gedcom("0 HEAD\n1 CHAR mac\n").error(), ParseError(UnsupportedEncoding{"MAC"}));
+  EXPECT_EQ(parse_gedcom("0 HEAD\n1 CHAR UTF-8\n1 NOTE \xFF\n").error(),
+            ParseError(Undecodable{TextEncoding::Utf8, 3, 8}));
 }
 
-// The note's bytes C3 A9 read as é in UTF-8, as Ã© in windows-1252 and as ©♭ in
-// ANSEL, which shows which encoding the header chose.
+// The note's bytes A9 C3 are no UTF-8, so the reader keeps to the character
+// set it chose: they read as ©Ã in windows-1252, as ♭© in ANSEL and as ⌐├ in
+// code page 437, and a file read as UTF-8 is refused.
 TEST(ParseGedcom, ChoosesTheEncodingFromTheHeader) {
   struct Case {
     const char* header;
     TextEncoding encoding;
-    const char* note;
+    const char* note;  // nullptr: refused as malformed UTF-8
   };
   const Case cases[] = {
-      {"0 HEAD\n1 CHAR utf-8 \n", TextEncoding::Utf8, "é"},
-      {"0 HEAD\n1 CHAR UTF8\n", TextEncoding::Utf8, "é"},
-      {"0 HEAD\n", TextEncoding::Windows1252, "Ã©"},
-      {"0 HEAD\n1 CHAR IBM WINDOWS\n", TextEncoding::Windows1252, "Ã©"},
-      {"0 HEAD\n1 CHAR ANSEL\n", TextEncoding::Utf8, "©♭"},
+      {"0 HEAD\n1 CHAR utf-8 \n", TextEncoding::Utf8, nullptr},
+      {"0 HEAD\n1 CHAR UTF8\n", TextEncoding::Utf8, nullptr},
+      {"0 HEAD\n", TextEncoding::Windows1252, "©Ã"},
+      {"0 HEAD\n1 CHAR IBM WINDOWS\n", TextEncoding::Windows1252, "©Ã"},
+      {"0 HEAD\n1 CHAR ANSEL\n", TextEncoding::Utf8, "♭©"},
+      {"0 HEAD\n1 CHAR IBMPC\n", TextEncoding::Utf8, "⌐├"},
       // The first decision in file order wins.
-      {"0 HEAD\n1 GEDC\n2 VERS 7.0\n1 CHAR ANSEL\n", TextEncoding::Utf8, "é"},
-      {"0 HEAD\n1 CHAR ANSEL\n1 GEDC\n2 VERS 7.0\n", TextEncoding::Utf8, "©♭"},
-      {"0 HEAD\n1 GEDC\n2 FORM LINEAGE-LINKED\n2 VERS 7.0.1\n", TextEncoding::Utf8, "é"},
-      {"0 HEAD\r\n1 GEDC\r\n2 VERS 7.0\r\n", TextEncoding::Utf8, "é"},
+      {"0 HEAD\n1 GEDC\n2 VERS 7.0\n1 CHAR ANSEL\n", TextEncoding::Utf8, nullptr},
+      {"0 HEAD\n1 CHAR ANSEL\n1 GEDC\n2 VERS 7.0\n", TextEncoding::Utf8, "♭©"},
+      {"0 HEAD\n1 GEDC\n2 FORM LINEAGE-LINKED\n2 VERS 7.0.1\n", TextEncoding::Utf8, nullptr},
+      {"0 HEAD\r\n1 GEDC\r\n2 VERS 7.0\r\n", TextEncoding::Utf8, nullptr},
       // "1 GEDC " is not "1 GEDC"; a later level-1 line clears the flag.
-      {"0 HEAD\n1 GEDC \n2 VERS 7.0\n", TextEncoding::Windows1252, "Ã©"},
-      {"0 HEAD\n1 GEDC\n1 SOUR X\n2 VERS 7.0\n", TextEncoding::Windows1252, "Ã©"},
+      {"0 HEAD\n1 GEDC \n2 VERS 7.0\n", TextEncoding::Windows1252, "©Ã"},
+      {"0 HEAD\n1 GEDC\n1 SOUR X\n2 VERS 7.0\n", TextEncoding::Windows1252, "©Ã"},
       // A CHAR line without a name is passed over.
-      {"0 HEAD\n1 CHAR\n1 CHAR UTF-8\n", TextEncoding::Utf8, "é"},
+      {"0 HEAD\n1 CHAR\n1 CHAR UTF-8\n", TextEncoding::Utf8, nullptr},
       // The scan ends at the first record after HEAD.
-      {"0 HEAD\n0 @I1@ INDI\n1 CHAR UTF-8\n", TextEncoding::Windows1252, "Ã©"},
+      {"0 HEAD\n0 @I1@ INDI\n1 CHAR UTF-8\n", TextEncoding::Windows1252, "©Ã"},
+      // Indented header lines count as they are read.
+      {"0 HEAD\n  1 CHAR ANSEL\n", TextEncoding::Utf8, "♭©"},
+      {"0 HEAD\n\t1 GEDC\n\t\t2 VERS 7.0\n", TextEncoding::Utf8, nullptr},
       // A byte-order mark decides before any header line.
       {"\xEF\xBB\xBF"
        "0 HEAD\n1 CHAR ANSEL\n",
-       TextEncoding::Utf8, "é"},
+       TextEncoding::Utf8, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.header);
-    const Document document = read(std::string(c.header) + "0 @N1@ NOTE \xC3\xA9\n0 TRLR\n");
-    EXPECT_EQ(document.encoding, c.encoding);
-    const Record* note = find_record(document.records, "@N1@");
+    auto document = parse_gedcom(std::string(c.header) + "0 @N1@ NOTE \xA9\xC3\n0 TRLR\n");
+    if (c.note == nullptr) {
+      ASSERT_FALSE(document.has_value());
+      EXPECT_EQ(std::get<Undecodable>(document.error()).encoding, c.encoding);
+      continue;
+    }
+    ASSERT_TRUE(document.has_value()) << parse_error_message(document.error());
+    EXPECT_EQ(document->encoding, c.encoding);
+    const Record* note = find_record(document->records, "@N1@");
     ASSERT_NE(note, nullptr);
     EXPECT_EQ((*note)->value.view(), c.note);
   }
+}
+
+// Programs that moved to UTF-8 leave an old CHAR line, or none: bytes that are
+// UTF-8 with letters beyond ASCII are read as UTF-8, and the report names
+// what the header said. Otherwise the declared set stays.
+TEST(ParseGedcom, ReadsUtf8WhereAnEightBitSetOrNoneIsDeclared) {
+  struct Case {
+    const char* header;
+    std::string name;  // the person's name as read
+    TextEncoding encoding;
+    std::optional<std::string> not_declared;
+  };
+  const Case cases[] = {
+      {"0 HEAD\n1 GEDC\n2 VERS 5.5.1\n", "Céline /Dubois/", TextEncoding::Utf8, ""},
+      {"0 HEAD\n1 CHAR ANSEL\n", "Jiří /Dvořák/", TextEncoding::Utf8, "ANSEL"},
+      {"0 HEAD\n1 CHAR ansi\n", "Jiří /Dvořák/", TextEncoding::Utf8, "ANSI"},
+      {"0 HEAD\n1 CHAR IBMPC\n", "Jiří /Dvořák/", TextEncoding::Utf8, "IBMPC"},
+      {"0 HEAD\n1 CHAR UTF-8\n", "Jiří /Dvořák/", TextEncoding::Utf8, std::nullopt},
+      {"0 HEAD\n1 GEDC\n2 VERS 7.0\n", "Jiří /Dvořák/", TextEncoding::Utf8, std::nullopt},
+      // ASCII alone is the same in every set: the declared one stays.
+      {"0 HEAD\n1 CHAR ANSI\n", "Jan /Smit/", TextEncoding::Windows1252, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header);
+    ReadReport report;
+    auto document = parse_gedcom(std::string(c.header) + "0 @I1@ INDI\n1 NAME " + c.name + "\n0 TRLR\n", report);
+    ASSERT_TRUE(document.has_value()) << parse_error_message(document.error());
+    EXPECT_EQ(document->encoding, c.encoding);
+    EXPECT_EQ(document->records[1]->child_value("NAME"), c.name);
+    EXPECT_EQ(report.utf8_not_declared, c.not_declared);
+  }
+  // Bytes that are no UTF-8 keep to the declared set.
+  ReadReport report;
+  const auto ansel = parse_gedcom(
+      "0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME Ren\xE2"
+      "e\n0 TRLR\n",
+      report);
+  ASSERT_TRUE(ansel.has_value());
+  EXPECT_EQ(ansel->records[1]->child_value("NAME"), "René");
+  EXPECT_FALSE(report.utf8_not_declared.has_value());
+}
+
+// DOS programs wrote CHAR IBMPC in code page 437, where 0x82 is é.
+TEST(ParseGedcom, ReadsIbmpcAsCodePage437) {
+  const Document document = read(
+      "0 HEAD\r\n1 CHAR IBMPC\r\n0 @I1@ INDI\r\n1 NAME John Charles /Fr\x82mont/\r\n"
+      "1 NOTE \x80\x81\x9B\xA8\xE1\xFF\r\n0 TRLR\r\n");
+  EXPECT_EQ(document.encoding, TextEncoding::Utf8);
+  EXPECT_EQ(document.records[1]->child_value("NAME"), "John Charles /Frémont/");
+  EXPECT_EQ(document.records[1]->child_value("NOTE"), "Çü¢¿ß\u00A0");
+  EXPECT_FALSE(document.lf_only);
 }
 
 TEST(ParseGedcom, DecodesUtf16WithAMark) {
@@ -157,6 +231,21 @@ TEST(ParseGedcom, DecodesUtf16WithAMark) {
     ASSERT_EQ(document.records.size(), 3u);
     EXPECT_EQ(document.records[1]->child_value("NAME"), "Łukasz 𝄞 /Źdźbło/");
     EXPECT_EQ(write_gedcom(document), "\xEF\xBB\xBF" + text);
+  }
+}
+
+// A widely used desktop program writes UTF-16 without a byte-order mark; the
+// file's first characters "0 " tell the byte order.
+TEST(ParseGedcom, DecodesUtf16WithoutAMark) {
+  const std::string text = "0 HEAD\r\n1 CHAR UNICODE\r\n0 @I1@ INDI\r\n1 NAME Łukasz 𝄞 /Źdźbło/\r\n0 TRLR\r\n";
+  for (bool big_endian : {false, true}) {
+    SCOPED_TRACE(big_endian);
+    const Document document = read(utf16(text, big_endian));
+    EXPECT_EQ(document.encoding, big_endian ? TextEncoding::Utf16Be : TextEncoding::Utf16Le);
+    EXPECT_FALSE(document.bom);
+    ASSERT_EQ(document.records.size(), 3u);
+    EXPECT_EQ(document.records[1]->child_value("NAME"), "Łukasz 𝄞 /Źdźbło/");
+    EXPECT_EQ(write_gedcom(document), text);
   }
 }
 
@@ -197,11 +286,16 @@ TEST(ParseGedcom, SplitsALineIntoLevelXrefTagAndValue) {
       {"1 X-Y", false},
       {"1\tBIRT", false},
       {"1 BIRT\tx", false},
-      {" 1 BIRT", false},
+      // Leading blanks and tabs are indentation, where the line reads as a
+      // line of the tree: a tag in capitals, at most one level deeper.
+      {" 1 BIRT", true, 1, nullptr, "BIRT", nullptr},
+      {"\t 1 @I1@ NOTE  x ", true, 1, "@I1@", "NOTE", " x "},
+      {"  1 birt x", false},
+      {"  2 BIRT", false},
+      {"  1 X-Y", false},
       {"1  BIRT", false},
       {"1 ", false},
       {"1", false},
-      {"", false},
       {"1 @@X", false},
       {"1 @@  X", false},
       {"1 @I1@", false},
@@ -249,6 +343,38 @@ TEST(ParseGedcom, BuildsTheTreeFromTheLevels) {
   EXPECT_EQ(document.count(), 14u);
 }
 
+// An export of a family-tree site indents every line by its level, with
+// empty lines between the records.
+TEST(ParseGedcom, ReadsAnIndentedExportAsItsTree) {
+  const std::string bytes =
+      "\n0 HEAD\n 1 GEDC\n  2 VERS 5.5.1\n 1 CHAR UTF-8\n\n"
+      "0 @I1@ INDI\n 1 NAME Harald /Unander/\n  2 GIVN Harald\n 1 SEX M\n 1 BIRT\n  2 DATE 12 MAR 1861\n"
+      " 1 FAMS @F1@\n \n"
+      "0 @F1@ FAM\n\t1 HUSB @I1@\n\t1 NOTE Kinderen:\n\t\t2 CONT   2 zonen\n\n0 TRLR\n";
+  ReadReport report;
+  auto document = parse_gedcom(bytes, report);
+  ASSERT_TRUE(document.has_value()) << parse_error_message(document.error());
+  EXPECT_EQ(document->encoding, TextEncoding::Utf8);
+  EXPECT_EQ(report.indented_lines, 12u);
+  EXPECT_EQ(report.first_indented_line, 3u);
+  EXPECT_TRUE(report.joined_lines.empty());
+  ASSERT_EQ(document->records.size(), 4u);
+  const Node& person = *document->records[1];
+  EXPECT_EQ(person.child_value("NAME"), "Harald /Unander/");
+  EXPECT_EQ(person.child("NAME")->child_value("GIVN"), "Harald");
+  EXPECT_EQ(person.child_value("SEX"), "M");
+  EXPECT_EQ(person.child("BIRT")->child_value("DATE"), "12 MAR 1861");
+  EXPECT_EQ(person.child_value("FAMS"), "@F1@");
+  const Node& family = *document->records[2];
+  EXPECT_EQ(family.child_value("HUSB"), "@I1@");
+  EXPECT_EQ(family.child("NOTE")->full_text(), "Kinderen:\n  2 zonen");
+  EXPECT_EQ(write_gedcom(*document),
+            "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n"
+            "0 @I1@ INDI\n1 NAME Harald /Unander/\n2 GIVN Harald\n1 SEX M\n1 BIRT\n2 DATE 12 MAR 1861\n"
+            "1 FAMS @F1@\n"
+            "0 @F1@ FAM\n1 HUSB @I1@\n1 NOTE Kinderen:\n2 CONT   2 zonen\n0 TRLR\n");
+}
+
 TEST(ParseGedcom, JoinsLinesThatAreNoGedcomLinesToTheLastNode) {
   const Document document = read("0 HEAD\n1 NOTE first\nsecond\n\n  fourth\n1 BIRT\nloose\n0 TRLR\n");
   const Node& head = *document.records[0];
@@ -283,13 +409,17 @@ TEST(ParseGedcom, TellsWhichLinesItJoined) {
       {"0 HEAD\r\n1 NOTE a\r\nb\r\n0 TRLR\r\n\r\n", {3, 5}},
       {"0 HEAD\n0 @I3@INDI\n0 @I4@  INDI x\n0 @@ INDI\n0 TRLR\n", {}},
       {"0 HEAD\n0 @I3@\n0 @I4@ \n1 @@me\n1 @@  x\n2 @I1@@I2@\n0 TRLR\n", {2, 3, 4, 5, 6}},
+      // Blank lines are joined only where the next line does not start a
+      // record: before one they are spacing and dropped.
+      {"0 HEAD\n1 NOTE a\n\n \n0 TRLR\n", {}},
+      {"0 HEAD\n1 NOTE a\n\n1 NOTE b\n\nc\n0 TRLR\n\n", {3, 5, 6, 8}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
-    std::vector<std::size_t> joined{99};
-    auto document = parse_gedcom(c.bytes, joined);
+    ReadReport report;
+    auto document = parse_gedcom(c.bytes, report);
     ASSERT_TRUE(document.has_value()) << parse_error_message(document.error());
-    EXPECT_EQ(joined, c.joined);
+    EXPECT_EQ(report.joined_lines, c.joined);
   }
 }
 

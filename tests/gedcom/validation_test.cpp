@@ -106,9 +106,15 @@ TEST(Validation, PersonDates) {
       {"only the first BIRT is looked at; no DATE raises nothing",
        "0 @I1@ INDI\n1 SEX F\n1 BIRT\n2 DATE 1 JAN 1900\n1 BIRT\n2 DATE onzin\n1 DEAT\n2 PLAC Gent\n",
        {}},
-      {"a calendar escape is not understood",
-       "0 @I1@ INDI\n1 SEX F\n1 CHR\n2 DATE @#DJULIAN@ 1700\n",
-       {"@I1@ | info |  | CHR-datum niet als datum herkend: \"@#DJULIAN@ 1700\""}},
+      {"dates in other calendars are dates, their years on the Gregorian count",
+       "0 @I1@ INDI\n1 SEX F\n1 BIRT\n2 DATE @#DJULIAN@ 12 MAR 1638\n1 DEAT\n2 DATE @#DFRENCH R@ 2 PLUV 1\n",
+       {"@I1@ | waarschuwing |  | leeftijd 155 jaar"}},
+      {"and so in their GEDCOM 7 form",
+       "0 @I1@ INDI\n1 SEX F\n1 BIRT\n2 DATE HEBREW 1 TSH 5780\n1 DEAT\n2 DATE JULIAN 2000\n",
+       {"@I1@ | fout |  | overleden (2000) vóór geboorte (2019)"}},
+      {"blanks between the words of a date",
+       "0 @I1@ INDI\n1 SEX F\n1 BIRT\n2 DATE ABT     975\n1 DEAT\n2 DATE  8 JUL  1337\n",
+       {"@I1@ | waarschuwing |  | leeftijd 362 jaar"}},
   });
 }
 
