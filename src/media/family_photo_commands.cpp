@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "app/read_snapshot.hpp"
+#include "app/single_line.hpp"
 #include "app/tree_copy.hpp"
 #include "gedcom/record_index.hpp"
 #include "media/family_hints.hpp"
@@ -64,6 +65,8 @@ void withdraw(PreparedFamilyPhoto& photo, std::span<StagedPortrait> portraits) {
 // portrait asked for) when `portraits` was given.
 Result save_family_photo(AppState& state, std::filesystem::path source, std::optional<std::string> existing,
                          std::vector<TagIn> tags, std::string date, std::optional<std::vector<PortraitIn>> portraits) {
+  if (auto checked = app::require_single_line("date", date); !checked)
+    return std::unexpected(std::move(checked.error()));
   const std::vector<PortraitIn> cuts = portraits.value_or(std::vector<PortraitIn>{});
   const auto model = modnet_model_path(state.resource_dir);
   auto reading = app::read_snapshot(state);

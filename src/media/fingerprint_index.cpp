@@ -15,10 +15,10 @@
 #include "base/utf8.hpp"
 #include "media/media_scan.hpp"
 #include "media/perceptual_hash.hpp"
-#include "media/sha256.hpp"
 #include "media/side_file_json.hpp"
 #include "media/thumbnails.hpp"
 #include "store/media_paths.hpp"
+#include "store/sha256.hpp"
 #include "store/side_files.hpp"
 
 namespace virelda::media {
@@ -63,7 +63,7 @@ std::string change_stamp(const fs::path& file) {
 // in memory whole. A picture whose pixels cannot be read after its header
 // did counts as no picture.
 std::optional<Fingerprint> fingerprint_file(const fs::path& file, std::string stamp) {
-  auto sha = file_sha256(file);
+  auto sha = store::file_sha256(file);
   if (!sha) return std::nullopt;
   Fingerprint fingerprint{std::move(stamp), std::move(*sha), 0, 0};
   if (const auto picture = fingerprint_picture(file)) {

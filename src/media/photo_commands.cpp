@@ -16,6 +16,7 @@
 
 #include "app/media_edits.hpp"
 #include "app/read_snapshot.hpp"
+#include "app/single_line.hpp"
 #include "base/texts.hpp"
 #include "gedcom/media_links.hpp"
 #include "media/media_naming.hpp"
@@ -87,6 +88,10 @@ Result get_thumbnail(AppState& state, fs::path path, std::uint32_t max) {
 
 Result link_existing_image(AppState& state, std::string owner, fs::path source, std::string kind,
                            std::optional<std::string> title) {
+  if (title) {
+    if (auto checked = app::require_single_line("title", *title); !checked)
+      return std::unexpected(std::move(checked.error()));
+  }
   auto reading = app::read_snapshot(state);
   if (!reading) return std::unexpected(std::move(reading.error()));
   const store::Project& tree = (*reading)->tree;

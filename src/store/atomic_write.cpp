@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -54,9 +55,23 @@ fs::path temp_name(const fs::path& target, unsigned long counter) {
   return name;
 }
 
+// libzip, given a file by name, writes the archive to a temporary of its own
+// beside it, "<name>.XXXXXX" (six letters or digits), and renames it over
+// the name at the end.
+constexpr std::size_t kLibraryTailBytes = 7;
+
+bool is_library_tail(std::string_view tail) {
+  return tail.size() == kLibraryTailBytes && tail.front() == '.' &&
+         std::all_of(tail.begin() + 1, tail.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+}
+
 // The process id of a temporary file name's tail, when the tail is exactly
-// what `temp_name` writes after the mark: "<pid>-<n>".
+// what `temp_name` writes after the mark, "<pid>-<n>", or that and the tail
+// of a library's own temporary beside it.
 std::optional<pid_t> temp_owner(std::string_view tail) {
+  if (tail.size() > kLibraryTailBytes && is_library_tail(tail.substr(tail.size() - kLibraryTailBytes)))
+    tail.remove_suffix(kLibraryTailBytes);
   pid_t pid = 0;
   unsigned long counter = 0;
   const char* const end = tail.data() + tail.size();
@@ -182,17 +197,27 @@ std::expected<fs::path, std::error_code> link_target(const fs::path& path) {
   return std::unexpected(std::make_error_code(std::errc::too_many_symbolic_link_levels));
 }
 
-void remove_stale_temp_files(const fs::path& folder, const std::function<bool(std::string_view name)>& is_target) {
+void remove_stale_temp_files(const fs::path& folder, const std::function<bool(std::string_view name)>& is_target,
+                             StaleTemps kinds) {
   std::error_code error;
+  std::vector<fs::path> folders;
   for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, error), end; !error && it != end;
        it.increment(error)) {
     const std::string name = it->path().filename().string();
     const std::size_t mark = name.rfind(kTempMark);
     if (mark == std::string::npos || !is_target(std::string_view(name).substr(0, mark))) continue;
     const std::optional<pid_t> owner = temp_owner(std::string_view(name).substr(mark + kTempMark.size()));
+    if (!owner || !process_gone(*owner)) continue;
     std::error_code kind_error;
-    if (owner && it->symlink_status(kind_error).type() == fs::file_type::regular && process_gone(*owner))
-      ::unlink(it->path().c_str());
+    const fs::file_type kind = it->symlink_status(kind_error).type();
+    // No temporary is ever a symbolic link: one of that name is left alone,
+    // and never followed.
+    if (kind == fs::file_type::regular) ::unlink(it->path().c_str());
+    if (kind == fs::file_type::directory && kinds == StaleTemps::FilesAndFolders) folders.push_back(it->path());
+  }
+  for (const fs::path& stale : folders) {
+    std::error_code ignored;
+    fs::remove_all(stale, ignored);
   }
 }
 
@@ -317,19 +342,38 @@ std::expected<void, WriteError> write_file_atomically(const fs::path& target, co
 
 namespace {
 
-std::expected<void, WriteError> write_at(const fs::path& target, const PathWriter& write, AtLink at_link) {
+// The temporary file beside `target`, filled by `write` and synced.
+std::expected<TempFile, WriteError> fill_at(const fs::path& target, const PathWriter& write, AtLink at_link) {
   auto temp = create_temp(target, at_link);
   if (!temp) return std::unexpected(temp.error());
   temp->fd.reset();
-  if (auto written = write(temp->path); !written)
-    return abandon(*temp, WriteError{WriteError::Step::Write, {}, std::move(written.error())});
-  // The writer may have replaced the file, so sync what now stands at the name.
-  temp->fd.reset(::open(temp->path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-  if (!temp->fd) return abandon(*temp, failure(WriteError::Step::Write, temp->path, last_error()));
-  return finish(*temp);
+  WriteError error;
+  if (auto written = write(temp->path); !written) {
+    error = WriteError{WriteError::Step::Write, {}, std::move(written.error())};
+  } else {
+    // The writer may have replaced the file, so sync what now stands at the name.
+    temp->fd.reset(::open(temp->path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    const std::error_code synced = temp->fd ? sync_and_close(std::move(temp->fd), temp->mode) : last_error();
+    if (!synced) return std::move(*temp);
+    error = failure(WriteError::Step::Write, temp->path, synced);
+  }
+  ::unlink(temp->path.c_str());
+  return std::unexpected(std::move(error));
+}
+
+std::expected<void, WriteError> write_at(const fs::path& target, const PathWriter& write, AtLink at_link) {
+  auto temp = fill_at(target, write, at_link);
+  if (!temp) return std::unexpected(temp.error());
+  return put_in_place(*temp);
 }
 
 }  // namespace
+
+std::expected<PreparedWrite, WriteError> prepare_write_at(const fs::path& target, const PathWriter& write) {
+  auto temp = fill_at(target, write, AtLink::Follow);
+  if (!temp) return std::unexpected(temp.error());
+  return PreparedWrite(temp->path, temp->target);
+}
 
 std::expected<void, WriteError> write_file_atomically_at(const fs::path& target, const PathWriter& write) {
   return write_at(target, write, AtLink::Follow);
@@ -337,6 +381,33 @@ std::expected<void, WriteError> write_file_atomically_at(const fs::path& target,
 
 std::expected<void, WriteError> replace_file_atomically_at(const fs::path& target, const PathWriter& write) {
   return write_at(target, write, AtLink::Replace);
+}
+
+std::expected<fs::path, std::error_code> make_temp_folder(const fs::path& parent, std::string_view name) {
+  for (int attempt = 0;; ++attempt) {
+    const fs::path folder = temp_name(parent / fs::path(name), temp_counter.fetch_add(1));
+    if (::mkdir(folder.c_str(), 0777) == 0) return folder;
+    if (errno != EEXIST || attempt >= 100) return std::unexpected(last_error());
+  }
+}
+
+std::error_code name_temp_folder(const fs::path& temp, std::string_view name) {
+  const fs::path named = temp.parent_path() / fs::path(name);
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, named.c_str(), RENAME_NOREPLACE) == 0) {
+    sync_directory(temp.parent_path());
+    return {};
+  }
+  if (errno != EINVAL && errno != ENOSYS) return last_error();
+  // File systems without the flag: the name is taken by a new empty folder,
+  // which a rename may then replace.
+  if (::mkdir(named.c_str(), 0777) != 0) return last_error();
+  if (::rename(temp.c_str(), named.c_str()) != 0) {
+    const std::error_code error = last_error();
+    ::rmdir(named.c_str());
+    return error;
+  }
+  sync_directory(temp.parent_path());
+  return {};
 }
 
 std::expected<void, WriteError> link_file_atomically(const fs::path& source, const fs::path& target) {

@@ -41,6 +41,10 @@ struct WriteError {
 [[nodiscard]] std::expected<void, std::string> write_chosen_file(const std::filesystem::path& target,
                                                                  std::string_view bytes);
 
+// Content that a library writes to a file by name: the path of the file to
+// write, and the writer's own error text on failure.
+using PathWriter = std::function<std::expected<void, std::string>(const std::filesystem::path& temp)>;
+
 // A write in two steps, for work that must not hold the tree's lock while it
 // writes: `prepare_write` puts the bytes in a temporary file beside the
 // target and syncs it (the slow part); `place` or `place_new` then renames it
@@ -74,6 +78,8 @@ class PreparedWrite {
  private:
   friend std::expected<PreparedWrite, WriteError> prepare_write(const std::filesystem::path& target,
                                                                 std::string_view bytes);
+  friend std::expected<PreparedWrite, WriteError> prepare_write_at(const std::filesystem::path& target,
+                                                                   const PathWriter& write);
   PreparedWrite(std::filesystem::path temp, std::filesystem::path target)
       : temp_(std::move(temp)), target_(std::move(target)) {}
   void release();
@@ -96,10 +102,15 @@ using DescriptorWriter = std::function<std::expected<void, std::string>(int fd)>
                                                                     const DescriptorWriter& write);
 
 // For libraries that write a file by name (libzip): `write` gets the path of
-// an existing, empty temporary file, which it may replace or rewrite.
-using PathWriter = std::function<std::expected<void, std::string>(const std::filesystem::path& temp)>;
+// an existing, empty temporary file (`PathWriter`), which it may replace or
+// rewrite.
 [[nodiscard]] std::expected<void, WriteError> write_file_atomically_at(const std::filesystem::path& target,
                                                                        const PathWriter& write);
+
+// `prepare_write` for a library that writes a file by name: the file `write`
+// leaves at the temporary path is synced and kept for `place` or `place_new`.
+[[nodiscard]] std::expected<PreparedWrite, WriteError> prepare_write_at(const std::filesystem::path& target,
+                                                                        const PathWriter& write);
 
 // The same for a file the user names as a new one (an export): a symbolic
 // link at `target` is itself replaced by the new file, in the link's folder,
@@ -112,14 +123,29 @@ using PathWriter = std::function<std::expected<void, std::string>(const std::fil
 // Fails only for links that go round in a circle or cannot be read.
 [[nodiscard]] std::expected<std::filesystem::path, std::error_code> link_target(const std::filesystem::path& path);
 
+// A folder that is to appear whole or not at all (a package folder) is filled
+// under a temporary name beside its final one, "<name>.tmp<process id>-<n>",
+// made here, and `name_temp_folder` then gives it `name` in the same parent,
+// which must still be free (`std::errc::file_exists` when it is not).
+[[nodiscard]] std::expected<std::filesystem::path, std::error_code> make_temp_folder(
+    const std::filesystem::path& parent, std::string_view name);
+[[nodiscard]] std::error_code name_temp_folder(const std::filesystem::path& temp, std::string_view name);
+
+// What `remove_stale_temp_files` removes: temporary files only, or the
+// temporary folders of `make_temp_folder` with all they hold as well.
+enum class StaleTemps { Files, FilesAndFolders };
+
 // A write killed midway (the program ended in the middle of a save) leaves
 // its temporary file, as large as the tree, beside the target
-// ("<name>.tmp<process id>-<n>"). This removes those in `folder` whose process
-// no longer runs and for which `is_target` holds of the name they were
-// written for (the temporary file's name up to its mark); those of a running
-// process, this one included, stay. Failures are ignored: it only tidies up.
+// ("<name>.tmp<process id>-<n>", and the library's own temporary beside that
+// where a library wrote it by name). This removes those in `folder` whose
+// process no longer runs and for which `is_target` holds of the name they
+// were written for (the temporary file's name up to its mark); those of a
+// running process, this one included, stay. Failures are ignored: it only
+// tidies up.
 void remove_stale_temp_files(const std::filesystem::path& folder,
-                             const std::function<bool(std::string_view name)>& is_target);
+                             const std::function<bool(std::string_view name)>& is_target,
+                             StaleTemps kinds = StaleTemps::Files);
 
 // Makes `target` (after its links) a second name of the existing file
 // `source` (after its links), replacing `target` whole as a rename does. Fails

@@ -1,10 +1,6 @@
 #include "store/backup.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include <fmt/format.h>
 
@@ -12,7 +8,6 @@
 #include "base/progress.hpp"
 #include "base/read_file.hpp"
 #include "base/texts.hpp"
-#include "base/unique_fd.hpp"
 #include "store/atomic_write.hpp"
 #include "store/media_paths.hpp"
 #include "store/zip_writer.hpp"
@@ -62,6 +57,11 @@ std::optional<BackupFile> checked_file(const fs::path& base, std::string entry) 
   return file;
 }
 
+// The name of the tree file without its extension, which every archive starts with.
+std::string backup_stem(const fs::path& tree_file) {
+  return tree_file.has_filename() ? base::path_text(tree_file.stem()) : std::string(base::product::kName);
+}
+
 // Fills the archive at `temp`; adds the stored files' sizes to `bytes`.
 std::expected<void, std::string> write_archive(const CollectedBackup& collected, const fs::path& temp,
                                                std::uint64_t& bytes) {
@@ -99,19 +99,19 @@ std::expected<void, std::string> check_backup_date(std::string_view date) {
   return {};
 }
 
-std::expected<fs::path, std::string> take_backup_archive(const fs::path& tree_file, std::string_view date) {
-  const std::string stem =
-      tree_file.has_filename() ? base::path_text(tree_file.stem()) : std::string(base::product::kName);
-  const fs::path folder = tree_file.parent_path();
-  fs::path archive = folder / fmt::format("{}_{}.zip", stem, date);
-  for (std::uint64_t n = 2;; ++n) {
-    // Made exclusively, so that two backups at once never take one name.
-    if (const base::UniqueFd made(::open(archive.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)); made) {
-      return archive;
-    }
-    if (errno != EEXIST) return std::unexpected(base::io_error_text(archive, {errno, std::system_category()}));
-    archive = folder / fmt::format("{}_{} ({}).zip", stem, date, n);
-  }
+std::string backup_archive_name(const fs::path& tree_file, std::string_view date, std::uint64_t n) {
+  const std::string stem = backup_stem(tree_file);
+  return n <= 1 ? fmt::format("{}_{}.zip", stem, date) : fmt::format("{}_{} ({}).zip", stem, date, n);
+}
+
+void remove_stale_backup_files(const fs::path& tree_file) {
+  const std::string start = backup_stem(tree_file) + "_";
+  remove_stale_temp_files(tree_file.parent_path(), [&](std::string_view name) {
+    if (!name.starts_with(start) || !name.ends_with(".zip")) return false;
+    name.remove_prefix(start.size());
+    name.remove_suffix(4);
+    return check_backup_date(name).has_value();
+  });
 }
 
 std::vector<std::string> backup_media_values(const gedcom::Document& doc) {
@@ -164,21 +164,30 @@ std::expected<CollectedBackup, std::string> collect_backup(const std::optional<f
 
 std::expected<BackupResult, std::string> write_backup(const CollectedBackup& collected) {
   const base::ProgressJob job("Back-up maken…");
-  auto archive = take_backup_archive(collected.tree_file, collected.date);
-  if (!archive) return std::unexpected(std::move(archive.error()));
   BackupResult result;
-  result.path = base::path_text(*archive);
   result.bytes = collected.gedcom7.size();
   result.media = static_cast<std::uint64_t>(std::count_if(collected.files.begin(), collected.files.end(),
                                                           [](const BackupFile& f) { return f.entry != kPlacesEntry; }));
   result.skipped = collected.skipped;
-  auto written = write_file_atomically_at(
-      *archive, [&](const fs::path& temp) { return write_archive(collected, temp, result.bytes); });
-  if (!written) {
-    ::unlink(archive->c_str());  // the empty file that held the name
-    return std::unexpected(std::move(written.error().text));
+  // Written beside the first name under a temporary one, and named only once
+  // whole: a backup killed midway leaves no archive that looks like one,
+  // only a temporary file that the next open of the tree removes.
+  const fs::path folder = collected.tree_file.parent_path();
+  const fs::path prepared_name = folder / backup_archive_name(collected.tree_file, collected.date, 1);
+  auto prepared = prepare_write_at(prepared_name,
+                                   [&](const fs::path& temp) { return write_archive(collected, temp, result.bytes); });
+  if (!prepared) return std::unexpected(write_error_text(prepared_name, prepared.error()));
+  // The first free name: none is ever replaced, whoever took it meanwhile.
+  for (std::uint64_t n = 1;; ++n) {
+    const std::string name = backup_archive_name(collected.tree_file, collected.date, n);
+    auto placed = prepared->place_new(name);
+    if (placed) {
+      result.path = base::path_text(folder / name);
+      return result;
+    }
+    if (placed.error().code != std::errc::file_exists)
+      return std::unexpected(write_error_text(folder / name, placed.error()));
   }
-  return result;
 }
 
 void to_json(nlohmann::ordered_json& j, const BackupResult& result) {

@@ -48,12 +48,14 @@ struct BackupResult {
 // underscores, else "ongeldige datum: " and the argument.
 [[nodiscard]] std::expected<void, std::string> check_backup_date(std::string_view date);
 
-// Takes the archive's name next to the tree file by making it as an empty
-// file, exclusively: "{stem}_{date}.zip", or the first free
-// "{stem}_{date} ({n}).zip" from n = 2 on. Two backups at once, in this
-// process or another, each get a name of their own.
-[[nodiscard]] std::expected<std::filesystem::path, std::string> take_backup_archive(
-    const std::filesystem::path& tree_file, std::string_view date);
+// The archive's name beside the tree file: "{stem}_{date}.zip" for n 1, else
+// "{stem}_{date} ({n}).zip"; the stem is "Virelda" for a path without a name.
+[[nodiscard]] std::string backup_archive_name(const std::filesystem::path& tree_file, std::string_view date,
+                                              std::uint64_t n);
+
+// Removes the temporary files that backups of the tree killed midway left
+// beside it (`remove_stale_temp_files`); opening the tree calls it.
+void remove_stale_backup_files(const std::filesystem::path& tree_file);
 
 // The FILE values and then the _ORIG values of every media record, in record
 // order; empty values are passed over.
@@ -65,8 +67,10 @@ struct BackupResult {
     const std::optional<std::filesystem::path>& tree_file, std::string_view date, std::string gedcom7,
     std::span<const std::string> media_values);
 
-// Takes the archive's name and writes it as one progress job; the archive
-// appears whole or not at all (an empty file holds its name meanwhile).
+// Writes the archive as one progress job under a temporary name and then
+// gives it the first free archive name from n = 1 on, taken in one step that
+// never replaces a file: the archive appears whole or not at all, and two
+// backups at once, in this process or another, each get a name of their own.
 [[nodiscard]] std::expected<BackupResult, std::string> write_backup(const CollectedBackup& collected);
 
 void to_json(nlohmann::ordered_json& j, const BackupResult& result);

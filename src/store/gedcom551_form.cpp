@@ -1,8 +1,11 @@
 #include "store/gedcom551_form.hpp"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
+
+#include "store/gedcom7_date.hpp"
 
 namespace virelda::store {
 
@@ -59,6 +62,59 @@ void fold_date_phrase(Node& date) {
   date.value = own.empty() ? "(" + text + ")" : "INT " + std::string(own) + " (" + text + ")";
 }
 
+// Lines whose value 5.5.1 allows only as a pointer. Written without one, they
+// stop other programs: Gramps refuses the whole file.
+constexpr std::array<std::string_view, 11> kLinkTags = {"ALIA", "ANCI", "ASSO", "CHIL", "DESI", "FAMC",
+                                                        "FAMS", "HUSB", "SUBM", "SUBN", "WIFE"};
+
+bool is_void_link(const Node& line) {
+  return line.value == kVoidPointer && std::ranges::find(kLinkTags, line.tag.view()) != kLinkTags.end();
+}
+
+// A line and its sub-lines as the text of a note, each with its level, tag
+// and value as the file had them; the link's own void value is no content.
+// A pointer inside a text has its at-signs doubled, as 5.5.1 text needs.
+void append_lines_as_text(const Node& line, std::string& text) {
+  if (!text.empty()) text += '\n';
+  text += std::to_string(line.level);
+  text += ' ';
+  text += line.tag.view();
+  if (line.value.has_value() && !is_void_link(line)) {
+    text += ' ';
+    const std::string_view value = line.value.view();
+    if (is_pointer(value)) {
+      for (const char c : value) text.append(c == '@' ? "@@" : std::string_view(&c, 1));
+    } else {
+      text += value;
+    }
+  }
+  for (const Node& child : line.children) append_lines_as_text(child, text);
+}
+
+// A void link with sub-lines (a GEDCOM 7 FAMC @VOID@ with its PEDI, say) has
+// no 5.5.1 form: it goes, and what its sub-lines say stays with the record as
+// a note of its own.
+void take_void_links(Node& line, std::vector<std::string>& texts) {
+  std::erase_if(line.children, [&](const Node& child) {
+    if (!is_void_link(child) || child.children.empty()) return false;
+    std::string text;
+    append_lines_as_text(child, text);
+    texts.push_back(std::move(text));
+    return true;
+  });
+  for (Node& child : line.children) take_void_links(child, texts);
+}
+
+void keep_void_links_as_notes(Node& record) {
+  std::vector<std::string> texts;
+  take_void_links(record, texts);
+  for (const std::string& text : texts) {
+    Node note(0, "NOTE");
+    note.set_text(text);
+    record.add_child(std::move(note));
+  }
+}
+
 void drop_void_pointers(Node& line) {
   std::erase_if(line.children, [](const Node& c) { return c.value == kVoidPointer && c.children.empty(); });
   for (Node& c : line.children)
@@ -68,7 +124,12 @@ void drop_void_pointers(Node& line) {
 }  // namespace
 
 void node_to_551(Node& line) {
-  if (line.tag == "DATE") fold_date_phrase(line);
+  if (line.level == 0) keep_void_links_as_notes(line);
+  if (line.tag == "DATE") {
+    // A tree read from a GEDCOM 7 file names calendars by word.
+    if (line.value.has_value()) line.value = date_to_551(line.value.view());
+    fold_date_phrase(line);
+  }
   if (line.tag == "FILE") line.remove_children("FORM");
   drop_void_pointers(line);
   for (Node& c : line.children) node_to_551(c);

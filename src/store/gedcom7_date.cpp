@@ -1,11 +1,12 @@
 #include "store/gedcom7_date.hpp"
 
 #include <algorithm>
-#include <array>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "base/ascii_case.hpp"
+#include "base/utf8.hpp"
 #include "gedcom/date.hpp"
 #include "gedcom/node.hpp"
 
@@ -21,8 +22,17 @@ bool is_tag_char(char c) { return is_upper(c) || is_digit(c) || c == '_'; }
 
 bool is_digits(std::string_view word) { return !word.empty() && std::ranges::all_of(word, is_digit); }
 
-bool is_calendar(std::string_view word) {
-  return word == "GREGORIAN" || word == "JULIAN" || word == "FRENCH_R" || word == "HEBREW" || is_extension_word(word);
+bool is_calendar_name(std::string_view word) {
+  return std::ranges::any_of(gedcom::kCalendarNames,
+                             [word](const gedcom::CalendarName& name) { return name.word == word; });
+}
+
+bool is_calendar(std::string_view word) { return is_calendar_name(word) || is_extension_word(word); }
+
+// The words after which a plain date, and so its calendar, may begin.
+bool opens_date(std::string_view word) {
+  return word == "ABT" || word == "CAL" || word == "EST" || word == "BEF" || word == "AFT" || word == "BET" ||
+         word == "AND" || word == "FROM" || word == "TO";
 }
 
 bool is_month(std::string_view word) { return is_month_code(word) || is_extension_word(word); }
@@ -43,18 +53,6 @@ std::size_t find_word(std::span<const std::string_view> words, std::string_view 
   return static_cast<std::size_t>(std::ranges::find(words, wanted) - words.begin());
 }
 
-// The 5.5.1 calendar escapes and the GEDCOM 7 words that replace them; the
-// Gregorian calendar is the default and needs no word.
-struct CalendarEscape {
-  std::string_view escape, word;
-};
-constexpr std::array<CalendarEscape, 4> kCalendarEscapes = {{
-    {"@#DGREGORIAN@ ", ""},
-    {"@#DJULIAN@ ", "JULIAN "},
-    {"@#DHEBREW@ ", "HEBREW "},
-    {"@#DFRENCH R@ ", "FRENCH_R "},
-}};
-
 std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
   std::string out;
   std::size_t start = 0;
@@ -65,6 +63,44 @@ std::string replace_all(std::string_view text, std::string_view from, std::strin
   return out;
 }
 
+// The 5.5.1 calendar escapes replaced by the GEDCOM 7 words; the Gregorian
+// calendar is the default and needs no word.
+std::string with_calendar_words(std::string_view text) {
+  std::string replaced(text);
+  for (const gedcom::CalendarName& name : gedcom::kCalendarNames) {
+    const std::string word = name.calendar == gedcom::Calendar::Gregorian ? "" : std::string(name.word) + ' ';
+    replaced = replace_all(replaced, std::string(name.escape) + ' ', word);
+  }
+  return replaced;
+}
+
+// Two blanks in a row, or white space other than a blank.
+bool has_odd_white_space(std::string_view text) {
+  bool after_space = false;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const char32_t c = base::next_code_point(text, pos);
+    const bool space = base::is_unicode_space(c);
+    if (space && (after_space || c != U' ')) return true;
+    after_space = space;
+  }
+  return false;
+}
+
+// Every run of white space as one blank.
+std::string collapse_white_space(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  bool after_space = false;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t start = pos;
+    const bool space = base::is_unicode_space(base::next_code_point(text, pos));
+    if (!space) out.append(text.substr(start, pos - start));
+    if (space && !after_space) out += ' ';
+    after_space = space;
+  }
+  return out;
+}
+
 // The last step: what parse_date can read is printed or upper-cased into a
 // GEDCOM 7 date; anything else keeps its words as the phrase.
 Gedcom7Date convert_by_parsing(std::string_view text) {
@@ -72,8 +108,10 @@ Gedcom7Date convert_by_parsing(std::string_view text) {
   if (parsed.is<gedcom::GedcomDate::Text>()) return {std::nullopt, std::string(text)};
   // GEDCOM 7 has no dual years: the date keeps the first year and the phrase
   // keeps what was written.
-  if (text.find('/') != std::string_view::npos) return {gedcom::format_date(parsed), std::string(text)};
-  std::string upper = base::ascii_upper(text);
+  if (text.find('/') != std::string_view::npos) {
+    return {with_calendar_words(gedcom::format_date(gedcom::without_dual_years(parsed))), std::string(text)};
+  }
+  std::string upper = with_calendar_words(base::ascii_upper(text));
   if (is_valid_gedcom_date(upper)) return {std::move(upper), std::nullopt};
   return {std::nullopt, std::string(text)};
 }
@@ -142,6 +180,7 @@ Gedcom7Date date_to_gedcom7(std::string_view value) {
   };
   // A loop, not recursion: a value may repeat a Gregorian escape or INT many times.
   std::string_view text = value;
+  std::string collapsed;
   while (true) {
     text = trim_unicode(text);
     if (text.empty()) return finish({});
@@ -162,28 +201,45 @@ Gedcom7Date date_to_gedcom7(std::string_view value) {
       continue;
     }
     if (is_valid_gedcom_date(text)) return finish({std::string(text), std::nullopt});
-    if (text.find("@#D") != std::string_view::npos) {
-      std::string replaced(text);
-      for (const CalendarEscape& calendar : kCalendarEscapes) {
-        replaced = replace_all(replaced, calendar.escape, calendar.word);
-      }
-      if (is_valid_gedcom_date(replaced)) return finish({std::move(replaced), std::nullopt});
-    }
-    if (text.starts_with(kCalendarEscapes[0].escape)) {
-      text.remove_prefix(kCalendarEscapes[0].escape.size());
+    // Other programs pad dates with blanks ("ABT     975"); a date that reads
+    // as one is that date, written with single blanks, and needs no phrase.
+    if (collapsed.empty() && has_odd_white_space(text) && !gedcom::parse_date(text).is<gedcom::GedcomDate::Text>()) {
+      collapsed = collapse_white_space(text);
+      text = collapsed;
       continue;
     }
-    for (const CalendarEscape& calendar : std::span(kCalendarEscapes).subspan(1)) {
+    if (text.find("@#D") != std::string_view::npos) {
+      std::string replaced = with_calendar_words(text);
+      if (is_valid_gedcom_date(replaced)) return finish({std::move(replaced), std::nullopt});
+    }
+    const auto escape = std::ranges::find_if(gedcom::kCalendarNames, [text](const gedcom::CalendarName& name) {
+      return text.starts_with(name.escape) && text.substr(name.escape.size()).starts_with(' ');
+    });
+    if (escape != gedcom::kCalendarNames.end()) {
+      text.remove_prefix(escape->escape.size() + 1);
+      if (escape->calendar == gedcom::Calendar::Gregorian) continue;
       // The calendar word goes in front as it stands; what follows is not checked.
-      if (text.starts_with(calendar.escape)) {
-        return finish({std::string(calendar.word).append(text.substr(calendar.escape.size())), std::nullopt});
-      }
+      return finish({std::string(escape->word).append(" ").append(text), std::nullopt});
     }
     if (text.size() >= 2 && text.starts_with('(') && text.ends_with(')')) {
       return finish({std::nullopt, std::string(trim_unicode(text.substr(1, text.size() - 2)))});
     }
     return finish(convert_by_parsing(text));
   }
+}
+
+std::string date_to_551(std::string_view value) {
+  if (!is_valid_gedcom_date(value)) return std::string(value);
+  const std::vector<std::string_view> words = split_at_blanks(value);
+  std::string out;
+  out.reserve(value.size() + 8);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) out += ' ';
+    const auto name = std::ranges::find(gedcom::kCalendarNames, words[i], &gedcom::CalendarName::word);
+    const bool calendar = name != gedcom::kCalendarNames.end() && (i == 0 || opens_date(words[i - 1]));
+    out += calendar ? name->escape : words[i];
+  }
+  return out;
 }
 
 }  // namespace virelda::store

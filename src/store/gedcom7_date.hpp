@@ -23,6 +23,11 @@ struct Gedcom7Date {
 // Never fails; an empty or blank value gives neither date nor phrase.
 [[nodiscard]] Gedcom7Date date_to_gedcom7(std::string_view value);
 
+// The GEDCOM 5.5.1 form of a GEDCOM 7 DATE value: the calendar word in front
+// of a date becomes its escape ("JULIAN 12 MAR 1638" gives
+// "@#DJULIAN@ 12 MAR 1638"); any other value comes back as it is.
+[[nodiscard]] std::string date_to_551(std::string_view value);
+
 // True when `text`, exactly as it stands (not trimmed), is a GEDCOM 7 date
 // value: words separated by single blanks, an optional ABT/CAL/EST/BEF/AFT/TO
 // in front, or BET ... AND ..., or FROM ... [TO ...], around plain dates.

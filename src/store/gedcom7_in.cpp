@@ -9,6 +9,7 @@
 #include "base/utf8.hpp"
 #include "store/crop.hpp"
 #include "store/gedcom551_form.hpp"
+#include "store/media_paths.hpp"
 
 namespace virelda::store {
 
@@ -28,10 +29,14 @@ bool starts_with_drive(std::string_view path) {
          path[1] == ':';
 }
 
-// A GEDCOM 7 FILE is a URI; the tree keeps a plain relative or absolute path.
+// A GEDCOM 7 FILE is a URI; the tree keeps a plain relative or absolute path,
+// or a web address.
 // "file:///C:/a" is the Windows path "C:/a", "file:///a" the absolute "/a".
 // "file://server/share/a" names a share: "//server/share/a", as it was written.
 std::string uri_to_path(std::string_view uri) {
+  // A web address stays the address it is: decoding its escapes would change
+  // what it asks the server for.
+  if (is_web_address(uri)) return std::string(uri);
   if (uri.starts_with("file:///") && starts_with_drive(uri.substr(8)))
     uri.remove_prefix(8);
   else if (uri.starts_with("file:///"))

@@ -9,6 +9,7 @@
 #include "base/ascii_case.hpp"
 #include "gedcom/xref.hpp"
 #include "store/gedcom551_form.hpp"
+#include "store/media_paths.hpp"
 
 namespace virelda::store {
 
@@ -51,6 +52,25 @@ MediumWord medium_word(std::string_view kind) {
 bool is_uri_safe(unsigned char c) {
   if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
   return std::string_view("!$&'()*+,-./:;=@_~").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// In a web address "?", "#", "%" and brackets already mean what they say.
+bool is_url_safe(unsigned char c) {
+  return is_uri_safe(c) || std::string_view("?#%[]").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+void append_escaped(std::string& uri, std::string_view text, bool (*safe)(unsigned char)) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (safe(c)) {
+      uri += ch;
+    } else {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 0x0F];
+    }
+  }
 }
 
 Node medi_line(const MediumWord& word) {
@@ -99,22 +119,25 @@ std::string media_kind(const Node& media_record) {
 }
 
 std::string path_to_uri(std::string_view path) {
+  std::string uri;
+  uri.reserve(path.size() + 16);
+  // A web address is a URI already: only what no URI may hold is escaped.
+  if (is_web_address(path)) {
+    append_escaped(uri, path, is_url_safe);
+    return uri;
+  }
   std::string slashed(path);
   std::replace(slashed.begin(), slashed.end(), '\\', '/');
-  std::string uri;
-  uri.reserve(slashed.size() + 16);
-  if (slashed.size() >= 3 && base::is_ascii_letter(slashed[0]) && slashed.compare(1, 2, ":/") == 0) uri = "file:///";
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  for (char ch : slashed) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (is_uri_safe(c)) {
-      uri += ch;
-    } else {
-      uri += '%';
-      uri += kHex[c >> 4];
-      uri += kHex[c & 0x0F];
-    }
-  }
+  // An absolute path is a file URI, so that reading it back gives the path
+  // again: a drive "C:/a" as "file:///C:/a", a share "//server/a" as
+  // "file://server/a" and a root path "/a" as "file:///a".
+  if (slashed.size() >= 3 && base::is_ascii_letter(slashed[0]) && slashed.compare(1, 2, ":/") == 0)
+    uri = "file:///";
+  else if (slashed.starts_with("//"))
+    uri = "file:";
+  else if (slashed.starts_with('/'))
+    uri = "file://";
+  append_escaped(uri, slashed, is_uri_safe);
   return uri;
 }
 

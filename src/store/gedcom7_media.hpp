@@ -15,8 +15,10 @@ namespace virelda::store {
 // read as "HISTORICAL_DOCUMENT", or "PORTRAIT" when it has none.
 [[nodiscard]] std::string media_kind(const gedcom::Node& media_record);
 
-// A FILE value as a URI: "\" becomes "/", a drive letter gets "file:///", and
-// every byte outside the URI's safe characters is percent-escaped.
+// A FILE value as a URI: "\" becomes "/", an absolute path becomes a file URI
+// ("file:///C:/a", "file://server/a", "file:///a"), and every byte outside the
+// URI's safe characters is percent-escaped. A web address stays as it is, but
+// for the bytes no URI may hold.
 [[nodiscard]] std::string path_to_uri(std::string_view path);
 
 // The MIME type for a 5.5.1 FORM word, or for the extension of `path` when the

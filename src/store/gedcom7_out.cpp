@@ -197,6 +197,7 @@ Document to_gedcom7(const Document& doc) {
   Document out = doc;
   out.encoding = gedcom::TextEncoding::Utf8;
   out.bom = false;
+  ensure_head(out);
   // The FILE line this adds is removed again with the rest of 5.5.1's header.
   stamp_head(out, "");
   std::erase_if(out.records, [](const Record& record) { return record->tag == "SUBN"; });

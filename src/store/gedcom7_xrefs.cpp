@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -28,11 +29,13 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kKindLett
     {"SUBM", "U"},
 }};
 
-std::string_view kind_letter(std::string_view tag) {
+std::optional<std::string_view> known_kind_letter(std::string_view tag) {
   for (const auto& [kind, letter] : kKindLetters)
     if (kind == tag) return letter;
-  return "X";
+  return std::nullopt;
 }
+
+std::string_view kind_letter(std::string_view tag) { return known_kind_letter(tag).value_or("X"); }
 
 bool breaks_gedcom7(std::string_view xref) {
   for (std::size_t pos = 0; pos < xref.size();) {
@@ -73,6 +76,17 @@ void give_valid_xrefs(gedcom::Document& doc) {
     Node& node = record.edit();
     if (renamed) node.xref = renames.find(node.xref.view())->second;
     rename_pointers(node, renames);
+  }
+}
+
+void give_missing_xrefs(gedcom::Document& doc) {
+  std::map<std::string_view, gedcom::XrefAllocator> allocators;
+  for (gedcom::Record& record : doc.records) {
+    if (record->xref.has_value()) continue;
+    const std::optional<std::string_view> letter = known_kind_letter(record->tag.view());
+    if (!letter) continue;
+    auto allocator = allocators.try_emplace(*letter, doc, *letter).first;
+    record.edit().xref = allocator->second.next();
   }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// Record identifiers on the way to GEDCOM 7. The tree keeps an xref as it was
-// read, but one holding a blank or a control character is no GEDCOM 7 xref:
-// a reader stops at the blank, and a control character has no place in a
-// line at all.
+// Record identifiers on the way out. The tree keeps an xref as it was read,
+// but one holding a blank or a control character is no GEDCOM 7 xref: a
+// reader stops at the blank, and a control character has no place in a line
+// at all. A record without one is no 5.5.1 record.
 
 #include "gedcom/document.hpp"
 
@@ -13,5 +13,11 @@ namespace virelda::store {
 // that named the old xref at the new one. Records that need no change are
 // left shared.
 void give_valid_xrefs(gedcom::Document& doc);
+
+// Gives every person, family, media, note, source, repository and submitter
+// record without an xref one of its kind. GEDCOM 7 allows such a record, but
+// 5.5.1 does not, and other programs pass it over: its person would be lost
+// on the way. Nothing can point to it, so no other line changes.
+void give_missing_xrefs(gedcom::Document& doc);
 
 }  // namespace virelda::store

@@ -1,5 +1,6 @@
 #include "store/header.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include <fmt/format.h>
@@ -62,6 +63,12 @@ void stamp_date(gedcom::Node& head, std::uint64_t seconds) {
 std::string gedcom_date(std::uint64_t seconds_since_1970) {
   const UtcTime t = utc_time(seconds_since_1970);
   return fmt::format("{} {} {}", t.day, kMonths[t.month - 1], t.year);
+}
+
+void ensure_head(gedcom::Document& doc) {
+  const bool has_head =
+      std::ranges::any_of(doc.records, [](const gedcom::Record& record) { return record->tag == "HEAD"; });
+  if (!has_head) doc.records.insert(doc.records.begin(), gedcom::Record(gedcom::Node(0, "HEAD")));
 }
 
 void stamp_head(gedcom::Document& doc, std::string_view file_name) {

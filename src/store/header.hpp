@@ -15,6 +15,11 @@ namespace virelda::store {
 // The place format the program writes and expects in PLAC values.
 inline constexpr std::string_view kPlaceForm = "Place, Region, Country";
 
+// Puts an empty HEAD record first when the document has none, for every file
+// the program writes to carry a header: without one, another reader (this one
+// too) falls back to windows-1252, and GEDCOM 7 requires it.
+void ensure_head(gedcom::Document& doc);
+
 // Rewrites the first level-0 HEAD record; a document without one is left as it
 // is. An empty `file_name` removes the FILE line. The date and its TIME come
 // from `now()`.

@@ -102,6 +102,10 @@ bool is_url(std::string_view value) {
   });
 }
 
+bool is_web_address(std::string_view value) {
+  return is_url(value) && !base::ascii_lower(value.substr(0, 5)).starts_with("file:");
+}
+
 bool is_foreign_absolute(std::string_view value) {
   if (is_url(value)) return true;
   if (value.size() >= 2 && base::is_ascii_letter(value[0]) && value[1] == ':') return true;
@@ -163,6 +167,18 @@ std::expected<fs::path, std::string> contained_path(const fs::path& tree_folder,
     return std::unexpected(
         base::tr_args("{pad} staat buiten de map van de stamboom", {{"pad", base::path_text(path)}}));
   return resolved;
+}
+
+std::optional<fs::path> contained_media_file(const fs::path& tree_folder, std::string_view value) {
+  if (is_foreign_absolute(value)) return std::nullopt;
+  const fs::path folder = tree_folder.empty() ? fs::path(".") : tree_folder;
+  auto inside = contained_path(folder, resolve_media_path(folder, value));
+  if (!inside) return std::nullopt;
+  return std::move(*inside);
+}
+
+std::optional<fs::path> contained_media_file(const Project& project, std::string_view value) {
+  return contained_media_file(media_base_folder(project), value);
 }
 
 }  // namespace virelda::store

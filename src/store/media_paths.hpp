@@ -28,6 +28,10 @@ struct Project;
 // digits, "+", "-" or "." and then "://". One letter and a colon is a drive.
 [[nodiscard]] bool is_url(std::string_view value);
 
+// A URL of any scheme but "file" ("https://…", "ftp://…"): a value that names
+// no file of a disk, whichever machine reads the tree.
+[[nodiscard]] bool is_web_address(std::string_view value);
+
 // True for a value that is absolute only on Windows, a drive letter and a
 // colon, or two leading separators (a server share or a device path), and for
 // a URL: none of them lies in a folder of this machine.
@@ -59,5 +63,14 @@ struct Project;
 // The path need not exist yet; the tree folder must.
 [[nodiscard]] std::expected<std::filesystem::path, std::string> contained_path(const std::filesystem::path& tree_folder,
                                                                                const std::filesystem::path& path);
+
+// The file a FILE or _ORIG value names, by `contained_path`, when it lies
+// inside `tree_folder` (the current folder for the empty path); nothing for a
+// value that names a file elsewhere, a Windows path or a URI among them. A
+// tree received from someone else may name any file of this machine: only
+// these may leave it, in a package or in a document made from the tree.
+[[nodiscard]] std::optional<std::filesystem::path> contained_media_file(const std::filesystem::path& tree_folder,
+                                                                        std::string_view value);
+[[nodiscard]] std::optional<std::filesystem::path> contained_media_file(const Project& project, std::string_view value);
 
 }  // namespace virelda::store

@@ -9,6 +9,7 @@
 #include "gedcom/cleanup.hpp"
 #include "gedcom/reader.hpp"
 #include "gedcom/record_index.hpp"
+#include "store/backup.hpp"
 #include "store/gedcom7_in.hpp"
 #include "store/gedcom7_media.hpp"
 #include "store/save.hpp"
@@ -33,6 +34,11 @@ constexpr std::string_view kNewTreeText =
 constexpr std::string_view kJoinedLine = "regel {n}: geen GEDCOM-regel, als tekst bij de regel ervoor gevoegd";
 constexpr std::string_view kJoinedLines = "regels {a}-{b}: geen GEDCOM-regels, als tekst bij de regel ervoor gevoegd";
 constexpr std::string_view kDuplicateXref = "{x} staat voor {n} records; een verwijzing ernaar komt bij het eerste uit";
+constexpr std::string_view kIndentedLine = "regel {n} is ingesprongen en als GEDCOM-regel gelezen";
+constexpr std::string_view kIndentedLines =
+    "{n} regels zijn ingesprongen en als GEDCOM-regels gelezen, de eerste is regel {eerste}";
+constexpr std::string_view kUtf8AgainstCharset = "het bestand noemt tekenset {naam}, maar is UTF-8 en zo gelezen";
+constexpr std::string_view kUtf8WithoutCharset = "het bestand noemt geen tekenset, maar is UTF-8 en zo gelezen";
 
 // One finding for each run of joined lines, so a pasted text of many lines is
 // told once.
@@ -45,6 +51,23 @@ void tell_joined_lines(const std::vector<std::size_t>& lines, std::vector<LoadFi
     else
       findings.push_back({kJoinedLines, {{"a", std::to_string(lines[i])}, {"b", std::to_string(lines[last])}}});
     i = last + 1;
+  }
+}
+
+// What the reader read otherwise than the file says: indented lines, and
+// UTF-8 that the header does not declare.
+void tell_reading(const gedcom::ReadReport& report, std::vector<LoadFinding>& findings) {
+  if (report.indented_lines == 1)
+    findings.push_back({kIndentedLine, {{"n", std::to_string(report.first_indented_line)}}});
+  else if (report.indented_lines > 1)
+    findings.push_back(
+        {kIndentedLines,
+         {{"n", std::to_string(report.indented_lines)}, {"eerste", std::to_string(report.first_indented_line)}}});
+  if (report.utf8_not_declared) {
+    if (report.utf8_not_declared->empty())
+      findings.push_back({kUtf8WithoutCharset, {}});
+    else
+      findings.push_back({kUtf8AgainstCharset, {{"naam", *report.utf8_not_declared}}});
   }
 }
 
@@ -76,6 +99,20 @@ std::size_t Snapshot::line_count() const {
   return *lines;
 }
 
+std::vector<LoadFinding> reading_findings(const gedcom::ReadReport& report) {
+  std::vector<LoadFinding> findings;
+  tell_reading(report, findings);
+  tell_joined_lines(report.joined_lines, findings);
+  return findings;
+}
+
+std::string shown_finding(const LoadFinding& finding) {
+  std::vector<base::TextArg> args;
+  args.reserve(finding.values.size());
+  for (const auto& [name, value] : finding.values) args.push_back({name, value});
+  return base::tr_args(finding.text, args);
+}
+
 bool declares_gedcom7(const gedcom::Document& doc) {
   for (const gedcom::Record& record : doc.records) {
     if (record->tag != "HEAD") continue;
@@ -90,11 +127,11 @@ bool declares_gedcom7(const gedcom::Document& doc) {
 namespace {
 
 std::expected<Project, std::string> project_from(std::expected<gedcom::Document, gedcom::ParseError> parsed,
-                                                 const std::vector<std::size_t>& joined_lines) {
+                                                 const gedcom::ReadReport& report) {
   if (!parsed) return std::unexpected(gedcom::parse_error_message(parsed.error()));
 
   Project project;
-  tell_joined_lines(joined_lines, project.findings);
+  project.findings = reading_findings(report);
   tell_duplicate_xrefs(*parsed, project.findings);
   if (declares_gedcom7(*parsed)) {
     project.doc = from_gedcom7(std::move(*parsed));
@@ -121,20 +158,23 @@ std::expected<Project, std::string> project_from(std::expected<gedcom::Document,
 }  // namespace
 
 std::expected<Project, std::string> project_from_bytes(std::string_view bytes) {
-  std::vector<std::size_t> joined_lines;
-  auto parsed = gedcom::parse_gedcom(bytes, joined_lines);
-  return project_from(std::move(parsed), joined_lines);
+  gedcom::ReadReport report;
+  auto parsed = gedcom::parse_gedcom(bytes, report);
+  return project_from(std::move(parsed), report);
 }
 
 std::expected<Project, std::string> open_document(const std::filesystem::path& path) {
   auto bytes = base::read_whole_file(path);
   if (!bytes) return std::unexpected(base::path_text(path) + ": " + bytes.error().message());
+  FileFingerprint read = fingerprint_of(*bytes);
   // The bytes go to the reader, which frees them once they are decoded.
-  std::vector<std::size_t> joined_lines;
-  auto project = project_from(gedcom::parse_owned_gedcom(std::move(*bytes), joined_lines), joined_lines);
+  gedcom::ReadReport report;
+  auto project = project_from(gedcom::parse_owned_gedcom(std::move(*bytes), report), report);
   if (!project) return project;
   project->path = path;
+  project->on_disk = std::move(read);
   remove_stale_save_files(path);
+  remove_stale_backup_files(path);
   return project;
 }
 
@@ -224,12 +264,7 @@ Status build_status(const Project& project, const RecordCounts& counts) {
   status.migrated = project.migrated;
   status.ages = project.ages;
   status.v551 = project.v551 && project.path.has_value();
-  for (const LoadFinding& finding : project.findings) {
-    std::vector<base::TextArg> args;
-    args.reserve(finding.values.size());
-    for (const auto& [name, value] : finding.values) args.push_back({name, value});
-    status.findings.push_back(base::tr_args(finding.text, args));
-  }
+  for (const LoadFinding& finding : project.findings) status.findings.push_back(shown_finding(finding));
   return status;
 }
 

@@ -19,6 +19,8 @@
 #include <nlohmann/json.hpp>
 
 #include "gedcom/document.hpp"
+#include "gedcom/reader.hpp"
+#include "store/file_fingerprint.hpp"
 
 namespace virelda::store {
 
@@ -41,11 +43,21 @@ struct LoadFinding {
   friend bool operator==(const LoadFinding&, const LoadFinding&) = default;
 };
 
+// What the reader did that the file itself did not say: lines it read
+// although indented, UTF-8 that the header does not declare, and each run of
+// lines it joined to the line before them.
+[[nodiscard]] std::vector<LoadFinding> reading_findings(const gedcom::ReadReport& report);
+// The finding in the language of the moment.
+[[nodiscard]] std::string shown_finding(const LoadFinding& finding);
+
 struct Project {
   gedcom::Document doc;        // GEDCOM 5.5.1 form
   std::vector<Snapshot> undo;  // oldest first
   std::vector<Snapshot> redo;  // oldest first
   std::optional<std::filesystem::path> path;
+  // What the file at `path` held when this tree was read from it or last
+  // saved to it; a save over it refuses when it holds anything else.
+  std::optional<FileFingerprint> on_disk;
   std::size_t migrated = 0;  // old values rewritten at load
   std::size_t ages = 0;      // another program's leftovers found at load
   std::vector<LoadFinding> findings;

@@ -7,10 +7,12 @@
 
 #include "base/read_file.hpp"
 #include "base/texts.hpp"
+#include "base/worker_pool.hpp"
 #include "gedcom/writer.hpp"
 #include "store/atomic_write.hpp"
 #include "store/clock.hpp"
 #include "store/file_copy.hpp"
+#include "store/file_fingerprint.hpp"
 #include "store/gedcom7_out.hpp"
 #include "store/header.hpp"
 #include "store/media_paths.hpp"
@@ -83,6 +85,40 @@ std::optional<fs::path> earlier_conversion_copy(const fs::path& tree) {
   return std::nullopt;
 }
 
+constexpr std::string_view kChangedOnDisk =
+    "{bestand}: sinds het openen op schijf gewijzigd; sla op onder een andere naam of open het opnieuw";
+
+// Whether `real` (a target after its links) is the file the tree was read
+// from or last saved to, under whatever name it was reached.
+bool is_own_file(const Project& project, const fs::path& real) {
+  if (!project.path) return false;
+  std::error_code error;
+  if (fs::equivalent(*project.path, real, error)) return true;
+  const auto own = link_target(*project.path);
+  return own && own->lexically_normal() == real.lexically_normal();
+}
+
+// Another window, or another program, may have saved the tree's file since
+// this tree was read from it: writing over it now would drop what that one
+// wrote, and the next save would drop it from the ".bak" too. A file that is
+// gone holds nothing to lose.
+std::expected<void, std::string> check_still_as_read(const Project& project, const fs::path& target,
+                                                     const fs::path& real) {
+  if (!project.on_disk || !is_own_file(project, real)) return {};
+  auto found = compare_on_disk(real, *project.on_disk);
+  if (!found) return std::unexpected(base::io_error_text(target, found.error()));
+  if (*found == OnDisk::Changed)
+    return std::unexpected(base::tr_args(kChangedOnDisk, {{"bestand", base::path_text(target)}}));
+  return {};
+}
+
+// True when the tree's file still holds what the tree was read from or saved as.
+bool file_as_read(const Project& project) {
+  if (!project.path || !project.on_disk) return false;
+  const auto found = compare_on_disk(*project.path, *project.on_disk);
+  return found && *found == OnDisk::Unchanged;
+}
+
 bool has_media_value(const gedcom::Node& line) {
   if ((line.tag == "FILE" || line.tag == "_ORIG") && !line.value.empty()) return true;
   for (const gedcom::Node& child : line.children)
@@ -130,7 +166,9 @@ std::expected<fs::path, std::string> copy_side_copy(const fs::path& path, std::s
 
 std::expected<fs::path, std::string> write_side_copy(const Project& project, std::string_view tag) {
   if (!project.path) return std::unexpected("geen bestandsnaam");
-  if (!project.dirty) return copy_side_copy(*project.path, tag);
+  // The file's own bytes only while they are this tree's: another window may
+  // have saved over it meanwhile.
+  if (!project.dirty && file_as_read(project)) return copy_side_copy(*project.path, tag);
   const fs::path destination = side_copy_path(*project.path, tag);
   auto written = write_file_atomically(destination, gedcom7_bytes(project.doc));
   if (!written)
@@ -190,6 +228,7 @@ std::expected<SaveResult, std::string> save_document(Project& project, const std
   gedcom::Document saved = project.doc;
   saved.encoding = gedcom::TextEncoding::Utf8;
   saved.bom = false;
+  ensure_head(saved);
   stamp_head(saved, target.has_filename() ? base::path_text(target.filename()) : std::string());
 
   // Saving into another folder: relative photo paths must still name the same
@@ -199,7 +238,15 @@ std::expected<SaveResult, std::string> save_document(Project& project, const std
   const fs::path new_base = media_base_folder(std::optional<fs::path>(target));
   const bool moves = relocate_media_paths(saved, old_base, new_base) > 0;
 
-  const std::string bytes = gedcom7_bytes(saved);
+  // The file on disk is read and compared while the text is made, so the
+  // check costs no time of its own on a large tree.
+  std::string bytes;
+  std::expected<void, std::string> unchanged;
+  base::run_together([&] { bytes = gedcom7_bytes(saved); },
+                     [&] {
+                       if (target_exists) unchanged = check_still_as_read(project, target, *real);
+                     });
+  if (!unchanged) return std::unexpected(std::move(unchanged.error()));
 
   SaveResult result;
   // The copy this save makes; while the target is not yet replaced, the
@@ -226,7 +273,11 @@ std::expected<SaveResult, std::string> save_document(Project& project, const std
     if (!kept) return failed("backup: " + kept.error().message());
     result.backup = base::path_text(bak);
   }
-  auto written = write_file_atomically(*real, bytes);
+  // What the next save compares the file with, made while it is written.
+  std::expected<void, WriteError> written;
+  FileFingerprint fingerprint;
+  base::run_together([&] { written = write_file_atomically(*real, bytes); },
+                     [&] { fingerprint = fingerprint_of(bytes); });
   if (!written) {
     const std::string_view step =
         written.error().step == WriteError::Step::Rename ? "hernoemen: {fout}" : "schrijven: {fout}";
@@ -234,6 +285,7 @@ std::expected<SaveResult, std::string> save_document(Project& project, const std
   }
 
   project.doc = std::move(saved);
+  project.on_disk = std::move(fingerprint);
   touch(project);
   if (moves) {
     for (auto* stack : {&project.undo, &project.redo})

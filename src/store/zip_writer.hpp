@@ -3,8 +3,8 @@
 // entries made from bytes in memory or streamed from files, each stamped with
 // the clock's time in the ZIP's two-second form, a comment, and the ZIP64
 // form where an entry or the archive needs it. The archive is written when it
-// is closed; the caller puts it in place (through `write_file_atomically_at`),
-// so a reader never sees half an archive.
+// is closed; the caller puts it in place (through `write_file_atomically_at`
+// or `prepare_write_at`), so a reader never sees half an archive.
 
 #include <cstdint>
 #include <expected>

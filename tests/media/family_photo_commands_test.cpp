@@ -66,6 +66,10 @@ TEST(FamilyPhotoCommands, ARefusedOrIdleEditLeavesTheTreeUndoRedoAndTheChangedFl
        nullptr},
       {"save_family_photo", R"({"source":"$DIR","existing":null,"tags":7,"date":""})",
        "err:invalid args `tags` for command `save_family_photo`: invalid type: integer `7`, expected a sequence"},
+      {"save_family_photo", R"({"source":"","existing":"@O1@","tags":[],"date":"19\u000050"})",
+       "err:control character not allowed in date"},
+      {"save_family_photo", R"({"source":"","existing":"@O1@","tags":[],"date":"1950\n1 NOTE x"})",
+       "err:line break not allowed in date"},
   };
   for (const auto& [command, arguments, answer] : cases) {
     SCOPED_TRACE(arguments);
@@ -181,7 +185,7 @@ TEST(FamilyPhotoCommands, HintsAndListsAnswerTheirRecords) {
   open_in(state, dir);
   EXPECT_EQ(call(state, "family_hints", R"({"xrefs":["@I2@","@I1@"]})"),
             R"(ok:[{"from":1920,"to":null,"conflict":false},[{"xref":"@I3@","given":"Kind","surname":"Peeters",)"
-            R"("sex":"","birth":"","death":"","birth_year":null,"photo":null}]])");
+            R"("sex":"","birth":"","death":"","birth_year":null,"death_year":null,"photo":null}]])");
   EXPECT_EQ(call(state, "family_hints", R"({"xrefs":[]})"), R"(ok:[{"from":null,"to":null,"conflict":false},[]])");
   const std::string listed = call(state, "list_family_photos");
   ASSERT_TRUE(listed.starts_with("ok:[{\"xref\":\"@O1@\",\"file\":\"images/family/FAMILY_PEETERS_Jan_01.jpg\""))

@@ -35,13 +35,13 @@ constexpr const char* kTree =
     "0 TRLR\n";
 
 #define ROW_JAN \
-  R"({"xref":"@I1@","given":"Jan","surname":"Peeters","sex":"","birth":"1920","death":"","birth_year":1920,"photo":null})"
+  R"({"xref":"@I1@","given":"Jan","surname":"Peeters","sex":"","birth":"1920","death":"","birth_year":1920,"death_year":null,"photo":null})"
 #define ROW_MARIE \
-  R"({"xref":"@I2@","given":"Marie","surname":"Claes","sex":"","birth":"1922","death":"1990","birth_year":1922,"photo":null})"
+  R"({"xref":"@I2@","given":"Marie","surname":"Claes","sex":"","birth":"1922","death":"1990","birth_year":1922,"death_year":1990,"photo":null})"
 #define ROW_PIET \
-  R"({"xref":"@I3@","given":"Piet","surname":"Peeters","sex":"","birth":"1950","death":"","birth_year":1950,"photo":null})"
+  R"({"xref":"@I3@","given":"Piet","surname":"Peeters","sex":"","birth":"1950","death":"","birth_year":1950,"death_year":null,"photo":null})"
 #define ROW_ANNA \
-  R"({"xref":"@I4@","given":"Anna","surname":"Peeters","sex":"","birth":"1945","death":"","birth_year":1945,"photo":null})"
+  R"({"xref":"@I4@","given":"Anna","surname":"Peeters","sex":"","birth":"1945","death":"","birth_year":1945,"death_year":null,"photo":null})"
 
 TEST(FamilyPhotoTranscripts, TagHintSaveListDeleteAndUndo) {
   const TempDir dir;

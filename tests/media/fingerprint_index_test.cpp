@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/utf8.hpp"
-#include "media/sha256.hpp"
+#include "store/sha256.hpp"
 #include "support/temp_dir.hpp"
 #include "test_pictures.hpp"
 
@@ -69,14 +69,14 @@ TEST(MediaFingerprints, EveryFileBelowImagesInPathOrderWithItsFingerprints) {
   EXPECT_EQ(keys_of(found), (std::vector<std::string>{"images/a/copy.jpg", "images/b/photo.jpg", "images/deed.pdf",
                                                       "images/x/y/z/deep.png"}));
   const Fingerprint& photo = found.entries[1].second;
-  EXPECT_EQ(photo.sha, *file_sha256(dir / "images/b/photo.jpg"));
+  EXPECT_EQ(photo.sha, *store::file_sha256(dir / "images/b/photo.jpg"));
   EXPECT_EQ(photo.pixels, 120U * 90U);
   EXPECT_NE(photo.phash, 0U);
   EXPECT_EQ(photo.stamp.substr(0, photo.stamp.find('|')), base::to_lower((dir / "images/b/photo.jpg").string()));
   EXPECT_EQ(found.entries[0].second.sha, photo.sha);
   EXPECT_EQ(found.by_sha.at(photo.sha), "images/b/photo.jpg");  // the later of two equal files
   const Fingerprint& deed = found.entries[2].second;
-  EXPECT_EQ(deed.sha, sha256_hex("%PDF-1.4\n"));
+  EXPECT_EQ(deed.sha, store::sha256_hex("%PDF-1.4\n"));
   EXPECT_EQ(deed.phash, 0U);
   EXPECT_EQ(deed.pixels, 0U);
   const app::json written = index_file(dir);
@@ -102,7 +102,7 @@ TEST(MediaFingerprints, ASecondRunReadsNoUnchangedFile) {
   const MediaFingerprints second = media_fingerprints(project_in(dir));
   ASSERT_EQ(second.entries.size(), 1U);
   EXPECT_EQ(second.entries[0].second, first.entries[1].second);
-  EXPECT_EQ(second.entries[0].second.sha, sha256_hex("first bytes"));
+  EXPECT_EQ(second.entries[0].second.sha, store::sha256_hex("first bytes"));
   EXPECT_NE(read_file(dir / ".thumbs/media-hashes.json"), index_before);  // the folder is gone from it
 }
 
@@ -113,10 +113,10 @@ TEST(MediaFingerprints, ANewTimeOrSizeOrNameIsFingerprintedAgain) {
   (void)media_fingerprints(project_in(dir));
   dir.write("images/photo.jpg", "other bytes");
   set_mtime(photo, 1'600'000'001);
-  EXPECT_EQ(media_fingerprints(project_in(dir)).entries[0].second.sha, sha256_hex("other bytes"));
+  EXPECT_EQ(media_fingerprints(project_in(dir)).entries[0].second.sha, store::sha256_hex("other bytes"));
   dir.write("images/photo.jpg", "longer bytes");
   set_mtime(photo, 1'600'000'001);
-  EXPECT_EQ(media_fingerprints(project_in(dir)).entries[0].second.sha, sha256_hex("longer bytes"));
+  EXPECT_EQ(media_fingerprints(project_in(dir)).entries[0].second.sha, store::sha256_hex("longer bytes"));
   std::filesystem::rename(photo, dir / "images/moved.jpg");
   const MediaFingerprints moved = media_fingerprints(project_in(dir));
   EXPECT_EQ(keys_of(moved), std::vector<std::string>{"images/moved.jpg"});
@@ -143,7 +143,7 @@ TEST(MediaFingerprints, AnIndexThatIsNotExactlyWhatWasWrittenIsReadAsEmpty) {
   const auto photo = dir.write("images/photo.jpg", "first bytes");
   set_mtime(photo, 1'600'000'000);
   const std::string stamp = base::to_lower(photo.string()) + "|11|1600000000";
-  const std::string stale = sha256_hex("stale");
+  const std::string stale = store::sha256_hex("stale");
   struct Case {
     std::string index;
     bool kept;
@@ -166,7 +166,7 @@ TEST(MediaFingerprints, AnIndexThatIsNotExactlyWhatWasWrittenIsReadAsEmpty) {
     dir.write(".thumbs/media-hashes.json", c.index);
     const MediaFingerprints found = media_fingerprints(project_in(dir));
     ASSERT_EQ(found.entries.size(), 1U);
-    EXPECT_EQ(found.entries[0].second.sha, c.kept ? stale : sha256_hex("first bytes"));
+    EXPECT_EQ(found.entries[0].second.sha, c.kept ? stale : store::sha256_hex("first bytes"));
     EXPECT_EQ(index_file(dir).at("images/photo.jpg").at("sha"), found.entries[0].second.sha);
   }
 }

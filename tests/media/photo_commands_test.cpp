@@ -53,6 +53,10 @@ TEST(PhotoCommands, ARefusedEditLeavesTheTreeUndoRedoAndTheChangedFlag) {
        "err:copying: No such file or directory"},
       {"link_existing_image", R"({"owner":"@I2@","source":"$FIX/photo.jpg","kind":"","title":null})",
        "err:person not found"},
+      {"link_existing_image", R"({"owner":"@I1@","source":"$FIX/photo.jpg","kind":"","title":"Jan\u0000"})",
+       "err:control character not allowed in title"},
+      {"link_existing_image", R"({"owner":"@I1@","source":"$FIX/photo.jpg","kind":"","title":"a\nb"})",
+       "err:line break not allowed in title"},
   };
   for (const auto& [command, arguments, answer] : cases) {
     SCOPED_TRACE(arguments);

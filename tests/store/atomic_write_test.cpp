@@ -242,7 +242,9 @@ TEST_F(AtomicWrite, RefusesAPipeAsTarget) {
 TEST_F(AtomicWrite, RemovesTheTemporaryFilesOfEndedProcessesOnly) {
   const std::string dead = std::to_string(testing::ended_process());
   const std::string alive = std::to_string(::getpid());
-  const std::vector<std::string> removed = {"tree.ged.tmp" + dead + "-0", "tree.ged.tmp" + dead + "-17"};
+  const std::vector<std::string> removed = {"tree.ged.tmp" + dead + "-0", "tree.ged.tmp" + dead + "-17",
+                                            // the ZIP library's own temporary beside ours
+                                            "tree.ged.tmp" + dead + "-17.aB3dE9"};
   const std::vector<std::string> kept = {
       "tree.ged",
       "tree.ged.tmp" + alive + "-3",  // a save of this process, running now
@@ -256,6 +258,10 @@ TEST_F(AtomicWrite, RemovesTheTemporaryFilesOfEndedProcessesOnly) {
       "tree.ged.bak.tmp" + dead + "-5",  // another target's
       "other.ged.tmp" + dead + "-6",
       "tree.gedcom.tmp" + dead + "-7",
+      "tree.ged.tmp" + alive + "-3.aB3dE9",
+      "tree.ged.tmp" + dead + "-17.aB3dE",
+      "tree.ged.tmp" + dead + "-17.aB3-E9",
+      "tree.ged.tmp" + dead + "-17aB3dE9",
   };
   for (const auto& name : removed) put(folder_ / name, "half a tree");
   for (const auto& name : kept) put(folder_ / name, "keep");
@@ -265,6 +271,22 @@ TEST_F(AtomicWrite, RemovesTheTemporaryFilesOfEndedProcessesOnly) {
   expected.push_back("tree.ged.tmp" + dead + "-8");
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(names(), expected);
+
+  // A folder filled under a temporary name goes too, with what it holds,
+  // when folders are asked for; a link of such a name is neither followed nor
+  // removed.
+  put(folder_ / ("tree.ged.tmp" + dead + "-8") / "half" / "a.txt", "half a package");
+  fs::create_directory(folder_ / "elsewhere");
+  put(folder_ / "elsewhere" / "b.txt", "keep");
+  fs::create_directory_symlink(folder_ / "elsewhere", folder_ / ("tree.ged.tmp" + dead + "-9"));
+  remove_stale_temp_files(
+      folder_, [](std::string_view name) { return name == "tree.ged"; }, StaleTemps::FilesAndFolders);
+  expected = kept;
+  expected.push_back("elsewhere");
+  expected.push_back("tree.ged.tmp" + dead + "-9");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names(), expected);
+  EXPECT_TRUE(fs::exists(folder_ / "elsewhere" / "b.txt"));
 }
 
 }  // namespace

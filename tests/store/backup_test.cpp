@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -12,8 +13,11 @@
 #include "base/progress.hpp"
 #include "base/texts.hpp"
 #include "store/clock.hpp"
+#include "store/project.hpp"
+#include "support/ended_process.hpp"
 #include "support/fed_fifo.hpp"
 #include "support/language.hpp"
+#include "support/temp_dir.hpp"
 
 namespace virelda::store {
 namespace {
@@ -80,7 +84,10 @@ class RecordingSink : public base::EventSink {
     const std::lock_guard lock(mutex_);
     const auto j = nlohmann::json::parse(payload);
     events_.push_back(base::Progress{j.at("label"), j.at("done"), j.at("total"), j.at("finished")});
+    if (on_event) on_event(events_.back());
   }
+  // Called with each event as it comes, on the thread that sends it.
+  std::function<void(const base::Progress&)> on_event;
   std::vector<base::Progress> take() {
     const std::lock_guard lock(mutex_);
     return std::exchange(events_, {});
@@ -153,14 +160,54 @@ TEST(BackupDate, AcceptsOnlyTenDigitsAndUnderscores) {
 }
 
 TEST_F(Backup, TakesTheFirstFreeArchiveName) {
-  EXPECT_EQ(take_backup_archive(tree_ / "tree.ged", "2024_05_01"), tree_ / "tree_2024_05_01.zip");
-  EXPECT_TRUE(fs::is_regular_file(tree_ / "tree_2024_05_01.zip"));  // taken, still empty
-  fs::create_directory(tree_ / "tree_2024_05_01 (2).zip");          // a folder of that name counts too
-  EXPECT_EQ(take_backup_archive(tree_ / "tree.ged", "2024_05_01"), tree_ / "tree_2024_05_01 (3).zip");
-  EXPECT_EQ(take_backup_archive(tree_ / "my.tree.GED", "2024_05_01"), tree_ / "my.tree_2024_05_01.zip");
-  EXPECT_EQ(take_backup_archive(tree_ / "", "2024_05_01"), tree_ / "Virelda_2024_05_01.zip");
-  EXPECT_EQ(take_backup_archive(tree_ / "missing" / "tree.ged", "2024_05_01").error(),
+  EXPECT_EQ(backup_archive_name(tree_ / "tree.ged", "2024_05_01", 1), "tree_2024_05_01.zip");
+  EXPECT_EQ(backup_archive_name(tree_ / "my.tree.GED", "2024_05_01", 2), "my.tree_2024_05_01 (2).zip");
+  EXPECT_EQ(backup_archive_name(tree_ / "", "2024_05_01", 1), "Virelda_2024_05_01.zip");
+  put(tree_ / "tree_2024_05_01.zip", "an older backup");
+  fs::create_directory(tree_ / "tree_2024_05_01 (2).zip");  // a folder of that name counts too
+  const auto collected = collect({});
+  ASSERT_TRUE(collected);
+  const auto written = write_backup(*collected);
+  ASSERT_TRUE(written) << written.error();
+  EXPECT_EQ(written->path, (tree_ / "tree_2024_05_01 (3).zip").string());
+  EXPECT_EQ(virelda::testing::read_file(tree_ / "tree_2024_05_01.zip"), "an older backup");
+  const auto elsewhere = collect_backup(tree_ / "missing" / "tree.ged", "2024_05_01", "", std::vector<std::string>());
+  ASSERT_TRUE(elsewhere);
+  EXPECT_EQ(write_backup(*elsewhere).error(),
             (tree_ / "missing" / "tree_2024_05_01.zip").string() + ": No such file or directory (os error 2)");
+}
+
+// While the archive is written nothing in the folder bears an archive's name,
+// so a backup killed midway leaves none that looks like a backup: only its
+// temporary files (the archive's own, and the one the ZIP library makes beside
+// it), which the next open of the tree removes. Those of a backup still
+// running, and every other file, stay.
+TEST_F(Backup, NoArchiveBearsItsNameBeforeItIsWhole) {
+  const auto collected = collect({"images/a.jpg", "images/b.png"});
+  ASSERT_TRUE(collected);
+  std::vector<std::string> during;
+  recorder().on_event = [&](const base::Progress& step) {
+    if (step.label == "Adding photographs to the backup…" && during.empty()) during = folder_names();
+  };
+  const auto written = write_backup(*collected);
+  recorder().on_event = nullptr;
+  ASSERT_TRUE(written) << written.error();
+  ASSERT_FALSE(during.empty());
+  for (const std::string& name : during) EXPECT_FALSE(name.ends_with(".zip")) << name;
+
+  const std::string dead = std::to_string(virelda::testing::ended_process());
+  const std::string alive = std::to_string(::getpid());
+  const std::vector<std::string> left = {"tree_2024_05_02.zip.tmp" + dead + "-3",
+                                         "tree_2024_05_02.zip.tmp" + dead + "-3.Ab9xYz"};
+  const std::vector<std::string> kept = {"tree_2024_05_02.zip.tmp" + alive + "-4",
+                                         "tree_2024_05_02.zip.tmp" + alive + "-4.Ab9xYz",
+                                         "other_2024_05_02.zip.tmp" + dead + "-5", "tree_notes.zip.tmp" + dead + "-6"};
+  for (const auto& name : left) put(tree_ / name, "half an archive");
+  for (const auto& name : kept) put(tree_ / name, "not ours to remove");
+  ASSERT_TRUE(open_document(tree_ / "tree.ged"));
+  for (const auto& name : left) EXPECT_FALSE(fs::exists(tree_ / name)) << name;
+  for (const auto& name : kept) EXPECT_TRUE(fs::exists(tree_ / name)) << name;
+  EXPECT_TRUE(fs::exists(written->path));
 }
 
 // Two backups of one day collected before either is written (the page asked

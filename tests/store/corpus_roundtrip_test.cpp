@@ -1,6 +1,7 @@
-// Every public sample, opened and saved three times over as a user would: the
-// file the program writes must read back as the same tree, so saving it again
-// gives the same bytes, and no person or family goes missing on the way.
+// Every public sample, and every file of other programs among the fixtures,
+// opened and saved three times over as a user would: each GEDCOM file opens,
+// the file the program writes must read back as the same tree, so saving it
+// again gives the same bytes, and no person or family goes missing on the way.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/clock.hpp"
 #include "store/save.hpp"
@@ -28,11 +30,13 @@ std::chrono::system_clock::time_point fixed_now() {
   return std::chrono::system_clock::time_point(std::chrono::seconds(1714979289));
 }
 
-bool is_sample(const fs::path& path) {
+std::string extension_of(const fs::path& path) {
   std::string extension = path.extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(), [](char c) { return c | 0x20; });
-  return extension == ".ged" || extension == ".gdz";
+  return extension;
 }
+
+bool is_sample(const fs::path& path) { return extension_of(path) == ".ged" || extension_of(path) == ".gdz"; }
 
 struct Counts {
   std::size_t individuals = 0;
@@ -70,10 +74,7 @@ Counts counts_of(const Project& project) {
 
 class CorpusRoundTrip : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "public test files not present at " << kCorpus;
-    previous_ = set_clock(fixed_now);
-  }
+  void SetUp() override { previous_ = set_clock(fixed_now); }
   void TearDown() override {
     if (previous_ != nullptr) set_clock(previous_);
   }
@@ -83,15 +84,25 @@ class CorpusRoundTrip : public ::testing::Test {
 };
 
 TEST_F(CorpusRoundTrip, ThreeSavesSettleOnTheSameFile) {
-  std::size_t tried = 0;
-  for (const auto& entry : fs::recursive_directory_iterator(kCorpus)) {
-    if (!entry.is_regular_file() || !is_sample(entry.path())) continue;
-    auto original = open_document(entry.path());
-    if (!original) {
-      std::cout << "skipped, the reader refuses it: " << entry.path().string() << ": " << original.error() << "\n";
+  std::vector<fs::path> samples;
+  for (const fs::path& folder : {kCorpus, fs::path(VIRELDA_FIXTURES) / "other-programs"}) {
+    if (!fs::is_directory(folder)) {
+      std::cout << "public test files not present at " << folder.string() << "\n";
       continue;
     }
-    SCOPED_TRACE(entry.path().string());
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+      if (entry.is_regular_file() && is_sample(entry.path())) samples.push_back(entry.path());
+  }
+  std::size_t tried = 0;
+  for (const fs::path& sample : samples) {
+    SCOPED_TRACE(sample.string());
+    auto original = open_document(sample);
+    if (!original) {
+      // A GEDZIP archive is no GEDCOM text; every GEDCOM file must open.
+      EXPECT_EQ(extension_of(sample), ".gdz") << original.error();
+      std::cout << "skipped, the reader refuses it: " << sample.string() << ": " << original.error() << "\n";
+      continue;
+    }
     ++tried;
     const Counts expected = counts_of(*original);
     TempDir dir;
@@ -110,7 +121,7 @@ TEST_F(CorpusRoundTrip, ThreeSavesSettleOnTheSameFile) {
     EXPECT_EQ(first_difference(saved[0], saved[1]), "") << "the first save does not read back as what was saved";
     EXPECT_EQ(first_difference(saved[1], saved[2]), "");
   }
-  EXPECT_GT(tried, 0u) << "no sample found under " << kCorpus;
+  EXPECT_GT(tried, 0u) << "no sample found";
 }
 
 }  // namespace

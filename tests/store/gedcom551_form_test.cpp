@@ -40,11 +40,28 @@ TEST(NodeTo551, RewritesLinesForA551File) {
        "0 @I1@ INDI\n1 SOUR\n2 PAGE 12\n1 FAMS @F1@\n"},
       {"escape is text", "0 @I1@ INDI\n1 BIRT\n2 DATE @#DJULIAN@ 1700\n",
        "0 @I1@ INDI\n1 BIRT\n2 DATE @#DJULIAN@ 1700\n"},
+      {"calendar word", "0 @I1@ INDI\n1 BIRT\n2 DATE JULIAN 1700\n3 PHRASE zomer\n",
+       "0 @I1@ INDI\n1 BIRT\n2 DATE INT @#DJULIAN@ 1700 (zomer)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(to_551(c.in), c.out);
   }
+}
+
+// 5.5.1 has no link without a pointer, and other programs stop at one: a void
+// link goes, and what its sub-lines say stays with the record as a note.
+TEST(NodeTo551, AVoidLinkWithSubLinesBecomesANoteOfTheRecord) {
+  EXPECT_EQ(to_551("0 @I1@ INDI\n1 NAME Jan /Smit/\n1 FAMS @VOID@\n2 NOTE Tweede vrouw onbekend.\n1 FAMS @F1@\n"
+                   "1 FAMC @VOID@\n2 PEDI ADOPTED\n1 ADOP\n2 FAMC @VOID@\n3 ADOP BOTH\n"
+                   "1 ASSO @VOID@\n2 ROLE GODP\n2 NOTE @N1@\n"),
+            "0 @I1@ INDI\n1 NAME Jan /Smit/\n1 FAMS @F1@\n1 ADOP\n"
+            "1 NOTE 1 FAMS\n2 CONT 2 NOTE Tweede vrouw onbekend.\n"
+            "1 NOTE 1 FAMC\n2 CONT 2 PEDI ADOPTED\n"
+            "1 NOTE 1 ASSO\n2 CONT 2 ROLE GODP\n2 CONT 2 NOTE @@N1@@\n"
+            "1 NOTE 2 FAMC\n2 CONT 3 ADOP BOTH\n");
+  EXPECT_EQ(to_551("0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @VOID@\n2 PHRASE Doodgeboren zoon\n1 CHIL @VOID@\n"),
+            "0 @F1@ FAM\n1 HUSB @I1@\n1 NOTE 1 CHIL\n2 CONT 2 PHRASE Doodgeboren zoon\n");
 }
 
 TEST(NodeTo551, CutsLongValuesIntoConcLines) {

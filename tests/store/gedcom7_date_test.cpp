@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "gedcom/date.hpp"
+
 namespace virelda::store {
 
 void PrintTo(const Gedcom7Date& d, std::ostream* os) {
@@ -59,7 +61,18 @@ TEST(DateToGedcom7, KeepsDatesAndMovesTheRestIntoAPhrase) {
       {"INT INT 1890 (binnen) (buiten)", "1890", "binnen) (buiten"},
       {"12 MAR 1890/91", "12 MAR 1890", "12 MAR 1890/91"},  // no dual years in GEDCOM 7
       {"omstreeks 1890", none, "omstreeks 1890"},
-      {"1  JAN 1890", none, "1  JAN 1890"},
+      {"omstreeks  1890", none, "omstreeks  1890"},  // a phrase keeps its blanks
+      // A date padded with blanks is that date with single blanks.
+      {"1  JAN 1890", "1 JAN 1890", none},
+      {"ABT     975", "ABT 975", none},
+      {"BEF  8 JUL 1337", "BEF 8 JUL 1337", none},
+      {"2 APR  742", "2 APR 742", none},
+      {"BET 1900  AND  1910", "BET 1900 AND 1910", none},
+      {"3\xC2\xA0MAR 1850", "3 MAR 1850", none},
+      {"@#DJULIAN@  12 MAR 1638", "JULIAN 12 MAR 1638", none},
+      {"abt  @#DJULIAN@ 1600", "ABT JULIAN 1600", none},
+      {"ABT  1637/38", "ABT 1637", "ABT 1637/38"},
+      {"12 MAR 1637/38", "12 MAR 1637", "12 MAR 1637/38"},
       {"FROM TO 1890", none, "FROM TO 1890"},
       // Nothing at all.
       {"", none, none},
@@ -68,6 +81,32 @@ TEST(DateToGedcom7, KeepsDatesAndMovesTheRestIntoAPhrase) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(date_to_gedcom7(c.value), (Gedcom7Date{c.date, c.phrase}));
+  }
+}
+
+TEST(DateTo551, WritesCalendarWordsAsEscapes) {
+  struct Case {
+    const char* value;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"JULIAN 12 MAR 1638", "@#DJULIAN@ 12 MAR 1638"},
+      {"HEBREW 1 TSH 5780", "@#DHEBREW@ 1 TSH 5780"},
+      {"FRENCH_R 2 PLUV 1", "@#DFRENCH R@ 2 PLUV 1"},
+      {"GREGORIAN 1 JAN 1700", "@#DGREGORIAN@ 1 JAN 1700"},
+      {"ABT JULIAN 1600", "ABT @#DJULIAN@ 1600"},
+      {"BET JULIAN 1600 AND JULIAN 1610", "BET @#DJULIAN@ 1600 AND @#DJULIAN@ 1610"},
+      {"FROM JULIAN 1600 TO 1610", "FROM @#DJULIAN@ 1600 TO 1610"},
+      {"5 JULIAN 1890", "5 JULIAN 1890"},  // a month of that name
+      {"12 MAR 1890", "12 MAR 1890"},
+      {"JULIAN", "JULIAN"},
+      {"JULIAN  1600", "JULIAN  1600"},  // no GEDCOM 7 date, so left as written
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(date_to_551(c.value), c.expected);
+    EXPECT_EQ(gedcom::parse_date(date_to_551(c.value)), gedcom::parse_date(c.value)) << "the same date";
   }
 }
 

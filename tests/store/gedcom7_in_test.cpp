@@ -37,6 +37,9 @@ TEST(FromGedcom7, FileUrisBecomePaths) {
       {"%C3%A9.jpg", "\u00e9.jpg"},
       {"%c3%a9.jpg", "\u00e9.jpg"},
       {"file:///%FF.jpg", "/%FF.jpg"},  // FF alone is no UTF-8: undecoded, prefix gone
+      // A web address is kept as the address it is.
+      {"https://host.example.com?with=args#and-frags", "https://host.example.com?with=args#and-frags"},
+      {"http://host.example.com/a%20b%3F.jpg", "http://host.example.com/a%20b%3F.jpg"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.uri);

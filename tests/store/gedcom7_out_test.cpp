@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -29,7 +30,15 @@ class ToGedcom7 : public ::testing::Test {
   void SetUp() override { previous_ = set_clock(may_5_2024); }
   void TearDown() override { set_clock(previous_); }
 
-  static std::string converted(std::string_view text) { return text_of(to_gedcom7(document_from(text))); }
+  // The records a text becomes. Records given without a header get one
+  // (WithoutAHeaderOneIsMade); the cases that give none are about the records.
+  static std::string converted(std::string_view text) {
+    const Document doc = document_from(text);
+    Document out = to_gedcom7(doc);
+    if (std::ranges::none_of(doc.records, [](const gedcom::Record& r) { return r->tag == "HEAD"; }))
+      out.records.erase(out.records.begin());
+    return text_of(out);
+  }
 
  private:
   SystemNow previous_ = nullptr;
@@ -120,7 +129,9 @@ TEST_F(ToGedcom7, LineBreaksBecomeContLines) {
   person.add_child(Node(1, "NAME", "Jan\n0 @I9@ INDI"));
   person.add_child(Node(1, "FAMS", "@F1\n0\n@"));  // shaped like a pointer, but no pointer holds a break
   doc.records.emplace_back(std::move(person));
-  EXPECT_EQ(text_of(to_gedcom7(doc)),
+  Document out = to_gedcom7(doc);
+  out.records.erase(out.records.begin());  // the header it was given
+  EXPECT_EQ(text_of(out),
             "0 @N1@ SNOTE Regel 1\n1 CONT Regel 2\n1 CONT Regel 3\n"
             "0 @I1@ INDI\n1 NAME Jan\n2 CONT 0 @I9@ INDI\n1 FAMS @F1\n2 CONT 0\n2 CONT @\n");
 }
@@ -184,6 +195,14 @@ TEST(PathToUri, EscapesWhatAUriCannotHold) {
       {"1:/x", "1:/x"},
       {"a%b?c", "a%25b%3Fc"},
       {"!$&'()*+,-.:;=@_~", "!$&'()*+,-.:;=@_~"},
+      // Every absolute path is a file URI, so that it reads back as that path.
+      {"/path/to/file1", "file:///path/to/file1"},
+      {"//server/share/a b.jpg", "file://server/share/a%20b.jpg"},
+      {"\\\\server\\share\\a.jpg", "file://server/share/a.jpg"},
+      // A web address is a URI already: only what no URI holds is escaped.
+      {"https://host.example.com?with=args#and-frags", "https://host.example.com?with=args#and-frags"},
+      {"http://host.example.com/a%20b[1].jpg", "http://host.example.com/a%20b[1].jpg"},
+      {"https://example.org/Bront\u00eb 2.jpg", "https://example.org/Bront%C3%AB%202.jpg"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -344,8 +363,14 @@ TEST_F(ToGedcom7, SchemaDeclaresOnlyWhatIsMissing) {
   EXPECT_EQ(out.records.front()->children[1].tag.view(), "SCHMA");
 }
 
-TEST_F(ToGedcom7, WithoutHeaderNoneIsMade) {
-  EXPECT_EQ(converted("0 @O1@ OBJE\n1 FILE a.jpg\n1 _KIND PORTRAIT\n0 @N1@ SUBN\n0 TRLR\n"),
+// A GEDCOM 7 file must open with its header, and without one a reader takes
+// the text for windows-1252: records that come without a header get one.
+TEST_F(ToGedcom7, WithoutAHeaderOneIsMade) {
+  EXPECT_EQ(text_of(to_gedcom7(document_from("0 @O1@ OBJE\n1 FILE a.jpg\n1 _KIND PORTRAIT\n0 @N1@ SUBN\n0 TRLR\n"))),
+            "0 HEAD\n1 GEDC\n2 VERS 7.0\n1 SCHMA\n2 TAG _KIND https://virelda.example/gedcom.html#kind\n"
+            "1 SOUR Virelda\n2 VERS 1.0.2\n2 NAME Quillmar Virelda\n2 CORP Quillmar\n3 WWW https://virelda.example\n"
+            "1 DEST Virelda\n1 DATE 5 MAY 2024\n2 TIME 00:00:00\n1 PLAC\n2 FORM Place, Region, Country\n"
+            "1 NOTE Gemaakt met Quillmar Virelda - https://virelda.example\n"
             "0 @O1@ OBJE\n1 FILE a.jpg\n2 FORM image/jpeg\n3 MEDI PHOTO\n1 _KIND PORTRAIT\n0 TRLR\n");
 }
 

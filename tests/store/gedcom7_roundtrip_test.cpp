@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "gedcom/validation.hpp"
 #include "gedcom/writer.hpp"
 #include "store/gedcom551_form.hpp"
 #include "store/gedcom7_in.hpp"
@@ -162,6 +163,52 @@ TEST(Gedcom7RoundTrip, WhatBothDirectionsAgreeOnComesBack) {
   EXPECT_EQ(text_of(*head.child("GEDC")), "1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n");
 }
 
+std::vector<std::string> finding_messages(const Document& doc) {
+  std::vector<std::string> messages;
+  for (const gedcom::Issue& issue : gedcom::check_document(doc)) messages.push_back(issue.xref + " " + issue.message);
+  return messages;
+}
+
+// Dates padded with blanks as other programs write them, and dates in other
+// calendars: saved as GEDCOM 7 they stay dates, the checks find the same
+// after reading the file back, and the 5.5.1 form writes the escapes again.
+TEST(Gedcom7RoundTrip, DatesStayDatesThroughASave) {
+  const Document tree = document_from(
+      "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n"
+      "0 @I1@ INDI\n1 SEX M\n1 BIRT\n2 DATE ABT     975\n1 DEAT\n2 DATE BEF  8 JUL 1337\n"
+      "0 @I2@ INDI\n1 SEX F\n1 BIRT\n2 DATE 2 APR  742\n1 DEAT\n2 DATE @#DJULIAN@ 12 MAR 1638\n"
+      "0 @I3@ INDI\n1 SEX F\n1 BIRT\n2 DATE @#DHEBREW@ 1 TSH 5780\n1 DEAT\n2 DATE @#DFRENCH R@ 2 PLUV 1\n"
+      "0 @I4@ INDI\n1 SEX M\n1 BIRT\n2 DATE BET @#DJULIAN@ 1600 AND @#DJULIAN@ 1610\n"
+      "1 DEAT\n2 DATE ABT @#DJULIAN@ 1600\n"
+      "0 TRLR\n");
+  const Document saved = to_gedcom7(tree);
+  const Document back = from_gedcom7(gedcom::parse_gedcom(gedcom::write_gedcom(saved)).value());
+  EXPECT_EQ(finding_messages(back), finding_messages(tree));
+  EXPECT_EQ(finding_messages(tree).size(), 2u);  // two impossible lives, no unreadable date
+
+  std::string text = text_of(back);
+  text.erase(0, text.find("0 @I1@"));
+  EXPECT_EQ(text,
+            "0 @I1@ INDI\n1 SEX M\n1 BIRT\n2 DATE ABT 975\n1 DEAT\n2 DATE BEF 8 JUL 1337\n"
+            "0 @I2@ INDI\n1 SEX F\n1 BIRT\n2 DATE 2 APR 742\n1 DEAT\n2 DATE JULIAN 12 MAR 1638\n"
+            "0 @I3@ INDI\n1 SEX F\n1 BIRT\n2 DATE HEBREW 1 TSH 5780\n1 DEAT\n2 DATE FRENCH_R 2 PLUV 1\n"
+            "0 @I4@ INDI\n1 SEX M\n1 BIRT\n2 DATE BET JULIAN 1600 AND JULIAN 1610\n"
+            "1 DEAT\n2 DATE ABT JULIAN 1600\n"
+            "0 TRLR\n");
+
+  std::string exported;
+  for (const gedcom::Record& record : back.records) {
+    if (record->tag != "INDI") continue;
+    Node line = *record;
+    node_to_551(line);
+    for (const Node& event : line.children)
+      if (const Node* date = event.child("DATE")) exported += std::string(date->value.view()) + "\n";
+  }
+  EXPECT_EQ(exported,
+            "ABT 975\nBEF 8 JUL 1337\n2 APR 742\n@#DJULIAN@ 12 MAR 1638\n@#DHEBREW@ 1 TSH 5780\n"
+            "@#DFRENCH R@ 2 PLUV 1\nBET @#DJULIAN@ 1600 AND @#DJULIAN@ 1610\nABT @#DJULIAN@ 1600\n");
+}
+
 // A 5.5 record that held its picture itself: saved and read back, the title
 // and the format are where they were, and the next save writes the same file.
 TEST(Gedcom7RoundTrip, ARecordWithoutFileKeepsItsTitleAndFormat) {
@@ -170,10 +217,28 @@ TEST(Gedcom7RoundTrip, ARecordWithoutFileKeepsItsTitleAndFormat) {
       "1 NOTE n\n");
   const Document saved = to_gedcom7(tree);
   const Document back = from_gedcom7(saved);
-  const Node& record = *back.records.front();
+  const gedcom::Record* found = gedcom::find_record(back.records, "@M1@");
+  ASSERT_NE(found, nullptr);
+  const Node& record = **found;
   EXPECT_EQ(record.child_value("TITL"), "Dummy Multimedia Object");
   EXPECT_EQ(record.child_value("FORM"), "PICT");
   EXPECT_EQ(text_of(to_gedcom7(back)), text_of(saved));
+}
+
+// A FILE read from a GEDCOM 7 file is written back as the URI it was: a file
+// URI stays one, and a web address keeps its query, fragment and escapes.
+TEST(Gedcom7RoundTrip, FileUrisComeBackAsTheyWere) {
+  for (const char* uri : {"file:///path/to/file1", "file:///c:/windows/absolute", "file://host.example.com/server",
+                          "http://host.example.com/path/to/file2", "https://host.example.com?with=args#and-frags",
+                          "https://upload.example.org/Charlotte_Bront%C3%AB_2.jpg",
+                          "most/paths%3Fget%23escaped%5Blike%5Dthis", "media/CharlotteBront%C3%AB.jpg"}) {
+    SCOPED_TRACE(uri);
+    const Document back = to_gedcom7(from_gedcom7(document_from("0 HEAD\n1 GEDC\n2 VERS 7.0\n0 @O1@ OBJE\n1 FILE " +
+                                                                std::string(uri) + "\n2 FORM image/jpeg\n0 TRLR\n")));
+    const gedcom::Record* record = gedcom::find_record(back.records, "@O1@");
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ((*record)->child_value("FILE"), uri);
+  }
 }
 
 TEST(Gedcom7RoundTrip, FormatWordsComeBackThroughBothTables) {
@@ -189,7 +254,9 @@ TEST(Gedcom7RoundTrip, FormatWordsComeBackThroughBothTables) {
     SCOPED_TRACE(c.form);
     const Document back =
         from_gedcom7(to_gedcom7(document_from("0 @O1@ OBJE\n1 FILE a\n1 FORM " + std::string(c.form) + "\n")));
-    EXPECT_EQ(back.records.front()->child_value("FORM"), c.back);
+    const gedcom::Record* record = gedcom::find_record(back.records, "@O1@");
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ((*record)->child_value("FORM"), c.back);
   }
 }
 

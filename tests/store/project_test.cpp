@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "base/texts.hpp"
 #include "support/language.hpp"
 #include "support/temp_dir.hpp"
@@ -94,6 +96,71 @@ TEST(OpenDocument, TellsWhatItFoundInTheFile) {
   auto clean = open_document(dir.write("clean.ged", "0 HEAD\n0 @I1@ INDI\n0 TRLR\n"));
   ASSERT_TRUE(clean.has_value()) << clean.error();
   EXPECT_TRUE(build_status(*clean).findings.empty());
+}
+
+// Files as other programs and sites write them: an indented export, UTF-16
+// without a byte-order mark, UTF-8 under no or another character set, DOS
+// code page 437, no header at all, an ANSEL accent before a CONC line. Each
+// opens with its persons and letters, and what the reader did beyond the
+// file's word is told.
+TEST(OpenDocument, ReadsWhatOtherProgramsWrite) {
+  struct Case {
+    const char* file;
+    std::size_t individuals;
+    const char* name;  // of @I1@
+    const char* encoding;
+    std::vector<std::string> findings;
+  };
+  const Case cases[] = {
+      {"indented.ged",
+       3,
+       "Harald /Unander/",
+       "UTF-8",
+       {"24 lines are indented and were read as GEDCOM lines, the first is line 2"}},
+      {"utf16le-without-mark.ged", 1, "Łukasz /Źdźbło/", "UTF-16LE", {}},
+      {"utf16be-without-mark.ged", 1, "Łukasz /Źdźbło/", "UTF-16BE", {}},
+      {"utf8-without-char.ged",
+       1,
+       "Céline /Dubois/",
+       "UTF-8",
+       {"the file names no character set, but it is UTF-8 and was read as such"}},
+      {"utf8-declared-ansel.ged",
+       1,
+       "Jiří /Dvořák/",
+       "UTF-8",
+       {"the file names the character set ANSEL, but it is UTF-8 and was read as such"}},
+      {"ibmpc.ged", 1, "John Charles /Frémont/", "UTF-8", {}},
+      {"without-header.ged",
+       1,
+       "Zoë /Łukasiewicz/",
+       "UTF-8",
+       {"the file names no character set, but it is UTF-8 and was read as such"}},
+      {"ansel-accent-before-conc.ged", 1, "Jean /Dupont/", "UTF-8", {}},
+  };
+  const std::filesystem::path folder = std::filesystem::path(VIRELDA_FIXTURES) / "other-programs";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    auto project = open_document(folder / c.file);
+    ASSERT_TRUE(project.has_value()) << project.error();
+    const Status status = build_status(*project);
+    EXPECT_EQ(status.individuals, c.individuals);
+    EXPECT_EQ(status.encoding, c.encoding);
+    EXPECT_EQ(status.findings, c.findings);
+    const gedcom::Record* person = gedcom::find_record(project->doc.records, "@I1@");
+    ASSERT_NE(person, nullptr);
+    EXPECT_EQ((*person)->child_value("NAME"), c.name);
+  }
+
+  auto indented = open_document(folder / "indented.ged");
+  ASSERT_TRUE(indented.has_value());
+  const gedcom::Node& family = **gedcom::find_record(indented->doc.records, "@F1@");
+  EXPECT_EQ(family.child_values("CHIL"), std::vector<std::string>{"@I3@"});
+  EXPECT_EQ(family.child("MARR")->child_value("DATE"), "1885");
+
+  auto ansel = open_document(folder / "ansel-accent-before-conc.ged");
+  ASSERT_TRUE(ansel.has_value());
+  EXPECT_EQ((*gedcom::find_record(ansel->doc.records, "@I1@"))->child("NOTE")->full_text(),
+            "Het arrêté van de rechtbank");
 }
 
 TEST(OpenDocument, AnswersReadAndParseErrors) {

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -61,6 +63,25 @@ TEST_F(SaveTest, NewTreeNeedsAFileName) {
   EXPECT_EQ(project.path, target);
   EXPECT_FALSE(project.dirty);
   EXPECT_EQ(folder_listing(dir_.path()), (std::vector<std::string>{"tree.ged"}));
+}
+
+// A tree read from a file without a header is saved with one: without it the
+// file would read back as windows-1252, and a GEDCOM 7 file must have one.
+TEST_F(SaveTest, ATreeWithoutAHeaderIsSavedWithOne) {
+  auto project = open_document(std::filesystem::path(VIRELDA_FIXTURES) / "other-programs" / "without-header.ged");
+  ASSERT_TRUE(project.has_value()) << project.error();
+  const fs::path target = dir_ / "tree.ged";
+  auto saved = save_document(*project, target);
+  ASSERT_TRUE(saved.has_value()) << saved.error();
+  EXPECT_TRUE(read_file(target).starts_with("0 HEAD\n1 GEDC\n2 VERS 7.0\n")) << read_file(target);
+  EXPECT_EQ(project->doc.records.front()->tag, "HEAD");
+
+  auto reopened = open_document(target);
+  ASSERT_TRUE(reopened.has_value()) << reopened.error();
+  const Status status = build_status(*reopened);
+  EXPECT_EQ(status.encoding, "UTF-8");
+  EXPECT_TRUE(status.findings.empty());
+  EXPECT_EQ((*gedcom::find_record(reopened->doc.records, "@I1@"))->child_value("NAME"), "Zoë /Łukasiewicz/");
 }
 
 TEST_F(SaveTest, FirstSaveOfA551TreeKeepsTheOriginalTwice) {
@@ -156,6 +177,113 @@ TEST_F(SaveTest, WriteSideCopyTakesUnsavedChangesFromMemory) {
 
   Project unsaved = new_project();
   EXPECT_EQ(write_side_copy(unsaved, kBeforeMerge).error(), "geen bestandsnaam");
+}
+
+// Two windows on one tree: A adds a person and saves; B, which read the file
+// before that, must not write over it, or A's person would be gone, and from
+// the ".bak" too at B's next save. Saving under another name is B's way out.
+TEST_F(SaveTest, ASaveOverTheFileAnotherWindowSavedIsRefused) {
+  const virelda::testing::InDutch dutch;
+  const std::string original = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n0 @I1@ INDI\n1 NAME Jan /Smit/\n0 TRLR\n";
+  const fs::path tree = dir_.write("tree.ged", original);
+  auto a = open_document(tree);
+  auto b = open_document(tree);
+  ASSERT_TRUE(a.has_value() && b.has_value());
+  gedcom::add_person(a->doc, "Anna", "Alfa", "F");
+  ASSERT_TRUE(save_document(*a).has_value());
+  const std::string saved_by_a = read_file(tree);
+
+  gedcom::add_person(b->doc, "Bert", "Beta", "M");
+  push_undo_snapshot(*b);
+  const gedcom::Document before = b->doc;
+  for (const std::optional<fs::path>& target : {std::optional<fs::path>(), std::optional(tree)}) {
+    auto refused = save_document(*b, target);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(
+        refused.error(),
+        tree.string() + ": sinds het openen op schijf gewijzigd; sla op onder een andere naam of open het opnieuw");
+  }
+  EXPECT_EQ(read_file(tree), saved_by_a);
+  EXPECT_EQ(read_file(dir_ / "tree.ged.bak"), original);
+  // No conversion copy of A's file posing as the 5.5.1 original.
+  EXPECT_EQ(folder_listing(dir_.path()),
+            (std::vector<std::string>{"tree-voor-gedcom7-20240506-070809.ged", "tree.ged", "tree.ged.bak"}));
+  EXPECT_EQ(b->doc, before);
+  EXPECT_TRUE(b->dirty);
+  EXPECT_EQ(b->path, tree);
+
+  auto elsewhere = save_document(*b, dir_ / "bert.ged");
+  ASSERT_TRUE(elsewhere.has_value()) << elsewhere.error();
+  gedcom::add_person(b->doc, "Carla", "Gamma", "F");
+  ASSERT_TRUE(save_document(*b).has_value());
+  EXPECT_NE(read_file(dir_ / "bert.ged").find("Carla /Gamma/"), std::string::npos);
+  EXPECT_EQ(read_file(tree), saved_by_a);
+}
+
+// What counts is what the file holds: other bytes of the same size are a
+// change, a new time of change over the same bytes is none, and a file that is
+// gone loses nothing when it is written again.
+TEST_F(SaveTest, TheFileItselfTellsWhetherItChangedSinceItWasRead) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> meanwhile;
+    bool refused;
+  };
+  const std::string original = "0 HEAD\n1 GEDC\n2 VERS 7.0\n0 @I1@ INDI\n1 NAME Jan /Smit/\n0 TRLR\n";
+  const Case cases[] = {
+      {"another program saved it",
+       [&](const fs::path& tree) { ASSERT_TRUE(write_file_atomically(tree, original + "0 @I2@ INDI\n").has_value()); },
+       true},
+      {"one letter changed in place, time of change kept",
+       [&](const fs::path& tree) {
+         const auto time = fs::last_write_time(tree);
+         std::string changed = original;
+         changed[changed.find("Smit")] = 'Z';
+         std::ofstream(tree, std::ios::binary | std::ios::in)
+             .write(changed.data(), static_cast<std::streamsize>(changed.size()));
+         fs::last_write_time(tree, time);
+       },
+       true},
+      {"a folder in its place",
+       [](const fs::path& tree) {
+         fs::remove(tree);
+         fs::create_directory(tree);
+       },
+       true},
+      {"the same bytes written again",
+       [&](const fs::path& tree) { ASSERT_TRUE(write_file_atomically(tree, original).has_value()); }, false},
+      {"only its time of change",
+       [](const fs::path& tree) {
+         fs::last_write_time(tree, fs::file_time_type::clock::now() + std::chrono::hours(1));
+       },
+       false},
+      {"removed", [](const fs::path& tree) { fs::remove(tree); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TempDir dir;
+    const fs::path tree = dir.write("tree.ged", original);
+    auto project = open_document(tree);
+    ASSERT_TRUE(project.has_value());
+    c.meanwhile(tree);
+    auto saved = save_document(*project);
+    EXPECT_EQ(saved.has_value(), !c.refused) << (saved ? "" : saved.error());
+  }
+}
+
+// The copy made before a merge is this window's tree: not the file, when
+// another window has saved over it since.
+TEST_F(SaveTest, ASideCopyIsTheTreeInMemoryWhenTheFileChangedOnDisk) {
+  const fs::path tree = dir_.write("tree.ged", "0 HEAD\n1 GEDC\n2 VERS 7.0\n0 @I1@ INDI\n1 NAME Jan /Smit/\n0 TRLR\n");
+  auto project = open_document(tree);
+  ASSERT_TRUE(project.has_value());
+  ASSERT_TRUE(
+      write_file_atomically(tree, "0 HEAD\n1 GEDC\n2 VERS 7.0\n0 @I1@ INDI\n1 NAME Piet /Bos/\n0 TRLR\n").has_value());
+  auto copy = write_side_copy(*project, kBeforeMerge);
+  ASSERT_TRUE(copy.has_value()) << copy.error();
+  const std::string copied = read_file(*copy);
+  EXPECT_NE(copied.find("Jan /Smit/"), std::string::npos) << copied;
+  EXPECT_EQ(copied.find("Piet /Bos/"), std::string::npos) << copied;
 }
 
 // Saving a tree opened through a link, as text editors do: the file the link

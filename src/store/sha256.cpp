@@ -1,4 +1,4 @@
-#include "media/sha256.hpp"
+#include "store/sha256.hpp"
 
 #include <openssl/evp.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 
 #include "base/read_file.hpp"
 
-namespace virelda::media {
+namespace virelda::store {
 
 namespace {
 
@@ -40,10 +40,7 @@ std::string sha256_hex(std::string_view bytes) {
   return hex_digest(digest, length);
 }
 
-std::optional<std::string> file_sha256(const std::filesystem::path& path) {
-  const auto opened = base::open_regular_file(path);
-  if (!opened) return std::nullopt;
-  const int fd = opened->get();
+std::expected<std::string, std::error_code> descriptor_sha256(int fd) {
   const std::unique_ptr<EVP_MD_CTX, ContextFree> context(EVP_MD_CTX_new());
   if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) unavailable();
   // In pieces: a file of gigabytes is never held in memory.
@@ -53,7 +50,7 @@ std::optional<std::string> file_sha256(const std::filesystem::path& path) {
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      return std::nullopt;
+      return std::unexpected(std::error_code(errno, std::system_category()));
     }
     if (EVP_DigestUpdate(context.get(), buffer.data(), static_cast<std::size_t>(n)) != 1) unavailable();
   }
@@ -63,4 +60,12 @@ std::optional<std::string> file_sha256(const std::filesystem::path& path) {
   return hex_digest(digest, length);
 }
 
-}  // namespace virelda::media
+std::optional<std::string> file_sha256(const std::filesystem::path& path) {
+  const auto opened = base::open_regular_file(path);
+  if (!opened) return std::nullopt;
+  auto digest = descriptor_sha256(opened->get());
+  if (!digest) return std::nullopt;
+  return std::move(*digest);
+}
+
+}  // namespace virelda::store
