@@ -1,5 +1,8 @@
 #include "merge/canonical_dates.hpp"
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -7,10 +10,13 @@
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "base/ascii_case.hpp"
 #include "base/fold_key.hpp"
+#include "base/texts.hpp"
 #include "base/utf8.hpp"
 #include "gedcom/date.hpp"
 #include "store/gedcom7_date.hpp"
@@ -181,13 +187,153 @@ std::optional<std::string> word_form(std::string_view text) {
   return print(day, month, *year);
 }
 
+// The simple dates of a parsed date, for reading or changing in place: none of
+// free text, one or two of the other forms.
+class DateParts {
+ public:
+  explicit DateParts(gedcom::GedcomDate& date) {
+    std::visit(
+        [this](auto& form) {
+          using Form = std::decay_t<decltype(form)>;
+          if constexpr (std::is_same_v<Form, gedcom::GedcomDate::Between>) {
+            add(&form.first);
+            add(&form.second);
+          } else if constexpr (std::is_same_v<Form, gedcom::GedcomDate::FromTo>) {
+            if (form.from) add(&*form.from);
+            if (form.to) add(&*form.to);
+          } else if constexpr (!std::is_same_v<Form, gedcom::GedcomDate::Text>) {
+            add(&form.date);
+          }
+        },
+        date.form);
+  }
+  [[nodiscard]] std::span<gedcom::SimpleDate* const> all() const { return std::span(parts_).first(count_); }
+
+ private:
+  void add(gedcom::SimpleDate* part) { parts_[count_++] = part; }
+  std::array<gedcom::SimpleDate*, 2> parts_{};
+  std::size_t count_ = 0;
+};
+
+// The one form in which the merge compares a parsed date; see compared_date.
+gedcom::GedcomDate compared_form(gedcom::GedcomDate date) {
+  const DateParts parts(date);
+  // Whoever writes one part of a range in the Julian calendar means the
+  // other part in it too: "BET 1 MAR 1637/38 AND 1640".
+  const bool julian = std::ranges::any_of(parts.all(), [](const gedcom::SimpleDate* part) {
+    return part->calendar == gedcom::Calendar::Julian || !part->dual_year.empty();
+  });
+  for (gedcom::SimpleDate* part : parts.all()) {
+    if (const auto later = gedcom::dual_year_number(*part)) {
+      part->year = *later;
+      part->dual_year.clear();
+    }
+    if (julian && part->calendar == gedcom::Calendar::Gregorian) part->calendar = gedcom::Calendar::Julian;
+    const bool other_count =
+        part->calendar == gedcom::Calendar::Hebrew || part->calendar == gedcom::Calendar::FrenchRepublican;
+    if (!other_count || !part->day || !part->month) continue;
+    const auto day = gedcom::gregorian_day(part->calendar, *gedcom::written_year(*part), *part->month, *part->day);
+    if (day) *part = gedcom::SimpleDate{day->year, day->month, day->day};
+  }
+  return date;
+}
+
+// How the user reads the calendars other than the Gregorian one.
+std::string_view calendar_words(gedcom::Calendar calendar) {
+  switch (calendar) {
+    case gedcom::Calendar::Julian:
+      return "juliaanse kalender";
+    case gedcom::Calendar::Hebrew:
+      return "joodse kalender";
+    case gedcom::Calendar::FrenchRepublican:
+      return "Franse republikeinse kalender";
+    case gedcom::Calendar::Gregorian:
+      break;
+  }
+  return {};
+}
+
+void add_calendar(std::vector<gedcom::Calendar>& calendars, gedcom::Calendar calendar) {
+  if (calendar != gedcom::Calendar::Gregorian && std::ranges::find(calendars, calendar) == calendars.end())
+    calendars.push_back(calendar);
+}
+
+// The words of `text` without the calendar escapes and GEDCOM 7 calendar words
+// among them, joined by single blanks; the calendars other than the Gregorian
+// that they named are added to `named`. Only for showing: what the date means
+// is read by parse_date.
+std::string without_calendar_names(std::string_view text, std::vector<gedcom::Calendar>& named) {
+  std::string spaced(text);
+  // "@#DFRENCH R@" holds a blank: each escape becomes its word, apart from
+  // what it touches, before the text is cut into words.
+  for (const gedcom::CalendarName& name : gedcom::kCalendarNames) {
+    const std::string word = " " + std::string(name.word) + " ";
+    for (std::size_t at = spaced.find(name.escape); at != std::string::npos; at = spaced.find(name.escape, at))
+      spaced.replace(at, name.escape.size(), word);
+  }
+  std::vector<std::string_view> kept;
+  for (const std::string_view word : base::split_unicode_words(spaced)) {
+    const auto* name = std::ranges::find_if(gedcom::kCalendarNames, [word](const gedcom::CalendarName& calendar) {
+      return base::ascii_equal_ignoring_case(word, calendar.word);
+    });
+    if (name == gedcom::kCalendarNames.end())
+      kept.push_back(word);
+    else
+      add_calendar(named, name->calendar);
+  }
+  return join_words(kept);
+}
+
+// The plain date without a calendar in front, as canonical_date_part reads it.
+std::optional<std::string> plain_date_part(std::string_view text) {
+  if (const auto pieces = numeric_pieces(text)) return numeric_date(*pieces);
+  return word_form(text);
+}
+
 }  // namespace
+
+gedcom::GedcomDate compared_date(std::string_view text) {
+  return compared_form(gedcom::parse_date(canonical_date(text)));
+}
+
+std::string shown_date(std::string_view raw) {
+  const std::string_view text = gedcom::trim_unicode(raw);
+  gedcom::GedcomDate date = gedcom::parse_date(canonical_date(text));
+  std::vector<gedcom::Calendar> calendars;
+  const DateParts parts(date);
+  for (const gedcom::SimpleDate* part : parts.all()) add_calendar(calendars, part->calendar);
+  std::string shown;
+  if (!calendars.empty()) {
+    std::vector<gedcom::Calendar> printed;
+    shown = without_calendar_names(gedcom::format_date(date), printed);
+  } else {
+    // A Gregorian date, or text that is no date, stays as it was written,
+    // only any name of a calendar left out.
+    shown = without_calendar_names(text, calendars);
+    if (shown == join_words(base::split_unicode_words(text))) return std::string(text);
+  }
+  if (calendars.empty()) return shown;
+  std::vector<std::string> words;
+  words.reserve(calendars.size());
+  for (const gedcom::Calendar calendar : calendars) words.push_back(base::tr(calendar_words(calendar)));
+  return fmt::format("{} ({})", shown, fmt::join(words, ", "));
+}
 
 std::optional<std::string> canonical_date_part(std::string_view raw) {
   const std::string_view text = gedcom::trim_unicode(raw);
   if (text.empty()) return std::nullopt;
-  if (const auto pieces = numeric_pieces(text)) return numeric_date(*pieces);
-  return word_form(text);
+  std::string_view date = text;
+  const gedcom::Calendar calendar = gedcom::take_calendar(date);
+  if (date.size() == text.size()) return plain_date_part(text);
+  // The calendar named in front stays in front. The month names read here
+  // are those of the Gregorian and Julian calendars; a date that only GEDCOM
+  // writes in its calendar keeps its words.
+  std::optional<std::string> canonical;
+  if (calendar == gedcom::Calendar::Gregorian || calendar == gedcom::Calendar::Julian)
+    canonical = plain_date_part(date);
+  if (!canonical && gedcom::parse_simple_date(text)) canonical = join_words(base::split_unicode_words(date));
+  if (!canonical) return std::nullopt;
+  return std::string(text.substr(0, text.size() - date.size())) + ' ' + *canonical;
 }
 
 std::string canonical_date(std::string_view raw) {
@@ -232,12 +378,18 @@ bool dates_equal(std::string_view a, std::string_view b) {
   const std::string canonical_a = canonical_date(a);
   const std::string canonical_b = canonical_date(b);
   if (base::ascii_equal_ignoring_case(canonical_a, canonical_b)) return true;
-  if (gedcom::format_date(gedcom::parse_date(canonical_a)) == gedcom::format_date(gedcom::parse_date(canonical_b)))
+  const gedcom::GedcomDate parsed_a = gedcom::parse_date(canonical_a);
+  const gedcom::GedcomDate parsed_b = gedcom::parse_date(canonical_b);
+  if (gedcom::format_date(gedcom::without_dual_years(parsed_a)) ==
+      gedcom::format_date(gedcom::without_dual_years(parsed_b)))
     return true;
   const store::Gedcom7Date seven_a = store::date_to_gedcom7(canonical_a);
   const store::Gedcom7Date seven_b = store::date_to_gedcom7(canonical_b);
-  return seven_a.date && seven_b.date && base::ascii_equal_ignoring_case(*seven_a.date, *seven_b.date) &&
-         seven_a.phrase == seven_b.phrase;
+  if (seven_a.date && seven_b.date && base::ascii_equal_ignoring_case(*seven_a.date, *seven_b.date) &&
+      seven_a.phrase == seven_b.phrase)
+    return true;
+  const gedcom::GedcomDate compared_a = compared_form(parsed_a);
+  return !compared_a.is<gedcom::GedcomDate::Text>() && compared_a == compared_form(parsed_b);
 }
 
 }  // namespace virelda::merge

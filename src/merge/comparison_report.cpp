@@ -139,7 +139,7 @@ std::vector<std::string> difference_lines(const MergeFindings& findings) {
     std::string entry = person.label;
     for (const MergeChange& change : person.changes) {
       entry += fmt::format("\n  {} [{}]: {} -> {}", shown_label(change), base::tr(kind_words(change.kind)),
-                           change.before.empty() ? base::tr("(leeg)") : change.before, shown_after(change));
+                           change.before.empty() ? base::tr("(leeg)") : shown_before(change), shown_after(change));
     }
     entries.push_back(std::move(entry));
   }

@@ -40,21 +40,61 @@ std::string_view key_of(const std::unordered_map<std::string, std::string>& keys
   return found == keys.end() ? std::string_view() : std::string_view(found->second);
 }
 
-std::int32_t given_points(const PersonFacts& a, const PersonFacts& b, std::vector<std::string>& reasons) {
+// The points of the surnames, with their reason; nothing when the two are
+// different names. A surname only one of the two has neither adds nor
+// takes away.
+std::optional<std::int32_t> surname_points(const PersonFacts& a, const PersonFacts& b, std::string_view& reason) {
+  if (a.surname_key == b.surname_key) {
+    if (!a.surname_key.empty()) reason = "zelfde achternaam";
+    return 35;
+  }
+  if (a.surname_key.empty() || b.surname_key.empty()) return 0;
+  const float alike = jaro_winkler(a.surname_key, b.surname_key);
+  if (alike >= kSurnamesAlike) {
+    reason = "achternaam lijkt sterk";
+    return 25;
+  }
+  if (alike >= kSurnameVariants) {
+    reason = "achternaam lijkt";
+    return 15;
+  }
+  return std::nullopt;
+}
+
+std::int32_t given_points(const PersonFacts& a, const PersonFacts& b, std::string_view& reason) {
   if (a.given_keys.empty() || b.given_keys.empty()) return 0;
   const std::string& x = a.given_keys.front();
   const std::string& y = b.given_keys.front();
-  std::int32_t points = 0;
-  if (x == y) {
-    points = 25;
-  } else if (jaro_winkler(x, y) >= kGivenNamesAlike || x.starts_with(y) || y.starts_with(x)) {
-    reasons.emplace_back("voornaam lijkt");
-    points = 15;
-  } else {
-    points = -10;
+  if (a.given_keys == b.given_keys) {
+    reason = "zelfde voornamen";
+    return 25 + 10;
   }
-  if (a.given_keys == b.given_keys) points += 10;
-  return points;
+  if (x == y) {
+    reason = "zelfde eerste voornaam";
+    return 25;
+  }
+  if (jaro_winkler(x, y) >= kGivenNamesAlike || x.starts_with(y) || y.starts_with(x)) {
+    reason = "voornaam lijkt";
+    return 15;
+  }
+  return -10;
+}
+
+// The points of the surnames and given names, with what they found: one
+// reason when both are the same.
+std::optional<std::int32_t> name_points(const PersonFacts& a, const PersonFacts& b, std::vector<std::string>& reasons) {
+  std::string_view surname_reason;
+  const std::optional<std::int32_t> surname = surname_points(a, b, surname_reason);
+  if (!surname) return std::nullopt;
+  std::string_view given_reason;
+  const std::int32_t given = given_points(a, b, given_reason);
+  if (surname_reason == "zelfde achternaam" && given_reason == "zelfde voornamen") {
+    reasons.emplace_back("zelfde naam");
+  } else {
+    for (const std::string_view reason : {surname_reason, given_reason})
+      if (!reason.empty()) reasons.emplace_back(reason);
+  }
+  return *surname + given;
 }
 
 std::int32_t birth_points(const PersonFacts& a, const PersonFacts& b, std::vector<std::string>& reasons) {
@@ -76,10 +116,11 @@ std::int32_t birth_points(const PersonFacts& a, const PersonFacts& b, std::vecto
   return a.birth_year || b.birth_year ? -5 : 0;
 }
 
-std::int32_t death_points(const PersonFacts& a, const PersonFacts& b) {
+std::int32_t death_points(const PersonFacts& a, const PersonFacts& b, std::vector<std::string>& reasons) {
   if (!a.death_year || !b.death_year) return 0;
   switch (std::abs(static_cast<std::int64_t>(*a.death_year) - *b.death_year)) {
     case 0:
+      reasons.emplace_back("zelfde sterfjaar");
       return 12;
     case 1:
       return 8;
@@ -95,16 +136,22 @@ std::int32_t sex_points(const std::string& a, const std::string& b) {
   return !a.empty() && a == b ? 5 : 0;
 }
 
-std::int32_t place_points(const std::string& a, const std::string& b) {
-  if (a.empty() || b.empty()) return 0;
-  if (a == b) return 6;
+bool same_birth_place(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return false;
+  if (a == b) return true;
   const auto cut = [](std::string_view key) {
     const std::size_t bar = key.find('|');
     return std::pair{key.substr(0, bar), bar == std::string_view::npos ? std::string_view() : key.substr(bar + 1)};
   };
   const auto [place_a, rest_a] = cut(a);
   const auto [place_b, rest_b] = cut(b);
-  return place_a == place_b && (rest_a.empty() || rest_b.empty()) ? 6 : 0;
+  return place_a == place_b && (rest_a.empty() || rest_b.empty());
+}
+
+std::int32_t place_points(const std::string& a, const std::string& b, std::vector<std::string>& reasons) {
+  if (!same_birth_place(a, b)) return 0;
+  reasons.emplace_back("zelfde geboorteplaats");
+  return 6;
 }
 
 // The incoming person's relatives as scoring reads them, looked up once for
@@ -166,19 +213,13 @@ std::int32_t relative_points(const IncomingRelatives& theirs, const PersonFacts&
 std::optional<ScoredCandidate> score_with(const PersonFacts& incoming, const IncomingRelatives& relatives,
                                           const PersonFacts& mine, const MatchContext& context) {
   ScoredCandidate candidate{mine.xref, 0, {}};
-  if (incoming.surname_key == mine.surname_key) {
-    candidate.score = 35;
-  } else if (jaro_winkler(incoming.surname_key, mine.surname_key) >= kSurnamesAlike) {
-    candidate.reasons.emplace_back("achternaam lijkt sterk");
-    candidate.score = 25;
-  } else if (!incoming.surname_key.empty() && !mine.surname_key.empty()) {
-    return std::nullopt;
-  }
-  candidate.score += given_points(incoming, mine, candidate.reasons);
+  const std::optional<std::int32_t> name = name_points(incoming, mine, candidate.reasons);
+  if (!name) return std::nullopt;
+  candidate.score = *name;
   candidate.score += birth_points(incoming, mine, candidate.reasons);
-  candidate.score += death_points(incoming, mine);
+  candidate.score += death_points(incoming, mine, candidate.reasons);
   candidate.score += sex_points(incoming.sex, mine.sex);
-  candidate.score += place_points(incoming.birth_place_key, mine.birth_place_key);
+  candidate.score += place_points(incoming.birth_place_key, mine.birth_place_key, candidate.reasons);
   candidate.score += relative_points(relatives, mine, context, candidate.reasons);
   return candidate;
 }

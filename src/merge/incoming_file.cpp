@@ -1,5 +1,7 @@
 #include "merge/incoming_file.hpp"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -19,7 +21,7 @@ namespace {
 // A character set to try when the declared one refused the bytes, with the
 // name the warning gives it.
 struct Fallback {
-  std::string_view label;
+  std::string_view warning;
   gedcom::TextEncoding encoding;
 };
 
@@ -27,13 +29,10 @@ struct Fallback {
 // written by a program that left the old header in place. Windows-1252 last,
 // because every byte has a character in it, so it always decodes.
 constexpr Fallback kFallbacks[] = {
-    {"UTF-8", gedcom::TextEncoding::Utf8},
-    {"Windows-1252", gedcom::TextEncoding::Windows1252},
+    {"Het bestand kondigt een andere codering aan dan het gebruikt; gelezen als UTF-8.", gedcom::TextEncoding::Utf8},
+    {"Het bestand kondigt een andere codering aan dan het gebruikt; gelezen als Windows-1252.",
+     gedcom::TextEncoding::Windows1252},
 };
-
-std::string read_as_warning(std::string_view label) {
-  return "Het bestand kondigt een andere codering aan dan het gebruikt; gelezen als " + std::string(label) + ".";
-}
 
 // The bytes as UTF-8 text without a mark, or nothing when they are malformed.
 // A byte-order mark says more than the guess, so it decides over `fallback`.
@@ -64,10 +63,16 @@ std::optional<IncomingFile> read_with_fallbacks(std::string_view bytes) {
   for (const Fallback& fallback : kFallbacks) {
     std::optional<std::string> text = decode_for_retry(bytes, fallback.encoding);
     if (!text) continue;
-    auto parsed = gedcom::parse_gedcom(*text);
+    gedcom::ReadReport report;
+    auto parsed = gedcom::parse_gedcom(*text, report);
     if (!parsed) continue;
     parsed->encoding = fallback.encoding;
-    return IncomingFile{std::move(*parsed), {read_as_warning(fallback.label)}};
+    // The retry decoded the bytes into UTF-8 itself: that the reader then
+    // finds UTF-8 under the header's character set says nothing of the file.
+    report.utf8_not_declared.reset();
+    IncomingFile incoming{std::move(*parsed), {{fallback.warning, {}}}};
+    std::ranges::move(store::reading_findings(report), std::back_inserter(incoming.warnings));
+    return incoming;
   }
   return std::nullopt;
 }
@@ -83,9 +88,11 @@ std::expected<IncomingFile, std::string> read_incoming_gedcom(std::string_view p
   if (!bytes) return std::unexpected(std::string(path) + ": " + bytes.error().message());
 
   IncomingFile incoming;
-  auto parsed = gedcom::parse_gedcom(*bytes);
+  gedcom::ReadReport report;
+  auto parsed = gedcom::parse_gedcom(*bytes, report);
   if (parsed) {
     incoming.document = std::move(*parsed);
+    incoming.warnings = store::reading_findings(report);
   } else {
     std::optional<IncomingFile> retried = read_with_fallbacks(*bytes);
     if (!retried) return std::unexpected(gedcom::parse_error_message(parsed.error()));

@@ -3,7 +3,8 @@
 // tree whose bytes do not fit its declared character set is refused, since
 // saving it would write the misread text back; the other file is only read and
 // compared, so a file that declares UTF-8 but was written in Windows-1252 is
-// read anyway, and the user is told in which character set it was read.
+// read anyway, and the user is told in which character set it was read, and
+// what else the reader read otherwise than the file says.
 
 #include <expected>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "gedcom/document.hpp"
+#include "store/project.hpp"
 
 namespace virelda::merge {
 
@@ -18,8 +20,10 @@ struct IncomingFile {
   // The records in the in-memory GEDCOM 5.5.1 form, in file order, with the
   // encoding and the line-end and byte-order-mark flags of the reading.
   gedcom::Document document;
-  // In the order in which they arose; at most the one of a second reading.
-  std::vector<std::string> warnings;
+  // In the order in which they arose: the character set of a second
+  // reading, then what the reader told of the reading that succeeded, worded
+  // as for an opened tree.
+  std::vector<store::LoadFinding> warnings;
 };
 
 // Reads, parses and (for GEDCOM 7) converts the file at `path`, a path as the

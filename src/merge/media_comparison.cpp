@@ -19,9 +19,9 @@
 #include "media/media_naming.hpp"
 #include "media/media_scan.hpp"
 #include "media/perceptual_hash.hpp"
-#include "media/sha256.hpp"
 #include "store/crop.hpp"
 #include "store/media_paths.hpp"
+#include "store/sha256.hpp"
 
 namespace virelda::merge {
 
@@ -218,7 +218,7 @@ struct PhotoFile {
 // new: a file of gigabytes is never held in memory.
 std::optional<PhotoFile> measure_unless_held(const fs::path& path, const media::MediaFingerprints& tree) {
   PhotoFile photo;
-  auto sha = media::file_sha256(path);
+  auto sha = store::file_sha256(path);
   if (!sha) return photo;
   photo.sha = std::move(*sha);
   if (tree.by_sha.contains(photo.sha)) return std::nullopt;

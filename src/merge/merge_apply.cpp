@@ -251,7 +251,7 @@ void apply_person_changes(gedcom::RecordBatch& edits, const MergeSession& sessio
       if (!apply_field_change(record->edit(), write->field, change.after, note_text)) continue;
       count_applied(work, change);
       work.result.lines.push_back(fmt::format("~ {} — {}: {} -> {}", person.label, shown_label(change),
-                                              change.before.empty() ? base::tr("(leeg)") : change.before,
+                                              change.before.empty() ? base::tr("(leeg)") : shown_before(change),
                                               shown_after(change)));
     }
   }

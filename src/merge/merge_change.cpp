@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/json_answers.hpp"
+#include "merge/canonical_dates.hpp"
 
 namespace virelda::merge {
 
@@ -49,8 +50,25 @@ MergeChange new_change(std::string id, ChangeKind kind, ChangeAction action, std
 
 std::string shown_label(const MergeChange& change) { return base::tr_values(change.label, change.values); }
 
+namespace {
+
+bool writes_date(const MergeChange& change) {
+  const auto* write = std::get_if<WriteField>(&change.action);
+  return write != nullptr && write->field.part == FieldPath::Part::EventDate;
+}
+
+}  // namespace
+
+std::string shown_before(const MergeChange& change) {
+  return writes_date(change) ? shown_date(change.before) : change.before;
+}
+
 std::string shown_after(const MergeChange& change) {
-  return change.values.empty() ? change.after : base::tr_values(change.after, change.values);
+  if (change.values.empty()) return writes_date(change) ? shown_date(change.after) : change.after;
+  base::TextValues values = change.values;
+  for (base::TextValue& value : values)
+    if (value.name == "datum") value.value = shown_date(value.value);
+  return base::tr_values(change.after, values);
 }
 
 std::optional<std::string> shown_note(const MergeChange& change) {
@@ -67,7 +85,7 @@ void to_json(json& j, const MergeChange& change) {
   j = json{{"id", change.id},
            {"kind", change_kind_text(change.kind)},
            {"label", shown_label(change)},
-           {"before", change.before},
+           {"before", shown_before(change)},
            {"after", shown_after(change)},
            {"default_on", change.default_on},
            {"requires", change.required},

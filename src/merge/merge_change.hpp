@@ -62,8 +62,10 @@ struct MergeChange {
   friend bool operator==(const MergeChange&, const MergeChange&) = default;
 };
 
-// The change's texts in the user's language of the moment.
+// The change's texts in the user's language of the moment; a date as the
+// user reads it (shown_date), never with a calendar escape.
 [[nodiscard]] std::string shown_label(const MergeChange& change);
+[[nodiscard]] std::string shown_before(const MergeChange& change);
 [[nodiscard]] std::string shown_after(const MergeChange& change);
 [[nodiscard]] std::optional<std::string> shown_note(const MergeChange& change);
 

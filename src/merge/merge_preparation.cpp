@@ -24,6 +24,7 @@
 #include "merge/person_comparison.hpp"
 #include "merge/person_facts.hpp"
 #include "merge/person_index.hpp"
+#include "merge/person_names.hpp"
 #include "merge/source_keys.hpp"
 #include "places/canonical_names.hpp"
 
@@ -86,14 +87,15 @@ std::pair<std::string_view, bool> split_canonical(std::string_view name) {
 // person is the name, with the birth date and place when known, worded when
 // shown.
 MergeChange new_person_change(std::string_view person_id, const Node& person, std::set<std::string>& new_places) {
-  const gedcom::NameParts name = gedcom::name_parts_of(person);
+  const gedcom::NameParts name = compared_name(person);
   std::string date;
   std::string place;
   if (const auto birth = gedcom::birth_summary(person)) {
     if (const std::string_view text = gedcom::trim_unicode(birth->date); !text.empty()) date = canonical_date(text);
     place = gedcom::trim_unicode(birth->place);
   }
-  const std::string label = base::to_upper(name.surname) + " " + name.given;
+  // The surname first, as in the labels, and the blank after it always.
+  const std::string label = base::to_upper(name.surname) + " " + name_label({name.given, "", name.suffix});
   std::string after = label;
   base::TextValues values;
   if (!date.empty() || !place.empty()) {
@@ -161,7 +163,7 @@ std::vector<std::string> new_place_spellings(const std::set<std::string>& candid
 }
 
 MergeSession prepare_merge(const store::Project& mine, std::filesystem::path path, gedcom::Document incoming,
-                           std::vector<std::string> warnings, const MatchChoices& choices) {
+                           std::vector<store::LoadFinding> warnings, const MatchChoices& choices) {
   base::ProgressJob job("Samenvoegen voorbereiden…");
   MergeSession session(mine);
   const std::vector<Record>& my_records = mine.doc.records;

@@ -32,7 +32,7 @@ namespace virelda::merge {
 // Reports its progress as one job, "Samenvoegen voorbereiden…". `warnings`
 // are those found while reading the other file; the run adds its own.
 [[nodiscard]] MergeSession prepare_merge(const store::Project& mine, std::filesystem::path path,
-                                         gedcom::Document incoming, std::vector<std::string> warnings,
+                                         gedcom::Document incoming, std::vector<store::LoadFinding> warnings,
                                          const MatchChoices& choices);
 
 }  // namespace virelda::merge

@@ -34,9 +34,11 @@ PersonSections person_sections(const MergeSession& session, const ChangeIds& tak
     }
     for (const MergeChange& change : person.changes) {
       if (change.kind == ChangeKind::Conflict && !taken.contains(change.id)) {
-        sections.conflicts.push_back(base::tr_args(
-            "{item} — {label}: wij {wij} / zij {zij}",
-            {{"item", person.label}, {"label", shown_label(change)}, {"wij", change.before}, {"zij", change.after}}));
+        sections.conflicts.push_back(
+            base::tr_args("{item} — {label}: wij {wij} / zij {zij}", {{"item", person.label},
+                                                                      {"label", shown_label(change)},
+                                                                      {"wij", shown_before(change)},
+                                                                      {"zij", shown_after(change)}}));
       } else if (change.kind == ChangeKind::Missing) {
         sections.missing.push_back(fmt::format("{} — {}", person.label, shown_after(change)));
       } else if (change.kind == ChangeKind::MediaBetter && taken.contains(change.id)) {

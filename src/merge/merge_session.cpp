@@ -7,7 +7,7 @@ std::string shown_label(const DroppedTag& dropped) { return base::tr_args(droppe
 std::vector<std::string> shown_warnings(const MergeFindings& findings) {
   std::vector<std::string> warnings;
   warnings.reserve(findings.warnings.size() + 1);
-  for (const std::string& warning : findings.warnings) warnings.push_back(base::tr(warning));
+  for (const store::LoadFinding& warning : findings.warnings) warnings.push_back(store::shown_finding(warning));
   if (findings.stats.ambiguous > 0) {
     warnings.push_back(base::tr_plural(findings.stats.ambiguous,
                                        "{n} persoon kon niet met zekerheid gekoppeld worden; kies zelf.",

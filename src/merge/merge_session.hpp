@@ -17,6 +17,7 @@
 #include "merge/merge_side_tables.hpp"
 #include "merge/merge_stats.hpp"
 #include "merge/person_matching.hpp"
+#include "store/project.hpp"
 
 namespace virelda::merge {
 
@@ -69,8 +70,8 @@ struct MergeFindings {
   std::vector<MergePerson> persons;  // sorted by label
   std::vector<MergeFamily> families;
   std::vector<DroppedTag> dropped;
-  std::vector<std::string> new_places;  // sorted
-  std::vector<std::string> warnings;    // of reading the other file, in Dutch
+  std::vector<std::string> new_places;       // sorted
+  std::vector<store::LoadFinding> warnings;  // of reading the other file, Dutch templates
 
   friend bool operator==(const MergeFindings&, const MergeFindings&) = default;
 };

@@ -16,5 +16,9 @@ namespace virelda::merge {
 // count as the same name spelt otherwise.
 inline constexpr float kSurnamesAlike = 0.92F;
 inline constexpr float kGivenNamesAlike = 0.9F;
+// From this similarity on, two folded surnames may be one surname written
+// another way ("Stuart", "Stewart"; "Meyer", "Mayer"): worth comparing where
+// the given names, dates or relatives agree, never enough by itself.
+inline constexpr float kSurnameVariants = 0.85F;
 
 }  // namespace virelda::merge

@@ -12,6 +12,7 @@
 #include "gedcom/person.hpp"
 #include "merge/merge_ids.hpp"
 #include "merge/person_facts.hpp"
+#include "merge/person_names.hpp"
 #include "merge/value_comparison.hpp"
 
 namespace virelda::merge {
@@ -74,11 +75,6 @@ gedcom::EventSummary summary_or_empty(std::optional<gedcom::EventSummary> summar
   return summary ? std::move(*summary) : gedcom::EventSummary{};
 }
 
-std::string formatted_name(const gedcom::Node& person) {
-  const gedcom::NameParts parts = gedcom::name_parts_of(person);
-  return gedcom::format_name(parts.given, parts.surname);
-}
-
 void compare_events(const gedcom::Node& mine, const gedcom::Node& theirs, PersonChanges& changes) {
   for (const EventFields& row : kEvents) {
     const gedcom::EventSummary my_event = summary_or_empty(gedcom::event_summary(mine, row.tag));
@@ -133,8 +129,8 @@ std::vector<MergeChange> compare_matched_person(std::string_view person_id,
                                                 const std::vector<gedcom::Record>& incoming_records,
                                                 const gedcom::Node& theirs, ComparisonRun& run) {
   PersonChanges changes(person_id, run);
-  changes.compare(plain_field(FieldPath::Part::Name), "Naam", formatted_name(mine), formatted_name(theirs));
-  changes.compare(plain_field(FieldPath::Part::Sex), "Geslacht", gedcom::sex_of(mine), gedcom::sex_of(theirs));
+  changes.compare(plain_field(FieldPath::Part::Name), "Naam", compared_name_text(mine), compared_name_text(theirs));
+  changes.compare(plain_field(FieldPath::Part::Sex), "Geslacht", known_sex(mine), known_sex(theirs));
   compare_events(mine, theirs, changes);
   changes.compare(plain_field(FieldPath::Part::Occupation), "Beroep", mine.child_value("OCCU"),
                   theirs.child_value("OCCU"));

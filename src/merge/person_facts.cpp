@@ -3,12 +3,14 @@
 #include <fmt/format.h>
 #include <cctype>
 
+#include "base/ascii_case.hpp"
 #include "base/fold_key.hpp"
 #include "base/utf8.hpp"
 #include "gedcom/events.hpp"
 #include "gedcom/node.hpp"
 #include "gedcom/person.hpp"
 #include "merge/canonical_dates.hpp"
+#include "merge/person_names.hpp"
 #include "merge/value_comparison.hpp"
 #include "places/canonical_names.hpp"
 
@@ -38,34 +40,24 @@ LifeDates life_dates(const gedcom::Node& person) {
 
 std::string date_key(const std::optional<gedcom::SimpleDate>& date) {
   if (!date || !date->year) return {};
-  return fmt::format("{:04}{:02}{:02}", *date->year, date->month.value_or(0), date->day.value_or(0));
+  // A Hebrew or French Republican date without its day stays in its
+  // calendar, whose months are other months under the same numbers, so
+  // their keys are kept apart.
+  const char* calendar = date->calendar == gedcom::Calendar::Hebrew             ? "H"
+                         : date->calendar == gedcom::Calendar::FrenchRepublican ? "F"
+                                                                                : "";
+  return fmt::format("{}{:04}{:02}{:02}", calendar, *date->year, date->month.value_or(0), date->day.value_or(0));
 }
 
 std::string years_part(std::optional<std::int32_t> birth, std::optional<std::int32_t> death) {
   if (!birth && !death) return {};
   const auto year = [](std::optional<std::int32_t> y) { return y ? std::to_string(*y) : std::string(); };
-  return " (" + year(birth) + "-" + year(death) + ")";
+  return "(" + year(birth) + "-" + year(death) + ")";
 }
 
 }  // namespace
 
-std::optional<gedcom::SimpleDate> first_date(std::string_view text) {
-  const gedcom::GedcomDate date = gedcom::parse_date(canonical_date(text));
-  return std::visit(
-      [](const auto& form) -> std::optional<gedcom::SimpleDate> {
-        using Form = std::decay_t<decltype(form)>;
-        if constexpr (std::is_same_v<Form, gedcom::GedcomDate::Between>) {
-          return form.first;
-        } else if constexpr (std::is_same_v<Form, gedcom::GedcomDate::FromTo>) {
-          return form.from ? form.from : form.to;
-        } else if constexpr (std::is_same_v<Form, gedcom::GedcomDate::Text>) {
-          return std::nullopt;
-        } else {
-          return form.date;
-        }
-      },
-      date.form);
-}
+std::optional<gedcom::SimpleDate> first_date(std::string_view text) { return gedcom::first_date(compared_date(text)); }
 
 std::optional<std::int32_t> canonical_date_year(std::string_view text) {
   const auto date = first_date(text);
@@ -88,8 +80,13 @@ std::vector<std::string> uid_keys(const std::vector<gedcom::Node>& lines) {
   return keys;
 }
 
+std::string known_sex(const gedcom::Node& person) {
+  const std::string_view sex = gedcom::trim_unicode(person.child_value("SEX"));
+  return base::ascii_equal_ignoring_case(sex, "U") ? std::string() : std::string(sex);
+}
+
 PersonFacts person_facts(const gedcom::Node& person) {
-  const gedcom::NameParts name = gedcom::name_parts_of(person);
+  const gedcom::NameParts name = compared_name(person);
   const LifeDates dates = life_dates(person);
   PersonFacts facts;
   facts.xref = person.xref.str();
@@ -98,18 +95,18 @@ PersonFacts person_facts(const gedcom::Node& person) {
   facts.birth_key = date_key(first_date(dates.birth_date));
   facts.birth_year = canonical_date_year(dates.birth_date);
   facts.death_year = canonical_date_year(dates.death_date);
-  facts.sex = std::string(person.child_value("SEX"));
+  facts.sex = known_sex(person);
   facts.birth_place_key = places::canonical_place_name(dates.birth_place);
   facts.uids = uid_keys(person.children);
   return facts;
 }
 
 std::string person_label(const gedcom::Node& person) {
-  const gedcom::NameParts name = gedcom::name_parts_of(person);
   const LifeDates dates = life_dates(person);
-  const std::string label = base::to_upper(name.surname) + " " + name.given +
-                            years_part(canonical_date_year(dates.birth_date), canonical_date_year(dates.death_date));
-  return std::string(gedcom::trim_unicode(label));
+  std::string label = name_label(compared_name(person));
+  const std::string years = years_part(canonical_date_year(dates.birth_date), canonical_date_year(dates.death_date));
+  if (!label.empty() && !years.empty()) label += ' ';
+  return label + years;
 }
 
 }  // namespace virelda::merge

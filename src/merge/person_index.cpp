@@ -4,6 +4,8 @@
 
 #include "base/fold_key.hpp"
 #include "gedcom/person.hpp"
+#include "merge/name_similarity.hpp"
+#include "merge/person_names.hpp"
 #include "merge/value_comparison.hpp"
 
 namespace virelda::merge {
@@ -17,6 +19,25 @@ std::string joined(const std::vector<std::string>& words) {
     out += word;
   }
   return out;
+}
+
+// My persons of the same first given name born within three years of
+// `incoming` whose surname may be its surname written otherwise.
+void append_surname_variants(const PersonIndex& index, const PersonFacts& incoming,
+                             std::vector<std::string_view>& found) {
+  if (incoming.given_keys.empty() || incoming.surname_key.empty()) return;
+  for (std::int32_t d = -3; d <= 3; ++d) {
+    const auto listed = index.by_given_year.find({incoming.given_keys.front(), *incoming.birth_year + d});
+    if (listed == index.by_given_year.end()) continue;
+    for (const std::string& xref : listed->second) {
+      const auto facts = index.facts.find(xref);
+      if (facts == index.facts.end()) continue;
+      const std::string& surname = facts->second.surname_key;
+      if (!surname.empty() && surname != incoming.surname_key &&
+          jaro_winkler(surname, incoming.surname_key) >= kSurnameVariants)
+        found.push_back(xref);
+    }
+  }
 }
 
 }  // namespace
@@ -34,6 +55,8 @@ PersonIndex build_person_index(const std::vector<gedcom::Record>& records) {
     index.by_name_birth[name_birth_key(facts)].push_back(facts.xref);
     if (facts.birth_year) index.by_surname_year[{facts.surname_key, *facts.birth_year}].push_back(facts.xref);
     index.by_surname[facts.surname_key].push_back(facts.xref);
+    if (facts.birth_year && !facts.given_keys.empty())
+      index.by_given_year[{facts.given_keys.front(), *facts.birth_year}].push_back(facts.xref);
     std::string xref = facts.xref;
     index.facts.insert_or_assign(std::move(xref), std::move(facts));
   }
@@ -63,6 +86,7 @@ std::vector<std::reference_wrapper<const PersonFacts>> candidate_persons(const P
       const auto year = index.by_surname_year.find({incoming.surname_key, *incoming.birth_year + d});
       if (year != index.by_surname_year.end()) near.insert(near.end(), year->second.begin(), year->second.end());
     }
+    append_surname_variants(index, incoming, near);
     std::ranges::sort(near);
     near.erase(std::ranges::unique(near).begin(), near.end());
   }
@@ -90,7 +114,7 @@ std::unordered_map<std::string, std::string> name_keys_by_xref(const std::vector
   std::unordered_map<std::string, std::string> keys;
   for (const gedcom::Record& record : records) {
     if (record->tag != tag) continue;
-    const gedcom::NameParts name = gedcom::name_parts_of(*record);
+    const gedcom::NameParts name = compared_name(*record);
     const std::string surname = base::fold_key(name.surname);
     const std::string given = joined(name_tokens(name.given));
     keys.insert_or_assign(record->xref.str(), surname.empty() && given.empty() ? std::string() : surname + "|" + given);

@@ -28,6 +28,9 @@ struct PersonIndex {
   std::map<std::tuple<std::string, std::string, std::string>, std::vector<std::string>> by_name_birth;
   std::map<std::pair<std::string, std::int32_t>, std::vector<std::string>> by_surname_year;
   std::unordered_map<std::string, std::vector<std::string>> by_surname;
+  // (first given word, birth year): where a surname written another way is
+  // looked for.
+  std::map<std::pair<std::string, std::int32_t>, std::vector<std::string>> by_given_year;
   std::unordered_map<std::string, PersonFacts> facts;
   // Per surname, sorted by xref and each once: the persons without a birth
   // year, and all of them. Made once, so that a surname hundreds share (the
@@ -45,8 +48,10 @@ struct PersonIndex {
 
 // My persons worth comparing with `incoming`: the same folded surname, born
 // within three years of it or of no known birth year (any year when its own
-// is unknown); sorted by xref, each once, at most kMaxCandidates, those born
-// within the three years kept before the undated ones.
+// is unknown), and those of the same first given name born within the three
+// years whose surname may be the same written otherwise; sorted by xref, each
+// once, at most kMaxCandidates, those born within the three years kept before
+// the undated ones.
 [[nodiscard]] std::vector<std::reference_wrapper<const PersonFacts>> candidate_persons(const PersonIndex& index,
                                                                                        const PersonFacts& incoming);
 

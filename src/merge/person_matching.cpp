@@ -227,57 +227,69 @@ struct Matching {
     for (const PersonFacts& person : incoming) {
       if (decided(person)) continue;
       std::optional<PersonMatch> match =
-          offered(fuzzy_score(person, index, context, taken), kOffered, "meerdere mogelijkheden");
-      if (!match) {
-        if (const auto alike = the_only_alike(person)) {
-          const float score = fuzzy_confidence(kOffered);
-          match = PersonMatch{{"weinig gegevens om op te steunen"},
-                              {{*alike, label_of(my_labels, *alike), score, {"alles wat bekend is, is gelijk"}}},
-                              std::nullopt,
-                              score,
-                              MatchKind::ambiguous};
-        }
-      }
+          offered(person, fuzzy_score(person, index, context, taken), kOffered, "meerdere mogelijkheden");
       // Never added silently beside a person of mine of that name in the
-      // same family: the user says whether it is the same.
-      if (!match) match = offered(kin_scored(person, false), kMinimumScore, "zelfde naam in dezelfde familie");
+      // same family, nor beside one who agrees on all that is known: the
+      // user says whether it is the same.
+      if (!match) match = offered(person, kin_scored(person, false), kMinimumScore, "zelfde naam in dezelfde familie");
+      if (!match) match = alike_offered(person);
       result.emplace(person.xref, match ? std::move(*match) : PersonMatch{});
     }
   }
 
   // Of the first three of `list`, those that score at least `least`, as the
-  // candidates of a doubtful match; nothing when there are none.
-  [[nodiscard]] std::optional<PersonMatch> offered(const std::vector<ScoredCandidate>& list, std::int32_t least,
-                                                   std::string reason) const {
-    PersonMatch match{{std::move(reason)}, {}, std::nullopt, 0.0F, MatchKind::ambiguous};
+  // candidates of a doubtful match for `person`; nothing when there are none.
+  // `reason` says why when there are several; a single one is offered as not
+  // certain enough, or, when it agrees on all that is known, as one with
+  // little to go on. A candidate another person of the file holds already
+  // says so.
+  [[nodiscard]] std::optional<PersonMatch> offered(const PersonFacts& person, const std::vector<ScoredCandidate>& list,
+                                                   std::int32_t least, std::string reason) const {
+    PersonMatch match{{}, {}, std::nullopt, 0.0F, MatchKind::ambiguous};
     for (std::size_t i = 0; i < std::min(list.size(), kMostOffered); ++i) {
       if (list[i].score < least) continue;
-      match.candidates.push_back(
-          {list[i].xref, label_of(my_labels, list[i].xref), fuzzy_confidence(list[i].score), list[i].reasons});
+      MatchCandidate candidate{list[i].xref, label_of(my_labels, list[i].xref), fuzzy_confidence(list[i].score),
+                               list[i].reasons};
+      if (is_taken(taken, list[i].xref)) candidate.reasons.emplace_back("al gekoppeld aan een ander");
+      match.candidates.push_back(std::move(candidate));
     }
     if (match.candidates.empty()) return std::nullopt;
     match.score = match.candidates.front().score;
+    if (match.candidates.size() > 1 || reason != "meerdere mogelijkheden") {
+      match.reasons.push_back(std::move(reason));
+      return match;
+    }
+    MatchCandidate& only = match.candidates.front();
+    const auto mine = index.facts.find(only.xref);
+    if (mine != index.facts.end() && agrees_on_everything(person, mine->second)) {
+      match.reasons.emplace_back("weinig gegevens om op te steunen");
+      only.reasons.emplace_back("alles wat bekend is, is gelijk");
+    } else {
+      match.reasons.emplace_back("één mogelijkheid, niet zeker genoeg");
+    }
     return match;
   }
 
-  // The one person of mine, not taken, who agrees with `person` on all that
-  // is known; nothing when there is none or more than one.
+  // My persons, not taken, who agree with `person` on all that is known, as
+  // the candidates of a doubtful match; nothing when there are none.
   // They are looked up by name and birth date, which they must share, so
   // that no cut of a long candidate list (the persons without a surname, in a
   // large tree) hides them.
-  [[nodiscard]] std::optional<std::string> the_only_alike(const PersonFacts& person) const {
+  [[nodiscard]] std::optional<PersonMatch> alike_offered(const PersonFacts& person) const {
     const auto listed = index.by_name_birth.find(name_birth_key(person));
     if (listed == index.by_name_birth.end()) return std::nullopt;
-    std::optional<std::string> found;
+    const float score = fuzzy_confidence(kOffered);
+    PersonMatch match{{"weinig gegevens om op te steunen"}, {}, std::nullopt, score, MatchKind::ambiguous};
     for (const std::string& xref : listed->second) {
+      if (match.candidates.size() == kMostOffered) break;
       const auto mine = index.facts.find(xref);
-      if (xref == found || mine == index.facts.end() || is_taken(taken, xref) ||
-          !agrees_on_everything(person, mine->second))
+      if (mine == index.facts.end() || is_taken(taken, xref) || !agrees_on_everything(person, mine->second) ||
+          std::ranges::find(match.candidates, xref, &MatchCandidate::xref) != match.candidates.end())
         continue;
-      if (found) return std::nullopt;
-      found = xref;
+      match.candidates.push_back({xref, label_of(my_labels, xref), score, {"alles wat bekend is, is gelijk"}});
     }
-    return found;
+    if (match.candidates.empty()) return std::nullopt;
+    return match;
   }
 };
 

@@ -4,8 +4,8 @@
 // the same name and full birth date, the persons beside matched relatives, up
 // to three fuzzy passes (each followed by the relatives again), and last the
 // persons that remain, who are offered to the user as candidates or proposed
-// as new; never as new beside a person of mine of that name in the same
-// family.
+// as new; never as new beside a person of mine who agrees on all that is
+// known, nor beside one of that name in the same family.
 
 #include <map>
 #include <optional>

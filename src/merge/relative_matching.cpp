@@ -54,7 +54,7 @@ bool names_alike(const PersonFacts& a, const PersonFacts& b) {
                          : words_alike(a.given_keys.front(), b.given_keys.front());
   if (!given) return false;
   return a.surname_key == b.surname_key || a.surname_key.empty() || b.surname_key.empty() ||
-         jaro_winkler(a.surname_key, b.surname_key) >= kSurnamesAlike;
+         jaro_winkler(a.surname_key, b.surname_key) >= kSurnameVariants;
 }
 
 bool facts_agree(const PersonFacts& a, const PersonFacts& b) {

@@ -14,8 +14,8 @@ namespace virelda::merge {
 
 // Whether two names may be one person's: the given names both absent, or
 // their first words equal, alike or one the start of the other; and the
-// surnames equal, alike, or one of the two absent (a file that writes no
-// surname for a person the other file gives one).
+// surnames equal, alike or written another way, or one of the two absent (a
+// file that writes no surname for a person the other file gives one).
 [[nodiscard]] bool names_alike(const PersonFacts& a, const PersonFacts& b);
 
 // Whether nothing known of the two persons contradicts: no opposite sex, and

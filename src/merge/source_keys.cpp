@@ -4,6 +4,7 @@
 
 #include "base/fold_key.hpp"
 #include "gedcom/person.hpp"
+#include "store/gedcom551_form.hpp"
 
 namespace virelda::merge {
 
@@ -15,6 +16,15 @@ using base::fold_key;
 std::string folded_child_text(const gedcom::Node& node, std::string_view tag) {
   const gedcom::Node* child = node.child(tag);
   return child != nullptr ? fold_key(child->full_text()) : std::string();
+}
+
+// The folded title, none where it is only an xref: Gramps titles a source that
+// had no title with its former xref ("@S56@"), and that names no source.
+std::string folded_title(const gedcom::Node& source) {
+  const gedcom::Node* title = source.child("TITL");
+  if (title == nullptr) return {};
+  const std::string text = title->full_text();
+  return store::is_pointer(gedcom::trim_unicode(text)) ? std::string() : fold_key(text);
 }
 
 }  // namespace
@@ -36,7 +46,7 @@ std::string source_key(const std::vector<gedcom::Record>& records, std::string_v
   std::string key;
   bool any = false;
   for (const std::string_view tag : std::array<std::string_view, 5>{"TITL", "ABBR", "AUTH", "PUBL", "TEXT"}) {
-    const std::string part = folded_child_text(source, tag);
+    const std::string part = tag == "TITL" ? folded_title(source) : folded_child_text(source, tag);
     any = any || !part.empty();
     key += part;
     key += '|';

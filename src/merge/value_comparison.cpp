@@ -41,11 +41,13 @@ bool names_compatible(std::string_view mine, std::string_view incoming) {
 // Two dates are compatible when they fall in the same year and no month or
 // day that both give differs.
 bool dates_compatible(std::string_view mine, std::string_view incoming, const DateRules& dates) {
-  const gedcom::GedcomDate my_date = gedcom::parse_date(dates.canonical(mine));
-  const gedcom::GedcomDate their_date = gedcom::parse_date(dates.canonical(incoming));
+  const gedcom::GedcomDate my_date = dates.read(mine);
+  const gedcom::GedcomDate their_date = dates.read(incoming);
   const std::optional<gedcom::SimpleDate> a = gedcom::first_date(my_date);
   const std::optional<gedcom::SimpleDate> b = gedcom::first_date(their_date);
   if (!a || !b || !a->year || !b->year || *a->year != *b->year) return false;
+  // A month of one calendar says nothing about the month of another.
+  if (a->calendar != b->calendar && a->month && b->month) return false;
   if (a->month && b->month && *a->month != *b->month) return false;
   return !(a->day && b->day && *a->day != *b->day);
 }
@@ -139,7 +141,7 @@ std::vector<std::string> name_tokens(std::string_view text) {
 
 std::size_t value_precision(std::string_view rule, std::string_view value, const DateRules& dates) {
   if (rule == "DATE") {
-    const gedcom::GedcomDate date = gedcom::parse_date(dates.canonical(value));
+    const gedcom::GedcomDate date = dates.read(value);
     if (date.is<gedcom::GedcomDate::Text>()) return 0;
     const auto* exact = date.get_if<gedcom::GedcomDate::Exact>();
     if (exact == nullptr) return 1;

@@ -19,16 +19,17 @@ namespace virelda::merge {
 
 // How the merge reads dates: `canonical` brings a date text into the one form
 // in which dates are compared and proposed (GEDCOM syntax, whatever language it
-// was written in), and `equal` tells whether two date texts name the same
-// date. Passed in, so the comparison works with the canonical dates of the
-// merge without owning them.
+// was written in), `equal` tells whether two date texts name the same date,
+// and `read` parses one for its year, month and day. Passed in, so the
+// comparison works with the canonical dates of the merge without owning them.
 struct DateRules {
   std::string (*canonical)(std::string_view text) = nullptr;
   bool (*equal)(std::string_view a, std::string_view b) = nullptr;
+  gedcom::GedcomDate (*read)(std::string_view text) = nullptr;
 };
 
 // The rules the merge compares its persons and families by.
-inline constexpr DateRules kMergeDates{canonical_date, dates_equal};
+inline constexpr DateRules kMergeDates{canonical_date, dates_equal, compared_date};
 
 // An event compared by its date and its place: its tag and the labels of the
 // two changes.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/language.hpp"
+
 namespace virelda::merge {
 namespace {
 
@@ -117,6 +119,22 @@ TEST(CanonicalDate, RangeWordsBecomeGedcomRanges) {
   });
 }
 
+// The date after a calendar's name is brought to the canonical form where
+// its months are the ones read here; the name stays as written.
+TEST(CanonicalDate, ACalendarNamedInFrontStaysInFront) {
+  expect_canonical({
+      {"@#DJULIAN@ 3 mei 1638", "@#DJULIAN@ 3 MAY 1638"},
+      {"@#DGREGORIAN@  03-05-1850", "@#DGREGORIAN@ 3 MAY 1850"},
+      {"omstreeks JULIAN 1638", "ABT JULIAN 1638"},
+      {"tussen @#DJULIAN@ 1637 en @#DJULIAN@ 1640", "BET @#DJULIAN@ 1637 AND @#DJULIAN@ 1640"},
+      {"@#DHEBREW@  1 TSH 5780", "@#DHEBREW@ 1 TSH 5780"},
+      {"voor @#DFRENCH R@ 2 PLUV 1", "BEF @#DFRENCH R@ 2 PLUV 1"},
+      {"@#DFRENCH R@ 1.2.12", "@#DFRENCH R@ 1.2.12"},  // not the months of that calendar
+      {"@#DJULIAN@ 12 MAR 1637/38", "@#DJULIAN@ 12 MAR 1637/38"},
+      {"@#DJULIAN@ onbekend", "@#DJULIAN@ onbekend"},
+  });
+}
+
 TEST(CanonicalDatePart, ReadsOneDateOnly) {
   EXPECT_EQ(canonical_date_part("3 mei 1850"), "3 MAY 1850");
   EXPECT_EQ(canonical_date_part(" 1850 "), "1850");
@@ -146,12 +164,87 @@ TEST(DatesEqual, SameDateWrittenTwoWays) {
       {"INT 1850 (geschat)", "1850", false},
       {"@#DJULIAN@ 1850", "1850", false},
       {"@#DJULIAN@ 1850", "JULIAN 1850", true},  // equal in GEDCOM 7
+      // A dual year and the Julian date another program writes for it.
+      {"12 MAR 1637/38", "@#DJULIAN@ 12 MAR 1638", true},
+      {"12 MAR 1637/1638", "JULIAN 12 MAR 1638", true},
+      {"1719/20", "@#DJULIAN@ 1720", true},
+      {"1699/00", "@#DJULIAN@ 1700", true},
+      {"BET 1 MAR 1637/38 AND 1640", "BET @#DJULIAN@ 1 MAR 1638 AND @#DJULIAN@ 1640", true},
+      {"12 MAR 1637/38", "@#DJULIAN@ 12 MAR 1637", false},
+      {"12 MAR 1637/38", "@#DJULIAN@ 13 MAR 1638", false},
+      {"@#DJULIAN@ 12 MAR 1638", "12 MAR 1638", false},  // a plain date is Gregorian
+      {"@#DHEBREW@ 1 TSH 5780", "@#DJULIAN@ 1 TSH 5780", false},
+      {"@#DJULIAN@ 3 mei 1638", "JULIAN 3 MAY 1638", true},
+      // A Hebrew or French Republican date is the day it means.
+      {"@#DHEBREW@ 1 TSH 5780", "HEBREW 1 TSH 5780", true},
+      {"@#DHEBREW@ 1 TSH 5780", "30 SEP 2019", true},
+      {"ABT @#DHEBREW@ 10 TVT 5780", "abt 7 januari 2020", true},
+      {"@#DFRENCH R@ 2 PLUV 1", "FRENCH_R 2 PLUV 1", true},
+      {"@#DFRENCH R@ 2 PLUV 1", "21 JAN 1793", true},
+      {"@#DHEBREW@ 1 TSH 5780", "1 JAN 2019", false},
+      {"@#DHEBREW@ TSH 5780", "SEP 2019", false},  // a month of another calendar
+      {"@#DFRENCH R@ 2 PLUV 1", "@#DFRENCH R@ 3 PLUV 1", false},
   };
   for (const Pair& p : pairs) {
     SCOPED_TRACE(std::string(p.a) + " / " + p.b);
     EXPECT_EQ(dates_equal(p.a, p.b), p.equal);
     EXPECT_EQ(dates_equal(p.b, p.a), p.equal);
   }
+}
+
+TEST(ComparedDate, OneDayHoweverItIsWritten) {
+  struct Read {
+    const char* text;
+    const char* date;  // printed
+  };
+  const Read cases[] = {
+      {"@#DJULIAN@ 12 MAR 1638", "@#DJULIAN@ 12 MAR 1638"},
+      {"JULIAN 12 MAR 1638", "@#DJULIAN@ 12 MAR 1638"},
+      {"12 MAR 1637/38", "@#DJULIAN@ 12 MAR 1638"},
+      {"1699/00", "@#DJULIAN@ 1700"},
+      {"ABT @#DJULIAN@ 1638", "ABT @#DJULIAN@ 1638"},
+      {"BET 1 MAR 1637/38 AND 1640", "BET @#DJULIAN@ 1 MAR 1638 AND @#DJULIAN@ 1640"},
+      {"@#DGREGORIAN@ 3 mei 1850", "3 MAY 1850"},
+      {"3 mei 1850", "3 MAY 1850"},
+      {"@#DHEBREW@ 1 TSH 5780", "30 SEP 2019"},
+      {"HEBREW 1 TSH 5780", "30 SEP 2019"},
+      {"@#DHEBREW@ TSH 5780", "@#DHEBREW@ TSH 5780"},  // without its day, in its calendar
+      {"@#DFRENCH R@ 2 PLUV 1", "21 JAN 1793"},
+      {"FROM FRENCH_R 11 NIVO 4 TO @#DFRENCH R@ 5", "FROM 1 JAN 1796 TO @#DFRENCH R@ 5"},
+      {"INT 1850 (geschat)", "INT 1850 (geschat)"},
+  };
+  for (const Read& c : cases) EXPECT_EQ(gedcom::format_date(compared_date(c.text)), c.date) << c.text;
+}
+
+TEST(ShownDate, TheCalendarIsNamedNotEscaped) {
+  struct Shown {
+    const char* text;
+    const char* shown;
+  };
+  const Shown cases[] = {
+      {"@#DJULIAN@ 12 MAR 1638", "12 MAR 1638 (Julian calendar)"},
+      {"JULIAN 12 MAR 1638", "12 MAR 1638 (Julian calendar)"},
+      {"BET @#DJULIAN@ 1 MAR 1638 AND @#DJULIAN@ 1640", "BET 1 MAR 1638 AND 1640 (Julian calendar)"},
+      {"@#DHEBREW@ 1 TSH 5780", "1 TSH 5780 (Hebrew calendar)"},
+      {"@#DFRENCH R@ 2 PLUV 1", "2 PLUV 1 (French Republican calendar)"},
+      {"HEBREW 1 TSH 5780", "1 TSH 5780 (Hebrew calendar)"},
+      {"FRENCH_R 2 PLUV 1", "2 PLUV 1 (French Republican calendar)"},
+      {"abt julian 1638", "ABT 1638 (Julian calendar)"},
+      {"BET @#DJULIAN@ 1638 AND @#DHEBREW@ 5400", "BET 1638 AND 5400 (Julian calendar, Hebrew calendar)"},
+      {"@#DGREGORIAN@ 3 MAY 1850", "3 MAY 1850"},
+      {"GREGORIAN 3 mei 1850", "3 mei 1850"},
+      // Text that no calendar reads as a date still names its calendar in words.
+      {"INT @#DJULIAN@ 1638 (oude stijl)", "INT 1638 (oude stijl) (Julian calendar)"},
+      {"@#DHEBREW@ 1 JAN 5780", "1 JAN 5780 (Hebrew calendar)"},
+      {"12 MAR 1637/38", "12 MAR 1637/38"},
+      {" 3 MAY 1850 ", "3 MAY 1850"},
+      {"3  mei 1850", "3  mei 1850"},
+  };
+  for (const Shown& c : cases) EXPECT_EQ(shown_date(c.text), c.shown) << c.text;
+  const virelda::testing::InDutch dutch;
+  EXPECT_EQ(shown_date("@#DJULIAN@ 12 MAR 1638"), "12 MAR 1638 (juliaanse kalender)");
+  EXPECT_EQ(shown_date("HEBREW 1 TSH 5780"), "1 TSH 5780 (joodse kalender)");
+  EXPECT_EQ(shown_date("@#DFRENCH R@ 2 PLUV 1"), "2 PLUV 1 (Franse republikeinse kalender)");
 }
 
 TEST(CanonicalizeDates, RewritesEveryDateValueBelowTheNode) {

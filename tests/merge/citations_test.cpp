@@ -65,6 +65,15 @@ TEST(CompareCitations, TheSameSourceUnderAnotherXrefAndSpellingIsNotProposed) {
   EXPECT_TRUE(result.tables.citations.empty());
 }
 
+// kennedy.ged passed through Gramps: the untitled source comes back titled
+// with its old xref, which is no source the open tree lacks.
+TEST(CompareCitations, AnUntitledSourceTitledByItsXrefIsNotProposed) {
+  const Compared result = compare("0 @I1@ INDI\n1 SOUR @S56@\n0 @S56@ SOUR\n1 TITL\n1 TEXT",
+                                  "0 @I5@ INDI\n1 SOUR @S0056@\n0 @S0056@ SOUR\n1 TITL @S56@");
+  EXPECT_TRUE(result.changes.empty());
+  EXPECT_EQ(result.stats, MergeStats{});
+}
+
 TEST(CompareCitations, TheSameCitationUnderAnotherFactIsAnotherChange) {
   const Compared result =
       compare("0 @I1@ INDI\n1 SOUR Kerkboek", "0 @I5@ INDI\n1 BIRT\n2 SOUR Kerkboek\n1 DEAT\n2 SOUR Kerkboek");

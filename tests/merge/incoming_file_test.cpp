@@ -34,6 +34,14 @@ IncomingFile read(const fs::path& path) {
   return incoming ? std::move(*incoming) : IncomingFile{};
 }
 
+// The warnings as the user reads them, in Dutch.
+std::vector<std::string> worded(const IncomingFile& incoming) {
+  const virelda::testing::InDutch dutch;
+  std::vector<std::string> warnings;
+  for (const store::LoadFinding& warning : incoming.warnings) warnings.push_back(store::shown_finding(warning));
+  return warnings;
+}
+
 std::string error_of(const fs::path& path) {
   auto incoming = read_incoming_gedcom(path.string());
   return incoming ? std::string("(read)") : incoming.error();
@@ -54,7 +62,7 @@ std::string_view header_version(const IncomingFile& incoming) {
 // byte E9): the strict reading and the UTF-8 one fail, Windows-1252 reads it.
 TEST(ReadIncomingGedcom, ReadsAFileThatLiesAboutItsCharacterSet) {
   const IncomingFile incoming = read(kFixtures / "declares-utf8-written-1252.ged");
-  EXPECT_EQ(incoming.warnings, std::vector<std::string>{std::string(kWarningWindows1252)});
+  EXPECT_EQ(worded(incoming), std::vector<std::string>{std::string(kWarningWindows1252)});
   EXPECT_EQ(incoming.document.encoding, gedcom::TextEncoding::Windows1252);
   const gedcom::Node* person = record(incoming, "@I1@");
   ASSERT_NE(person, nullptr);
@@ -67,7 +75,7 @@ TEST(ReadIncomingGedcom, ReadsAFileThatLiesAboutItsCharacterSet) {
 // into the in-memory form, whose conversion records UTF-8.
 TEST(ReadIncomingGedcom, ConvertsAGedcom7FileReadOnTheSecondTry) {
   const IncomingFile incoming = read(kFixtures / "gedcom7-written-1252.ged");
-  EXPECT_EQ(incoming.warnings, std::vector<std::string>{std::string(kWarningWindows1252)});
+  EXPECT_EQ(worded(incoming), std::vector<std::string>{std::string(kWarningWindows1252)});
   EXPECT_EQ(header_version(incoming), "5.5.1");
   EXPECT_EQ(incoming.document.encoding, gedcom::TextEncoding::Utf8);
   const gedcom::Node* note = record(incoming, "@N1@");
@@ -97,6 +105,38 @@ TEST(ReadIncomingGedcom, ConvertsOnlyWhatTheFirstVersionLineDeclares) {
   }
 }
 
+// What the reader read otherwise than the file says is told as opening the
+// file as a tree tells it: UTF-8 under another character set or none, and
+// indented lines, also of a file read only on a retry. There the reader finds
+// UTF-8 because the retry made it, which says nothing of the file.
+TEST(ReadIncomingGedcom, TellsWhatTheReaderFoundAsOpeningDoes) {
+  const fs::path other_programs = fs::path(VIRELDA_FIXTURES) / "other-programs";
+  struct Case {
+    const char* file;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"utf8-declared-ansel.ged", "het bestand noemt tekenset ANSEL, maar is UTF-8 en zo gelezen"},
+      {"utf8-without-char.ged", "het bestand noemt geen tekenset, maar is UTF-8 en zo gelezen"},
+      {"indented.ged", "24 regels zijn ingesprongen en als GEDCOM-regels gelezen, de eerste is regel 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const IncomingFile incoming = read(other_programs / c.file);
+    EXPECT_EQ(worded(incoming), std::vector<std::string>{c.warning});
+    auto opened = store::open_document(other_programs / c.file);
+    ASSERT_TRUE(opened.has_value()) << opened.error();
+    EXPECT_EQ(incoming.warnings, opened->findings);
+  }
+
+  TempDir dir;
+  const IncomingFile retried =
+      read(dir.write("other.ged", "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n  1 NAME Ren\xE9\n0 TRLR\n"));
+  EXPECT_EQ(worded(retried), (std::vector<std::string>{std::string(kWarningWindows1252),
+                                                       "regel 4 is ingesprongen en als GEDCOM-regel gelezen"}));
+  EXPECT_EQ(record(retried, "@I1@")->child_value("NAME"), "René");
+}
+
 // A reading the retries cannot mend gives the first error, also where a retry
 // fails for another reason (the level jump behind the malformed bytes).
 TEST(ReadIncomingGedcom, GivesTheFirstErrorWhenNoReadingSucceeds) {
@@ -108,9 +148,9 @@ TEST(ReadIncomingGedcom, GivesTheFirstErrorWhenNoReadingSucceeds) {
   };
   const Case cases[] = {
       {"mark", read_file(kFixtures / "mark-with-invalid-utf8.ged"),
-       "bestand kan niet in codering UTF-8 worden gedecodeerd"},
+       "regel 4, byte 11: bestand kan niet in codering UTF-8 worden gedecodeerd"},
       {"jump", read_file(kFixtures / "level-jump-written-1252.ged"),
-       "bestand kan niet in codering UTF-8 worden gedecodeerd"},
+       "regel 4, byte 11: bestand kan niet in codering UTF-8 worden gedecodeerd"},
       {"jump only", "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n2 NAME Rene\n0 TRLR\n",
        "regel 4: niveau 2 volgt op niveau 0, sprong te groot"},
       {"first line", "HEAD\n1 CHAR UTF-8\n1 NOTE Rene\n0 TRLR\n", "regel 1: eerste regel is geen geldige GEDCOM-regel"},
@@ -120,7 +160,7 @@ TEST(ReadIncomingGedcom, GivesTheFirstErrorWhenNoReadingSucceeds) {
        "\xFF\xFE"
        "0\0 \0H\0E\0A\0D\0\n\0"
        "1\0 \0N\0O\0T\0E\0 \0\x00\xD8\n\0"s,
-       "bestand kan niet in codering UTF-16LE worden gedecodeerd"},
+       "regel 2, byte 15: bestand kan niet in codering UTF-16LE worden gedecodeerd"},
       {"empty", "", "regel 1: eerste regel is geen geldige GEDCOM-regel"},
   };
   TempDir dir;
@@ -235,7 +275,7 @@ TEST(ReadIncomingGedcom, ReadsARealFileResavedInWindows1252) {
 
   TempDir dir;
   const IncomingFile incoming = read(dir.write("other.ged", resaved));
-  EXPECT_EQ(incoming.warnings, std::vector<std::string>{std::string(kWarningWindows1252)});
+  EXPECT_EQ(worded(incoming), std::vector<std::string>{std::string(kWarningWindows1252)});
   EXPECT_EQ(incoming.document.encoding, gedcom::TextEncoding::Windows1252);
   auto strict = gedcom::parse_gedcom(original);
   ASSERT_TRUE(strict.has_value());

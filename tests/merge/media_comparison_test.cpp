@@ -15,8 +15,8 @@
 
 #include "gedcom/tree_text.hpp"
 #include "media/image_library.hpp"
-#include "media/sha256.hpp"
 #include "media/test_pictures.hpp"
+#include "store/sha256.hpp"
 #include "support/fed_fifo.hpp"
 #include "support/language.hpp"
 #include "support/large_files.hpp"
@@ -195,7 +195,7 @@ TEST_F(MediaComparisonTest, WhatTheTreeHoldsByItsBytesOrAsANearlyEqualPictureIsN
 
   const Compared better = compare_one("larger.png");
   const MergeChange& change = better.changes.at(std::string(kJan)).front();
-  const std::string digest = *media::file_sha256(other("larger.png"));
+  const std::string digest = *store::file_sha256(other("larger.png"));
   EXPECT_EQ(change.id, std::string(kJan) + "|OBJE:" + digest.substr(0, 16));
   EXPECT_EQ(change.label, "Betere versie als extra foto");
   EXPECT_EQ(change.after, "images/JANSSEN Jan 1900 05 03_NN.png");

@@ -22,7 +22,7 @@ class MergePreparation : public ::testing::Test {
   static void SetUpTestSuite() { places::set_canonical_gazetteer(nullptr); }
 
   static MergeSession prepare(std::string_view mine_text, std::string_view theirs_text,
-                              const MatchChoices& choices = {}, std::vector<std::string> warnings = {}) {
+                              const MatchChoices& choices = {}, std::vector<store::LoadFinding> warnings = {}) {
     store::Project mine;
     mine.doc = document_from_text(mine_text);
     return prepare_merge(mine, "/elders/ander.ged", document_from_text(theirs_text), std::move(warnings), choices);
@@ -142,6 +142,36 @@ TEST_F(MergePreparation, MatchedPersonsCountAsChangedOrUnchanged) {
   EXPECT_EQ(session.side.notes.at(jan.id + "|NOTE:0"), "Eerste");
 }
 
+// "/William/ I" as another program writes it back, "I /William/" with its
+// GIVN: the same person, nothing to change, and no second father for his
+// daughter.
+TEST_F(MergePreparation, ANameInAnotherProgramsFormIsTheSameName) {
+  const MergeSession session = prepare(
+      "0 @I675@ INDI\n1 NAME /William/ I\n1 SEX M\n1 DEAT\n2 DATE 1214\n1 FAMS @F355@\n"
+      "0 @I669@ INDI\n1 NAME Isabel of /Scotland/\n1 SEX F\n1 FAMS @F310@\n1 FAMC @F355@\n"
+      "0 @I670@ INDI\n1 NAME Robert /de Ros/\n1 SEX M\n1 BIRT\n2 DATE 4 MAR 1177\n1 FAMS @F310@\n"
+      "0 @F355@ FAM\n1 HUSB @I675@\n1 CHIL @I669@\n"
+      "0 @F310@ FAM\n1 HUSB @I670@\n1 WIFE @I669@\n",
+      "0 @I0675@ INDI\n1 NAME I /William/\n2 GIVN I\n2 SURN William\n1 SEX M\n1 DEAT\n2 DATE 1214\n"
+      "1 FAMS @F0355@\n"
+      "0 @I0669@ INDI\n1 NAME Isabel of /Scotland/\n2 GIVN Isabel of\n2 SURN Scotland\n1 SEX F\n"
+      "1 FAMC @F0355@\n2 PEDI birth\n1 FAMS @F0310@\n"
+      "0 @I0670@ INDI\n1 NAME Robert /de Ros/\n2 GIVN Robert\n2 SURN de Ros\n1 SEX M\n1 BIRT\n"
+      "2 DATE 4 MAR 1177\n1 FAMS @F0310@\n"
+      "0 @F0355@ FAM\n1 HUSB @I0675@\n1 CHIL @I0669@\n"
+      "0 @F0310@ FAM\n1 HUSB @I0670@\n1 WIFE @I0669@\n");
+  const MergePerson& william = *person(session, "@I0675@");
+  EXPECT_EQ(william.mine, "@I675@");
+  EXPECT_EQ(william.label, "WILLIAM I (-1214)");
+  EXPECT_EQ(william.mine_label, "WILLIAM I (-1214)");
+  EXPECT_TRUE(william.changes.empty());
+  const MergeStats& stats = session.findings.stats;
+  EXPECT_EQ(stats.matched, 3U);
+  EXPECT_EQ(stats.changed, 0U);
+  EXPECT_EQ(stats.families_changed, 0U);
+  EXPECT_EQ(stats.families_new, 0U);
+}
+
 TEST_F(MergePreparation, TheUsersChoicesDecide) {
   constexpr const char* kMine = "0 @I1@ INDI\n1 NAME Jan /Jansen/\n1 BIRT\n2 DATE 3 MAY 1850\n";
   constexpr const char* kTheirs = "0 @P1@ INDI\n1 NAME Jan /Jansen/\n1 BIRT\n2 DATE 3 MAY 1850\n";
@@ -208,18 +238,22 @@ TEST_F(MergePreparation, UndecidedPersonsAreWarnedAbout) {
   constexpr const char* kMine =
       "0 @I1@ INDI\n1 NAME Jan /Jansen/\n1 BIRT\n2 DATE 1850\n"
       "0 @I2@ INDI\n1 NAME Jan /Jansen/\n1 BIRT\n2 DATE 1850\n";
+  const store::LoadFinding read_as_utf8{"het bestand noemt tekenset {naam}, maar is UTF-8 en zo gelezen",
+                                        {{"naam", "ANSEL"}}};
   const MergeSession session =
-      prepare(kMine, "0 @P1@ INDI\n1 NAME Jan /Jansen/\n1 BIRT\n2 DATE 1850\n", {}, {"gelezen als UTF-8"});
+      prepare(kMine, "0 @P1@ INDI\n1 NAME Jan /Jansen/\n1 BIRT\n2 DATE 1850\n", {}, {read_as_utf8});
   ASSERT_EQ(session.findings.stats.ambiguous, 1U);
   EXPECT_FALSE(session.targets.contains("@P1@"));
   // The reading's warnings are kept; the count is worded when shown, with its
   // singular for one person.
-  EXPECT_EQ(session.findings.warnings, std::vector<std::string>{"gelezen als UTF-8"});
+  EXPECT_EQ(session.findings.warnings, std::vector<store::LoadFinding>{read_as_utf8});
   EXPECT_EQ(shown_warnings(session.findings),
-            (std::vector<std::string>{"gelezen als UTF-8",
+            (std::vector<std::string>{"the file names the character set ANSEL, but it is UTF-8 and was read as such",
                                       "1 person could not be matched with certainty; choose yourself."}));
   const virelda::testing::InDutch dutch;
-  EXPECT_EQ(shown_warnings(session.findings).back(), "1 persoon kon niet met zekerheid gekoppeld worden; kies zelf.");
+  EXPECT_EQ(shown_warnings(session.findings),
+            (std::vector<std::string>{"het bestand noemt tekenset ANSEL, maar is UTF-8 en zo gelezen",
+                                      "1 persoon kon niet met zekerheid gekoppeld worden; kies zelf."}));
 }
 
 TEST_F(MergePreparation, TheSessionKnowsTheTreeItWasPreparedFor) {

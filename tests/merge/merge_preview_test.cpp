@@ -60,7 +60,7 @@ MergeFindings sample_findings() {
   findings.families = {family};
   findings.dropped = {{.tag = "REPO", .count = 3, .label = "archieven"}};
   findings.new_places = {"Zwolle"};
-  findings.warnings = {"Het bestand kondigt een andere codering aan dan het gebruikt; gelezen als Windows-1252."};
+  findings.warnings = {{"Het bestand kondigt een andere codering aan dan het gebruikt; gelezen als Windows-1252.", {}}};
   return findings;
 }
 
@@ -159,7 +159,7 @@ TEST(BuildMergePreview, CopiesTheFindingsSoBothChangeApart) {
   preview.persons[0].changes[0].after = "1902";
   preview.persons[1].candidates.clear();
   preview.families.clear();
-  preview.warnings.emplace_back("later");
+  preview.warnings.push_back({"later", {}});
   EXPECT_EQ(session.findings, sample_findings());
 
   session.findings.persons.pop_back();

@@ -7,14 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/app_commands.hpp"
+#include "base/child_process.hpp"
 #include "gedcom/person.hpp"
 #include "gedcom/reader.hpp"
 #include "gedcom/writer.hpp"
@@ -341,6 +344,51 @@ INSTANTIATE_TEST_SUITE_P(TestData, MergeRealTrees, ::testing::ValuesIn(gedcom_fi
 // A fresh clone has no public test data beside it: the suite then has no
 // files, and says so in the test below instead of failing.
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MergeRealTrees);
+
+// The trees passed through another program: Gramps imports each and exports
+// it again, every xref renumbered and names, sexes and dates written in its
+// own forms. Compared with the tree, nobody is new and no family either; once
+// what is proposed is applied, comparing again proposes nothing. A person
+// with little more than a name may stay doubtful: that proposes nothing.
+class MergeGrampsCopies : public MergeRealTrees {
+ protected:
+  // The file as Gramps writes it back; none when Gramps cannot be run.
+  std::optional<fs::path> through_gramps() const {
+    const virelda::testing::TempDir home;
+    const fs::path out = dir_.path() / "gramps.ged";
+    const std::vector<std::pair<std::string, std::string>> environment = {{"HOME", home.path().string()}};
+    for (std::vector<std::string> argv :
+         {std::vector<std::string>{"gramps", "-y", "-q", "-C", "boom", "-i", source().string()},
+          std::vector<std::string>{"gramps", "-y", "-q", "-O", "boom", "-e", out.string()}}) {
+      const auto done = base::run_child(
+          {.argv = std::move(argv), .environment = environment, .input = {}, .time_limit = std::chrono::minutes(5)});
+      if (!done || done->exit_code != 0) return std::nullopt;
+    }
+    return fs::exists(out) ? std::optional(out) : std::nullopt;
+  }
+};
+
+TEST_P(MergeGrampsCopies, NobodyIsNewAndNothingIsLeftOnceApplied) {
+  const std::optional<fs::path> theirs = through_gramps();
+  if (!theirs) GTEST_SKIP() << "gramps could not export " << GetParam();
+  open_copy();
+  const json first = preview(*theirs);
+  check_counts(first);
+  EXPECT_EQ(stat(first, "new_persons"), 0U) << proposals(first);
+  EXPECT_EQ(stat(first, "families_new"), 0U) << proposals(first);
+
+  ok(call(state_, "merge_apply", args({{"selected", testing::default_selection(first)}})));
+  const json second = preview(*theirs);
+  for (const char* key : {"new_persons", "changed", "families_changed", "families_new"})
+    EXPECT_EQ(stat(second, key), 0U) << key << ": " << proposals(second);
+}
+
+INSTANTIATE_TEST_SUITE_P(TestData, MergeGrampsCopies,
+                         ::testing::Values("d-jeffrey-gedcom-samples/royal92.ged",
+                                           "d-jeffrey-gedcom-samples/kennedy.ged",
+                                           "d-jeffrey-gedcom-samples/pres2020.ged",
+                                           "d-jeffrey-gedcom-samples/bourbon.ged"),
+                         test_name);
 
 TEST(MergeRealTreesData, SaysWhenThePublicFilesAreAbsent) {
   const fs::path root = fs::path(VIRELDA_TESTDATA) / "gedcom";

@@ -76,6 +76,28 @@ TEST_F(PersonComparison, AMissingBirthGivesTwoAdditionsAndANewPlace) {
   EXPECT_EQ(added.new_places, std::set<std::string>{"Utrecht"});
 }
 
+// A date of the other file in another calendar is written as it stands, and
+// shown with its calendar named, never as the escape or the GEDCOM 7 word.
+TEST_F(PersonComparison, ADateOfAnotherCalendarIsShownWithoutItsEscape) {
+  const Compared added = compare("0 @I1@ INDI\n1 BIRT\n2 DATE @#DJULIAN@ 1 MAR 1601\n",
+                                 "0 @X1@ INDI\n1 BIRT\n2 DATE 1 MAR 1600/01\n1 DEAT\n2 DATE @#DJULIAN@ 8 MAR 1638\n");
+  ASSERT_EQ(added.changes.size(), 1U);
+  const MergeChange& death = added.changes[0];
+  EXPECT_EQ(death.id, "P|DEAT.DATE");
+  EXPECT_EQ(death.after, "@#DJULIAN@ 8 MAR 1638");
+  EXPECT_EQ(shown_after(death), "8 MAR 1638 (Julian calendar)");
+  const Compared conflict = compare("0 @I1@ INDI\n1 BIRT\n2 DATE @#DJULIAN@ 1 MAR 1601\n",
+                                    "0 @X1@ INDI\n1 BIRT\n2 DATE @#DJULIAN@ 2 APR 1601\n");
+  ASSERT_EQ(conflict.changes.size(), 1U);
+  EXPECT_EQ(shown_before(conflict.changes[0]), "1 MAR 1601 (Julian calendar)");
+  EXPECT_EQ(shown_after(conflict.changes[0]), "2 APR 1601 (Julian calendar)");
+  const Compared hebrew =
+      compare("0 @I1@ INDI\n1 BIRT\n2 DATE @#DHEBREW@ 1 TSH 5780\n", "0 @X1@ INDI\n1 BIRT\n2 DATE HEBREW 2 TSH 5780\n");
+  ASSERT_EQ(hebrew.changes.size(), 1U);
+  EXPECT_EQ(shown_before(hebrew.changes[0]), "1 TSH 5780 (Hebrew calendar)");
+  EXPECT_EQ(shown_after(hebrew.changes[0]), "2 TSH 5780 (Hebrew calendar)");
+}
+
 TEST_F(PersonComparison, FieldsByRow) {
   struct Case {
     const char* mine;    // lines of my person; neither has a NAME unless the case is about names
@@ -86,6 +108,11 @@ TEST_F(PersonComparison, FieldsByRow) {
   const Case cases[] = {
       {"1 SEX M", "1 SEX F",
        new_change("P|SEX", ChangeKind::Conflict, WriteField{plain_field(FieldPath::Part::Sex)}, "Geslacht", "M", "F")},
+      // An unknown sex says what a missing SEX line says.
+      {"1 SEX U", "", std::nullopt},
+      {"", "1 SEX U", std::nullopt},
+      {"1 SEX U", "1 SEX M",
+       new_change("P|SEX", ChangeKind::Add, WriteField{plain_field(FieldPath::Part::Sex)}, "Geslacht", "", "M")},
       {"1 CHR\n2 DATE 1850", "1 CHR\n2 DATE 4 JUN 1850",
        [] {
          MergeChange c = new_change("P|CHR.DATE", ChangeKind::Refine, WriteField{event_date("CHR")}, "Doopdatum",
@@ -99,6 +126,12 @@ TEST_F(PersonComparison, FieldsByRow) {
                   "Delft"),
        {"Delft"}},
       {"1 BURI\n2 PLAC Amsterdam", "1 BURI\n2 PLAC Amsterdam, Netherlands", std::nullopt},
+      // A dual year and its Julian date are one date.
+      {"1 BIRT\n2 DATE 12 MAR 1637/1638", "1 BIRT\n2 DATE @#DJULIAN@ 12 MAR 1638", std::nullopt},
+      {"1 DEAT\n2 DATE 15 SEP 1396/1397", "1 DEAT\n2 DATE JULIAN 15 SEP 1397", std::nullopt},
+      // A Hebrew or French Republican date is the day it means, however written.
+      {"1 BIRT\n2 DATE @#DHEBREW@ 1 TSH 5780", "1 BIRT\n2 DATE HEBREW 1 TSH 5780", std::nullopt},
+      {"1 DEAT\n2 DATE 21 JAN 1793", "1 DEAT\n2 DATE @#DFRENCH R@ 2 PLUV 1", std::nullopt},
       {"1 BURI", "1 BURI\n2 DATE 1900",
        new_change("P|BURI.DATE", ChangeKind::Add, WriteField{event_date("BURI")}, "Begrafenisdatum", "", "1900")},
       {"1 OCCU Bakker", "1 OCCU Smid",
@@ -125,6 +158,10 @@ TEST_F(PersonComparison, FieldsByRow) {
       {"1 NAME Jan /Jansen/", "",
        new_change("P|NAME", ChangeKind::Conflict, WriteField{plain_field(FieldPath::Part::Name)}, "Naam",
                   "Jan /Jansen/", "//")},
+      // The same parts written in other places of the name.
+      {"1 NAME /William/ I", "1 NAME I /William/\n2 GIVN I\n2 SURN William", std::nullopt},
+      {"1 NAME /Smit/\n2 GIVN Jan", "1 NAME Jan /Smit/", std::nullopt},
+      {"1 NAME Jan\n2 SURN Smit", "1 NAME Jan /Smit/", std::nullopt},
       {"1 NAME Jan /Jansen/", "1 NAME  Jan   Pieter /Jansen/ ",
        [] {
          MergeChange c = new_change("P|NAME", ChangeKind::Refine, WriteField{plain_field(FieldPath::Part::Name)},

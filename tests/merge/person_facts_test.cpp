@@ -55,7 +55,63 @@ TEST(PersonFacts, NamesDatesAndLabelsAsMatchingSeesThem) {
        1812,
        std::nullopt,
        "Pieter (1812-)"},
+      {"0 @I1@ INDI\n1 NAME Mosche\n1 BIRT\n2 DATE @#DHEBREW@ 1 TSH 5780\n1 DEAT\n2 DATE JULIAN 1650",
+       "",
+       {"mosche"},
+       "20190930",  // the day it means, not 1 JAN 2019
+       2019,
+       1650,
+       "Mosche (2019-1650)"},
+      // Without its day, a date stays in its calendar, its year on the Gregorian count.
+      {"0 @I1@ INDI\n1 NAME Marie /Roland/\n1 BIRT\n2 DATE HEBREW TSH 5780\n1 DEAT\n2 DATE FRENCH_R 18 BRUM 2",
+       "roland",
+       {"marie"},
+       "H20190100",
+       2019,
+       1793,
+       "ROLAND Marie (2019-1793)"},
       {"0 INDI", "", {}, "", std::nullopt, std::nullopt, ""},
+      // One name as two programs write it: the text after the surname of a
+      // name without given names is those given names.
+      {"0 @I1@ INDI\n1 NAME /William/ I\n1 DEAT\n2 DATE 1214",
+       "william",
+       {"i"},
+       "",
+       std::nullopt,
+       1214,
+       "WILLIAM I (-1214)"},
+      {"0 @I1@ INDI\n1 NAME I /William/\n2 GIVN I\n2 SURN William\n1 DEAT\n2 DATE 1214",
+       "william",
+       {"i"},
+       "",
+       std::nullopt,
+       1214,
+       "WILLIAM I (-1214)"},
+      // The parts a NAME value leaves out come from its GIVN, SURN and NSFX.
+      {"0 @I1@ INDI\n1 NAME /Smit/\n2 GIVN Jan\n2 NSFX Jr.",
+       "smit",
+       {"jan"},
+       "",
+       std::nullopt,
+       std::nullopt,
+       "SMIT Jan Jr."},
+      {"0 @I1@ INDI\n1 NAME Jan\n2 SURN Smit", "smit", {"jan"}, "", std::nullopt, std::nullopt, "SMIT Jan"},
+      {"0 @I1@ INDI\n1 NAME John /Smith/ Jr.", "smith", {"john"}, "", std::nullopt, std::nullopt, "SMITH John Jr."},
+      // A Julian date has its year as written; a dual year is the later one.
+      {"0 @I1@ INDI\n1 NAME Anne /Hyde/\n1 BIRT\n2 DATE @#DJULIAN@ 12 MAR 1638\n1 DEAT\n2 DATE JULIAN 1671",
+       "hyde",
+       {"anne"},
+       "16380312",
+       1638,
+       1671,
+       "HYDE Anne (1638-1671)"},
+      {"0 @I1@ INDI\n1 NAME Anne /Hyde/\n1 BIRT\n2 DATE 12 MAR 1637/38",
+       "hyde",
+       {"anne"},
+       "16380312",
+       1638,
+       std::nullopt,
+       "HYDE Anne (1638-)"},
   };
   for (const Case& c : cases) {
     const gedcom::Node person = node_from_text(c.record);
@@ -75,6 +131,7 @@ TEST(PersonFacts, TheBirthPlaceComesFromBirthOnlyWhenItHasADateOrPlace) {
   EXPECT_EQ(facts.xref, "@I7@");
   EXPECT_EQ(facts.sex, "M");
   EXPECT_EQ(facts.birth_place_key, "");
+  EXPECT_EQ(person_facts(node_from_text("0 @I8@ INDI\n1 SEX U")).sex, "");
 }
 
 TEST(UidKeys, KeepLettersAndDigitsInUpperCase) {

@@ -78,14 +78,27 @@ TEST(FuzzyScore, PointsAndReasons) {
       {"1 NAME Jan /Smit/\n1 SEX M\n1 BIRT\n2 DATE 1850\n2 PLAC Leiden, Nederland\n1 DEAT\n2 DATE 1900",
        "1 NAME Jan /Smit/\n1 SEX M\n1 BIRT\n2 DATE 1850\n2 PLAC Leiden, Nederland\n1 DEAT\n2 DATE 1900",
        118,
-       {"zelfde geboortejaar"}},
-      {"1 NAME Johannes /Smit/", "1 NAME Jo /Smit/", 35 + 15, {"voornaam lijkt"}},
-      {"1 NAME Jan /Smit/", "1 NAME Piet /Smit/", 35 - 10, {}},
-      {"1 NAME /Smit/\n1 BIRT\n2 DATE 1852", "1 NAME /Smit/\n1 BIRT\n2 DATE 1850", 35 + 10, {}},
-      {"1 NAME /Smit/", "1 NAME /Smit/\n1 BIRT\n2 DATE 1850", 35 - 5, {}},
-      {"1 NAME /Smit/\n1 BIRT\n2 DATE 1846", "1 NAME /Smit/\n1 BIRT\n2 DATE 1849", 35 + 4, {}},
-      {"1 NAME /Smit/\n1 SEX F", "1 NAME /Smit/\n1 SEX M", 35 - 20, {}},
-      {"1 NAME /Smit/\n1 SEX m", "1 NAME /Smit/\n1 SEX F", 35, {}},
+       {"zelfde naam", "zelfde geboortejaar", "zelfde sterfjaar", "zelfde geboorteplaats"}},
+      {"1 NAME Johannes /Smit/", "1 NAME Jo /Smit/", 35 + 15, {"zelfde achternaam", "voornaam lijkt"}},
+      {"1 NAME Jan Piet /Smit/", "1 NAME Jan /Smit/", 35 + 25, {"zelfde achternaam", "zelfde eerste voornaam"}},
+      {"1 NAME Jan /Smit/", "1 NAME Piet /Smit/", 35 - 10, {"zelfde achternaam"}},
+      {"1 NAME /Smit/\n1 BIRT\n2 DATE 1852", "1 NAME /Smit/\n1 BIRT\n2 DATE 1850", 35 + 10, {"zelfde achternaam"}},
+      {"1 NAME /Smit/", "1 NAME /Smit/\n1 BIRT\n2 DATE 1850", 35 - 5, {"zelfde achternaam"}},
+      {"1 NAME /Smit/\n1 BIRT\n2 DATE 1846", "1 NAME /Smit/\n1 BIRT\n2 DATE 1849", 35 + 4, {"zelfde achternaam"}},
+      {"1 NAME /Smit/\n1 SEX F", "1 NAME /Smit/\n1 SEX M", 35 - 20, {"zelfde achternaam"}},
+      {"1 NAME /Smit/\n1 SEX m", "1 NAME /Smit/\n1 SEX F", 35, {"zelfde achternaam"}},
+      // An unknown sex agrees with a missing one, and with any other.
+      {"1 NAME /Smit/\n1 SEX U", "1 NAME /Smit/", 35, {"zelfde achternaam"}},
+      // Surnames written otherwise, found by the first given name and the
+      // birth year.
+      {"1 NAME Jan /Janssen/\n1 BIRT\n2 DATE 1850",
+       "1 NAME Jan /Jansen/\n1 BIRT\n2 DATE 1851",
+       25 + 35 + 18,
+       {"achternaam lijkt sterk", "zelfde voornamen"}},
+      {"1 NAME Jan /Stuart/\n1 BIRT\n2 DATE 1850",
+       "1 NAME Jan /Stewart/\n1 BIRT\n2 DATE 1850",
+       15 + 35 + 25,
+       {"achternaam lijkt", "zelfde voornamen", "zelfde geboortejaar"}},
   };
   for (const Case& c : cases) {
     const gedcom::Document mine = document_from_text("0 @I1@ INDI\n" + std::string(c.mine));
@@ -135,12 +148,13 @@ TEST(FuzzyScore, RelativesMatchedOrOfTheSameName) {
   ASSERT_FALSE(scored.empty());
   EXPECT_EQ(scored[0].xref, "@I1@");
   EXPECT_EQ(scored[0].score, 35 + 25 + 10 + 30 + 24);
-  EXPECT_EQ(scored[0].reasons, (std::vector<std::string>{"ouder komt overeen", "naam van kind komt overeen"}));
+  EXPECT_EQ(scored[0].reasons,
+            (std::vector<std::string>{"zelfde naam", "ouder komt overeen", "naam van kind komt overeen"}));
   // One parent matched and the other found by name.
   TakenMap taken;
   taken.take("@Q1@", "@P1@");
   const auto mixed = fuzzy_score(jan, index, context, taken);
-  EXPECT_EQ(mixed[0].reasons.front(), "naam van ouder komt overeen");
+  EXPECT_EQ(mixed[0].reasons[1], "naam van ouder komt overeen");
 }
 
 TEST(TakenMap, APersonOfMineIsTakenWhileSomeoneHoldsIt) {
@@ -272,7 +286,7 @@ TEST(MatchPersons, APersonOfOneNamePartThroughAParent) {
   const PersonMatch& ada = found.at("@D1@");
   EXPECT_EQ(ada.kind, MatchKind::fuzzy);
   EXPECT_EQ(ada.mine, "@C1@");
-  EXPECT_EQ(ada.reasons, (std::vector<std::string>{"ouder komt overeen"}));
+  EXPECT_EQ(ada.reasons, (std::vector<std::string>{"zelfde voornamen", "ouder komt overeen"}));
   // Ada's own child is found through her in turn.
   const auto deeper = match(std::string(mine) + "0 @C3@ INDI\n1 NAME Cor\n0 @F2@ FAM\n1 WIFE @C1@\n1 CHIL @C3@\n",
                             std::string(incoming) + "0 @D3@ INDI\n1 NAME Cor\n0 @G2@ FAM\n1 WIFE @D1@\n1 CHIL @D3@\n");
@@ -299,7 +313,7 @@ TEST(MatchPersons, TwoPersonsOfOneNameToldApartByTheirPartners) {
   const auto found = match(mine, incoming);
   EXPECT_EQ(found.at("@X1@").mine, "@I2@");
   EXPECT_EQ(found.at("@X2@").mine, "@I1@");
-  EXPECT_EQ(found.at("@X1@").reasons, (std::vector<std::string>{"partner komt overeen"}));
+  EXPECT_EQ(found.at("@X1@").reasons, (std::vector<std::string>{"zelfde naam", "partner komt overeen"}));
 }
 
 // Two children of one name beside the same matched father, and nothing else
@@ -341,6 +355,140 @@ TEST(MatchPersons, NoPersonIsAddedSilentlyBesideOneOfTheSameNameInTheFamily) {
     EXPECT_EQ(doubt.candidates[0].xref, mine) << incoming;
   }
   EXPECT_EQ(found.at("@D4@").kind, MatchKind::new_person);  // a name nobody of mine has
+  // The person of mine that the first record of the son holds says so.
+  EXPECT_EQ(found.at("@D3@").candidates[0].reasons.back(), "al gekoppeld aan een ander");
+}
+
+// A person with little more than a name is never new beside persons of mine
+// who agree on all that is known, an unknown sex agreeing with a missing one
+// (another program leaves "SEX U" out): those are offered.
+TEST(MatchPersons, NeverNewBesideAPersonWhoAgreesOnAllThatIsKnown) {
+  const auto found = match(
+      "0 @I204@ INDI\n1 NAME /NANTES/\n2 SURN NANTES\n1 SEX U\n1 BIRT\n"
+      "0 @I92@ INDI\n1 NAME\n1 SEX F\n1 BIRT\n"
+      "0 @I206@ INDI\n1 NAME\n1 SEX F\n1 BIRT\n",
+      "0 @I0204@ INDI\n1 NAME  /NANTES/\n2 SURN NANTES\n1 BIRT Y\n"
+      "0 @I0092@ INDI\n1 NAME  //\n1 SEX F\n1 BIRT Y\n"
+      "0 @I0206@ INDI\n1 NAME  //\n1 SEX F\n1 BIRT Y\n");
+  const PersonMatch& nantes = found.at("@I0204@");
+  EXPECT_EQ(nantes.kind, MatchKind::ambiguous);
+  EXPECT_EQ(nantes.reasons, (std::vector<std::string>{"weinig gegevens om op te steunen"}));
+  ASSERT_EQ(nantes.candidates.size(), 1U);
+  EXPECT_EQ(nantes.candidates[0].xref, "@I204@");
+  for (const char* nameless : {"@I0092@", "@I0206@"}) {
+    const PersonMatch& doubt = found.at(nameless);
+    EXPECT_EQ(doubt.kind, MatchKind::ambiguous) << nameless;
+    ASSERT_EQ(doubt.candidates.size(), 2U) << nameless;
+    EXPECT_EQ(doubt.candidates[0].xref, "@I92@") << nameless;
+    EXPECT_EQ(doubt.candidates[1].xref, "@I206@") << nameless;
+  }
+}
+
+// A person whose dates the other file writes in another form of the same day
+// (the Julian form of my dual dates, the GEDCOM 7 word instead of the escape,
+// the Gregorian day of a Hebrew or French Republican date) has the same name
+// and dates, however few they are.
+TEST(MatchPersons, DatesOfOneDayWrittenOtherwiseAreTheSame) {
+  struct Dates {
+    const char* mine;
+    const char* theirs;
+  };
+  const Dates cases[] = {
+      {"1 BIRT\n2 DATE 12 MAR 1637/1638\n1 DEAT\n2 DATE 31 MAR 1671\n",
+       "1 BIRT\n2 DATE @#DJULIAN@ 12 MAR 1638\n1 DEAT\n2 DATE 31 MAR 1671\n"},
+      {"1 BIRT\n2 DATE 12 MAR 1637/38\n", "1 BIRT\n2 DATE JULIAN 12 MAR 1638\n"},
+      {"1 BIRT\n2 DATE @#DHEBREW@ 1 TSH 5780\n1 DEAT\n2 DATE @#DHEBREW@ 5790\n",
+       "1 BIRT\n2 DATE HEBREW 1 TSH 5780\n1 DEAT\n2 DATE HEBREW 5790\n"},
+      {"1 BIRT\n2 DATE @#DHEBREW@ 1 TSH 5780\n", "1 BIRT\n2 DATE 30 SEP 2019\n"},
+      {"1 BIRT\n2 DATE @#DFRENCH R@ 2 PLUV 1\n1 DEAT\n2 DATE @#DFRENCH R@ 18 BRUM 8\n",
+       "1 BIRT\n2 DATE FRENCH_R 2 PLUV 1\n1 DEAT\n2 DATE 9 NOV 1799\n"},
+  };
+  for (const Dates& c : cases) {
+    const auto found = match(std::string("0 @I707@ INDI\n1 NAME Anne /Hyde/\n1 SEX F\n") + c.mine,
+                             std::string("0 @I0707@ INDI\n1 NAME Anne /Hyde/\n1 SEX F\n") + c.theirs);
+    const PersonMatch& anne = found.at("@I0707@");
+    EXPECT_EQ(anne.kind, MatchKind::exact) << c.theirs;
+    EXPECT_EQ(anne.mine, "@I707@") << c.theirs;
+  }
+}
+
+// A doubtful person says what was found: one candidate is not "several
+// possibilities"; it has little to go on when all that is known agrees; a
+// candidate of the same name says so.
+TEST(MatchPersons, ReasonsSayWhatWasFound) {
+  struct Doubt {
+    const char* mine;
+    const char* theirs;
+    std::vector<std::string> reasons;
+    std::vector<std::string> candidate_reasons;
+  };
+  const Doubt cases[] = {
+      {"1 NAME Stephen /Birmingham/\n1 SEX M\n",
+       "1 NAME Stephen /Birmingham/\n2 GIVN Stephen\n1 SEX M\n",
+       {"weinig gegevens om op te steunen"},
+       {"zelfde naam", "alles wat bekend is, is gelijk"}},
+      {"1 NAME Stephen /Birmingham/\n1 BIRT\n2 DATE 1850\n",
+       "1 NAME Stephen /Birmingham/\n1 BIRT\n2 DATE 1852\n",
+       {"één mogelijkheid, niet zeker genoeg"},
+       {"zelfde naam"}},
+  };
+  for (const Doubt& c : cases) {
+    const auto found = match(std::string("0 @I14@ INDI\n") + c.mine, std::string("0 @I0014@ INDI\n") + c.theirs);
+    const PersonMatch& doubt = found.at("@I0014@");
+    EXPECT_EQ(doubt.kind, MatchKind::ambiguous) << c.theirs;
+    EXPECT_EQ(doubt.reasons, c.reasons) << c.theirs;
+    ASSERT_EQ(doubt.candidates.size(), 1U) << c.theirs;
+    EXPECT_EQ(doubt.candidates[0].reasons, c.candidate_reasons) << c.theirs;
+  }
+}
+
+// A father with two wives, a son in each family; the other file spells one
+// son's surname otherwise. He is matched through his father, and a lone
+// person of such a surname with the same names and dates is matched too, or
+// offered first when another person competes.
+TEST(MatchPersons, ASurnameSpeltOtherwise) {
+  const char* mine =
+      "0 @I1@ INDI\n1 NAME James /Stuart/\n1 SEX M\n1 BIRT\n2 DATE 14 OCT 1633\n1 DEAT\n2 DATE 16 SEP 1701\n"
+      "0 @I2@ INDI\n1 NAME Anne /Hyde/\n1 SEX F\n1 BIRT\n2 DATE 1637\n"
+      "0 @I3@ INDI\n1 NAME Mary /d'Este/\n1 SEX F\n1 BIRT\n2 DATE 5 OCT 1658\n"
+      "0 @I4@ INDI\n1 NAME James of_Cambridge //\n1 SEX M\n1 BIRT\n2 DATE 12 JUL 1663\n1 DEAT\n2 DATE 20 JUN 1667\n"
+      "0 @I5@ INDI\n1 NAME James Francis Edward/Stuart/\n1 SEX M\n1 BIRT\n2 DATE 10 JUN 1688\n"
+      "1 DEAT\n2 DATE 1 JAN 1766\n"
+      "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I4@\n"
+      "0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I3@\n1 CHIL @I5@\n"
+      "0 @I6@ INDI\n1 NAME Charles Edward /Stuart/\n1 SEX M\n1 BIRT\n2 DATE 31 DEC 1720\n"
+      "1 DEAT\n2 DATE 31 JAN 1788\n";
+  const char* incoming =
+      "0 @P1@ INDI\n1 NAME James /Stuart/\n1 SEX M\n1 BIRT\n2 DATE 14 OCT 1633\n1 DEAT\n2 DATE 16 SEP 1701\n"
+      "0 @P2@ INDI\n1 NAME Anne /Hyde/\n1 SEX F\n1 BIRT\n2 DATE 1637\n"
+      "0 @P3@ INDI\n1 NAME Mary /d'Este/\n1 SEX F\n1 BIRT\n2 DATE 5 OCT 1658\n"
+      "0 @P4@ INDI\n1 NAME James of_Cambridge //\n1 SEX M\n1 BIRT\n2 DATE 12 JUL 1663\n1 DEAT\n2 DATE 20 JUN 1667\n"
+      "0 @P5@ INDI\n1 NAME James Francis Edward /Stewart/\n1 SEX M\n1 BIRT\n2 DATE 10 JUN 1688\n"
+      "1 DEAT\n2 DATE 1 JAN 1766\n"
+      "0 @G1@ FAM\n1 HUSB @P1@\n1 WIFE @P2@\n1 CHIL @P4@\n"
+      "0 @G2@ FAM\n1 HUSB @P1@\n1 WIFE @P3@\n1 CHIL @P5@\n"
+      "0 @P6@ INDI\n1 NAME Charles Edward /Stewart/\n1 SEX M\n1 BIRT\n2 DATE 31 DEC 1720\n"
+      "1 DEAT\n2 DATE 31 JAN 1788\n";
+  const auto found = match(mine, incoming);
+  EXPECT_EQ(found.at("@P4@").mine, "@I4@");
+  const PersonMatch& son = found.at("@P5@");
+  EXPECT_EQ(son.kind, MatchKind::fuzzy);
+  EXPECT_EQ(son.mine, "@I5@");
+  EXPECT_EQ(son.reasons, (std::vector<std::string>{"achternaam lijkt", "zelfde voornamen", "zelfde geboortejaar",
+                                                   "zelfde sterfjaar", "ouder komt overeen"}));
+  const PersonMatch& lone = found.at("@P6@");
+  EXPECT_EQ(lone.kind, MatchKind::fuzzy);
+  EXPECT_EQ(lone.mine, "@I6@");
+
+  // Beside a person of the surname itself, born in the same year, the
+  // variant is offered first and not taken without asking.
+  const auto competing =
+      match(std::string(mine) + "0 @I7@ INDI\n1 NAME Charles /Stewart/\n1 BIRT\n2 DATE 1720\n", incoming);
+  const PersonMatch& asked = competing.at("@P6@");
+  EXPECT_EQ(asked.kind, MatchKind::ambiguous);
+  ASSERT_EQ(asked.candidates.size(), 2U);
+  EXPECT_EQ(asked.candidates[0].xref, "@I6@");
+  EXPECT_EQ(asked.candidates[1].xref, "@I7@");
 }
 
 }  // namespace

@@ -51,6 +51,11 @@ const gedcom::Document kTree = document_from_text(R"(0 @S1@ SOUR
 1 BIRT
 2 SOUR Akte 12,
 3 CONT Leiden
+0 @S0056@ SOUR
+1 TITL @S56@
+0 @S0057@ SOUR
+1 TITL @S57@
+1 AUTH Jan de Vries
 )");
 
 const gedcom::Node& person() { return kTree.records[9].get(); }
@@ -66,6 +71,13 @@ TEST(SourceKey, EmptyWithoutContentsOrRecord) {
   EXPECT_EQ(source_key(kTree.records, "@S99@"), "");
   EXPECT_EQ(source_key(kTree.records, "S1"), "");  // looked up with its at-signs
   EXPECT_EQ(source_key(kTree.records, ""), "");
+}
+
+// Gramps gives a source without a title its former xref as the title; that
+// title says nothing, so the source is as empty as it was.
+TEST(SourceKey, ATitleThatIsOnlyAnXrefIsNoTitle) {
+  EXPECT_EQ(source_key(kTree.records, "@S0056@"), "");
+  EXPECT_EQ(source_key(kTree.records, "@S0057@"), "||jandevries|||");
 }
 
 // The first line of each tag counts; notes in order, pointer notes by the text

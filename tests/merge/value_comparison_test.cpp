@@ -20,7 +20,8 @@ std::string test_canonical(std::string_view text) {
   return gedcom::format_date(gedcom::parse_date(upper));
 }
 bool test_equal(std::string_view a, std::string_view b) { return test_canonical(a) == test_canonical(b); }
-constexpr DateRules kDates{test_canonical, test_equal};
+constexpr DateRules kDates{test_canonical, test_equal,
+                           [](std::string_view text) { return gedcom::parse_date(test_canonical(text)); }};
 
 // A field compared by `rule`: an event's date or place, a residence's place,
 // the name, the occupation or the sex.
@@ -62,6 +63,9 @@ TEST_F(ValueComparison, DecidesBetweenNothingAdditionConflictAndRefinement) {
       {"DATE", "MAY 1850", "3 JUN 1850", ChangeKind::Conflict, "3 JUN 1850"},
       {"DATE", "1850", "1851", ChangeKind::Conflict, "1851"},
       {"DATE", "INT 1850 (guess)", "1850", ChangeKind::Conflict, "1850"},
+      {"DATE", "1638", "@#DJULIAN@ 12 MAR 1638", ChangeKind::Refine, "@#DJULIAN@ 12 MAR 1638"},
+      // January is no Tishri, though both are the first month of their calendar.
+      {"DATE", "JAN 2019", "@#DHEBREW@ 1 TSH 5780", ChangeKind::Conflict, "@#DHEBREW@ 1 TSH 5780"},
       {"PLAC", "Amsterdam", "Amsterdam, Netherlands", std::nullopt},
       {"PLAC", "Amsterdam, Netherlands", "Amsterdam, Belgium", ChangeKind::Conflict, "Amsterdam, Belgium"},
       {"RESI", "Amsterdam", "Amsterdam, Netherlands", std::nullopt},
