@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -12,6 +14,7 @@
 
 #include "bridge/process_memory.hpp"
 #include "places/gazetteer.hpp"
+#include "places/place_resolver.hpp"
 #include "places/suggestions.hpp"
 
 namespace {
@@ -76,6 +79,51 @@ void BM_SuggestPlaces(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(virelda::places::suggest_places(*gazetteer, query, std::nullopt, 12));
 }
 BENCHMARK(BM_SuggestPlaces)->DenseRange(0, std::size(kQueries) - 1)->Unit(benchmark::kMicrosecond);
+
+// What a place field asks while a user of a British tree types: every
+// beginning of two letters or more of these texts, once per pause. The
+// counter is the 95th percentile of one answer over all of them.
+const char* const kTyped[] = {"Kings Langley,Herts",
+                              "Buckingham,Palace,London,England",
+                              "Windsor Castle,Berkshire",
+                              "Wexford",
+                              "Belgrade",
+                              "Amsterdam",
+                              "Boulogne-sur-Mer",
+                              "Castile",
+                              "St. James Palace,London",
+                              "Springfield, IL",
+                              "Medford, MA, USA",
+                              "Co. Cork",
+                              "Gent",
+                              "Stockwell",
+                              "Agincourt",
+                              "Northampton, Northants"};
+
+void BM_SuggestWhileTyping(benchmark::State& state) {
+  const Gazetteer* gazetteer = shipped();
+  if (gazetteer == nullptr) {
+    state.SkipWithError("the shipped gazetteer is not there");
+    return;
+  }
+  const virelda::places::PlaceResolver resolver(gazetteer, std::string("UNITED KINGDOM"));
+  std::vector<std::string> queries;
+  for (const std::string_view text : kTyped)
+    for (std::size_t length = 2; length <= text.size(); ++length) queries.emplace_back(text.substr(0, length));
+  std::vector<double> micros;
+  for (auto _ : state) {
+    for (const std::string& query : queries) {
+      const auto start = std::chrono::steady_clock::now();
+      benchmark::DoNotOptimize(virelda::places::suggest_places(resolver, query, std::nullopt, 12));
+      micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+  }
+  std::sort(micros.begin(), micros.end());
+  state.counters["queries"] = static_cast<double>(queries.size());
+  state.counters["p95_ms"] = micros[micros.size() * 95 / 100] / 1000;
+  state.counters["max_ms"] = micros.back() / 1000;
+}
+BENCHMARK(BM_SuggestWhileTyping)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -101,6 +101,35 @@ void drop_placed_cities(RawRows& raw, std::vector<Fate>& fate) {
     raw.rows[i].population = std::max(raw.rows[i].population, population[i]);
 }
 
+// Each distinct list of counties once, by country, numbered from 1 as the
+// places refer to them.
+class CountySets {
+ public:
+  explicit CountySets(Gazetteer& gazetteer) : gazetteer_(gazetteer) {}
+
+  std::uint16_t id(const RawRow& row) {
+    if (row.counties.empty()) return 0;
+    std::string key = std::string(row.country) + '\t' + std::string(row.counties);
+    const auto [found, added] = ids_.try_emplace(std::move(key), 0);
+    if (added) {
+      std::vector<std::string>& names = gazetteer_.county_sets.emplace_back();
+      for (std::size_t start = 0; start <= row.counties.size();) {
+        const std::size_t end = std::min(row.counties.find(';', start), row.counties.size());
+        if (const std::string_view name = gedcom::trim_unicode(row.counties.substr(start, end - start)); !name.empty())
+          names.emplace_back(name);
+        start = end + 1;
+      }
+      // The places refer to a set by a 16-bit number; the files hold a few hundred.
+      found->second = static_cast<std::uint16_t>(std::min<std::size_t>(gazetteer_.county_sets.size(), UINT16_MAX));
+    }
+    return found->second;
+  }
+
+ private:
+  Gazetteer& gazetteer_;
+  std::unordered_map<std::string, std::uint16_t> ids_;
+};
+
 GazetteerPlace make_place(const RawRow& row) {
   GazetteerPlace place;
   place.parts.name = row.name;
@@ -267,6 +296,29 @@ void index_countries(const RawRows& raw, Gazetteer& gazetteer) {
     if (std::string key = base::fold_key(country); !key.empty()) gazetteer.countries.emplace(std::move(key), country);
 }
 
+// The counties of all places, by the name key of each name of a county set:
+// a county lists every set that names it.
+void index_counties(Gazetteer& gazetteer) {
+  std::vector<std::string> country_of(gazetteer.county_sets.size());
+  for (const GazetteerPlace& place : gazetteer.places)
+    if (place.counties != 0) country_of[place.counties - 1] = place.parts.country;
+  for (std::size_t i = 0; i < gazetteer.county_sets.size(); ++i) {
+    const auto id = static_cast<std::uint16_t>(i + 1);
+    for (const std::string& name : gazetteer.county_sets[i]) {
+      std::string key = base::fold_key(name);
+      if (key.empty()) continue;
+      std::vector<Region>& named = gazetteer.regions[std::move(key)];
+      const auto county = std::find_if(named.begin(), named.end(), [&](const Region& region) {
+        return region.is_county() && region.country == country_of[i] && region.name == name;
+      });
+      if (county == named.end())
+        named.push_back({country_of[i], name, {id}});
+      else if (county->counties.back() != id)
+        county->counties.push_back(id);
+    }
+  }
+}
+
 // The regions of all places, by name key, each (country, region) once.
 void index_regions(Gazetteer& gazetteer) {
   std::unordered_set<std::string> seen;
@@ -278,7 +330,7 @@ void index_regions(Gazetteer& gazetteer) {
     previous = &parts;
     if (same || parts.region.empty() || !seen.insert(parts.country + '\t' + parts.region).second) continue;
     std::string key = base::fold_key(parts.region);
-    if (!key.empty()) gazetteer.regions[std::move(key)].push_back({parts.country, parts.region});
+    if (!key.empty()) gazetteer.regions[std::move(key)].emplace_back(parts.country, parts.region);
   }
 }
 
@@ -300,6 +352,12 @@ std::size_t CountryPostcodeHash::operator()(const CountryPostcode& key) const no
   const std::size_t a = std::hash<std::string>{}(key.first);
   const std::size_t b = std::hash<std::string>{}(key.second);
   return a ^ (b + 0x9e3779b97f4a7c15ULL + (a << 6) + (a >> 2));
+}
+
+bool lies_in(const Region& region, const GazetteerPlace& place) {
+  if (place.parts.country != region.country) return false;
+  if (!region.is_county()) return place.parts.region == region.name;
+  return std::find(region.counties.begin(), region.counties.end(), place.counties) != region.counties.end();
 }
 
 float distance_km(float lat1, float lon1, float lat2, float lon2) {
@@ -331,10 +389,12 @@ Gazetteer build_gazetteer(std::string_view postcodes_text, std::optional<std::st
   gazetteer.places.reserve(kept + towns.size());
   std::vector<std::string_view> keys;
   keys.reserve(kept + towns.size());
+  CountySets county_sets(gazetteer);
   // The postcode rows come first in the files, so file order is kept.
   for (std::uint32_t i = 0; i < raw.rows.size(); ++i) {
     if (fate[i] != Fate::kept) continue;
     gazetteer.places.push_back(make_place(raw.rows[i]));
+    gazetteer.places.back().counties = county_sets.id(raw.rows[i]);
     keys.push_back(raw.key(raw.rows[i]));
   }
   for (auto& [town, key] : towns) {
@@ -352,6 +412,7 @@ Gazetteer build_gazetteer(std::string_view postcodes_text, std::optional<std::st
   index_names(keys, english, gazetteer);
   index_countries(raw, gazetteer);
   index_regions(gazetteer);
+  index_counties(gazetteer);
   return gazetteer;
 }
 

@@ -2,7 +2,8 @@
 // The gazetteer: the real places that come with the program ("postcodes.tsv"
 // and "cities.tsv" of the data folder), read once per process, indexed by
 // name key (their own names and the English names of "names.tsv") and by
-// postcode, with the regions they lie in, and shared read-only afterwards.
+// postcode, with the regions and counties they lie in, and shared read-only
+// afterwards.
 
 #include <cstdint>
 #include <filesystem>
@@ -24,6 +25,9 @@ struct GazetteerPlace {
   float lon = 0;
   std::uint32_t population = 0;
   bool combined = false;  // stands for a town whose several postcode rows were folded into one
+  // The counties the place lies in: 1 + its index in Gazetteer::county_sets,
+  // 0 where the files name none (outside Britain and Ireland).
+  std::uint16_t counties = 0;
 };
 
 // (country, postcode) as stored in the parts.
@@ -39,10 +43,19 @@ struct PostcodePoint {
   float lon = 0;
 };
 
-// A first-level region (province, state) as the places write it.
+// A first-level region (province, state) as the places write it, or a county
+// of Britain or Ireland.
 struct Region {
+  Region() = default;
+  Region(std::string country_, std::string name_, std::vector<std::uint16_t> counties_ = {})
+      : country(std::move(country_)), name(std::move(name_)), counties(std::move(counties_)) {}
+
   std::string country;
   std::string name;
+  // Of a county, the county sets (GazetteerPlace::counties) that name it;
+  // empty for a first-level region, whose places write it as their region.
+  std::vector<std::uint16_t> counties;
+  [[nodiscard]] bool is_county() const { return !counties.empty(); }
   friend bool operator==(const Region&, const Region&) = default;
 };
 
@@ -72,11 +85,17 @@ struct Gazetteer {
   // Every country of the places as they write it, by its name key
   // ("unitedkingdom" -> "UNITED KINGDOM").
   std::unordered_map<std::string, std::string> countries;
-  // Every region of the places, by the name key of its name ("noordholland"
-  // -> NETHERLANDS, "Noord-Holland"); a name that several countries use
-  // ("Limburg") lists each.
+  // Every region and county of the places, by the name key of its name
+  // ("noordholland" -> NETHERLANDS, "Noord-Holland"; "hertfordshire" -> the
+  // county); a name that several countries use ("Limburg") lists each.
   std::unordered_map<std::string, std::vector<Region>> regions;
+  // The distinct lists of counties that places lie in ("West Yorkshire",
+  // "Yorkshire"), each once.
+  std::vector<std::vector<std::string>> county_sets;
 };
+
+// Whether the place lies in the region or county.
+[[nodiscard]] bool lies_in(const Region& region, const GazetteerPlace& place);
 
 // Reads and indexes the files found through the data folder; nothing when
 // "postcodes.tsv" is missing or unreadable. Runs a progress job.

@@ -47,7 +47,8 @@ std::string_view upper_country(std::string_view field, RawRows& out) {
 }
 
 void add_row(RawRows& out, std::string_view name, std::string_view region, std::string_view country,
-             std::string_view postcode, std::string_view lat, std::string_view lon, std::uint32_t population) {
+             std::string_view postcode, std::string_view lat, std::string_view lon, std::uint32_t population,
+             std::string_view counties = {}) {
   RawRow row;
   row.name = gedcom::trim_unicode(name);
   row.region = gedcom::trim_unicode(region);
@@ -56,6 +57,7 @@ void add_row(RawRows& out, std::string_view name, std::string_view region, std::
   row.lat = read_coordinate(lat);
   row.lon = read_coordinate(lon);
   row.population = population;
+  row.counties = gedcom::trim_unicode(counties);
   const std::string key = base::fold_key(row.name);
   row.key_offset = static_cast<std::uint32_t>(out.keys.size());
   row.key_length = static_cast<std::uint32_t>(key.size());
@@ -64,8 +66,8 @@ void add_row(RawRows& out, std::string_view name, std::string_view region, std::
 }
 
 // Calls `row` with the first N fields of every line after the header that
-// has at least N fields.
-template <std::size_t N, class Row>
+// has at least `Required` of them; the fields it lacks are empty.
+template <std::size_t N, std::size_t Required = N, class Row>
 void for_each_row(std::string_view text, Row&& row) {
   std::size_t pos = text.find('\n');
   if (pos == std::string_view::npos) return;  // the header alone
@@ -79,13 +81,14 @@ void for_each_row(std::string_view text, Row&& row) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     std::size_t count = 0;
     std::size_t start = 0;
+    fields.fill({});
     while (count < N) {
       const std::size_t tab = line.find('\t', start);
       fields[count++] = line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
       if (tab == std::string_view::npos) break;
       start = tab + 1;
     }
-    if (count == N) row(fields);
+    if (count >= Required) row(fields);
   }
 }
 
@@ -114,9 +117,9 @@ void read_postcode_rows(std::string_view text, RawRows& out) {
 }
 
 void read_city_rows(std::string_view text, RawRows& out) {
-  for_each_row<7>(text, [&](const std::array<std::string_view, 7>& f) {
+  for_each_row<8, 7>(text, [&](const std::array<std::string_view, 8>& f) {
     const std::string_view country = renamed(f[2], kCityCountries);
-    add_row(out, f[0], province(country, f[3]), country, {}, f[4], f[5], read_population(f[6]));
+    add_row(out, f[0], province(country, f[3]), country, {}, f[4], f[5], read_population(f[6]), f[7]);
   });
 }
 

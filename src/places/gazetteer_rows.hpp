@@ -20,6 +20,7 @@ struct RawRow {
   float lat = 0;
   float lon = 0;
   std::uint32_t population = 0;
+  std::string_view counties;     // the counties the place lies in, joined by ";"; empty for most
   std::uint32_t key_offset = 0;  // the name key, in RawRows::keys
   std::uint32_t key_length = 0;
 };
@@ -54,7 +55,7 @@ struct EnglishName {
 // One row per usable line after the header of "postcodes.tsv", appended in
 // order. The rows point into `text`, which must outlive them.
 void read_postcode_rows(std::string_view text, RawRows& out);
-// The same for "cities.tsv".
+// The same for "cities.tsv"; its eighth field, the counties, may be missing.
 void read_city_rows(std::string_view text, RawRows& out);
 // One row per usable line after the header of "names.tsv", pointing into `text`.
 [[nodiscard]] std::vector<EnglishName> read_english_names(std::string_view text);

@@ -1,7 +1,9 @@
 #include "places/home_country.hpp"
 
+#include <algorithm>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 #include "gedcom/place_text.hpp"
 #include "places/place_resolver.hpp"
@@ -11,57 +13,60 @@ namespace virelda::places {
 namespace {
 
 // The last reading asked about, and its answer.
-struct HomeCountryMemo {
+struct TreeCountriesMemo {
   std::mutex mutex;
   std::weak_ptr<const app::ReadSnapshot> reading;
   const Gazetteer* gazetteer = nullptr;
-  std::optional<std::string> country;
+  TreeCountries countries;
 };
 
-HomeCountryMemo& memo() {
-  static HomeCountryMemo shared;
+TreeCountriesMemo& memo() {
+  static TreeCountriesMemo shared;
   return shared;
 }
 
 }  // namespace
 
-std::optional<std::string> home_country(const Gazetteer* gazetteer,
-                                        const std::map<std::string, std::size_t>& place_counts) {
-  if (gazetteer == nullptr) return std::nullopt;
+TreeCountries tree_countries(const Gazetteer* gazetteer, const std::map<std::string, std::size_t>& place_counts) {
+  if (gazetteer == nullptr) return {};
   const PlaceResolver resolver(gazetteer);
   std::unordered_map<std::string, std::size_t> uses;
   for (const auto& [text, count] : place_counts)
-    if (std::optional<std::string> country = resolver.evident_country(resolver.read(text)))
+    if (std::optional<std::string> country = resolver.evident_country(read_place(gazetteer, text)))
       uses[std::move(*country)] += count;
-  std::optional<std::string> leader;
-  std::size_t most = 0;
-  bool tied = false;
-  for (const auto& [country, count] : uses) {
-    if (count == most) tied = true;
-    if (count <= most) continue;
-    leader = country;
-    most = count;
-    tied = false;
-  }
-  if (tied) return std::nullopt;
-  return leader;
+  std::vector<std::pair<std::string, std::size_t>> ranked(uses.begin(), uses.end());
+  std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
+    return a.second != b.second ? a.second > b.second : a.first < b.first;
+  });
+  TreeCountries out;
+  for (auto& [country, count] : ranked) out.used.push_back(std::move(country));
+  if (!ranked.empty() && (ranked.size() == 1 || ranked[0].second != ranked[1].second)) out.home = out.used.front();
+  return out;
 }
 
-std::optional<std::string> home_country(const store::Project& project, const Gazetteer* gazetteer) {
-  if (gazetteer == nullptr) return std::nullopt;
-  return home_country(gazetteer, gedcom::place_counts(project.doc));
+TreeCountries tree_countries(const store::Project& project, const Gazetteer* gazetteer) {
+  if (gazetteer == nullptr) return {};
+  return tree_countries(gazetteer, gedcom::place_counts(project.doc));
 }
 
-std::optional<std::string> home_country(const std::shared_ptr<const app::ReadSnapshot>& reading,
-                                        const Gazetteer* gazetteer) {
-  HomeCountryMemo& shared = memo();
+TreeCountries tree_countries(const std::shared_ptr<const app::ReadSnapshot>& reading, const Gazetteer* gazetteer) {
+  TreeCountriesMemo& shared = memo();
   const std::lock_guard lock(shared.mutex);
   if (shared.reading.lock() != reading || shared.gazetteer != gazetteer) {
-    shared.country = home_country(reading->tree, gazetteer);
+    shared.countries = tree_countries(reading->tree, gazetteer);
     shared.reading = reading;
     shared.gazetteer = gazetteer;
   }
-  return shared.country;
+  return shared.countries;
+}
+
+std::optional<std::string> home_country(const Gazetteer* gazetteer,
+                                        const std::map<std::string, std::size_t>& place_counts) {
+  return tree_countries(gazetteer, place_counts).home;
+}
+
+std::optional<std::string> home_country(const store::Project& project, const Gazetteer* gazetteer) {
+  return tree_countries(project, gazetteer).home;
 }
 
 }  // namespace virelda::places

@@ -4,6 +4,7 @@
 
 #include "base/progress.hpp"
 #include "base/read_file.hpp"
+#include "base/texts.hpp"
 #include "places/data_dir.hpp"
 
 namespace virelda::places {
@@ -75,6 +76,8 @@ struct FeatureShape {
   if (properties->is_object()) {
     const auto name = properties->find("name");
     if (name != properties->end() && name->is_string()) region.name = name->get<std::string>();
+    const auto name_nl = properties->find("name_nl");
+    if (name_nl != properties->end() && name_nl->is_string()) region.name_nl = name_nl->get<std::string>();
     const auto label = properties->find("label");
     if (label != properties->end() && leading_number_pair(*label)) region.label = number_pair(*label);
   }
@@ -87,6 +90,10 @@ struct FeatureShape {
 }
 
 }  // namespace
+
+const std::string& shown_name(const GeoRegion& region) {
+  return base::DUTCH.load(std::memory_order_relaxed) && !region.name_nl.empty() ? region.name_nl : region.name;
+}
 
 std::vector<std::pair<float, float>> ring_positions(const json& ring) {
   std::vector<std::pair<float, float>> positions;

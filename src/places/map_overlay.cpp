@@ -12,6 +12,7 @@
 #include "base/utf8.hpp"
 #include "base/xml_escape.hpp"
 #include "gedcom/node.hpp"
+#include "gedcom/place_text.hpp"
 
 namespace virelda::places {
 
@@ -133,10 +134,11 @@ void draw_arrows(const Steps& steps, std::string& out) {
   }
 }
 
-// The name of the place without house number: the text before the first
-// comma, trimmed, its leading digits removed, trimmed again.
+// The name of the place without house number: the first part that is not
+// empty, its leading digits removed, trimmed.
 [[nodiscard]] std::string marker_label(std::string_view place) {
-  std::string_view text = gedcom::trim_unicode(place.substr(0, place.find(',')));
+  const std::string printed = gedcom::printed_place(place);
+  std::string_view text = std::string_view(printed).substr(0, printed.find(','));
   const std::size_t digits = text.find_first_not_of("0123456789");
   text = digits == std::string_view::npos ? std::string_view{} : text.substr(digits);
   return std::string(gedcom::trim_unicode(text));

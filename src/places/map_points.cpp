@@ -25,6 +25,9 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kResidenc
     {"Senior", "senior"},
 }};
 
+// The phases in the order of their rank.
+constexpr std::array<std::string_view, 5> kMapPhases = {"geboorte", "youth", "adult", "senior", "overleden"};
+
 // A station from an event or residence summary; none when it names no place.
 void add_station(std::vector<LifeStation>& stations, std::string_view phase,
                  std::optional<gedcom::EventSummary> summary) {
@@ -35,9 +38,8 @@ void add_station(std::vector<LifeStation>& stations, std::string_view phase,
 }  // namespace
 
 int phase_rank(std::string_view phase) {
-  static constexpr std::array<std::string_view, 5> kOrder = {"geboorte", "youth", "adult", "senior", "overleden"};
-  const auto* it = std::find(kOrder.begin(), kOrder.end(), phase);
-  return it != kOrder.end() ? static_cast<int>(it - kOrder.begin()) : 9;
+  const auto* it = std::find(kMapPhases.begin(), kMapPhases.end(), phase);
+  return it != kMapPhases.end() ? static_cast<int>(it - kMapPhases.begin()) : 9;
 }
 
 std::vector<LifeStation> life_stations(const gedcom::Node& person) {
@@ -54,7 +56,7 @@ std::vector<LifeStation> life_stations(const gedcom::Node& person) {
 MapPointsResult compute_map_points(const store::Project& project, const Gazetteer* gazetteer,
                                    const std::vector<std::string>& xrefs) {
   const gedcom::RecordIndex records(project.doc);
-  return compute_map_points(project, records, PlaceResolver(gazetteer, home_country(project, gazetteer)), xrefs);
+  return compute_map_points(project, records, PlaceResolver(gazetteer, tree_countries(project, gazetteer)), xrefs);
 }
 
 MapPointsResult compute_map_points(const store::Project& project, const gedcom::RecordIndex& records,
@@ -63,7 +65,7 @@ MapPointsResult compute_map_points(const store::Project& project, const gedcom::
   const OverrideMap overrides = read_overrides(project);
   // Each distinct place text is looked up once per call, found or not.
   base::TextMap<std::optional<Coordinates>> cache;
-  std::map<std::string, std::uint64_t, std::less<>> missing;
+  std::map<std::string, MissingPlace, std::less<>> missing;
   MapPointsResult result;
   result.persons = xrefs.size();
   for (const std::string& xref : xrefs) {
@@ -76,16 +78,23 @@ MapPointsResult compute_map_points(const store::Project& project, const gedcom::
       if (cached == cache.end())
         cached = cache.emplace(std::string(place), place_coordinates(resolver, overrides, place)).first;
       if (!cached->second) {
-        ++missing[std::string(place)];
+        MissingPlace& tally = missing[std::string(place)];
+        ++tally.count;
+        if (const auto rank = static_cast<std::size_t>(phase_rank(station.phase)); rank < tally.phases.size())
+          ++tally.phases[rank];
         continue;
       }
       result.points.push_back({row, std::move(station.phase), std::string(place), std::move(station.date),
                                cached->second->lat, cached->second->lon});
     }
   }
-  result.missing.assign(missing.begin(), missing.end());
+  result.missing.reserve(missing.size());
+  for (auto& [place, tally] : missing) {
+    tally.place = place;
+    result.missing.push_back(std::move(tally));
+  }
   std::stable_sort(result.missing.begin(), result.missing.end(),
-                   [](const auto& a, const auto& b) { return a.second > b.second; });
+                   [](const MissingPlace& a, const MissingPlace& b) { return a.count > b.count; });
   return result;
 }
 
@@ -99,8 +108,15 @@ void to_json(app::json& j, const MapPointsResult& result) {
                       {"lat", float_json(point.lat)},
                       {"lon", float_json(point.lon)}});
   }
+  // Each missing place as [text, count, {phase: count}], the phases that
+  // have stations only.
   app::json missing = app::json::array();
-  for (const auto& [place, count] : result.missing) missing.push_back(app::json::array({place, count}));
+  for (const MissingPlace& place : result.missing) {
+    app::json phases = app::json::object();
+    for (std::size_t i = 0; i < place.phases.size(); ++i)
+      if (place.phases[i] != 0) phases[std::string(kMapPhases[i])] = place.phases[i];
+    missing.push_back(app::json::array({place.place, place.count, std::move(phases)}));
+  }
   j = app::json::object();
   j["points"] = std::move(points);
   j["missing"] = std::move(missing);

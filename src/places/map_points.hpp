@@ -3,6 +3,7 @@
 // (birth, youth, adult, senior, death), placed through the overrides and the
 // place resolver, with a tally of the place texts that could not be placed.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,9 +35,18 @@ struct MapPoint {
   float lon = 0;
 };
 
+// A place text that got no point, with its stations: the map view lists
+// only those of the life phases it shows.
+struct MissingPlace {
+  std::string place;  // trimmed
+  std::uint64_t count = 0;
+  std::array<std::uint64_t, 5> phases{};  // the stations of each phase, in the order of phase_rank
+  friend bool operator==(const MissingPlace&, const MissingPlace&) = default;
+};
+
 struct MapPointsResult {
   std::vector<MapPoint> points;
-  std::vector<std::pair<std::string, std::uint64_t>> missing;  // most frequent first
+  std::vector<MissingPlace> missing;  // most frequent first
   std::uint64_t persons = 0;
 };
 

@@ -44,12 +44,13 @@ Result geo_layer_path_command(AppState& state, std::string name) {
 // gazetteer, which must not hold up the window.
 Result geo_data_available(AppState& state) { return shared_gazetteer(state) != nullptr; }
 
-// With a tree open, its own country comes first when the caller gives no hint.
+// With a tree open, its own country comes first when the caller gives no
+// hint, and the other countries it uses next.
 Result place_suggest(AppState& state, std::string query, std::optional<std::string> hint) {
   const Gazetteer* gazetteer = shared_gazetteer(state);
   if (gazetteer == nullptr) return json::array();
   const auto reading = app::read_snapshot(state);
-  const PlaceResolver resolver(gazetteer, reading ? home_country(*reading, gazetteer) : std::nullopt);
+  const PlaceResolver resolver(gazetteer, reading ? tree_countries(*reading, gazetteer) : TreeCountries());
   return serialize_place_rows(suggest_places(resolver, query, hint, kSuggestLimit));
 }
 
@@ -88,7 +89,7 @@ Result map_points(AppState& state, std::string mode, std::string xref, std::uint
   if (!reading) return std::unexpected(reading.error());
   const gedcom::RecordIndex& records = (*reading)->records;
   const std::vector<std::string> xrefs = app::collect_scope(records, mode, xref, gens);
-  const PlaceResolver resolver(gazetteer, home_country(*reading, gazetteer));
+  const PlaceResolver resolver(gazetteer, tree_countries(*reading, gazetteer));
   return json(compute_map_points((*reading)->tree, records, resolver, xrefs));
 }
 

@@ -40,28 +40,24 @@ std::vector<PlaceRow> without_canonical(const std::vector<PlaceRow>& rows, const
   return kept;
 }
 
-// Whether the first suggestion is certain: its name matched exactly, and
-// every other exact match is the same town (a postcode row and a city row of
-// one town, say). The suggestions lie in the country the text names, if it
-// names one; otherwise an exact match in a second country, or a second town
-// of the name, leaves the choice to the user, and so does a near miss.
-bool first_is_certain(const std::vector<PlaceRow>& suggestions) {
-  const PlaceRow& first = suggestions.front();
-  return first.exact && std::all_of(suggestions.begin(), suggestions.end(), [&](const PlaceRow& other) {
-           return !other.exact || (other.country == first.country &&
-                                   distance_km(first.lat, first.lon, other.lat, other.lon) < kSameTownKm);
-         });
-}
-
-// The proposal, alternatives and status from the resolver's rows for the text.
+// The proposal, alternatives and status from the resolver's rows for the
+// text: "zeker" only for the one place the text can mean (see
+// PlaceResolver::certain_place), else a choice of the rows.
 void choose_from_suggestions(PlaceListRow& row, const PlaceResolver& resolver, const PlaceReading& reading) {
   const std::vector<PlaceRow> suggestions = resolver.rows(reading, kSuggestionLimit);
   if (suggestions.empty()) {
     row.status = "geen";
     return;
   }
-  row.status = first_is_certain(suggestions) ? "zeker" : "keuze";
   row.proposal = suggestions.front();
+  if (const GazetteerPlace* certain = resolver.certain_place(reading)) {
+    const std::string canonical = gedcom::format_place(certain->parts);
+    const auto found = std::find_if(suggestions.begin(), suggestions.end(),
+                                    [&](const PlaceRow& s) { return s.canonical == canonical; });
+    if (found != suggestions.end()) row.proposal = *found;
+    row.proposal->certain = true;
+  }
+  row.status = row.proposal->certain ? "zeker" : "keuze";
   row.alternatives = without_canonical(suggestions, row.proposal->canonical);
 }
 
@@ -78,6 +74,7 @@ PlaceListRow place_list_row(const std::string& raw, std::size_t count, const Pla
   if (reading.country && gazetteer != nullptr && reading.postcode) {
     if (const GazetteerPlace* town = combined_town(*gazetteer, reading)) {
       row.proposal = place_row(*town, true);
+      row.proposal->certain = true;
       row.status = "zeker";
       return row;
     }
@@ -98,7 +95,7 @@ std::vector<PlaceListRow> build_place_list(const store::Project& project, const 
   const OverrideMap overrides = read_overrides(project);
   const std::map<std::string, std::size_t> counts = gedcom::place_counts(project.doc);
   const base::ProgressJob job("Voorstellen zoeken…");
-  const PlaceResolver resolver(gazetteer, home_country(gazetteer, counts));
+  const PlaceResolver resolver(gazetteer, tree_countries(gazetteer, counts));
   std::vector<PlaceListRow> rows;
   rows.reserve(counts.size());
   std::uint64_t done = 0;

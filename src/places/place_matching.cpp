@@ -48,7 +48,7 @@ std::optional<Coordinates> place_coordinates(const PlaceResolver& resolver, cons
     if (const auto found =
             by_postcode(*gazetteer, {reading.country.value_or(""), *reading.postcode}, base::fold_key(reading.name)))
       return found;
-  const GazetteerPlace* place = resolver.exact_place(reading);
+  const GazetteerPlace* place = resolver.point_place(reading);
   if (place == nullptr) return std::nullopt;
   return Coordinates{place->lat, place->lon};
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A place text's coordinates: the user's own first, then the gazetteer by
-// postcode, then the place that the resolver proposes first when its name
-// matched exactly, so the map shows a text where the places view proposes it.
+// postcode, then the place the resolver says the text surely names (see
+// place_resolver.hpp), so the map shows a text where the places view
+// proposes it and never at a guess.
 
 #include <map>
 #include <optional>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/ascii_case.hpp"
 #include "base/fold_key.hpp"
 #include "base/utf8.hpp"
 #include "gedcom/node.hpp"
@@ -77,21 +78,34 @@ PlaceQuery read_query(std::string_view text, const Gazetteer* gazetteer) {
   return {collapse_spaces(rest), country};
 }
 
+// "County Cork", "Co. Durham": the county's own name, when the part is written so.
+std::optional<std::string_view> county_written_out(std::string_view part) {
+  for (const std::string_view prefix : {"County ", "Co. ", "Co "})
+    if (part.size() > prefix.size() && base::ascii_equal_ignoring_case(part.substr(0, prefix.size()), prefix))
+      return trim(part.substr(prefix.size()));
+  return std::nullopt;
+}
+
 // The regions a part of a text names, by the name the places give them or by
 // an abbreviation, within the country the text names when it names one.
 std::vector<Region> regions_named(const Gazetteer& gazetteer, std::string_view part,
                                   const std::optional<std::string>& country) {
   std::vector<Region> out;
-  const auto add_regions = [&](std::string_view name, std::optional<std::string_view> only_in) {
+  const auto add_regions = [&](std::string_view name, std::optional<std::string_view> only_in, bool counties_only) {
     const auto found = gazetteer.regions.find(base::fold_key(name));
     if (found == gazetteer.regions.end()) return;
     for (const Region& region : found->second) {
       if ((country && region.country != *country) || (only_in && region.country != *only_in)) continue;
+      if (counties_only && !region.is_county()) continue;
       if (std::find(out.begin(), out.end(), region) == out.end()) out.push_back(region);
     }
   };
-  add_regions(part, std::nullopt);
-  if (const auto code = region_for_code(part)) add_regions(code->region, code->country);
+  add_regions(part, std::nullopt, false);
+  if (const auto code = region_for_code(part)) add_regions(code->region, code->country, false);
+  if (const auto county = county_written_out(part); county && out.empty()) {
+    add_regions(*county, std::nullopt, true);
+    if (const auto code = region_for_code(*county)) add_regions(code->region, code->country, true);
+  }
   return out;
 }
 
@@ -120,8 +134,7 @@ bool names_a_town(const Gazetteer& gazetteer, const std::vector<Region>& regions
   return std::any_of(found->second.begin(), found->second.end(), [&](std::size_t index) {
     const GazetteerPlace& place = gazetteer.places[index];
     return std::any_of(regions.begin(), regions.end(), [&](const Region& region) {
-      return place.parts.country == region.country &&
-             (place.parts.region == region.name || place.population >= kCityOverRegion);
+      return lies_in(region, place) || (place.parts.country == region.country && place.population >= kCityOverRegion);
     });
   });
 }
@@ -136,9 +149,19 @@ void read_regions(const Gazetteer& gazetteer, const gedcom::PlaceParts& parts, b
                   PlaceReading& reading) {
   // The part nearest the country is the widest: a first-level region when any is.
   const std::vector<std::string_view> between = region_parts(reading.region);
-  for (auto part = between.rbegin(); part != between.rend() && reading.regions.empty(); ++part)
-    reading.regions = regions_named(gazetteer, *part, reading.country);
+  std::size_t named = between.size();  // the part that names the regions
+  while (named > 0 && reading.regions.empty())
+    reading.regions = regions_named(gazetteer, between[--named], reading.country);
   if (parts.postcode) return;
+  // Counties, or no region at all, may follow a town written after the
+  // first; a state or province follows a county.
+  const bool counties = std::all_of(reading.regions.begin(), reading.regions.end(),
+                                    [](const Region& region) { return region.is_county(); });
+  const std::size_t later = reading.regions.empty() ? between.size() : named;
+  if (counties && later > 0 && regions_named(gazetteer, between[later - 1], reading.country).empty()) {
+    reading.later_town = std::string(between[later - 1]);
+    for (std::size_t i = 0; i + 1 < later; ++i) reading.earlier_parts.emplace_back(between[i]);
+  }
   const bool by_full_name = !town_left_empty && !region_for_code(parts.name);
   if (by_full_name && (!reading.country || !reading.regions.empty())) return;
   std::vector<Region> own = regions_named(gazetteer, parts.name, reading.country);
@@ -178,9 +201,14 @@ PlaceReading read_place(const Gazetteer* gazetteer, std::string_view text) {
     reading.region += reading.region.empty() ? parts.country : ", " + parts.country;
   }
   if (gazetteer != nullptr) read_regions(*gazetteer, parts, town_left_empty, reading);
-  if (reading.region_only) return reading;
+  if (reading.region_only) {
+    reading.later_town.clear();
+    reading.earlier_parts.clear();
+    return reading;
+  }
   const PlaceQuery query = read_query(parts.name, gazetteer);
   reading.name = query.query;
+  if (!reading.later_town.empty()) reading.earlier_parts.insert(reading.earlier_parts.begin(), reading.name);
   if (!reading.country && query.country) reading.country = std::string(*query.country);
   reading.postcode = std::move(parts.postcode);
   reading.country_only = reading.name.empty() && reading.country && !reading.postcode;
@@ -195,10 +223,11 @@ CountryFit country_fit(const PlaceReading& reading, const GazetteerPlace& place)
 }
 
 bool in_named_region(const PlaceReading& reading, const GazetteerPlace& place) {
+  if (reading.near && !(distance_km(reading.near->lat, reading.near->lon, place.lat, place.lon) < reading.near->km))
+    return false;
   if (reading.regions.empty()) return true;
-  return std::any_of(reading.regions.begin(), reading.regions.end(), [&](const Region& region) {
-    return region.country == place.parts.country && region.name == place.parts.region;
-  });
+  return std::any_of(reading.regions.begin(), reading.regions.end(),
+                     [&](const Region& region) { return lies_in(region, place); });
 }
 
 }  // namespace virelda::places

@@ -39,6 +39,24 @@ struct PlaceReading {
   // ("MA", "Gelderland", "Limburg" in two countries). Empty when it names none.
   std::vector<Region> regions;
   bool region_only = false;  // the text names a region and no town (", , , NY, USA")
+  // The widest part after the town that may name a town itself ("London" in
+  // "Buckingham,Palace,London,England"): the last part before the country or
+  // before the counties the text names. None before a state or province,
+  // where trees write the town's county ("Canton, Stark, Ohio, USA"), and
+  // none after a postcode.
+  std::string later_town;
+  // The parts before it, the town's own first: one of them may be a place
+  // inside that later town ("Kensington, London, England").
+  std::vector<std::string> earlier_parts;
+  // Only places this near a point count: that of the later town, when an
+  // earlier part names a place inside it.
+  struct Near {
+    float lat = 0;
+    float lon = 0;
+    float km = 0;
+    friend bool operator==(const Near&, const Near&) = default;
+  };
+  std::optional<Near> near;
   [[nodiscard]] bool names_no_town() const { return country_only || region_only; }
   friend bool operator==(const PlaceReading&, const PlaceReading&) = default;
 };
@@ -50,8 +68,9 @@ struct PlaceReading {
 // the gazetteer's own spelling of each; regions only with a gazetteer, by the
 // names its places give them and by the usual abbreviations ("Springfield,
 // IL" -> Illinois; ", , , NY, USA" and "Virginia, USA" -> the state only, but
-// "Utrecht, Nederland" -> the town). A part names a region only of the country
-// the text names, when it names one.
+// "Utrecht, Nederland" -> the town), and so are the counties of Britain and
+// Ireland ("Kings Langley, Herts", "Youghal, Co. Cork"). A part names a region
+// only of the country the text names, when it names one.
 [[nodiscard]] PlaceReading read_place(const Gazetteer* gazetteer, std::string_view text);
 
 // How a gazetteer place stands to the country a reading names. Every place is
@@ -62,8 +81,8 @@ enum class CountryFit : std::uint8_t { outside, region, inside };
 // named country: such a text may name that region ("Atlanta, Georgia").
 [[nodiscard]] CountryFit country_fit(const PlaceReading& reading, const GazetteerPlace& place);
 
-// Whether the place lies in one of the regions the reading names; every
-// place does when it names none.
+// Whether the place lies in one of the regions or counties the reading
+// names, and near the point it binds to; every place does when it names none.
 [[nodiscard]] bool in_named_region(const PlaceReading& reading, const GazetteerPlace& place);
 
 }  // namespace virelda::places

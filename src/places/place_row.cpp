@@ -28,6 +28,7 @@ json serialize_place_row(const PlaceRow& row) {
   out["exact"] = row.exact;
   out["distance_km"] = row.distance_km ? float_json(*row.distance_km) : json(nullptr);
   out["former"] = app::or_null(row.former);
+  out["certain"] = row.certain;
   return out;
 }
 

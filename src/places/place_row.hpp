@@ -25,6 +25,9 @@ struct PlaceRow {
   bool exact = false;
   std::optional<float> distance_km;   // only in nearest-place rows
   std::optional<std::string> former;  // only in the row of a former place name: that name as the text wrote it
+  // The one place the text can mean: a "zeker" proposal, or the first
+  // suggestion that Enter takes.
+  bool certain = false;
   friend bool operator==(const PlaceRow&, const PlaceRow&) = default;
 };
 
@@ -32,7 +35,7 @@ struct PlaceRow {
 
 using app::float_json;
 
-// The ten keys, always, in declaration order; absent values are null.
+// The eleven keys, always, in declaration order; absent values are null.
 [[nodiscard]] json serialize_place_row(const PlaceRow& row);
 [[nodiscard]] json serialize_place_rows(const std::vector<PlaceRow>& rows);
 

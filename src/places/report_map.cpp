@@ -11,6 +11,7 @@
 #include "base/texts.hpp"
 #include "base/utf8.hpp"
 #include "base/xml_escape.hpp"
+#include "gedcom/place_text.hpp"
 #include "places/map_overlay.hpp"
 
 namespace virelda::places {
@@ -109,7 +110,7 @@ void append_region_names(std::string& out, const GeoLayers& layers, const MapVie
       regional ? R"(fill="#8a7d68" font-style="italic")" : R"(fill="#6b5d45" font-weight="bold" letter-spacing="0.2")";
   const MapProjection& p = view.projection;
   for (const GeoRegion& region : regions) {
-    if (!meets_view(region, view) || region.name.empty()) continue;
+    if (!meets_view(region, view) || shown_name(region).empty()) continue;
     // The label point is written latitude first.
     const auto [lat, lon] = region.label;
     if (lon < p.west || lon > view.east || lat < view.south || lat > p.north) continue;
@@ -126,7 +127,7 @@ void append_region_names(std::string& out, const GeoLayers& layers, const MapVie
     out += "\" text-anchor=\"middle\" ";
     out += style;
     out += " opacity=\"0.8\">";
-    out += base::xml_escape(region.name);
+    out += base::xml_escape(shown_name(region));
     out += "</text>";
   }
 }
@@ -214,12 +215,12 @@ void append_missing_rows(std::string& out, const MapPointsResult& result, double
   out += ":</text>";
   const std::size_t rows = std::min(result.missing.size(), MISSING_ROWS);
   for (std::size_t i = 0; i < rows; ++i) {
-    const auto& [place, count] = result.missing[i];
+    const MissingPlace& missing = result.missing[i];
     y += 3.6;
     open_legend_text(out, y, R"(font-size="2.3" fill="#555")");
-    out += base::xml_escape(cut_with_ellipsis(place, LEGEND_CHARS));
+    out += base::xml_escape(cut_with_ellipsis(gedcom::printed_place(missing.place), LEGEND_CHARS));
     out += " <tspan fill=\"#999\">×";
-    out += std::to_string(count);
+    out += std::to_string(missing.count);
     out += "</tspan></text>";
   }
 }

@@ -1,6 +1,7 @@
 #include "places/suggestions.hpp"
 
 #include "gedcom/node.hpp"
+#include "gedcom/place_text.hpp"
 
 namespace virelda::places {
 
@@ -12,7 +13,11 @@ std::vector<PlaceRow> suggest_places(const PlaceResolver& resolver, std::string_
     reading = PlaceReading();
     reading.name = gedcom::trim_unicode(query);
   }
-  return resolver.rows(reading, limit, hint);
+  std::vector<PlaceRow> rows = resolver.rows(reading, limit, hint);
+  if (!rows.empty())
+    if (const GazetteerPlace* certain = resolver.certain_place(reading))
+      rows.front().certain = rows.front().exact && rows.front().canonical == gedcom::format_place(certain->parts);
+  return rows;
 }
 
 std::vector<PlaceRow> suggest_places(const Gazetteer& gazetteer, std::string_view query,

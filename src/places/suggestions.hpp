@@ -18,7 +18,8 @@ namespace virelda::places {
 // A query that is a country word or a region's abbreviation alone, without a
 // comma, is taken as the beginning of a town's name: while typing, "Be" is on
 // its way to "Berlin". With a comma (",,,Russia", ", , , NY, USA") it names
-// no town and gets no suggestions.
+// no town and gets no suggestions. The first row is marked certain when it
+// is the one place the text can mean.
 [[nodiscard]] std::vector<PlaceRow> suggest_places(const PlaceResolver& resolver, std::string_view query,
                                                    const std::optional<std::string>& hint, std::size_t limit);
 

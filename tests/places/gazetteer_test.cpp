@@ -190,6 +190,34 @@ TEST(Gazetteer, RowsAreReadAsTheFilesWriteThem) {
   EXPECT_EQ(rows[6].population, 0u);  // beyond 32 bits
 }
 
+// The eighth field of a city row names the counties it lies in; each list
+// of counties is kept once, and each county is found as a region of its
+// country that lists every set naming it.
+TEST(Gazetteer, CitiesCarryTheCountiesTheyLieIn) {
+  const Gazetteer gazetteer = build_gazetteer(
+      std::string(kPostcodeHeader),
+      std::string(kCityHeader) +
+          "Leeds\tx\tUNITED KINGDOM\tEngland\t53.8\t-1.55\t455123\tWest Yorkshire;Yorkshire\n"
+          "Hull\tx\tUNITED KINGDOM\tEngland\t53.74\t-0.33\t260000\tEast Riding of Yorkshire; Yorkshire\n"
+          "Otley\tx\tUNITED KINGDOM\tEngland\t53.9\t-1.69\t14000\tWest Yorkshire;Yorkshire\n"
+          "Gent\tx\tBELGIUM\tOost-Vlaanderen\t51.05\t3.72\t260000\n");
+  ASSERT_EQ(gazetteer.county_sets.size(), 2u);
+  EXPECT_EQ(gazetteer.county_sets[0], (std::vector<std::string>{"West Yorkshire", "Yorkshire"}));
+  EXPECT_EQ(gazetteer.county_sets[1], (std::vector<std::string>{"East Riding of Yorkshire", "Yorkshire"}));
+  std::vector<std::uint16_t> ids;
+  for (const GazetteerPlace& place : gazetteer.places) ids.push_back(place.counties);
+  EXPECT_EQ(ids, (std::vector<std::uint16_t>{1, 2, 1, 0}));  // a row without the field lies in none
+  const std::vector<Region>& yorkshire = gazetteer.regions.at("yorkshire");
+  ASSERT_EQ(yorkshire.size(), 1u);
+  EXPECT_EQ(yorkshire[0], Region("UNITED KINGDOM", "Yorkshire", {1, 2}));
+  EXPECT_TRUE(lies_in(yorkshire[0], gazetteer.places[1]));
+  EXPECT_FALSE(lies_in(gazetteer.regions.at("westyorkshire")[0], gazetteer.places[1]));
+  EXPECT_FALSE(lies_in(yorkshire[0], gazetteer.places[3]));
+  // A first-level region is written as the places' region.
+  EXPECT_TRUE(lies_in(gazetteer.regions.at("england")[0], gazetteer.places[0]));
+  EXPECT_FALSE(gazetteer.regions.at("england")[0].is_county());
+}
+
 TEST(Gazetteer, DroppingAndCombiningLookAtNameCountryAndRegion) {
   const std::string postcodes = std::string(kPostcodeHeader) +
                                 "BELGIUM\t1000\tX\tA\t50.0\t4.0\n"

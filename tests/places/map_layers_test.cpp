@@ -47,6 +47,7 @@ TEST(ParseGeojsonLayer, KeepsPolygonFeaturesWithRingsOfThreePositions) {
 
   const GeoRegion& alpha = (*regions)[0];
   EXPECT_EQ(alpha.name, "Alpha");
+  EXPECT_EQ(alpha.name_nl, "Alfa");
   EXPECT_EQ(alpha.label, std::make_pair(50.5f, 4.5f));
   EXPECT_EQ(alpha.rings, (std::vector<Positions>{{{4, 50}, {5, 50}, {5, 51}, {4, 50}}}));
   // The dropped two-position ring still widens the box.
@@ -55,6 +56,7 @@ TEST(ParseGeojsonLayer, KeepsPolygonFeaturesWithRingsOfThreePositions) {
   // Properties of null: no name, no label; the rings of all polygons in one list.
   const GeoRegion& multi = (*regions)[1];
   EXPECT_EQ(multi.name, "");
+  EXPECT_EQ(multi.name_nl, "");
   EXPECT_EQ(multi.label, std::make_pair(0.0f, 0.0f));
   EXPECT_EQ(multi.rings, (std::vector<Positions>{{{1, 1}, {2, 1}, {2, 2}}, {{3, 3}, {4, 3}, {4, 4}}}));
   EXPECT_EQ(multi.bbox, (std::array<float, 4>{1, 1, 9, 9}));

@@ -163,7 +163,8 @@ TEST(MapOverlay, LabelsAPlaceByItsNameWithoutHouseNumber) {
       {"Amsterdam, Noord-Holland", {"Amsterdam"}},
       {"12 Kerkstraat, Gent", {"Kerkstraat"}},
       {" Gent , België", {"Gent"}},
-      {", Gent", {}},
+      {", Gent", {"Gent"}},
+      {", , , , Vietnam", {"Vietnam"}},
       {"12", {}},
       {"Rijn & <Maas>", {"Rijn & <Maas>"}},
   };

@@ -62,7 +62,7 @@ constexpr std::string_view kTree =
     "0 @I1@ INDI\n1 NAME Jan /Smit/\n1 BIRT\n2 DATE 1900\n2 PLAC Gent, Belgium\n"
     "1 RESI\n2 TYPE Adult\n2 PLAC  Hoeve Ter Walle \n1 DEAT\n2 PLAC Nergens\n"
     "0 @I2@ INDI\n1 NAME Marie /Bos/\n1 BIRT\n2 PLAC nergens\n1 RESI\n2 TYPE Youth\n2 PLAC Nergens \n"
-    "1 DEAT\n2 PLAC Amsterdam\n"
+    "1 DEAT\n2 PLAC Amsterdam, Nederland\n"
     "0 @F1@ FAM\n1 HUSB @I1@\n1 MARR\n2 PLAC Gent\n";
 
 TEST(MapPoints, PointsFollowThePersonsAndTheirStations) {
@@ -77,24 +77,60 @@ TEST(MapPoints, PointsFollowThePersonsAndTheirStations) {
   for (const MapPoint& point : result.points)
     points += point.person.xref + " " + point.phase + " " + point.place + "|" + point.date + "\n";
   EXPECT_EQ(points,
-            "@I2@ overleden Amsterdam|\n"
+            "@I2@ overleden Amsterdam, Nederland|\n"
             "@I1@ geboorte Gent, Belgium|1900\n"
             "@I1@ adult Hoeve Ter Walle|\n");
   // Texts that differ only in the blanks around them are one place; equal
-  // counts keep byte order.
-  const std::vector<std::pair<std::string, std::uint64_t>> missing = {{"Nergens", 2}, {"nergens", 1}};
+  // counts keep byte order. Each counts its stations by phase.
+  const std::vector<MissingPlace> missing = {{"Nergens", 2, {0, 1, 0, 0, 1}}, {"nergens", 1, {1, 0, 0, 0, 0}}};
   EXPECT_EQ(result.missing, missing);
 
   EXPECT_EQ(
       app::json(result).dump(),
       R"({"points":[{"person":{"xref":"@I2@","given":"Marie","surname":"Bos","sex":"","birth":"","death":"",)"
-      R"("birth_year":null,"photo":null},"phase":"overleden","place":"Amsterdam","date":"","lat":52.37,"lon":4.9},)"
+      R"("birth_year":null,"death_year":null,"photo":null},"phase":"overleden","place":"Amsterdam, Nederland","date":"",)"
+      R"("lat":52.37,"lon":4.9},)"
       R"({"person":{"xref":"@I1@","given":"Jan","surname":"Smit","sex":"","birth":"1900","death":"",)"
-      R"("birth_year":1900,"photo":null},"phase":"geboorte","place":"Gent, Belgium","date":"1900",)"
+      R"("birth_year":1900,"death_year":null,"photo":null},"phase":"geboorte","place":"Gent, Belgium","date":"1900",)"
       R"("lat":51.07,"lon":3.7},)"
       R"({"person":{"xref":"@I1@","given":"Jan","surname":"Smit","sex":"","birth":"1900","death":"",)"
-      R"("birth_year":1900,"photo":null},"phase":"adult","place":"Hoeve Ter Walle","date":"","lat":51.1,)"
-      R"("lon":3.9}],"missing":[["Nergens",2],["nergens",1]],"persons":4})");
+      R"("birth_year":1900,"death_year":null,"photo":null},"phase":"adult","place":"Hoeve Ter Walle","date":"","lat":51.1,)"
+      R"("lon":3.9}],"missing":[["Nergens",2,{"youth":1,"overleden":1}],["nergens",1,{"geboorte":1}]],)"
+      R"("persons":4})");
+}
+
+// A British tree: a text that names no country is drawn only where it
+// surely lies. "Castile" has a namesake only in New York State, so it is
+// listed as not on the map; written as the user accepted it, or with a point
+// of their own, it is drawn.
+TEST(MapPoints, AGuessIsNoPoint) {
+  const Gazetteer gazetteer = build_gazetteer("header\n",
+                                              "header\n"
+                                              "Castile\tx\tUNITED STATES\tNew York\t42.63\t-78.05\t1000\n"
+                                              "London\tx\tUNITED KINGDOM\tEngland\t51.51\t-0.13\t8961989\n"
+                                              "Windsor\tx\tUNITED KINGDOM\tEngland\t51.48\t-0.6\t33348\n");
+  struct Case {
+    const char* text;
+    const char* override_json;  // the places.json of the tree
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"Castile", "", false},
+      {"Castile, New York, UNITED STATES", "", true},
+      {"Castile", R"({"overrides":{"Castile":[40.4,-3.7]}})", true},
+      {"Windsor", "", true},  // one Windsor, at home
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TempDir dir;
+    if (*c.override_json) dir.write("places.json", c.override_json);
+    const store::Project project = testing::project_in(
+        dir.path(), std::string("0 @I1@ INDI\n1 BIRT\n2 PLAC ") + c.text +
+                        "\n0 @I2@ INDI\n1 BIRT\n2 PLAC London, England\n1 DEAT\n2 PLAC London, England\n");
+    const MapPointsResult result = compute_map_points(project, &gazetteer, {"@I1@"});
+    EXPECT_EQ(result.points.size(), c.drawn ? 1u : 0u);
+    EXPECT_EQ(result.missing.empty(), c.drawn);
+  }
 }
 
 TEST(MapPoints, WithoutDataOnlyTheOverridesPlace) {

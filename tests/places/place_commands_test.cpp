@@ -115,7 +115,7 @@ TEST(PlaceCommands, ListPlacesAndMapPointsOnTheShippedData) {
   EXPECT_NE(points.find(R"("phase":"geboorte","place":"Gent, België","date":"1900","lat":51.)"), std::string::npos);
   EXPECT_NE(points.find(R"("phase":"overleden","place":"1011 Amsterdam, Netherlands","date":"","lat":52.3)"),
             std::string::npos);
-  EXPECT_TRUE(points.ends_with(R"("missing":[["Nergenshuizen-op-Zee",1]],"persons":1})")) << points;
+  EXPECT_TRUE(points.ends_with(R"("missing":[["Nergenshuizen-op-Zee",1,{"adult":1}]],"persons":1})")) << points;
   EXPECT_EQ(history_of(state), (History{0, 0, false}));
 }
 

@@ -37,10 +37,11 @@ TEST(PlaceList, EachTextGetsAStatusAndAProposal) {
       {"Gent, Nederland", "ok canonical placed"},
       {"Gentt, Nederland", "keuze canonical -> Gent, Zeeland, NETHERLANDS"},
       {"Gentt, België", "keuze canonical -> Gent, Oost-Vlaanderen, BELGIUM"},
-      // A bare name is placed but still checked: a name in two countries is
-      // the user's choice, Belgium first; a name in one place only is certain.
-      {"Gent", "keuze placed -> Gent, Oost-Vlaanderen, BELGIUM | Gent, Zeeland, NETHERLANDS"},
-      {"Lille", "keuze placed -> Lille, Antwerpen, BELGIUM | Lille, Hauts-de-France, FRANCE"},
+      // A bare name is still checked: a name in two countries is the user's
+      // choice and no point, unless it is a large city the other could not
+      // be taken for; a name in one place only is certain.
+      {"Gent", "keuze -> Gent, Oost-Vlaanderen, BELGIUM | Gent, Zeeland, NETHERLANDS"},
+      {"Lille", "zeker placed -> Lille, Hauts-de-France, FRANCE | Lille, Antwerpen, BELGIUM"},
       {"Brugge", "zeker placed -> 8000 Brugge, West-Vlaanderen, BELGIUM"},
       // A country word in the text admits only that country's places.
       {"Lille (F)", "zeker placed -> Lille, Hauts-de-France, FRANCE"},
@@ -49,8 +50,9 @@ TEST(PlaceList, EachTextGetsAStatusAndAProposal) {
       {"Lier, France", "geen canonical"},
       // A near miss is never certain, even when it is the only one.
       {"Brugga", "keuze -> 8000 Brugge, West-Vlaanderen, BELGIUM"},
-      // Only longer names begin with the text: the user chooses.
-      {"Li", "keuze -> Lier, Antwerpen, BELGIUM | Lille, Antwerpen, BELGIUM | Lille, Hauts-de-France, FRANCE"},
+      // Only longer names begin with the text: the user chooses, a large
+      // city first.
+      {"Li", "keuze -> Lille, Hauts-de-France, FRANCE | Lier, Antwerpen, BELGIUM | Lille, Antwerpen, BELGIUM"},
       {"Amsterdam", "zeker placed -> 1011 Amsterdam, Noord-Holland, NETHERLANDS"},
       {"Nergenshuizen", "geen"},
       // An override places a farm the gazetteer does not know.
@@ -69,6 +71,7 @@ TEST(PlaceList, EachTextGetsAStatusAndAProposal) {
   }
 }
 
+// The tree's own country is Belgium ("Brugge, Belgium"): its one Gent is certain.
 TEST(PlaceList, RowsComeByTextWithTheirCountsAndTheirJson) {
   TempDir dir;
   const store::Project project =
@@ -84,15 +87,16 @@ TEST(PlaceList, RowsComeByTextWithTheirCountsAndTheirJson) {
   EXPECT_EQ(rows[2].count, 2U);
   const std::string gent_be =
       R"({"canonical":"Gent, Oost-Vlaanderen, BELGIUM","postcode":null,"name":"Gent","region":"Oost-Vlaanderen",)"
-      R"("country":"BELGIUM","lat":51.07,"lon":3.7,"exact":true,"distance_km":null,"former":null})";
+      R"("country":"BELGIUM","lat":51.07,"lon":3.7,"exact":true,"distance_km":null,"former":null,"certain":true})";
   const std::string gent_nl =
       R"({"canonical":"Gent, Zeeland, NETHERLANDS","postcode":null,"name":"Gent","region":"Zeeland",)"
-      R"("country":"NETHERLANDS","lat":51.3,"lon":3.9,"exact":true,"distance_km":null,"former":null})";
+      R"("country":"NETHERLANDS","lat":51.3,"lon":3.9,"exact":true,"distance_km":null,"former":null,)"
+      R"("certain":false})";
   EXPECT_EQ(json(std::vector<PlaceListRow>{rows[0], rows[1]}).dump(),
             R"([{"raw":"Brugge, Belgium","count":1,"canonical":true,"has_coords":true,"proposal":null,)"
             R"("alternatives":[],"status":"ok"},)"
             R"({"raw":"Gent","count":1,"canonical":false,"has_coords":true,"proposal":)" +
-                gent_be + R"(,"alternatives":[)" + gent_nl + R"(],"status":"keuze"}])");
+                gent_be + R"(,"alternatives":[)" + gent_nl + R"(],"status":"zeker"}])");
 }
 
 TEST(PlaceList, WithoutDataNothingIsPlacedOrProposed) {

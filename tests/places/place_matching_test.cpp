@@ -117,15 +117,15 @@ TEST(PlaceCoordinates, OverridesThenPostcodesThenNames) {
     std::optional<Coordinates> found;
   };
   const Case cases[] = {
-      {"  Gent ", Coordinates{1.0f, 2.0f}},                 // the trimmed text is the key
-      {"Brugge ", at(fixture_place("Brugge", "BELGIUM"))},  // a key with a blank is never found
+      {"  Gent ", Coordinates{1.0f, 2.0f}},  // the trimmed text is the key
+      {"Brugge ", std::nullopt},  // a key with a blank is never found; a small town without a tree is a guess
       {"9000 Gent, BELGIUM", gent},
       {"9000 Elders, BELGIUM", gent},                                   // the first place of the postcode
       {"1011 Amsterdam, NETHERLANDS", Coordinates{52.3731f, 4.9003f}},  // a combined town's own postcode point
       {"1011 Amsterdam, Nederland", Coordinates{52.3731f, 4.9003f}},    // the country word is mapped first
       {"9000 Gent, België", gent},
       {"Gent, België", gent},
-      {"Lille", at(fixture_place("Lille", "BELGIUM"))},  // where the places view proposes it: Belgium first
+      {"Lille", lille},  // a large city: the Belgian Lille, not a tenth its size, is no namesake
       {"Lille (F)", lille},
       {"Lille, BELGIUM", at(fixture_place("Lille", "BELGIUM"))},
       {"Lille, België", at(fixture_place("Lille", "BELGIUM"))},
@@ -146,7 +146,8 @@ TEST(PlaceCoordinates, WithoutAGazetteerOnlyOverridesAreFound) {
 }
 
 // The point is the place that the places view proposes first: among equals
-// the first in the list, and Belgium before a larger town in France.
+// the first in the list; a text that names no country and could mean three
+// towns has none.
 TEST(PlaceCoordinates, ThePointIsTheFirstProposal) {
   const Gazetteer gazetteer = build_gazetteer("header\n",
                                               "header\n"
@@ -154,7 +155,7 @@ TEST(PlaceCoordinates, ThePointIsTheFirstProposal) {
                                               "X\tx\tBELGIUM\tB\t2\t2\t5\n"
                                               "X\tx\tFRANCE\tC\t3\t3\t9\n");
   EXPECT_EQ(place_coordinates(&gazetteer, {}, "X, BELGIUM"), (Coordinates{1.0f, 1.0f}));
-  EXPECT_EQ(place_coordinates(&gazetteer, {}, "X"), (Coordinates{1.0f, 1.0f}));
+  EXPECT_EQ(place_coordinates(&gazetteer, {}, "X"), std::nullopt);
   EXPECT_EQ(place_coordinates(&gazetteer, {}, "X, France"), (Coordinates{3.0f, 3.0f}));
 }
 

@@ -2,8 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "places/place_resolver.hpp"
+
 namespace virelda::places {
 namespace {
+
+// The country a text surely lies in, as the tree's own country counts it.
+std::string resolver_country(const Gazetteer& gazetteer, std::string_view text) {
+  return PlaceResolver(&gazetteer).evident_country(read_place(&gazetteer, text)).value_or("-");
+}
 
 // A gazetteer whose countries include one that no country word names.
 const Gazetteer& georgian_gazetteer() {
@@ -156,6 +165,83 @@ TEST(ReadPlace, TheRegionsATextNames) {
   }
   // Regions are known only through a gazetteer.
   EXPECT_TRUE(read_place(nullptr, "Boston, MA, USA").regions.empty());
+}
+
+// British and Irish places with the counties they lie in, and namesakes
+// elsewhere: Kings Langley in New South Wales, Suffolk and Boston in
+// Massachusetts.
+const Gazetteer& county_gazetteer() {
+  static const Gazetteer gazetteer =
+      build_gazetteer("header\n",
+                      "header\n"
+                      "Kings Langley\tx\tUNITED KINGDOM\tEngland\t51.71\t-0.45\t7230\tHertfordshire\n"
+                      "Kings Langley\tx\tAUSTRALIA\tNew South Wales\t-33.75\t150.94\t9286\t\n"
+                      "Leeds\tx\tUNITED KINGDOM\tEngland\t53.8\t-1.55\t455123\tWest Yorkshire;Yorkshire\n"
+                      "Kensington\tx\tUNITED KINGDOM\tEngland\t51.5\t-0.19\t0\tGreater London;Middlesex\n"
+                      "Youghal\tx\tIRELAND\tMunster\t51.95\t-7.85\t7794\tCork\n"
+                      "Cork\tx\tIRELAND\tMunster\t51.9\t-8.47\t125657\tCork\n"
+                      "Wexford\tx\tIRELAND\tLeinster\t52.33\t-6.46\t19913\tWexford\n"
+                      "Tullamore\tx\tIRELAND\tLeinster\t53.27\t-7.49\t11575\tOffaly;King's County\n"
+                      "Boston\tx\tUNITED STATES\tMassachusetts\t42.36\t-71.06\t600000\n"
+                      "Bury St Edmunds\tx\tUNITED KINGDOM\tEngland\t52.25\t0.71\t40000\tSuffolk\n");
+  return gazetteer;
+}
+
+// Counties bind as states do: by name, by the short forms and Chapman codes
+// genealogists write, and as "County Cork" or "Co. Cork".
+TEST(ReadPlace, TheCountiesATextNames) {
+  struct Case {
+    const char* text;
+    const char* county;  // empty: none
+    bool region_only;
+  };
+  const Case cases[] = {
+      {"Kings Langley,Herts", "Hertfordshire", false},
+      {"Kings Langley, herts", "Hertfordshire", false},
+      {"Kings Langley, HRT, England", "Hertfordshire", false},
+      {"Kings Langley, Hertfordshire, England", "Hertfordshire", false},
+      {"Leeds, Yorks", "Yorkshire", false},
+      {"Leeds, West Yorkshire, England", "West Yorkshire", false},
+      {"Kensington, Middx", "Middlesex", false},
+      {"Youghal, Co. Cork, Ireland", "Cork", false},
+      {"Youghal, County Cork", "Cork", false},
+      {"Youghal, Co Cork", "Cork", false},
+      {"Tullamore, King's County", "King's County", false},
+      {"Cork, Ireland", "", false},  // a city named like its county is the city
+      {"Wexford, Ireland", "", false},
+      {"Co. Wexford, Ireland", "Wexford", true},
+      {"Herts", "Hertfordshire", true},
+      // In the United States a county is no county of Britain.
+      {"Boston, , Suffolk County, MA, USA", "", false},
+      {"Boston, Suffolk, USA", "", false},
+      {"Boston, Herts, USA", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const PlaceReading read = read_place(&county_gazetteer(), c.text);
+    const auto county =
+        std::find_if(read.regions.begin(), read.regions.end(), [](const Region& region) { return region.is_county(); });
+    EXPECT_EQ(county == read.regions.end() ? "" : county->name, c.county);
+    EXPECT_EQ(read.region_only, c.region_only);
+  }
+}
+
+TEST(ReadPlace, AKnownCountyBindsItsTownsAndTheirCountry) {
+  const Gazetteer& gazetteer = county_gazetteer();
+  const auto at = [&](std::string_view text) -> std::string {
+    const PlaceResolver resolver(&gazetteer);
+    const GazetteerPlace* place = resolver.point_place(resolver.read(text));
+    return place == nullptr ? "-" : place->parts.name + "/" + place->parts.country;
+  };
+  EXPECT_EQ(at("Kings Langley,Herts"), "Kings Langley/UNITED KINGDOM");
+  EXPECT_EQ(at("Kings Langley"), "-");  // two of a size, no tree: a choice
+  EXPECT_EQ(at("Leeds, Yorkshire"), "Leeds/UNITED KINGDOM");
+  EXPECT_EQ(at("Leeds, Herts"), "-");
+  EXPECT_EQ(at("Youghal, Co. Cork"), "Youghal/IRELAND");
+  EXPECT_EQ(at("Youghal, Co. Wexford"), "-");
+  EXPECT_EQ(at("Tullamore, King's County, Ireland"), "Tullamore/IRELAND");
+  EXPECT_EQ(at("Bury St Edmunds, Suffolk"), "Bury St Edmunds/UNITED KINGDOM");
+  EXPECT_EQ(resolver_country(gazetteer, "Kings Langley,Herts"), "UNITED KINGDOM");
 }
 
 TEST(CountryFit, InsideTheNamedCountryOrInARegionWrittenLikeIt) {

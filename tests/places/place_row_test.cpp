@@ -17,7 +17,7 @@ GazetteerPlace place(std::optional<std::string_view> postcode, std::string_view 
   return p;
 }
 
-TEST(PlaceRow, WritesTheTenKeysInOrderWithNullForAbsentValues) {
+TEST(PlaceRow, WritesTheElevenKeysInOrderWithNullForAbsentValues) {
   struct Case {
     GazetteerPlace place;
     bool exact;
@@ -25,11 +25,11 @@ TEST(PlaceRow, WritesTheTenKeysInOrderWithNullForAbsentValues) {
   };
   const Case cases[] = {
       {place("9000", "Gent", "Oost-Vlaanderen", "belgium", 51.05f, 3.7167f), true,
-       R"({"canonical":"9000 Gent, Oost-Vlaanderen, BELGIUM","postcode":"9000","name":"Gent","region":"Oost-Vlaanderen","country":"BELGIUM","lat":51.05,"lon":3.7167,"exact":true,"distance_km":null,"former":null})"},
+       R"({"canonical":"9000 Gent, Oost-Vlaanderen, BELGIUM","postcode":"9000","name":"Gent","region":"Oost-Vlaanderen","country":"BELGIUM","lat":51.05,"lon":3.7167,"exact":true,"distance_km":null,"former":null,"certain":false})"},
       {place(std::nullopt, "Lille", "", "FRANCE", 50.0f, 3.0f), false,
-       R"({"canonical":"Lille, FRANCE","postcode":null,"name":"Lille","region":"","country":"FRANCE","lat":50.0,"lon":3.0,"exact":false,"distance_km":null,"former":null})"},
+       R"({"canonical":"Lille, FRANCE","postcode":null,"name":"Lille","region":"","country":"FRANCE","lat":50.0,"lon":3.0,"exact":false,"distance_km":null,"former":null,"certain":false})"},
       {place(std::nullopt, "Nergens", "", "", std::numeric_limits<float>::quiet_NaN(), 4.5f), false,
-       R"({"canonical":"Nergens","postcode":null,"name":"Nergens","region":"","country":"","lat":null,"lon":4.5,"exact":false,"distance_km":null,"former":null})"},
+       R"({"canonical":"Nergens","postcode":null,"name":"Nergens","region":"","country":"","lat":null,"lon":4.5,"exact":false,"distance_km":null,"former":null,"certain":false})"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
@@ -37,14 +37,15 @@ TEST(PlaceRow, WritesTheTenKeysInOrderWithNullForAbsentValues) {
   }
 }
 
-TEST(PlaceRow, DistanceAndFormerNameAreWrittenWhenSet) {
+TEST(PlaceRow, DistanceFormerNameAndCertaintyAreWrittenWhenSet) {
   PlaceRow row = place_row(place(std::nullopt, "Jakarta", "", "INDONESIA", -6.2f, 106.85f), true);
   row.distance_km = 3.0f;
   row.former = "Batavia";
+  row.certain = true;
   EXPECT_EQ(
       serialize_place_rows({row, row}).dump(),
-      R"([{"canonical":"Jakarta, INDONESIA","postcode":null,"name":"Jakarta","region":"","country":"INDONESIA","lat":-6.2,"lon":106.85,"exact":true,"distance_km":3.0,"former":"Batavia"},)"
-      R"({"canonical":"Jakarta, INDONESIA","postcode":null,"name":"Jakarta","region":"","country":"INDONESIA","lat":-6.2,"lon":106.85,"exact":true,"distance_km":3.0,"former":"Batavia"}])");
+      R"([{"canonical":"Jakarta, INDONESIA","postcode":null,"name":"Jakarta","region":"","country":"INDONESIA","lat":-6.2,"lon":106.85,"exact":true,"distance_km":3.0,"former":"Batavia","certain":true},)"
+      R"({"canonical":"Jakarta, INDONESIA","postcode":null,"name":"Jakarta","region":"","country":"INDONESIA","lat":-6.2,"lon":106.85,"exact":true,"distance_km":3.0,"former":"Batavia","certain":true}])");
   EXPECT_EQ(serialize_place_rows({}).dump(), "[]");
 }
 

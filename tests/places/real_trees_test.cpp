@@ -83,8 +83,9 @@ TEST_F(RealTrees, TheReportedTextsLieWhereTheySay) {
     const char* proposal;  // the places view's, or while typing the first suggestion; "" for none
   };
   const Case cases[] = {
-      {&kDutch, "Epe", "NETHERLANDS/Gelderland", "keuze", "Epe, Gelderland, NETHERLANDS"},
-      {&kDutch, "Groningen", "NETHERLANDS/Groningen", "keuze", "Groningen, Groningen, NETHERLANDS"},
+      // The one town of the name at home is certain, whatever namesakes abroad.
+      {&kDutch, "Epe", "NETHERLANDS/Gelderland", "zeker", "Epe, Gelderland, NETHERLANDS"},
+      {&kDutch, "Groningen", "NETHERLANDS/Groningen", "zeker", "Groningen, Groningen, NETHERLANDS"},
       {&kDutch, "Epe, Gelderland", "NETHERLANDS/Gelderland", "ok", "Epe, Gelderland, NETHERLANDS"},
       {&kAmerican, "Dorchester, , Suffolk County, MA, USA", "-", "geen", ""},  // no Dorchester in Massachusetts
       {&kAmerican, "Easthampton, , Hampshire County, MA, USA", "UNITED STATES/Massachusetts", "ok",
@@ -196,9 +197,41 @@ TEST_F(RealTrees, EveryPointWhoseTextNamesAStateLiesInThatState) {
   }
 }
 
+// The county of the gazetteer place at these coordinates names: whether it
+// lies in that county.
+bool in_county(float lat, float lon, std::string_view county) {
+  const Gazetteer& gazetteer = *shipped_gazetteer();
+  for (const GazetteerPlace& place : gazetteer.places) {
+    if (place.lat != lat || place.lon != lon || place.counties == 0) continue;
+    const std::vector<std::string>& names = gazetteer.county_sets[place.counties - 1];
+    if (std::find(names.begin(), names.end(), county) != names.end()) return true;
+  }
+  return false;
+}
+
+// A text whose only other part is a county's short form lies in that
+// county, in a tree with no other place (no home country to lean on); a
+// palace written before its town lies in that town.
+TEST_F(RealTrees, ACountyAndALaterTownBindTheTown) {
+  const std::string lines = "0 @I1@ INDI\n1 BIRT\n2 PLAC Kings Langley,Herts\n";
+  const store::Project alone = testing::project_in(dir_.path(), lines);
+  const MapPointsResult langley = compute_map_points(alone, shipped_gazetteer(), {"@I1@"});
+  ASSERT_EQ(langley.points.size(), 1u);
+  EXPECT_TRUE(in_county(langley.points[0].lat, langley.points[0].lon, "Hertfordshire"));
+
+  const store::Project palace =
+      testing::project_in(dir_.path(), "0 @I1@ INDI\n1 BIRT\n2 PLAC Buckingham,Palace,London,England\n");
+  const MapPointsResult buckingham = compute_map_points(palace, shipped_gazetteer(), {"@I1@"});
+  ASSERT_EQ(buckingham.points.size(), 1u);
+  constexpr float kCharingCrossLat = 51.5074f;
+  constexpr float kCharingCrossLon = -0.1278f;
+  EXPECT_LT(distance_km(buckingham.points[0].lat, buckingham.points[0].lon, kCharingCrossLat, kCharingCrossLon), 10.0f);
+}
+
 // royal92.ged ends most of its British places in England, Scotland or Wales
-// and leaves the country out of many others ("Kings Langley,Herts").
-TEST_F(RealTrees, EveryPointWhoseTextEndsInABritishNationLiesInGreatBritain) {
+// or in a county, and leaves the country out of many others ("Kings
+// Langley,Herts").
+TEST_F(RealTrees, EveryPointWhoseTextEndsInABritishNationOrCountyLiesInGreatBritain) {
   const std::filesystem::path file = testing::public_tree("royal92.ged");
   if (!std::filesystem::exists(file)) GTEST_SKIP() << file << " is not there";
   const std::optional<store::Project> tree = open(file);
@@ -207,23 +240,73 @@ TEST_F(RealTrees, EveryPointWhoseTextEndsInABritishNationLiesInGreatBritain) {
   const auto in_great_britain = [](std::string_view at) {
     return at == "UNITED KINGDOM/England" || at == "UNITED KINGDOM/Scotland" || at == "UNITED KINGDOM/Wales";
   };
-  const auto names_a_nation = [](std::string_view text) {
+  const auto names_britain = [](std::string_view text) {
     const std::string last = parts_of(text).back();
-    return last == "England" || last == "Scotland" || last == "Wales";
+    if (last == "England" || last == "Scotland" || last == "Wales") return true;
+    const std::optional<RegionCode> code = region_for_code(last);
+    const auto found = shipped_gazetteer()->regions.find(base::fold_key(code ? code->region : last));
+    return found != shipped_gazetteer()->regions.end() &&
+           std::any_of(found->second.begin(), found->second.end(),
+                       [](const Region& region) { return region.is_county() && region.country == "UNITED KINGDOM"; });
   };
   std::size_t checked = 0;
   for (const MapPoint& point : all_points(*tree).points) {
-    if (!names_a_nation(point.place)) continue;
+    if (!names_britain(point.place)) continue;
     ++checked;
     EXPECT_TRUE(in_great_britain(where(point.lat, point.lon))) << point.place;
   }
-  EXPECT_GT(checked, 50u);
+  EXPECT_GT(checked, 150u);
   for (const PlaceListRow& row : build_place_list(*tree, shipped_gazetteer())) {
-    if (!names_a_nation(row.raw)) continue;
+    if (!names_britain(row.raw)) continue;
     SCOPED_TRACE(row.raw);
     if (row.proposal) {
       EXPECT_TRUE(in_great_britain(row.proposal->country + "/" + row.proposal->region));
     }
+  }
+}
+
+// royal92.ged names many places by the town alone. None of those is drawn
+// outside Europe, none of the far-away namesakes users met is certain, and a
+// certain place outside Britain is one of the text's own country or a large
+// city that nothing else of the name could be.
+TEST_F(RealTrees, NoFarAwayNamesakeOfABritishTreeIsCertain) {
+  const std::filesystem::path file = testing::public_tree("royal92.ged");
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << file << " is not there";
+  const std::optional<store::Project> tree = open(file);
+  ASSERT_TRUE(tree);
+  const auto one_part = [](std::string_view text) {
+    const std::vector<std::string> parts = parts_of(text);
+    return std::count_if(parts.begin(), parts.end(), [](const std::string& p) { return !p.empty(); }) == 1;
+  };
+  std::size_t checked = 0;
+  for (const MapPoint& point : all_points(*tree).points) {
+    if (!one_part(point.place)) continue;
+    ++checked;
+    EXPECT_TRUE(point.lat > 34 && point.lat < 72 && point.lon > -25 && point.lon < 45) << point.place;
+  }
+  EXPECT_GT(checked, 50u);
+  const std::vector<PlaceListRow> rows = build_place_list(*tree, shipped_gazetteer());
+  for (const char* guess : {"Castile", "Stockwell", "St. Cloud", "Whitehall", "Claremont", "Convent,of Vadstena",
+                            "Agincourt", "Boulogne"}) {
+    const auto row = std::find_if(rows.begin(), rows.end(), [&](const PlaceListRow& r) { return r.raw == guess; });
+    ASSERT_NE(row, rows.end()) << guess;
+    EXPECT_NE(row->status, "zeker") << guess;
+    EXPECT_FALSE(row->has_coords) << guess;
+  }
+  const PlaceResolver resolver(shipped_gazetteer(), tree_countries(*tree, shipped_gazetteer()));
+  for (const PlaceListRow& row : rows) {
+    if (row.status != "zeker" || row.proposal->country == "UNITED KINGDOM") continue;
+    SCOPED_TRACE(row.raw);
+    const PlaceReading reading = resolver.read(row.raw);
+    if (reading.country) {
+      EXPECT_EQ(row.proposal->country, *reading.country);
+      continue;
+    }
+    const GazetteerPlace* place = resolver.certain_place(reading);
+    ASSERT_NE(place, nullptr);
+    // A former or Dutch name says its country (Stettin is Szczecin).
+    if (row.proposal->former || place->parts.name != row.raw) continue;
+    EXPECT_GE(place->population, kUnmistakableCity);
   }
 }
 

@@ -172,6 +172,25 @@ TEST(RenderMapSvg, AMapEightDegreesHighNamesCountriesNotRegions) {
   EXPECT_EQ(elements_where(elements, "path", "stroke-dasharray", "0.8 0.8").size(), 1u);  // still outlined
 }
 
+// Country names in the language the user works in: Dutch where the layer
+// gives one.
+TEST(RenderMapSvg, NamesTheCountriesInDutchInDutch) {
+  const std::vector<MapPoint> points = {map_point("@I1@", "geboorte", "A", 0, 10),
+                                        map_point("@I1@", "overleden", "B", 6.4f, 10)};
+  GeoLayers layers;
+  layers.countries = {box_region("Netherlands", 8, 0, 12, 6, 3, 10), box_region("Faraway", 9, 1, 12, 6, 4, 11)};
+  layers.countries[0].name_nl = "Nederland";
+  MapPointsResult result;
+  result.points = points;
+  const auto names = [&] {
+    return texts_of(elements_where(parsed(render_map_svg(&layers, result, "")), "text", "fill", "#6b5d45"));
+  };
+  EXPECT_EQ(names(), (std::vector<std::string>{"Netherlands", "Faraway"}));
+  base::DUTCH.store(true);
+  EXPECT_EQ(names(), (std::vector<std::string>{"Nederland", "Faraway"}));
+  base::DUTCH.store(false);
+}
+
 TEST(RenderMapSvg, WrapsTheTitleAtThirtyCharacters) {
   struct Case {
     const char* title;
@@ -223,14 +242,15 @@ TEST(RenderMapSvg, CountsPointsByPhaseInTheLegend) {
   }
 }
 
-TEST(RenderMapSvg, ListsAtMostTenMissingPlacesCutToThirtyCharactersWithAnEllipsis) {
+TEST(RenderMapSvg, ListsAtMostTenMissingPlacesPrintedAndCutToThirtyCharacters) {
   MapPointsResult result;
-  result.missing = {{std::string(35, 'x') + "yz", 12}, {"A & <B>", 11}};
-  for (int i = 0; i < 10; ++i) result.missing.emplace_back("Plaats " + std::to_string(i), 10 - i);
+  result.missing = {{std::string(35, 'x') + "yz", 12, {}}, {"A & <B>", 11, {}}};
+  for (std::uint64_t i = 0; i < 10; ++i) result.missing.push_back({"Plaats " + std::to_string(i), 10 - i, {}});
   const std::string long_e = "ÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉ";  // 32 characters, 64 bytes
-  result.missing[2].first = long_e;
-  result.missing[3].first = "17 Bruton St.,London,W1,England";  // 31 characters
-  result.missing[4].first = std::string(30, 'y');
+  result.missing[2].place = long_e;
+  result.missing[3].place = "17 Bruton St.,London,W1,England";  // 34 characters as printed
+  result.missing[4].place = std::string(30, 'y');
+  result.missing[9].place = "Darmstadt,,,Germany";
 
   const std::string svg = render_map_svg(nullptr, result, "");
   const auto elements = parsed(svg);
@@ -242,9 +262,10 @@ TEST(RenderMapSvg, ListsAtMostTenMissingPlacesCutToThirtyCharactersWithAnEllipsi
   EXPECT_EQ(rows[0].text, std::string(29, 'x') + "… ×12");
   EXPECT_EQ(rows[1].text, "A & <B> ×11");
   EXPECT_EQ(rows[2].text, long_e.substr(0, 58) + "… ×10");
-  EXPECT_EQ(rows[3].text, "17 Bruton St.,London,W1,Engla… ×9");
+  // Printed without empty parts and with a blank after each comma.
+  EXPECT_EQ(rows[3].text, "17 Bruton St., London, W1, En… ×9");
   EXPECT_EQ(rows[4].text, std::string(30, 'y') + " ×8");  // as long as allowed: whole
-  EXPECT_EQ(rows[9].text, "Plaats 7 ×3");
+  EXPECT_EQ(rows[9].text, "Darmstadt, Germany ×3");
   EXPECT_EQ(rows[0].attr("y"), "25.1");
   EXPECT_EQ(rows[9].attr("y"), "57.5");
   EXPECT_NE(svg.find(">A &amp; &lt;B&gt; <tspan fill=\"#999\">×11</tspan></text>"), std::string::npos);

@@ -142,9 +142,10 @@ TEST_F(ShippedData, ANamedCountryBindsEveryAnswer) {
   for (const testing::CountryCase& c : cases) testing::expect_in_country(*gazetteer_, c);
 }
 
-// An English name alone finds the place abroad that it names, as one choice
-// beside its namesakes in English-speaking countries; where it has none, for
-// certain. The place keeps its own name.
+// An English name alone finds the place abroad that it names: for certain
+// where its namesakes in English-speaking countries are villages beside it
+// (Vienna in Virginia, Ghent in New York), else as one choice among them
+// (Brunswick in Ohio is a town of 34,000). The place keeps its own name.
 TEST_F(ShippedData, EnglishNamesFindThePlacesTheyName) {
   struct Case {
     const char* text;
@@ -152,11 +153,11 @@ TEST_F(ShippedData, EnglishNamesFindThePlacesTheyName) {
     const char* proposal;
   };
   const Case cases[] = {
-      {"Ghent", "keuze", "9000 Gent, Oost-Vlaanderen, BELGIUM"},  // not Ghent, New York, for certain
-      {"Hanover", "keuze", "Hannover, Niedersachsen, GERMANY"},
+      {"Ghent", "zeker", "9000 Gent, Oost-Vlaanderen, BELGIUM"},
+      {"Hanover", "zeker", "Hannover, Niedersachsen, GERMANY"},
       {"Brunswick", "keuze", "Braunschweig, Niedersachsen, GERMANY"},
-      {"Seville", "keuze", "Sevilla, Andalusia, SPAIN"},
-      {"Vienna", "keuze", "Wien, Vienna, AUSTRIA"},
+      {"Seville", "zeker", "Sevilla, Andalusia, SPAIN"},
+      {"Vienna", "zeker", "Wien, Vienna, AUSTRIA"},
       {"Leghorn", "zeker", "Livorno, Tuscany, ITALY"},
       {"Gent", "zeker", "9000 Gent, Oost-Vlaanderen, BELGIUM"},
       {"Hannover", "zeker", "Hannover, Niedersachsen, GERMANY"},
@@ -219,9 +220,11 @@ TEST_F(ShippedData, EveryRegionAbbreviationNamesARegionAsTheDataWritesIt) {
     SCOPED_TRACE(code.code);
     const auto found = gazetteer_->regions.find(base::fold_key(code.region));
     ASSERT_NE(found, gazetteer_->regions.end());
-    EXPECT_NE(std::find(found->second.begin(), found->second.end(),
-                        Region{std::string(code.country), std::string(code.region)}),
-              found->second.end());
+    // A British or Irish abbreviation names a county; the others a state or province.
+    const bool county = code.country == "UNITED KINGDOM" || code.country == "IRELAND";
+    EXPECT_TRUE(std::any_of(found->second.begin(), found->second.end(), [&](const Region& region) {
+      return region.country == code.country && region.name == code.region && region.is_county() == county;
+    }));
   }
 }
 

@@ -94,12 +94,13 @@ TEST(Suggestions, ACountryInTheTextAdmitsOnlyItsPlacesAndAHintOnlyRanks) {
       {"Cologne", std::nullopt, {{"Köln, North Rhine-Westphalia, GERMANY", true, {}}}},
       {"Ghent, Belgium", std::nullopt, {{"9000 Gent, Oost-Vlaanderen, BELGIUM", true, {}}}},
       {"Antw", std::nullopt, {{"Antwerpen, Antwerpen, BELGIUM", false, {}}}},
-      // A country word alone is taken as the beginning of a name.
+      // A country word alone is taken as the beginning of a name; a large
+      // city abroad comes first.
       {"Be",
        std::nullopt,
-       {{"1861 Bergen, Noord-Holland, NETHERLANDS", false, {}},
-        {"4611 Bergen op Zoom, Noord-Brabant, NETHERLANDS", false, {}},
-        {"Bergen, Vestland, NORWAY", false, {}}}},
+       {{"Bergen, Vestland, NORWAY", false, {}},
+        {"1861 Bergen, Noord-Holland, NETHERLANDS", false, {}},
+        {"4611 Bergen op Zoom, Noord-Brabant, NETHERLANDS", false, {}}}},
   };
   expect_suggestions(cases);
 }

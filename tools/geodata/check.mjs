@@ -51,6 +51,32 @@ const ENGLISH_NAMES = [
   ['Hanover', 'Hannover', 'GERMANY'], ['Brunswick', 'Braunschweig', 'GERMANY'], ['Seville', 'Sevilla', 'SPAIN'],
 ];
 
+// Counties that the program's table of county abbreviations names, and
+// places with the county each must answer to.
+const COUNTIES = [
+  'Bedfordshire', 'Berkshire', 'Buckinghamshire', 'Cambridgeshire', 'Cheshire', 'Cornwall', 'Cumberland',
+  'Derbyshire', 'Devon', 'Dorset', 'Durham', 'Essex', 'Gloucestershire', 'Hampshire', 'Herefordshire',
+  'Hertfordshire', 'Huntingdonshire', 'Kent', 'Lancashire', 'Leicestershire', 'Lincolnshire', 'Middlesex',
+  'Norfolk', 'Northamptonshire', 'Northumberland', 'Nottinghamshire', 'Oxfordshire', 'Rutland', 'Shropshire',
+  'Somerset', 'Staffordshire', 'Suffolk', 'Surrey', 'Sussex', 'Warwickshire', 'Westmorland', 'Wiltshire',
+  'Worcestershire', 'Yorkshire', 'Anglesey', 'Brecknockshire', 'Caernarfonshire', 'Cardiganshire',
+  'Carmarthenshire', 'Denbighshire', 'Flintshire', 'Glamorgan', 'Merionethshire', 'Monmouthshire',
+  'Montgomeryshire', 'Pembrokeshire', 'Radnorshire', 'Aberdeenshire', 'Angus', 'Argyll', 'Ayrshire', 'Banffshire',
+  'Berwickshire', 'Bute', 'Caithness', 'Clackmannanshire', 'Dumfriesshire', 'Dunbartonshire', 'East Lothian',
+  'Fife', 'Inverness-shire', 'Kincardineshire', 'Kinross-shire', 'Kirkcudbrightshire', 'Lanarkshire', 'Midlothian',
+  'Moray', 'Nairnshire', 'Orkney', 'Peeblesshire', 'Perthshire', 'Renfrewshire', 'Ross and Cromarty',
+  'Roxburghshire', 'Selkirkshire', 'Shetland', 'Stirlingshire', 'Sutherland', 'West Lothian', 'Wigtownshire',
+  'Antrim', 'Armagh', 'Down', 'Fermanagh', 'Londonderry', 'Tyrone', 'Carlow', 'Cavan', 'Clare', 'Cork', 'Donegal',
+  'Dublin', 'Galway', 'Kerry', 'Kildare', 'Kilkenny', 'Laois', 'Leitrim', 'Limerick', 'Longford', 'Louth', 'Mayo',
+  'Meath', 'Monaghan', 'Offaly', 'Roscommon', 'Sligo', 'Tipperary', 'Waterford', 'Westmeath', 'Wexford', 'Wicklow',
+];
+const COUNTY_PLACES = [
+  ['Kings Langley', 'UNITED KINGDOM', 'Hertfordshire'], ['Windsor', 'UNITED KINGDOM', 'Berkshire'],
+  ['Kensington', 'UNITED KINGDOM', 'Middlesex'], ['Leeds', 'UNITED KINGDOM', 'Yorkshire'],
+  ['Abingdon', 'UNITED KINGDOM', 'Berkshire'], ['Paisley', 'UNITED KINGDOM', 'Renfrewshire'],
+  ['Youghal', 'IRELAND', 'Cork'], ['Wexford', 'IRELAND', 'Wexford'], ['Tullamore', 'IRELAND', "King's County"],
+];
+
 // Postcodes that must lead to their town.
 const POSTCODES = [
   ['NETHERLANDS', '1011', 'Amsterdam'], ['NETHERLANDS', '2511', "'s-Gravenhage"], ['BELGIUM', '9000', 'Gent'],
@@ -76,7 +102,7 @@ function readTsv(name, columns, numeric) {
 }
 
 const postcodes = readTsv('postcodes.tsv', 6, [[4, -90, 90], [5, -180, 180]]);
-const cities = readTsv('cities.tsv', 7, [[4, -90, 90], [5, -180, 180], [6, 0, 4294967295]]);
+const cities = readTsv('cities.tsv', 8, [[4, -90, 90], [5, -180, 180], [6, 0, 4294967295]]);
 const places = [
   ...postcodes.map((r) => ({ name: r[2], country: r[0], region: r[3] })),
   ...cities.map((r) => ({ name: r[0], country: r[2], region: r[3] })),
@@ -97,6 +123,27 @@ for (const [name, country] of PLACES) if (!known.has(`${name}|${country}`)) faul
 for (const [country, code, name] of POSTCODES) {
   if (!postcodes.some((r) => r[0] === country && r[1] === code && r[2] === name)) {
     fault(`postcode ${code} ${name} (${country}) missing`);
+  }
+}
+
+// Counties: every place of Great Britain and Ireland lies in one or more,
+// no other place in any.
+const countiesOf = (r) => (r[7] === '' ? [] : r[7].split(';'));
+const countyNames = new Set();
+for (const r of cities) {
+  const counties = countiesOf(r);
+  const british = r[2] === 'UNITED KINGDOM' || r[2] === 'IRELAND';
+  if (british && counties.length === 0 && r[0] !== 'Akrotiri') fault(`cities.tsv: ${r[0]} (${r[2]}) in no county`);
+  if (!british && counties.length > 0) fault(`cities.tsv: ${r[0]} (${r[2]}) in a county`);
+  for (const c of counties) {
+    if (c === '' || c !== c.trim() || c.includes(',')) fault(`cities.tsv: county "${c}" of ${r[0]}`);
+    countyNames.add(c);
+  }
+}
+for (const c of COUNTIES) if (!countyNames.has(c)) fault(`county ${c} missing`);
+for (const [name, country, county] of COUNTY_PLACES) {
+  if (!cities.some((r) => r[0] === name && r[2] === country && countiesOf(r).includes(county))) {
+    fault(`${name} (${country}) not in ${county}`);
   }
 }
 
@@ -144,6 +191,15 @@ function checkLayer(name) {
 }
 
 const layerCounts = ['countries.geojson', 'admin1.geojson'].map((n) => `${n} ${checkLayer(n)}`);
+
+// Every country has a Dutch name, for the map in Dutch.
+const countryLayer = JSON.parse(fs.readFileSync(path.join(dir, 'countries.geojson'), 'utf8')).features;
+for (const f of countryLayer) {
+  if (typeof f.properties.name_nl !== 'string' || f.properties.name_nl === '') fault(`${f.properties.name}: no name_nl`);
+}
+for (const [en, nl] of [['Netherlands', 'Nederland'], ['United Kingdom', 'Verenigd Koninkrijk'], ['Germany', 'Duitsland']]) {
+  if (!countryLayer.some((f) => f.properties.name === en && f.properties.name_nl === nl)) fault(`${en} not "${nl}"`);
+}
 const sizes = fs.readdirSync(dir).map((n) => `${n} ${fs.statSync(path.join(dir, n)).size}`);
 console.log(
   `postcodes.tsv ${postcodes.length} rows, cities.tsv ${cities.length} rows, ${countries.size} countries, ` +

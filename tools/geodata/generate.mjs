@@ -30,7 +30,7 @@ console.log(`postcodes.tsv: ${postcodeCount} rows; dropped ${JSON.stringify(post
 const cities = buildCities(postcodes.frDepartments);
 const cityCount = writeTsv(
   out('cities.tsv'),
-  ['name', 'geonameid', 'country', 'region', 'lat', 'lon', 'population'],
+  ['name', 'geonameid', 'country', 'region', 'lat', 'lon', 'population', 'county'],
   cities.rows,
 );
 console.log(`cities.tsv: ${cityCount} rows; unknown country codes ${JSON.stringify([...cities.unknownCountries])}`);

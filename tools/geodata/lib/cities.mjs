@@ -1,10 +1,12 @@
 // cities.tsv from GeoNames cities500: name, GeoNames id (not read by the
-// program), country, region, latitude, longitude, population. Each row also
+// program), country, region, latitude, longitude, population and, in Great
+// Britain and Ireland, the counties (lib/counties.mjs). Each row also
 // comes back with what the English names are joined by: the name GeoNames
 // gives it, its other names and its country code.
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
+import { countiesOf } from './counties.mjs';
 import { placePart, round } from './csv.mjs';
 import { BE_PROVINCES, DE_STATES, NL_PROVINCES, countryKey } from './names.mjs';
 
@@ -80,6 +82,7 @@ export function buildCities(frDepartments) {
       round(+f[LAT], 5),
       round(+f[LON], 5),
       population,
+      countiesOf(f[COUNTRY], f[ADMIN1], f[ADMIN2]),
     ];
     rows.push(row);
     places.push({

@@ -47,6 +47,18 @@ export function countryDisplayName(alpha2) {
   return DISPLAY_OVERRIDES[alpha2] ?? countries.getName(alpha2, 'en', { select: 'official' });
 }
 
+// Dutch short names where the ISO list gives a form that no map prints.
+const DUTCH_OVERRIDES = {
+  BQ: 'Caribisch Nederland',
+  CD: 'Democratische Republiek Congo',
+  MF: 'Sint-Maarten',
+};
+
+// Dutch display name of an ISO 3166-1 alpha-2 code, or undefined.
+export function dutchCountryName(alpha2) {
+  return DUTCH_OVERRIDES[alpha2] ?? countries.getName(alpha2, 'nl', { select: 'alias' });
+}
+
 // The upper-case form written in the gazetteer files.
 export function countryKey(alpha2) {
   const name = countryDisplayName(alpha2);

@@ -19,7 +19,7 @@ import {
 } from './places';
 
 function place(canonical: string, name: string, former: string | null = null): PlaceRow {
-  return { canonical, postcode: null, name, region: '', country: '', lat: 1, lon: 2, exact: true, distance_km: null, former };
+  return { canonical, postcode: null, name, region: '', country: '', lat: 1, lon: 2, exact: true, distance_km: null, former, certain: false };
 }
 
 function row(raw: string, status: PlaceStatus, proposal: PlaceRow | null, alternatives: PlaceRow[] = []): PlaceListRow {

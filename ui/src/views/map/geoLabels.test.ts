@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { geoLabels, labelsForView, type GeoLabel } from './geoLabels';
+import { geoLabels, labelText, labelsForView, type GeoLabel } from './geoLabels';
 
 const square = (west: number, south: number, east: number, north: number) => [
   [
@@ -30,6 +30,20 @@ describe('label records', () => {
       { name: 'Zeeland', lat: 51.5, lon: 3.8, size: Math.hypot(1.5, 1) },
       { name: 'Leeg', lat: 1, lon: 2, size: 0 },
     ]);
+  });
+
+  it('keeps the Dutch name of a country and writes it in Dutch', () => {
+    const [netherlands, zeeland] = geoLabels({
+      features: [
+        {
+          properties: { name: 'Netherlands', name_nl: 'Nederland', label: [52.2, 5.5] },
+          geometry: { type: 'Polygon', coordinates: square(3, 50, 7, 54) },
+        },
+        { properties: { name: 'Zeeland', name_nl: '', label: [51.5, 3.8] }, geometry: null },
+      ],
+    });
+    expect([labelText(netherlands, 'nl'), labelText(netherlands, 'en')]).toEqual(['Nederland', 'Netherlands']);
+    expect(labelText(zeeland, 'nl')).toBe('Zeeland');
   });
 
   it('reads nothing from a document without features', () => {

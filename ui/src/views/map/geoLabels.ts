@@ -4,6 +4,8 @@
 
 export interface GeoLabel {
   name: string;
+  /** The Dutch name, where the layer gives one (the countries). */
+  name_nl?: string;
   lat: number;
   lon: number;
   /** Diagonal of the feature's bounding box, in degrees. */
@@ -11,7 +13,7 @@ export interface GeoLabel {
 }
 
 interface Feature {
-  properties?: { name?: unknown; label?: unknown } | null;
+  properties?: { name?: unknown; name_nl?: unknown; label?: unknown } | null;
   geometry?: { coordinates?: unknown } | null;
 }
 
@@ -42,12 +44,19 @@ export function geoLabels(geojson: unknown): GeoLabel[] {
   const features = (geojson as { features?: unknown } | null)?.features;
   if (!Array.isArray(features)) return [];
   return (features as Feature[]).flatMap((feature) => {
-    const { name, label } = feature?.properties ?? {};
+    const { name, name_nl, label } = feature?.properties ?? {};
     if (typeof name !== 'string' || !Array.isArray(label)) return [];
     const [lat, lon] = label;
     if (typeof lat !== 'number' || typeof lon !== 'number') return [];
-    return [{ name, lat, lon, size: featureSize(feature) }];
+    const record: GeoLabel = { name, lat, lon, size: featureSize(feature) };
+    if (typeof name_nl === 'string' && name_nl !== '') record.name_nl = name_nl;
+    return [record];
   });
+}
+
+/** The name written on the map in the interface's language: Dutch where the layer has it. */
+export function labelText(label: GeoLabel, lang: 'en' | 'nl'): string {
+  return lang === 'nl' && label.name_nl ? label.name_nl : label.name;
 }
 
 export interface Area {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { LifePhaseKey, MapPoint } from '../../lib/types';
+import type { LifePhaseKey, MapPoint, MissingPlace } from '../../lib/types';
 import {
   MAP_PHASES,
   arrowHead,
@@ -8,12 +8,13 @@ import {
   placeGroups,
   placeLabel,
   placeLabels,
+  visibleMissing,
   visiblePoints,
   type LabelItem,
 } from './mapLayout';
 
 function point(xref: string, phase: string, lat: number, lon: number, place = `P${lat},${lon}`): MapPoint {
-  const person = { xref, given: 'X', surname: 'Y', sex: '', birth: '', death: '', birth_year: null, photo: null };
+  const person = { xref, given: 'X', surname: 'Y', sex: '', birth: '', death: '', birth_year: null, death_year: null, photo: null };
   return { person, phase: phase as LifePhaseKey, place, date: '', lat, lon };
 }
 
@@ -30,6 +31,30 @@ describe('visible points', () => {
       'geboorte',
       'overleden',
     ]);
+  });
+});
+
+describe('places not on the map', () => {
+  const missing: MissingPlace[] = [
+    ['Xyzzy', 3, { youth: 1, overleden: 2 }],
+    ['Castile', 2, { geboorte: 2 }],
+    ['Abc', 1, { overleden: 1 }],
+    ['Odd', 1, {}],
+  ];
+  it('count the stations of the phases shown, most first', () => {
+    expect(visibleMissing(missing, startVisible)).toEqual([
+      ['Castile', 2],
+      ['Xyzzy', 1],
+    ]);
+    expect(visibleMissing(missing, { ...startVisible, overleden: true })).toEqual([
+      ['Xyzzy', 3],
+      ['Castile', 2],
+      ['Abc', 1],
+    ]);
+  });
+  it('are none with every phase unticked', () => {
+    const none = Object.fromEntries(MAP_PHASES.map((p) => [p.key, false]));
+    expect(visibleMissing(missing, none)).toEqual([]);
   });
 });
 

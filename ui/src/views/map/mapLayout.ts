@@ -3,7 +3,7 @@
 // place (a pie when life phases meet there) and where each place label goes
 // so that labels neither collide nor cover circles or paths. Nothing here
 // knows the map library; the view projects and unprojects.
-import type { LifePhaseKey, MapPoint } from '../../lib/types';
+import type { LifePhaseKey, MapPoint, MissingPlace } from '../../lib/types';
 
 export interface Pixel {
   x: number;
@@ -31,6 +31,23 @@ const PHASE_RANK = new Map<string, number>(MAP_PHASES.map((p, i) => [p.key, i]))
 /** The points of the visible phases; a phase the view does not know never shows. */
 export function visiblePoints(points: readonly MapPoint[], visible: Readonly<Record<string, boolean>>): MapPoint[] {
   return points.filter((p) => PHASE_RANK.has(p.phase) && visible[p.phase] === true);
+}
+
+/**
+ * The places without a point, counted over the visible phases only: those
+ * with stations in them, the most first (equal counts in the order of the text).
+ */
+export function visibleMissing(
+  missing: readonly MissingPlace[],
+  visible: Readonly<Record<string, boolean>>,
+): [string, number][] {
+  const counted = missing.map(([place, , phases]): [string, number] => [
+    place,
+    MAP_PHASES.reduce((sum, phase) => sum + (visible[phase.key] === true ? (phases[phase.key] ?? 0) : 0), 0),
+  ]);
+  return counted
+    .filter(([, count]) => count > 0)
+    .sort(([a, m], [b, n]) => n - m || (a < b ? -1 : a > b ? 1 : 0));
 }
 
 const coord = (n: number) => n.toFixed(3);

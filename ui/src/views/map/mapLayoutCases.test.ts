@@ -39,7 +39,7 @@ const cases: Cases = JSON.parse(
 
 function points(rows: PointRow[]): MapPoint[] {
   return rows.map(([xref, phase, place, lat, lon]) => ({
-    person: { xref, given: '', surname: '', sex: '', birth: '', death: '', birth_year: null, photo: null },
+    person: { xref, given: '', surname: '', sex: '', birth: '', death: '', birth_year: null, death_year: null, photo: null },
     phase: phase as LifePhaseKey,
     place,
     date: '',

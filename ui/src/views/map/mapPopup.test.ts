@@ -4,7 +4,7 @@ import { placeGroups } from './mapLayout';
 import { popupHtml, type PopupText } from './mapPopup';
 
 function point(i: number, phase: LifePhaseKey, surname = `S${i}`, place = 'Gent'): MapPoint {
-  const person = { xref: `@I${i}@`, given: 'An', surname, sex: 'F', birth: '1900', death: '1970', birth_year: 1900, photo: null };
+  const person = { xref: `@I${i}@`, given: 'An', surname, sex: 'F', birth: '1900', death: '1970', birth_year: 1900, death_year: 1970, photo: null };
   return { person, phase, place, date: '', lat: 51, lon: 3.7 };
 }
 
