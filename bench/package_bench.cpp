@@ -15,8 +15,11 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/app_state.hpp"
 #include "app/command.hpp"
+#include "base/texts.hpp"
 #include "commands/command_table.hpp"
+#include "package/package_pdf.hpp"
 #include "store/project.hpp"
 
 namespace virelda::app {
@@ -119,11 +122,36 @@ void package_preview(benchmark::State& state) {
       state.SkipWithError(result.error().c_str());
       break;
     }
-    pages = static_cast<std::int64_t>(result->value().size());
+    pages = static_cast<std::int64_t>(result->value().at("images").size());
   }
   state.counters["pages"] = static_cast<double>(pages);
 }
 BENCHMARK(package_preview)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The register's text of the whole tree in both languages: every person's
+// entry with its worded dates and places, its marriages, children and
+// parents, the part of the register PDF that grows with the tree.
+void register_text(benchmark::State& state, bool dutch) {
+  const auto project = lock_project(tree_state());
+  if (!project) {
+    state.SkipWithError(project.error().c_str());
+    return;
+  }
+  const bool before = base::DUTCH.exchange(dutch);
+  package::PackageOptions options;
+  options.pdf_opts.text = true;
+  package::PackageSelection selection;
+  std::size_t persons = 0;
+  for (auto _ : state) {
+    const pdf::ReportContent content = package::register_content(**project, selection, options);
+    persons = content.generations.front()["persons"].size();
+    benchmark::DoNotOptimize(content);
+  }
+  base::DUTCH = before;
+  state.counters["persons"] = static_cast<double>(persons);
+}
+BENCHMARK_CAPTURE(register_text, english, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(register_text, dutch, true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace virelda::app

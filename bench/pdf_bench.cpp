@@ -4,15 +4,18 @@
 // pdftoppm at the same size, one family photo's page (its picture alone and
 // the whole typeset page), and a 5-generation kwartierstaat with both charts,
 // portraits, the map and two family-photo pages: its content, its inputs, its
-// typesetting and rendering, the whole export_pdf and export_preview.
+// typesetting and rendering, the whole export_pdf and export_preview; royal92's
+// ten-generation parenteel of George III.
 // Targets: the tree PDF under 1 s, the preview under 2 s, the report under 3 s.
 
 #include <benchmark/benchmark.h>
 
 #include <bit>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include <fmt/format.h>
@@ -29,6 +32,7 @@
 #include "pdf/pdf_commands.hpp"
 #include "pdf/report_builder.hpp"
 #include "pdf/report_template.hpp"
+#include "pdf/template_files.hpp"
 #include "pdf/tree_pdf.hpp"
 #include "pdf/typesetting.hpp"
 #include "pdf/typst_engine.hpp"
@@ -79,9 +83,10 @@ BENCHMARK(BM_NodeStartUp)->Unit(benchmark::kMillisecond);
 void BM_TypesetTreePage(benchmark::State& state) {
   const bool system_fonts = state.range(0) != 0;
   const std::vector<pdf::VirtualFile> files = {{"tree.svg", tree_drawing()}};
-  const std::string markup = pdf::tree_page_markup(2200, 1600, true);
+  const std::string markup(base::embedded_text(pdf::template_files(), "tree_page.typ"));
+  const auto inputs = pdf::tree_page_inputs(2200, 1600, true);
   for (auto _ : state) {
-    auto document = pdf::typeset_document(engine(), markup, files, std::nullopt, system_fonts);
+    auto document = pdf::typeset_document(engine(), markup, files, inputs, system_fonts);
     if (!document) state.SkipWithError(document.error().c_str());
   }
   state.SetLabel(system_fonts ? "with the system's fonts" : "built-in fonts only");
@@ -243,6 +248,63 @@ pdf::ExportOptions kwartierstaat_options() {
           .family_photos = {"@G1@", "@G2@"},
           .out_path = (bench_folder() / "kwartierstaat.pdf").string()};
 }
+
+// royal92's parenteel of George III over ten generations, where his
+// descendants married each other: the walk, the sections and the box chart
+// of some four hundred persons, then the whole report typeset.
+//   VIRELDA_TESTDATA=DIR   the public test data (its gedcom/ folder)
+const virelda::store::Project* royal_tree() {
+  static const std::optional<virelda::store::Project> project = []() -> std::optional<virelda::store::Project> {
+    const char* data = std::getenv("VIRELDA_TESTDATA");
+    if (data == nullptr) return std::nullopt;
+    auto opened =
+        virelda::store::open_document(std::filesystem::path(data) / "gedcom/d-jeffrey-gedcom-samples/royal92.ged");
+    if (!opened) return std::nullopt;
+    return std::move(*opened);
+  }();
+  return project ? &*project : nullptr;
+}
+
+pdf::ExportOptions parenteel_options() {
+  return {.xref = "@I130@",
+          .direction = pdf::ReportDirection::Down,
+          .generations = 10,
+          .text = true,
+          .chart = true,
+          .photos = false,
+          .notes = false,
+          .page_mode = pdf::PageMode::Fit,
+          .radial = false,
+          .map = false,
+          .family_photos = {},
+          .out_path = {}};
+}
+
+void BM_ParenteelContent10Generations(benchmark::State& state) {
+  const virelda::store::Project* royal = royal_tree();
+  if (royal == nullptr) {
+    state.SkipWithError("set VIRELDA_TESTDATA to the public test data");
+    return;
+  }
+  for (auto _ : state) {
+    auto content = pdf::report_content(*royal, parenteel_options());
+    if (!content) state.SkipWithError(content.error().c_str());
+  }
+}
+BENCHMARK(BM_ParenteelContent10Generations)->Unit(benchmark::kMillisecond);
+
+void BM_ParenteelReport10Generations(benchmark::State& state) {
+  const virelda::store::Project* royal = royal_tree();
+  if (royal == nullptr) {
+    state.SkipWithError("set VIRELDA_TESTDATA to the public test data");
+    return;
+  }
+  for (auto _ : state) {
+    auto report = pdf::build_report(*royal, parenteel_options(), std::nullopt);
+    if (!report) state.SkipWithError(report.error().c_str());
+  }
+}
+BENCHMARK(BM_ParenteelReport10Generations)->Unit(benchmark::kMillisecond);
 
 // The sections, the box chart with its portraits (thumbnails cached after the
 // first run) and the fan chart.

@@ -46,12 +46,18 @@ std::string without_crlf(std::string_view text) {
 // address line, a year range) is set in its own direction, as a unit, within
 // the line: "10 Park Avenue" would otherwise read "Park Avenue 10", and
 // "1888–1969" "1969–1888". First strong isolate … pop directional isolate.
+// A text the view composed in the letter's language with such units in it
+// (a date and a place, father and mother) reads right to left as a whole:
+// a first strong isolate would pass over the units and set it left to right.
 class Isolation {
  public:
   explicit Isolation(std::string_view lang) : on_(lang == "ar") {}
   [[nodiscard]] std::string operator()(std::string_view text) const {
     if (!on_ || text.empty()) return std::string(text);
-    return "\u2068" + std::string(text) + "\u2069";
+    const bool composed = text.find("\u2066") != std::string_view::npos ||
+                          text.find("\u2067") != std::string_view::npos ||
+                          text.find("\u2068") != std::string_view::npos;
+    return (composed ? "\u2067" : "\u2068") + std::string(text) + "\u2069";
   }
   [[nodiscard]] std::vector<std::string> operator()(const std::vector<std::string>& lines) const {
     std::vector<std::string> out;

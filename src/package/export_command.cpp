@@ -65,6 +65,7 @@ app::Result package_preview(app::AppState& state, PackageOptions options, std::u
   answer["images"] = std::move(*images);
   answer["pages"] = preview->pages;
   answer["whole"] = preview->whole;
+  answer["cut_chart"] = preview->cut_chart ? app::json(*preview->cut_chart) : app::json();
   return answer;
 }
 

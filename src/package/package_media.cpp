@@ -23,7 +23,6 @@ struct PackableFile {
 };
 
 std::optional<PackableFile> packable_file(const std::filesystem::path& path) {
-  if (store::is_foreign_absolute(path.native())) return std::nullopt;
   if (!media::has_media_extension(path.filename().native())) return std::nullopt;
   const std::optional<FileIdentity> file = file_identity(path);
   if (!file) return std::nullopt;
@@ -77,6 +76,7 @@ std::vector<PackageMedia> select_package_media(const store::Project& package, co
     }
   }
 
+  const std::filesystem::path folder = store::media_base_folder(package);
   MediaNameTable table;
   for (const std::string& name : reserved) table.reserve(name);
   for (std::string_view xref : chosen) {
@@ -87,13 +87,21 @@ std::vector<PackageMedia> select_package_media(const store::Project& package, co
     item.xref = std::string(xref);
     item.kind = store::media_kind(*media);
     item.path = store::resolve_media_path(package, file->value);
-    std::optional<PackableFile> packable = packable_file(item.path);
+    const std::optional<std::filesystem::path> inside = store::contained_media_file(folder, file->value);
+    std::optional<PackableFile> packable = inside ? packable_file(*inside) : std::nullopt;
     item.exists = packable.has_value();
+    // A web address names no file anywhere: not taken, as before, but no file
+    // outside the folder either.
+    item.outside = !inside && !store::is_web_address(file->value);
+    if (item.outside) item.left_out.push_back(file->value.str());
     item.name = package_media_name(table, file->value, packable ? std::optional(packable->identity) : std::nullopt);
     if (packable) item.path = std::move(packable->target);
     const std::string_view original = media->child_value("_ORIG");
     if (options.originals && !original.empty()) {
-      if (std::optional<PackableFile> kept = packable_file(store::resolve_media_path(package, original))) {
+      const std::optional<std::filesystem::path> kept_inside = store::contained_media_file(folder, original);
+      if (!kept_inside) {
+        if (!store::is_web_address(original)) item.left_out.emplace_back(original);
+      } else if (std::optional<PackableFile> kept = packable_file(*kept_inside)) {
         item.original = MediaFile{std::move(kept->target), package_media_name(table, original, kept->identity)};
       }
     }
@@ -159,6 +167,12 @@ std::vector<MediaFile> package_media_files(std::span<const PackageMedia> media) 
     if (item.original) add(item.original->path, item.original->name);
   }
   return files;
+}
+
+std::vector<std::string> package_media_left_out(std::span<const PackageMedia> media) {
+  std::vector<std::string> values;
+  for (const PackageMedia& item : media) values.insert(values.end(), item.left_out.begin(), item.left_out.end());
+  return values;
 }
 
 std::uint64_t package_media_bytes(std::span<const PackageMedia> media) {

@@ -3,10 +3,12 @@
 // their names inside the package, the files to copy, and the family photos the
 // plan offers for the PDF part. Nothing here writes a file.
 //
-// Only media leave the machine: an item counts as existing only when its path
-// names a regular file (links followed) with a media extension, so a FILE
-// value naming a key file, a device, a pipe, a folder or a Windows path is
-// listed as missing and never copied.
+// Only the tree's own media leave the machine: a FILE or _ORIG value that
+// names a file outside the tree folder (after every link and "..", a Windows
+// path or a URI among them) is left out and listed as such, and an item
+// inside it counts as existing only when its path names a regular file (links
+// followed) with a media extension, so a FILE value naming a key file, a
+// device, a pipe or a folder is listed as missing and never copied.
 
 #include <cstdint>
 #include <filesystem>
@@ -40,6 +42,8 @@ struct PackageMedia {
   std::string name;
   std::optional<MediaFile> original;  // the _ORIG file, when wanted and packaged
   bool exists = false;
+  bool outside = false;               // the FILE value names a file outside the tree folder
+  std::vector<std::string> left_out;  // the FILE and _ORIG values outside it, as written
 
   friend bool operator==(const PackageMedia&, const PackageMedia&) = default;
 };
@@ -69,6 +73,10 @@ struct PackageMedia {
 
 // The files to copy: each existing item and then its _ORIG file, a name only once.
 [[nodiscard]] std::vector<MediaFile> package_media_files(std::span<const PackageMedia> media);
+
+// The FILE and _ORIG values left out for naming files outside the tree
+// folder, as written, item by item.
+[[nodiscard]] std::vector<std::string> package_media_left_out(std::span<const PackageMedia> media);
 
 // The sum of the sizes of `package_media_files`, read now; an unreadable size adds 0.
 [[nodiscard]] std::uint64_t package_media_bytes(std::span<const PackageMedia> media);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 #include <fmt/format.h>
@@ -42,18 +43,32 @@ const gedcom::Node* record_of(const gedcom::RecordIndex& records, std::string_vi
   return xref.empty() ? nullptr : records.find(xref, tag);
 }
 
-std::string listed_person(const gedcom::RecordIndex& records, std::string_view xref) {
+// Each person's number in the register, by record.
+using RegisterNumbers = std::unordered_map<const gedcom::Node*, std::size_t>;
+
+// A name the register gives beside another entry, with the number of that
+// person's own entry after it, so that two of one name are told apart:
+// "JANSEN Anna (6)".
+std::string with_number(std::string name, const RegisterNumbers& numbers, const gedcom::Node& person) {
+  const auto number = numbers.find(&person);
+  if (number == numbers.end()) return name;
+  return name + " (" + std::to_string(number->second) + ")";
+}
+
+// "SURNAME given suffix (number)"; empty for no person or one without a name.
+std::string listed_person(const gedcom::RecordIndex& records, const RegisterNumbers& numbers, std::string_view xref) {
   const gedcom::Node* person = record_of(records, xref, "INDI");
   if (person == nullptr) return {};
-  const gedcom::NameParts name = gedcom::name_parts_of(*person);
-  return pdf::listed_name(name.given, name.surname, gedcom::name_suffix(*person));
+  const gedcom::NameParts name = gedcom::printed_name_parts(*person);
+  std::string listed = pdf::listed_name(name.given, name.surname, gedcom::name_suffix(*person));
+  return listed.empty() ? listed : with_number(std::move(listed), numbers, *person);
 }
 
 // The given names with the suffix, as the register lists a child; a child
 // without given names by the surname, and one without any name as such, so
 // that no child is an empty place between two commas.
 std::string child_name(const gedcom::Node& child) {
-  const gedcom::NameParts name = gedcom::name_parts_of(child);
+  const gedcom::NameParts name = gedcom::printed_name_parts(child);
   const std::string suffix = gedcom::name_suffix(child);
   std::string listed = pdf::listed_name(name.given, name.given.empty() ? name.surname : "", suffix);
   return listed.empty() ? base::tr("(naamloos)") : listed;
@@ -65,7 +80,7 @@ std::vector<RegisterEntry> register_order(const store::Project& project) {
     if (record->tag != "INDI") continue;
     RegisterEntry entry;
     entry.person = &record.get();
-    entry.name = gedcom::name_parts_of(*entry.person);
+    entry.name = gedcom::printed_name_parts(*entry.person);
     entry.surname_key = base::to_lower(entry.name.surname);
     entry.given_key = base::to_lower(entry.name.given);
     if (const auto birth = gedcom::birth_summary(*entry.person))
@@ -82,37 +97,49 @@ std::string joined(const std::vector<std::string>& parts, std::string_view separ
   return fmt::format("{}", fmt::join(parts, separator));
 }
 
-// The marriage, children and parents texts of one person.
+// The marriage, children and parents texts of one person, each person named
+// with his or her number.
 pdf::EntryExtras family_texts(const gedcom::RecordIndex& records, const PackageSelection& selection,
-                              const gedcom::Node& person) {
+                              const RegisterNumbers& numbers, const gedcom::Node& person) {
   const std::string_view own = person.xref.view();
   std::vector<std::string> marriages;
   std::vector<std::string> children;
   for (const gedcom::Node* family : gedcom::own_families(records, person)) {
     const std::optional<std::string_view> partner = gedcom::partner_in(*family, own);
-    std::string partner_name = partner ? listed_person(records, *partner) : std::string();
+    std::string partner_name = partner ? listed_person(records, numbers, *partner) : std::string();
     if (partner_name.empty())
       partner_name = pdf::missing_partner_label(selection.partners_left_out.contains(family->xref.view()));
     marriages.push_back(
         pdf::marriage_item(std::move(partner_name), pdf::date_place_text(gedcom::event_summary(*family, "MARR"))));
     for (std::string_view child_xref : gedcom::children_in(*family)) {
       const gedcom::Node* child = record_of(records, child_xref, "INDI");
-      if (child != nullptr) children.push_back(child_name(*child));
+      if (child != nullptr) children.push_back(with_number(child_name(*child), numbers, *child));
     }
   }
   std::vector<std::string> parents;
   for (std::string_view parent : gedcom::relatives(records, own, gedcom::Kin::Parents)) {
-    if (std::string name = listed_person(records, parent); !name.empty()) parents.push_back(std::move(name));
+    if (std::string name = listed_person(records, numbers, parent); !name.empty()) parents.push_back(std::move(name));
   }
   return {{"marriage", joined(marriages, pdf::kMarriageSeparator)},
           {"children", joined(children, ", ")},
           {"parents", joined(parents, base::tr(" en "))}};
 }
 
-std::expected<PackageDocument, std::string> named(std::expected<pdf::TypesetDocument, std::string> typeset,
-                                                  std::string_view title) {
+// The report typeset as one progress job, named by its title.
+std::expected<PackageDocument, std::string> report_document(const store::Project& project,
+                                                            const pdf::ExportOptions& options,
+                                                            const std::optional<std::filesystem::path>& resource_folder,
+                                                            std::string_view title) {
+  const base::ProgressJob job("Rapport opmaken (Typst)…");
+  auto content = pdf::report_content(project, options);
+  if (!content) return std::unexpected(std::move(content.error()));
+  const std::optional<pdf::CutChart> cut = content->cut_chart;
+  auto typeset = pdf::compile_report(project, std::move(*content), resource_folder);
   if (!typeset) return std::unexpected(std::move(typeset.error()));
-  return PackageDocument{.document = std::move(*typeset), .file_name = pdf_file_name(title)};
+  return PackageDocument{.document = std::move(typeset->document),
+                         .file_name = pdf_file_name(title),
+                         .cut_chart = cut,
+                         .left_out = std::move(typeset->left_out)};
 }
 
 }  // namespace
@@ -141,6 +168,8 @@ pdf::ReportContent register_content(const store::Project& project, const Package
                                     const PackageOptions& options) {
   const gedcom::RecordIndex records(project.doc);
   const std::vector<RegisterEntry> entries = register_order(project);
+  RegisterNumbers numbers;
+  for (std::size_t i = 0; i < entries.size(); ++i) numbers.emplace(entries[i].person, i + 1);
   std::vector<app::json> persons;
   persons.reserve(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -156,8 +185,10 @@ pdf::ReportContent register_content(const store::Project& project, const Package
         .death = pdf::date_place_text(gedcom::event_summary(person, "DEAT")),
         .notes = options.notes ? pdf::notes_of(records, person) : std::vector<std::string>(),
         .photo = std::nullopt,
+        .photo_left_out = std::nullopt,
     };
-    persons.push_back(pdf::person_dict(listed, std::to_string(i + 1), family_texts(records, selection, person)));
+    persons.push_back(
+        pdf::person_dict(listed, std::to_string(i + 1), family_texts(records, selection, numbers, person)));
   }
   app::json section = app::json::object();
   section["label"] = base::tr_plural(persons.size(), "{n} persoon, alfabetisch", "{n} personen, alfabetisch");
@@ -179,17 +210,19 @@ std::expected<std::vector<PackageDocument>, std::string> build_package_pdf(
   const std::vector<pdf::ReportDirection> directions = report_directions(options.scope);
   if (directions.empty()) {
     pdf::ReportContent content = register_content(project, selection, options);
-    std::string title = content.title;
-    auto document = named(pdf::compile_report(project, std::move(content), resource_folder), title);
-    if (!document) return std::unexpected(std::move(document.error()));
-    documents.push_back(std::move(*document));
+    std::string name = pdf_file_name(content.title);
+    auto typeset = pdf::compile_report(project, std::move(content), resource_folder);
+    if (!typeset) return std::unexpected(std::move(typeset.error()));
+    documents.push_back({.document = std::move(typeset->document),
+                         .file_name = std::move(name),
+                         .cut_chart = std::nullopt,
+                         .left_out = std::move(typeset->left_out)});
     return documents;
   }
   const std::string root = display_name(project.doc.records, options.xref);
   for (const pdf::ReportDirection direction : directions) {
-    auto document =
-        named(pdf::build_report(project, package_report_options(options, selection, direction), resource_folder),
-              report_title(direction, root));
+    auto document = report_document(project, package_report_options(options, selection, direction), resource_folder,
+                                    report_title(direction, root));
     if (!document) return std::unexpected(std::move(document.error()));
     documents.push_back(std::move(*document));
     if (first_only) break;
@@ -210,12 +243,14 @@ std::expected<PackagePreviewDocument, std::string> package_preview_document(
     if (!report) return std::unexpected(std::move(report.error()));
     content = std::move(*report);
   }
+  const std::optional<pdf::CutChart> cut_chart = content.cut_chart;
   const std::size_t map_entries = content.map_persons ? pdf::map_list_entries(project, *content.map_persons) : 0;
   const std::optional<pdf::PreviewCut> cut = pdf::cut_for_preview(content, max_pages, map_entries);
   auto typeset = pdf::compile_report(project, std::move(content), resource_folder);
   if (!typeset) return std::unexpected(std::move(typeset.error()));
-  const std::size_t pages = cut ? pdf::estimated_pages(*cut, typeset->pages) : typeset->pages;
-  return PackagePreviewDocument{.document = std::move(*typeset), .pages = pages, .whole = !cut};
+  const std::size_t pages = cut ? pdf::estimated_pages(*cut, typeset->document.pages) : typeset->document.pages;
+  return PackagePreviewDocument{
+      .document = std::move(typeset->document), .pages = pages, .whole = !cut, .cut_chart = cut_chart};
 }
 
 }  // namespace virelda::package

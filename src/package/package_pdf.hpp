@@ -28,7 +28,9 @@ inline constexpr std::uint64_t kMaxPdfGenerations = 10;
 
 struct PackageDocument {
   pdf::TypesetDocument document;
-  std::string file_name;  // agrees with `pdf_file_names`
+  std::string file_name;                     // agrees with `pdf_file_names`
+  std::optional<pdf::CutChart> cut_chart{};  // a box chart too large for one readable page
+  std::vector<std::string> left_out{};       // pictures outside the tree folder it did not take
 };
 
 // The report choices for one direction: the options' generations (the plan's
@@ -44,21 +46,22 @@ struct PackageDocument {
 [[nodiscard]] pdf::ReportContent register_content(const store::Project& project, const PackageSelection& selection,
                                                   const PackageOptions& options);
 
-// The typeset documents, each with its file name, or the first error; with
-// `first_only` only the first document is made. The `pdf` switch of the
-// options is not looked at.
+// The typeset documents, each with its file name and the box chart Fit had to
+// cut, or the first error; with `first_only` only the first document is
+// made. The `pdf` switch of the options is not looked at.
 [[nodiscard]] std::expected<std::vector<PackageDocument>, std::string> build_package_pdf(
     const store::Project& project, const PackageSelection& selection, const PackageOptions& options,
     const std::optional<std::filesystem::path>& resource_folder, bool first_only);
 
 // The first document of the package as far as a preview of `max_pages` pages
 // shows it, typeset as one progress job, with the page count of the whole
-// document; when the document was cut for the preview, that count is
-// estimated and `whole` is false.
+// document and the box chart Fit had to cut; when the document was cut for
+// the preview, that count is estimated and `whole` is false.
 struct PackagePreviewDocument {
   pdf::TypesetDocument document;
   std::size_t pages = 0;
   bool whole = true;
+  std::optional<pdf::CutChart> cut_chart{};  // of the whole document
 };
 [[nodiscard]] std::expected<PackagePreviewDocument, std::string> package_preview_document(
     const store::Project& project, const PackageSelection& selection, const PackageOptions& options,

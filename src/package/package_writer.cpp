@@ -23,10 +23,12 @@
 #include "package/html_site.hpp"
 #include "package/package_media.hpp"
 #include "package/package_pdf.hpp"
+#include "pdf/report_inputs.hpp"
 #include "pdf/typesetting.hpp"
 #include "store/atomic_write.hpp"
 #include "store/gedcom551_form.hpp"
 #include "store/gedcom7_out.hpp"
+#include "store/gedcom7_xrefs.hpp"
 #include "store/header.hpp"
 
 namespace virelda::package {
@@ -88,10 +90,9 @@ void remove_empty_folders(const std::vector<fs::path>& folders) {
   for (const fs::path& folder : folders) ::rmdir(folder.c_str());
 }
 
-// A new folder for the package: "{title}", else "{title} (2)", "(3)" and so
-// on. Each is made exclusively, so an existing file or folder of that name,
-// or one made by another export at the same moment, is never taken over.
-// `made` gets the folders above it that had to be made, the deepest first.
+// The folder a package is filled in: a temporary one beside its final name,
+// in `parent`, which is made when it is missing (`made` gets the folders
+// that had to be made, the deepest first).
 std::expected<fs::path, std::string> make_package_folder(const fs::path& parent, const std::string& title,
                                                          std::vector<fs::path>& made) {
   made = missing_folders(parent);
@@ -101,14 +102,24 @@ std::expected<fs::path, std::string> make_package_folder(const fs::path& parent,
     remove_empty_folders(made);
     return std::unexpected(error_text(parent, error));
   }
+  auto folder = store::make_temp_folder(parent, title);
+  if (!folder) {
+    remove_empty_folders(made);
+    return std::unexpected(error_text(parent / title, folder.error()));
+  }
+  return std::move(*folder);
+}
+
+// Gives the filled folder its name: "{title}", else "{title} (2)", "(3)"
+// and so on. Each is taken in one step that never replaces anything, so an
+// existing file or folder of that name, or one named by another export at
+// the same moment, is never taken over. Answers the folder's path.
+std::expected<fs::path, std::string> name_package_folder(const fs::path& temp, const std::string& title) {
   for (std::uint64_t n = 1;; ++n) {
-    const fs::path candidate = parent / (n == 1 ? title : fmt::format("{} ({})", title, n));
-    if (::mkdir(candidate.c_str(), 0777) == 0) return candidate;
-    if (errno != EEXIST) {
-      const std::string text = error_text(candidate, last_error());
-      remove_empty_folders(made);
-      return std::unexpected(text);
-    }
+    const std::string name = n == 1 ? title : fmt::format("{} ({})", title, n);
+    const std::error_code error = store::name_temp_folder(temp, name);
+    if (!error) return temp.parent_path() / name;
+    if (error != std::errc::file_exists) return std::unexpected(error_text(temp.parent_path() / name, error));
   }
 }
 
@@ -141,6 +152,16 @@ class Generated {
  public:
   Generated(PackageTarget& target, PackageExportResult& result) : target_(target), result_(result) {}
 
+  void note_cut_chart(std::string name, const pdf::CutChart& chart) {
+    result_.cut_charts.push_back({.file = std::move(name), .chart = chart});
+  }
+
+  // The pictures a PDF left out; the media's values come before them once
+  // the package is written.
+  void note_left_out(std::vector<std::string> values) {
+    for (std::string& value : values) pdf::note_left_out(result_.left_out, std::move(value));
+  }
+
   Done put(std::string name, std::string bytes) {
     const std::uint64_t length = bytes.size();
     if (auto added = add_package_file(target_, name, std::move(bytes)); !added) return added;
@@ -158,6 +179,8 @@ class Generated {
 // header declaring 5.5.1 and stamped with the file's own name.
 std::string gedcom551_bytes(const PlannedPackage& plan, std::string_view name) {
   gedcom::Document doc = rewrite_package_media(plan.doc, plan.media);
+  store::ensure_head(doc);
+  store::give_missing_xrefs(doc);
   for (gedcom::Record& record : doc.records) {
     if (record->tag != "HEAD") {
       store::node_to_551(record.edit());
@@ -185,6 +208,8 @@ Done write_pdf(Generated& out, const std::vector<std::string>& names, const Plan
     PackageDocument& document = (*documents)[i];
     std::string name = std::move(document.file_name);
     if (i < names.size()) name = names[i];
+    if (document.cut_chart) out.note_cut_chart(name, *document.cut_chart);
+    out.note_left_out(std::move(document.left_out));
     if (auto put = out.put(std::move(name), pdf::encode_pdf(document.document)); !put) return put;
   }
   return {};
@@ -294,8 +319,12 @@ std::string package_comment() {
 }  // namespace
 
 void to_json(nlohmann::ordered_json& j, const PackageExportResult& result) {
-  j = nlohmann::ordered_json{
-      {"path", result.path}, {"files", result.files}, {"media", result.media}, {"bytes", result.bytes}};
+  nlohmann::ordered_json cut = nlohmann::ordered_json::array();
+  for (const CutChartFile& chart : result.cut_charts) {
+    cut.push_back({{"file", chart.file}, {"pieces", chart.chart.pieces}, {"pages", chart.chart.pages}});
+  }
+  j = nlohmann::ordered_json{{"path", result.path},   {"files", result.files},       {"media", result.media},
+                             {"bytes", result.bytes}, {"left_out", result.left_out}, {"cut_charts", std::move(cut)}};
 }
 
 std::expected<void, std::string> add_package_file(PackageTarget& target, std::string_view name, std::string bytes) {
@@ -330,6 +359,11 @@ std::expected<PackageExportResult, std::string> write_package(const PlannedPacka
 
   PackageExportResult result;
   const fs::path out_path(options.out_path);
+  // What an export to this folder killed midway left: its temporary files,
+  // and the folder of a package never named. A running export's stay.
+  store::remove_stale_temp_files(
+      options.target == TargetKind::Folder ? out_path : out_path.parent_path(), [](std::string_view) { return true; },
+      store::StaleTemps::FilesAndFolders);
   const auto media_count = package_media_files(plan.media).size();
   if (options.target == TargetKind::Zip) {
     // The archive is made beside the target under a name of its own and
@@ -354,18 +388,26 @@ std::expected<PackageExportResult, std::string> write_package(const PlannedPacka
     result.path = base::path_text(out_path);
   } else {
     std::vector<fs::path> made;
-    auto folder = make_package_folder(out_path, document_title(options, plan.project), made);
+    const std::string title = document_title(options, plan.project);
+    auto folder = make_package_folder(out_path, title, made);
     if (!folder) return std::unexpected(std::move(folder.error()));
     PackageTarget target = FolderTarget{*folder, {}};
-    if (auto filled = fill(target, plan, options, resources, names, result); !filled) {
+    auto filled = fill(target, plan, options, resources, names, result);
+    auto named = filled ? name_package_folder(*folder, title)
+                        : std::expected<fs::path, std::string>(std::unexpected(std::move(filled.error())));
+    if (!named) {
       discard_package_folder(std::get<FolderTarget>(target));
       remove_empty_folders(made);
-      return std::unexpected(std::move(filled.error()));
+      return std::unexpected(std::move(named.error()));
     }
-    result.path = base::path_text(*folder);
+    result.path = base::path_text(*named);
   }
   base::report_progress(kPackingMedia, media_count, media_count);
   result.media = count_package_media(plan.media);
+  // The media's values first, then the pictures only the PDF would have taken.
+  std::vector<std::string> left_out = package_media_left_out(plan.media);
+  for (std::string& value : result.left_out) pdf::note_left_out(left_out, std::move(value));
+  result.left_out = std::move(left_out);
   result.bytes += package_media_bytes(plan.media);
   // An archive is as large as it was written, compressed, not as its contents.
   if (options.target == TargetKind::Zip) {

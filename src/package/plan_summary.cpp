@@ -18,11 +18,12 @@ PackagePlan summarize_plan(const store::Project& tree, const PlannedPackage& pla
   std::ranges::stable_sort(summary.family_photos, media::lowercase_less, &FamilyPhotoRow::title);
 
   for (const PackageMedia& item : plan.media) {
-    if (!item.exists) summary.missing.push_back(item.name);
+    if (!item.exists && !item.outside) summary.missing.push_back(item.name);
     if (item.original) ++summary.originals;
   }
   summary.families = static_cast<std::uint64_t>(
       std::ranges::count_if(plan.doc.records, [](const gedcom::Record& record) { return record->tag == "FAM"; }));
+  summary.left_out = package_media_left_out(plan.media);
   summary.media = count_package_media(plan.media);
   summary.media_bytes = package_media_bytes(plan.media);
   summary.base = document_title(options, plan.project);
@@ -47,6 +48,7 @@ void to_json(app::json& j, const PackagePlan& plan) {
                 {"media_bytes", plan.media_bytes},
                 {"originals", plan.originals},
                 {"missing", plan.missing},
+                {"left_out", plan.left_out},
                 {"base", plan.base},
                 {"files", plan.files},
                 {"pdf_generations", plan.pdf_generations},

@@ -23,7 +23,8 @@ struct PackagePlan {
   std::uint64_t media = 0;
   std::uint64_t media_bytes = 0;
   std::uint64_t originals = 0;
-  std::vector<std::string> missing;  // names inside the package
+  std::vector<std::string> missing;   // names inside the package
+  std::vector<std::string> left_out;  // values naming files outside the tree folder, as written
   std::string base;
   std::vector<std::string> files;
   std::uint64_t pdf_generations = 1;

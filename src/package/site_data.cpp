@@ -8,6 +8,7 @@
 #include "base/product.hpp"
 #include "base/texts.hpp"
 #include "gedcom/date.hpp"
+#include "gedcom/date_words.hpp"
 #include "gedcom/events.hpp"
 #include "gedcom/person.hpp"
 #include "gedcom/place_text.hpp"
@@ -298,7 +299,7 @@ void append_groups(std::string& out, const SiteSources& sources) {
     const auto& [item, record] = group;
     const media::Size size = media::image_header_size(item->path).value_or(media::Size{});
     JsonObject entry(text);
-    entry.text("d", record->child_value("_DATE"));
+    entry.text("d", gedcom::worded_date(record->child_value("_DATE")));
     entry.text("f", item->name);
     entry.number("h", size.h);
     entry.text("id", id_of(item->xref));
@@ -335,7 +336,7 @@ std::vector<SiteEventRow> site_event_rows(const Node& record) {
     }
     std::string text;
     if (tag != "EVEN" && line.value.view() != "Y") text = trimmed(line.full_text());
-    std::string date(line.child_value("DATE"));
+    std::string date = gedcom::worded_date(line.child_value("DATE"));
     std::string place = gedcom::printed_place(line.child_value("PLAC"));
     if (date.empty() && place.empty() && text.empty()) continue;
     rows.push_back({std::move(label), std::move(date), std::move(place), std::move(text)});
@@ -366,7 +367,7 @@ std::string site_data_json(const PlannedPackage& plan, std::string_view title, c
     JsonObject site(out);
     append_records(site.key("fams"), tree, "FAM",
                    [](std::string& text, const Node& family) { text += site_family_entry(family); });
-    site.text("generated", store::gedcom_date(store::unix_seconds(store::now())));
+    site.text("generated", gedcom::worded_date(store::gedcom_date(store::unix_seconds(store::now()))));
     append_groups(site.key("groups"), sources);
     append_labels(site.key("labels"));
     site.text("lang", base::DUTCH.load(std::memory_order_relaxed) ? "nl" : "en");

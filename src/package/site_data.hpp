@@ -23,8 +23,9 @@ using SiteEventRow = std::array<std::string, 4>;
 
 // The event rows of a person's or family's direct lines, in line order: only
 // the tags of the page's label table give rows, their labels through `tr`
-// (an EVEN's own TYPE excepted); the place is printed without its empty
-// parts; a line left with no date, place or text gives none.
+// (an EVEN's own TYPE excepted); the date worded for the reader
+// (`gedcom::worded_date`), the place printed without its empty parts; a line
+// left with no date, place or text gives none.
 [[nodiscard]] std::vector<SiteEventRow> site_event_rows(const gedcom::Node& record);
 
 // The family entry of one FAM record, as JSON text: id, the first HUSB and
@@ -33,9 +34,11 @@ using SiteEventRow = std::array<std::string, 4>;
 
 // The site's data as compact JSON text, from the plan's package tree, its
 // private persons and its media list; only read. `title` is the site title as
-// it is (the page escapes it), `root` the root person's xref or none. The date
-// comes from `store::now()`, the language from `base::DUTCH`; of each family
-// photograph only the file's header is read, for its size.
+// it is (the page escapes it), `root` the root person's xref or none. The
+// date of the export comes from `store::now()`; it, the events' dates and the
+// family photographs' dates are worded in the language of `base::DUTCH`, as
+// are the page's labels; of each family photograph only the file's header is
+// read, for its size.
 [[nodiscard]] std::string site_data_json(const PlannedPackage& plan, std::string_view title,
                                          const std::optional<std::string>& root);
 

@@ -60,6 +60,17 @@ float chart_subtree_width(const ChartNode& node) {
   return std::max(static_cast<float>(partner_count(node) + 1), sum);
 }
 
+namespace {
+
+// The left edge of the slot of the node's own box in its column span from
+// `x`: the person and the partners beside him or her stand in the middle.
+float person_slot(const ChartNode& node, float x, float pitch) {
+  const auto p = static_cast<float>(partner_count(node));
+  return (chart_subtree_width(node) * pitch - (p + 1) * pitch) * 0.5F + x;
+}
+
+}  // namespace
+
 std::uint32_t chart_levels(const ChartNode& node) {
   std::uint32_t below = 0;
   for (const ChartFamily& family : node.families) {
@@ -106,11 +117,10 @@ void write_person_box(ChartDrawing& drawing, const ChartPerson& person, float x,
 }
 
 void write_tree_chart(ChartDrawing& drawing, const ChartNode& node, float x, float pitch, float width) {
-  const float w_n = chart_subtree_width(node);
   const float y = static_cast<float>(node.depth) * kBoxRowPitch + 2;
-  const auto p = static_cast<float>(partner_count(node));
-  const float left = (w_n * pitch - (p + 1) * pitch) * 0.5F + x;
-  write_person_box(drawing, node.person, left + 2, y, width, node.number);
+  const float left = person_slot(node, x, pitch);
+  write_person_box(drawing, node.person, left + 2, y, width,
+                   node.first.empty() ? node.number : node.number + " · " + see_entry(node.first));
 
   float slot = left + pitch;
   for (const ChartFamily& family : node.families) {
@@ -130,7 +140,9 @@ void write_tree_chart(ChartDrawing& drawing, const ChartNode& node, float x, flo
     for (const ChartNode& child : family.children) {
       const float w_c = chart_subtree_width(child);
       write_tree_chart(drawing, child, x, pitch, width);
-      line_points.push_back((w_c * pitch) * 0.5F + x + 2 + width * 0.5F - pitch * 0.5F + (pitch - width - 4) * 0.5F);
+      // Down to the middle of the child's own box, whatever partners stand
+      // beside it.
+      line_points.push_back(person_slot(child, x, pitch) + 2 + width * 0.5F);
       x += w_c * pitch;
       spans += w_c * pitch;
     }
@@ -149,7 +161,7 @@ void write_tree_chart(ChartDrawing& drawing, const ChartNode& node, float x, flo
 }
 
 ChartDrawing draw_ancestor_block(const AncestorTable& ancestors, std::uint32_t root, std::uint32_t depth, bool photos,
-                                 float min_height, std::uint64_t first_box) {
+                                 float min_height, std::uint64_t first_box, float row_pitch) {
   const float width = photos ? 52 : 44;
   const float pitch = width + 8;
   const std::uint32_t columns = std::max<std::uint32_t>(depth, 1);
@@ -157,7 +169,7 @@ ChartDrawing draw_ancestor_block(const AncestorTable& ancestors, std::uint32_t r
   ChartDrawing drawing;
   drawing.boxes = first_box;
   drawing.width = static_cast<float>(columns) * pitch;
-  drawing.height = std::max(19 * std::exp2(static_cast<float>(columns - 1)), min_height);
+  drawing.height = std::max(row_pitch * std::exp2(static_cast<float>(columns - 1)), min_height);
   // Column j of the block holds the root's ancestors j generations up, each
   // in the share of the height its place among them gives it.
   const auto column = [&](std::uint32_t n) { return kekule_generation(n) - root_generation; };
@@ -204,8 +216,9 @@ ChartDrawing draw_ancestor_block(const AncestorTable& ancestors, std::uint32_t r
   return drawing;
 }
 
-ChartDrawing draw_ancestor_boxes(const AncestorTable& ancestors, std::uint32_t generations, bool photos) {
-  return draw_ancestor_block(ancestors, 1, generations, photos, kPageViewHeight, 0);
+ChartDrawing draw_ancestor_boxes(const AncestorTable& ancestors, std::uint32_t generations, bool photos,
+                                 float row_pitch) {
+  return draw_ancestor_block(ancestors, 1, generations, photos, kPageViewHeight, 0, row_pitch);
 }
 
 ChartDrawing draw_descendant_boxes(const ChartNode& root, bool photos, bool page_sized, std::uint64_t first_box) {
@@ -250,7 +263,8 @@ float cut_width(const ChartNode& node, std::uint32_t levels) {
 // children, says so after its number, and is noted in `goes_on`.
 ChartNode cut_tree(const ChartNode& node, std::uint32_t levels, std::uint32_t top,
                    std::vector<const ChartNode*>& goes_on) {
-  ChartNode copy{.person = node.person, .number = node.number, .families = {}, .depth = node.depth - top};
+  ChartNode copy{
+      .person = node.person, .number = node.number, .families = {}, .depth = node.depth - top, .first = node.first};
   bool has_children = false;
   for (const ChartFamily& family : node.families) {
     ChartFamily kept{.xref = family.xref, .marriage = family.marriage, .children = {}, .partner = family.partner};
@@ -299,8 +313,8 @@ std::vector<ChartDrawing> ancestor_pieces(const AncestorTable& ancestors, std::u
       const std::uint32_t left = total - kekule_generation(root);
       std::uint32_t depth = left;
       const float pitch = (photos ? 52 : 44) + 8;
-      while (depth > 2 &&
-             !fits(static_cast<float>(depth) * pitch, 19 * std::exp2(static_cast<float>(depth - 1)), scale)) {
+      while (depth > 2 && !fits(static_cast<float>(depth) * pitch,
+                                kAncestorRowPitch * std::exp2(static_cast<float>(depth - 1)), scale)) {
         --depth;
       }
       ChartDrawing block = draw_ancestor_block(ancestors, root, depth, photos, 0, boxes);
@@ -329,22 +343,29 @@ std::vector<ChartDrawing> ancestor_pieces(const AncestorTable& ancestors, std::u
 // Of the ways to print the pieces, the one with the fewest pages for their
 // print size; at equal cost the larger print.
 template <class Pieces>
-std::expected<std::vector<std::string>, std::string> printed_pieces(PageMode page_mode, Pieces&& pieces_at) {
+std::expected<BoxChartPages, std::string> printed_pieces(PageMode page_mode, Pieces&& pieces_at) {
   const bool full_size = page_mode == PageMode::Tile;
-  std::optional<std::vector<std::string>> best;
+  std::optional<BoxChartPages> best;
   double best_cost = 0;
   for (const float scale : kPieceScales) {
     if (full_size && scale > 1) break;
-    std::optional<std::vector<std::string>> pages = pack_chart_pages(pieces_at(scale), scale);
+    const std::vector<ChartDrawing> pieces = pieces_at(scale);
+    std::optional<std::vector<std::string>> pages = pack_chart_pages(pieces, scale);
     if (!pages || pages->size() > kMaxChartPages) continue;
     const double cost = static_cast<double>(pages->size()) * scale * scale;
     if (!best || cost < best_cost - 1e-9) {
-      best = std::move(pages);
+      best = BoxChartPages{.pages = std::move(*pages), .pieces = pieces.size()};
       best_cost = cost;
     }
   }
   if (!best) return std::unexpected(too_many_chart_pages(page_mode));
   return std::move(*best);
+}
+
+std::expected<BoxChartPages, std::string> whole_chart(const ChartDrawing& drawing, PageMode page_mode) {
+  auto pages = split_chart_pages(drawing, page_mode);
+  if (!pages) return std::unexpected(std::move(pages.error()));
+  return BoxChartPages{.pages = std::move(*pages), .pieces = 1};
 }
 
 // The whole chart on one page while it reads there, and in Tile while it is
@@ -356,10 +377,10 @@ bool stays_whole(const ChartDrawing& drawing, PageMode page_mode) {
 
 }  // namespace
 
-std::expected<std::vector<std::string>, std::string> descendant_chart_pages(const ChartNode& root, bool photos,
-                                                                            PageMode page_mode) {
+std::expected<BoxChartPages, std::string> descendant_chart_pages(const ChartNode& root, bool photos,
+                                                                 PageMode page_mode) {
   const ChartDrawing whole = draw_descendant_boxes(root, photos);
-  if (stays_whole(whole, page_mode)) return split_chart_pages(whole, page_mode);
+  if (stays_whole(whole, page_mode)) return whole_chart(whole, page_mode);
   return printed_pieces(page_mode, [&](float scale) {
     std::vector<ChartDrawing> pieces;
     std::uint64_t boxes = 0;
@@ -368,11 +389,17 @@ std::expected<std::vector<std::string>, std::string> descendant_chart_pages(cons
   });
 }
 
-std::expected<std::vector<std::string>, std::string> ancestor_chart_pages(const AncestorTable& ancestors,
-                                                                          std::uint32_t generations, bool photos,
-                                                                          PageMode page_mode) {
+std::expected<BoxChartPages, std::string> ancestor_chart_pages(const AncestorTable& ancestors,
+                                                               std::uint32_t generations, bool photos,
+                                                               PageMode page_mode) {
   const ChartDrawing whole = draw_ancestor_boxes(ancestors, generations, photos);
-  if (stays_whole(whole, page_mode)) return split_chart_pages(whole, page_mode);
+  if (stays_whole(whole, page_mode)) return whole_chart(whole, page_mode);
+  // Fit asks for one page: with the last column's boxes closer together a
+  // chart a little too high for it still reads there.
+  if (page_mode == PageMode::Fit) {
+    const ChartDrawing close = draw_ancestor_boxes(ancestors, generations, photos, kCloseAncestorRowPitch);
+    if (stays_whole(close, page_mode)) return whole_chart(close, page_mode);
+  }
   return printed_pieces(page_mode, [&](float scale) { return ancestor_pieces(ancestors, generations, photos, scale); });
 }
 

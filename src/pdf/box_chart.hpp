@@ -16,6 +16,11 @@ namespace virelda::pdf {
 
 inline constexpr float kBoxHeight = 16;
 inline constexpr float kBoxRowPitch = 30;
+// How far apart the boxes of an ancestor chart's last column stand, and how
+// close they may come where that keeps the chart on one readable page: five
+// generations, sixteen boxes a column, then still fit.
+inline constexpr float kAncestorRowPitch = 19;
+inline constexpr float kCloseAncestorRowPitch = 17;
 
 // Box columns the node's subtree needs: 1 without families, else the larger
 // of its partners + 1 and the sum of its children's widths.
@@ -38,13 +43,16 @@ void write_tree_chart(ChartDrawing& drawing, const ChartNode& node, float x, flo
 // her place among them gives, with a line from each child's right edge to its
 // parents' left edges. Sized by the generations asked for, not by those
 // found, and at least `min_height` high: boxes of 52 units with photos, 44
-// without. A person of the last column whose parents the table holds has
-// "→" after his or her number. The clip-path ids go on from `first_box`.
+// without, those of the last column `row_pitch` apart. A person of the last
+// column whose parents the table holds has "→" after his or her number. The
+// clip-path ids go on from `first_box`.
 [[nodiscard]] ChartDrawing draw_ancestor_block(const AncestorTable& ancestors, std::uint32_t root, std::uint32_t depth,
-                                               bool photos, float min_height, std::uint64_t first_box);
+                                               bool photos, float min_height, std::uint64_t first_box,
+                                               float row_pitch = kAncestorRowPitch);
 // The whole chart of `generations` columns from the root, at least a page
 // view high.
-[[nodiscard]] ChartDrawing draw_ancestor_boxes(const AncestorTable& ancestors, std::uint32_t generations, bool photos);
+[[nodiscard]] ChartDrawing draw_ancestor_boxes(const AncestorTable& ancestors, std::uint32_t generations, bool photos,
+                                               float row_pitch = kAncestorRowPitch);
 
 // The descendant box chart at its natural size, with `page_sized` at least
 // one page view, with a narrow tree in the middle: boxes of 52 units with
@@ -52,21 +60,27 @@ void write_tree_chart(ChartDrawing& drawing, const ChartNode& node, float x, flo
 [[nodiscard]] ChartDrawing draw_descendant_boxes(const ChartNode& root, bool photos, bool page_sized = true,
                                                  std::uint64_t first_box = 0);
 
+// A box chart as printed pages, and the number of charts it was cut into
+// along its lines: 1 for a chart printed whole, on one page or in tiles.
+struct BoxChartPages {
+  std::vector<std::string> pages;
+  std::size_t pieces = 1;
+};
+
 // The box charts as printed pages. A chart that reads on one page stays whole
 // (`split_chart_pages` with the page mode; in Tile up to 15 % larger than a
-// page). A larger one is cut along its lines: a chart from the root as many
+// page; in Fit a kwartierstaat also with its last column's boxes closer). A
+// larger one is cut along its lines: a chart from the root as many
 // generations deep as a page holds and, for each person at its edge whose
 // line goes on ("→" after the number), a chart from that person on, and so
 // on; these are set several to a page where they fit. Tile prints them at
 // full size, Fit up to kMaxChartShrink smaller where that saves pages. More
 // than kMaxChartPages pages are refused in both (too_many_chart_pages): one
 // page would print the chart too small to read.
-[[nodiscard]] std::expected<std::vector<std::string>, std::string> descendant_chart_pages(const ChartNode& root,
-                                                                                          bool photos,
-                                                                                          PageMode page_mode);
-[[nodiscard]] std::expected<std::vector<std::string>, std::string> ancestor_chart_pages(const AncestorTable& ancestors,
-                                                                                        std::uint32_t generations,
-                                                                                        bool photos,
-                                                                                        PageMode page_mode);
+[[nodiscard]] std::expected<BoxChartPages, std::string> descendant_chart_pages(const ChartNode& root, bool photos,
+                                                                               PageMode page_mode);
+[[nodiscard]] std::expected<BoxChartPages, std::string> ancestor_chart_pages(const AncestorTable& ancestors,
+                                                                             std::uint32_t generations, bool photos,
+                                                                             PageMode page_mode);
 
 }  // namespace virelda::pdf

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <span>
 #include <vector>
 
 #include "base/svg_text.hpp"
 #include "base/texts.hpp"
 #include "base/utf8.hpp"
+#include "gedcom/date_words.hpp"
+#include "gedcom/node.hpp"
 #include "media/image_decode.hpp"
 #include "media/image_encode.hpp"
 #include "media/image_scale.hpp"
@@ -24,7 +27,12 @@ void to_json(app::json& out, const LegendEntry& entry) {
 
 namespace {
 
+// The last word of a date text. The phrase of an interpreted date, "INT 4 JUN
+// 1700 (on the gravestone)", or a date that is only a phrase, holds no year.
 std::string_view last_word(std::string_view text) {
+  if (const std::size_t open = text.find('(');
+      open != std::string_view::npos && text.find(')', open) != std::string_view::npos)
+    text = text.substr(0, open);
   const auto words = base::split_unicode_words(text);
   return words.empty() ? std::string_view{} : words.back();
 }
@@ -160,6 +168,48 @@ app::json legend_of(std::span<const media::PhotoTag> tags) {
   return legend;
 }
 
+// The tags as the persons stand on the photo, from left to right by the
+// middle of their frames; frames one above the other keep their order.
+std::vector<media::PhotoTag> left_to_right(std::vector<media::PhotoTag> tags) {
+  const auto middle = [](const media::PhotoTag& tag) { return std::uint64_t{tag.rect.x} * 2 + tag.rect.w; };
+  std::ranges::stable_sort(tags, {}, middle);
+  return tags;
+}
+
+// The name of the photo's file without its folders and its extension.
+std::string_view file_stem(std::string_view file) {
+  if (const std::size_t slash = file.find_last_of("/\\"); slash != std::string_view::npos)
+    file.remove_prefix(slash + 1);
+  return file.substr(0, file.rfind('.'));
+}
+
+// The photo's own title; else, and in place of the name of its file, which
+// is the title a photo taken in gets, the family names of those on it, the
+// most borne first: "Familie Kennedy", "Familie Kennedy en Fitzgerald".
+std::string page_title(const media::FamilyPhotoInfo& info, std::span<const media::PhotoTag> tags) {
+  const std::string_view title = gedcom::trim_unicode(info.title);
+  if (!title.empty() && title != file_stem(info.file)) return std::string(title);
+  std::vector<std::pair<std::string, std::size_t>> borne;  // in the order met
+  for (const media::PhotoTag& tag : tags) {
+    const std::string surname(gedcom::trim_unicode(tag.person.surname));
+    if (surname.empty()) continue;
+    const auto known = std::ranges::find(borne, surname, &std::pair<std::string, std::size_t>::first);
+    if (known == borne.end()) {
+      borne.emplace_back(surname, 1);
+    } else {
+      ++known->second;
+    }
+  }
+  std::ranges::stable_sort(borne, std::greater<>(), &std::pair<std::string, std::size_t>::second);
+  if (borne.empty()) return base::tr("Familiefoto");
+  std::string names = borne.front().first;
+  for (std::size_t i = 1; i < borne.size(); ++i) {
+    names += i + 1 == borne.size() ? base::tr(" en ") : ", ";
+    names += borne[i].first;
+  }
+  return base::tr_args("Familie {namen}", {{"namen", names}});
+}
+
 }  // namespace
 
 std::string legend_years(std::string_view birth, std::string_view death) {
@@ -175,7 +225,7 @@ std::string family_photo_subtitle(const media::FamilyPhotoInfo& info) {
   std::string date;
   const auto& estimate = info.estimate;
   if (!info.date.empty()) {
-    date = info.date;
+    date = gedcom::worded_date(info.date);
   } else if (estimate.from && estimate.to) {
     date = base::tr_args("vermoedelijk tussen {a} en {b}",
                          {{"a", std::to_string(*estimate.from)}, {"b", std::to_string(*estimate.to)}});
@@ -194,18 +244,19 @@ std::expected<FamilyPhotoPage, std::string> family_photo_svg(const media::Family
   auto href = embedded_photo(**image);
   if (!href) return std::unexpected(std::move(href.error()));
 
+  const std::vector<media::PhotoTag> tags = left_to_right(info.tags);
   FamilyPhotoPage page;
   std::string& svg = page.svg;
   base::append_svg(svg, R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 )", photo_w, " ", photo_h,
                    R"(" width=")", photo_w, R"(" height=")", photo_h, R"("><image href=")", *href,
                    R"(" x="0" y="0" width=")", photo_w, R"(" height=")", photo_h, R"(" preserveAspectRatio="none"/>)");
-  append_tags(svg, info.tags, photo_w, photo_h);
+  append_tags(svg, tags, photo_w, photo_h);
   svg += "</svg>";
 
   page.inputs = app::json::object();
-  page.inputs["title"] = info.title.empty() ? info.file : info.title;
+  page.inputs["title"] = page_title(info, tags);
   page.inputs["subtitle"] = family_photo_subtitle(info);
-  page.inputs["legend"] = legend_of(info.tags);
+  page.inputs["legend"] = legend_of(tags);
   page.inputs["notes"] = info.file;
   return page;
 }

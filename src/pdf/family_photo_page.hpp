@@ -35,17 +35,23 @@ struct FamilyPhotoPage {
 };
 
 // The last word of the birth text, and "–" with the last word of the death
-// text when that has one: "1890–1951", "–1951", "1890".
+// text when that has one: "1890–1951", "–1951", "1890"; a phrase in
+// parentheses is no word of the date.
 [[nodiscard]] std::string legend_years(std::string_view birth, std::string_view death);
 
-// The date part (the _DATE value, else the estimate's years) and the number
-// of tagged persons, joined by " · "; translated when the language is English.
+// The date part (the _DATE value worded for the reader, else the estimate's
+// years) and the number of tagged persons, joined by " · "; translated when
+// the language is English.
 [[nodiscard]] std::string family_photo_subtitle(const media::FamilyPhotoInfo& info);
 
 // Decodes the photo at `info.path` (a regular file only, through the image
 // cache), embeds it as a JPEG of at most 2200 pixels a side, and draws the
-// frames and number labels of `info.tags`. Fails with the decoder's or the
-// encoder's text. Does not look at `info.exists`: callers test it first.
+// frames and number labels of `info.tags`, numbered as the persons stand from
+// left to right, as the legend lists them. The title is the photo's own, else
+// (also for the name of its file, which a photo taken in gets as its title)
+// "Familie {namen}" of the family names of those on it. Fails with the
+// decoder's or the encoder's text. Does not look at `info.exists`: callers
+// test it first.
 [[nodiscard]] std::expected<FamilyPhotoPage, std::string> family_photo_svg(const media::FamilyPhotoInfo& info);
 
 }  // namespace virelda::pdf

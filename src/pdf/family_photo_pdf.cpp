@@ -13,6 +13,7 @@
 #include "media/family_photo_store.hpp"
 #include "pdf/family_photo_page.hpp"
 #include "pdf/template_files.hpp"
+#include "store/media_paths.hpp"
 
 namespace virelda::pdf {
 
@@ -29,7 +30,14 @@ std::expected<TypesetDocument, std::string> build_family_photo_pdf(const TypstEn
   const gedcom::Node* record = records.find(obje);
   auto info = record != nullptr ? media::family_photo_info(project, records, *record) : std::nullopt;
   if (!info) return std::unexpected(std::string(media::kFamilyPhotoNotFound));
-  if (!info->exists) return std::unexpected(base::tr_args("bestand ontbreekt: {pad}", {{"pad", info->file}}));
+  // The page is sent on, and a tree from someone else may name any picture
+  // of this machine: only one inside the tree folder is printed.
+  const std::optional<std::filesystem::path> inside = store::contained_media_file(project, info->file);
+  if (!inside && !store::is_web_address(info->file))
+    return std::unexpected(base::tr_args("{pad} staat buiten de map van de stamboom", {{"pad", info->file}}));
+  if (!inside || !info->exists)
+    return std::unexpected(base::tr_args("bestand ontbreekt: {pad}", {{"pad", info->file}}));
+  info->path = base::path_text(*inside);
   auto page = family_photo_svg(*info);
   if (!page) return std::unexpected(std::move(page.error()));
   page->inputs["watermark"] = base::product::kWatermark;

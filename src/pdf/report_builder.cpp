@@ -28,6 +28,41 @@ std::string generation_label(std::uint64_t g) {
   return base::tr(g < kGenerationLabels.size() ? kGenerationLabels.at(g) : "Voorouders");
 }
 
+// The box chart's pages; a chart Fit had to cut is noted, so that the export
+// can say why it takes more than one page.
+void add_box_chart(BoxChartPages pages, PageMode page_mode, ReportContent& content) {
+  if (page_mode == PageMode::Fit && pages.pieces > 1)
+    content.cut_chart = CutChart{.pieces = pages.pieces, .pages = pages.pages.size()};
+  std::ranges::move(pages.pages, std::back_inserter(content.chart_pages));
+}
+
+// The photos the box charts would have shown from outside the tree folder.
+void note_photos_left_out(const AncestorTable& ancestors, ReportContent& content) {
+  for (const auto& [number, person] : ancestors) {
+    if (person.photo_left_out) note_left_out(content.left_out, *person.photo_left_out);
+  }
+}
+
+void note_photos_left_out(const ChartNode& root, ReportContent& content) {
+  const auto note = [&](const ChartPerson& person) {
+    if (person.photo_left_out) note_left_out(content.left_out, *person.photo_left_out);
+  };
+  // In the order of the entries, without recursion however deep the tree.
+  std::vector<const ChartNode*> pending = {&root};
+  while (!pending.empty()) {
+    const ChartNode& node = *pending.back();
+    pending.pop_back();
+    note(node.person);
+    for (const ChartFamily& family : node.families) {
+      if (family.partner) note(*family.partner);
+    }
+    for (auto family = node.families.rbegin(); family != node.families.rend(); ++family) {
+      for (auto child = family->children.rbegin(); child != family->children.rend(); ++child)
+        pending.push_back(&*child);
+    }
+  }
+}
+
 struct Ancestry {
   AncestorTable ancestors;
   MarriageTable marriages;
@@ -77,7 +112,8 @@ std::expected<void, std::string> kwartierstaat(const store::Project& project, co
   if (options.chart) {
     auto pages = ancestor_chart_pages(ancestry->ancestors, options.generations, options.photos, options.page_mode);
     if (!pages) return std::unexpected(std::move(pages.error()));
-    std::ranges::move(*pages, std::back_inserter(content.chart_pages));
+    add_box_chart(std::move(*pages), options.page_mode, content);
+    note_photos_left_out(ancestry->ancestors, content);
   }
   // A fan chart is one picture: always one page.
   if (options.radial)
@@ -101,7 +137,8 @@ std::expected<void, std::string> parenteel(const store::Project& project, const 
   if (options.chart) {
     auto pages = descendant_chart_pages(*tree, options.photos, options.page_mode);
     if (!pages) return std::unexpected(std::move(pages.error()));
-    std::ranges::move(*pages, std::back_inserter(content.chart_pages));
+    add_box_chart(std::move(*pages), options.page_mode, content);
+    note_photos_left_out(*tree, content);
   }
   if (options.radial) content.chart_pages.push_back(one_chart_page(draw_descendant_fan(*tree)));
   return {};
@@ -158,7 +195,9 @@ std::expected<TypesetDocument, std::string> build_report(const store::Project& p
   if (!content) return std::unexpected(std::move(content.error()));
   // This preview shows no page count, so the map's lists are not counted.
   if (preview_pages) (void)cut_for_preview(*content, *preview_pages, 0);
-  return compile_report(project, std::move(*content), resource_folder);
+  auto report = compile_report(project, std::move(*content), resource_folder);
+  if (!report) return std::unexpected(std::move(report.error()));
+  return std::move(report->document);
 }
 
 }  // namespace virelda::pdf

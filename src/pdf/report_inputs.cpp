@@ -9,7 +9,9 @@
 #include "base/texts.hpp"
 #include "base/utf8.hpp"
 #include "gedcom/date.hpp"
+#include "gedcom/date_words.hpp"
 #include "gedcom/document.hpp"
+#include "gedcom/place_text.hpp"
 #include "gedcom/record_index.hpp"
 #include "media/family_photo_info.hpp"
 #include "pdf/family_photo_page.hpp"
@@ -19,6 +21,7 @@
 #include "places/map_layers.hpp"
 #include "places/map_points.hpp"
 #include "places/report_map.hpp"
+#include "store/media_paths.hpp"
 
 namespace virelda::pdf {
 
@@ -57,6 +60,12 @@ struct MapListEntry {
 
 }  // namespace
 
+void to_json(app::json& out, const CutChart& cut) { out = {{"pieces", cut.pieces}, {"pages", cut.pages}}; }
+
+void note_left_out(std::vector<std::string>& left_out, std::string value) {
+  if (std::ranges::find(left_out, value) == left_out.end()) left_out.push_back(std::move(value));
+}
+
 std::string listed_name(std::string_view given, std::string_view surname, std::string_view suffix) {
   return words({base::to_upper(surname), given, suffix});
 }
@@ -89,6 +98,20 @@ std::string missing_partner_label(bool left_out) {
 void report_person(const ChartNode& node, std::vector<std::vector<app::json>>& lists,
                    const base::TextSet* partners_left_out) {
   if (lists.size() < std::size_t{node.depth} + 1) lists.resize(std::size_t{node.depth} + 1);
+  if (!node.first.empty()) {
+    // One line: the name and where the person's entry stands.
+    const ChartPerson named{.given = node.person.given,
+                            .surname = node.person.surname,
+                            .suffix = node.person.suffix,
+                            .birth = {},
+                            .death = {},
+                            .notes = {},
+                            .photo = std::nullopt,
+                            .photo_left_out = std::nullopt};
+    lists[node.depth].push_back(
+        person_dict(named, node.number, {{"marriage", ""}, {"children", ""}, {"see", see_entry(node.first)}}));
+    return;
+  }
   std::string marriage;
   std::string children;
   for (std::size_t i = 0; i < node.families.size(); ++i) {
@@ -154,8 +177,8 @@ app::json map_lists(const store::Project& project, const std::vector<std::string
         app::json entry = app::json::object();
         entry["name"] = name;
         entry["years"] = map_list_years(person.row.birth_year, person.row.death);
-        entry["place"] = station.place;
-        entry["date"] = station.date;
+        entry["place"] = gedcom::printed_place(station.place);
+        entry["date"] = gedcom::worded_date(station.date);
         entries.push_back({base::to_lower(name), std::move(entry)});
       }
     }
@@ -187,6 +210,7 @@ std::size_t map_list_entries(const store::Project& project, const std::vector<st
 std::expected<PreparedReport, std::string> prepare_report(const store::Project& project, ReportContent model,
                                                           const std::optional<std::filesystem::path>& resource_folder) {
   PreparedReport out;
+  out.left_out = std::move(model.left_out);
   for (std::size_t i = 0; i < model.chart_pages.size(); ++i) {
     out.files.push_back({"chart_" + std::to_string(i) + ".svg", std::move(model.chart_pages[i])});
   }
@@ -210,9 +234,19 @@ std::expected<PreparedReport, std::string> prepare_report(const store::Project& 
     for (std::size_t n = 0; n < model.family_photos.size(); ++n) {
       const gedcom::Node* record = records.find(model.family_photos[n]);
       auto info = record != nullptr ? media::family_photo_info(project, records, *record) : std::nullopt;
-      // A photo that is not there, or whose file is gone or cannot be read,
-      // gets no page; the report goes on with the others.
-      if (!info || !info->exists) continue;
+      if (!info) continue;
+      // The report is sent on, and a tree from someone else may name any
+      // picture of this machine: one outside the tree folder is left out,
+      // whether it is there or not. A web address names no file at all.
+      const std::optional<std::filesystem::path> inside = store::contained_media_file(project, info->file);
+      if (!inside) {
+        if (!store::is_web_address(info->file)) note_left_out(out.left_out, info->file);
+        continue;
+      }
+      // A photo whose file is gone or cannot be read gets no page; the
+      // report goes on with the others.
+      if (!info->exists) continue;
+      info->path = base::path_text(*inside);
       base::emit_progress({.label = base::tr_args("Familiefoto {naam}…", {{"naam", info->title}}),
                            .done = 0,
                            .total = 0,
@@ -247,13 +281,15 @@ std::expected<PreparedReport, std::string> prepare_report(const store::Project& 
   return out;
 }
 
-std::expected<TypesetDocument, std::string> compile_report(
-    const store::Project& project, ReportContent model, const std::optional<std::filesystem::path>& resource_folder) {
+std::expected<TypesetReport, std::string> compile_report(const store::Project& project, ReportContent model,
+                                                         const std::optional<std::filesystem::path>& resource_folder) {
   auto prepared = prepare_report(project, std::move(model), resource_folder);
   if (!prepared) return std::unexpected(std::move(prepared.error()));
   auto engine = find_typst_engine(folder_or_none(resource_folder));
   if (!engine) return std::unexpected(std::move(engine.error()));
-  return typeset_document(*engine, report_template(), prepared->files, prepared->inputs, false);
+  auto document = typeset_document(*engine, report_template(), prepared->files, prepared->inputs, false);
+  if (!document) return std::unexpected(std::move(document.error()));
+  return TypesetReport{.document = std::move(*document), .left_out = std::move(prepared->left_out)};
 }
 
 }  // namespace virelda::pdf

@@ -21,6 +21,17 @@
 
 namespace virelda::pdf {
 
+// A box chart that Fit could not print readably on one page: the charts it
+// was cut into along its lines and the pages they fill.
+struct CutChart {
+  std::size_t pieces = 0;
+  std::size_t pages = 0;
+
+  friend bool operator==(const CutChart&, const CutChart&) = default;
+};
+// {"pieces":…,"pages":…}
+void to_json(app::json& out, const CutChart& cut);
+
 // What one report document shows.
 struct ReportContent {
   std::string title;
@@ -32,8 +43,15 @@ struct ReportContent {
   bool text = false;
   bool up = false;
   bool cut = false;  // the text cut for a preview: the pages are not all there
+  std::optional<CutChart> cut_chart = std::nullopt;
+  // The FILE values of the pictures left out for naming files outside the
+  // tree folder, each once, in the order met.
+  std::vector<std::string> left_out = {};
 };
 using ReportModel = ReportContent;
+
+// Adds `value` to `left_out` unless it is there already.
+void note_left_out(std::vector<std::string>& left_out, std::string value);
 
 // Extra (key, text) pairs of a person entry, in their order.
 using EntryExtras = std::vector<std::pair<std::string, std::string>>;
@@ -59,7 +77,8 @@ inline constexpr std::string_view kMarriageSeparator = "\n";
 
 // Appends the node's entry, with `marriage` and `children`, to the list of its
 // depth (lists are added as needed), then those of its descendants: each
-// depth's list in pre-order. A family in `partners_left_out` without partner
+// depth's list in pre-order. A node met again is one line, its name with
+// `see`, "zie {number}" of the person's own entry. A family in `partners_left_out` without partner
 // names its partner as left out of the export.
 void report_person(const ChartNode& node, std::vector<std::vector<app::json>>& lists,
                    const base::TextSet* partners_left_out = nullptr);
@@ -74,26 +93,36 @@ using MarriageTable = std::map<std::uint32_t, std::string>;
 [[nodiscard]] std::string map_list_years(std::optional<std::int32_t> birth_year, std::string_view death);
 
 // The map lists: one {label, color, persons} per life phase that has
-// stations, in phase order, each phase's stations sorted by name.
+// stations, in phase order, each phase's stations sorted by name; a
+// station's date worded for the reader.
 [[nodiscard]] app::json map_lists(const store::Project& project, const std::vector<std::string>& map_persons);
 // The number of entries map_lists makes, without making them.
 [[nodiscard]] std::size_t map_list_entries(const store::Project& project, const std::vector<std::string>& map_persons);
 
-// What the engine gets: the template's named inputs and the files it loads.
+// What the engine gets: the template's named inputs and the files it loads;
+// and the pictures left out, the content's and the family photos'.
 struct PreparedReport {
   app::json inputs;
   std::vector<VirtualFile> files;
+  std::vector<std::string> left_out;
 };
 
 // Everything but the typesetting: draws the map (sending "Kaart tekenen…")
 // and the family-photo pages; a photo that is gone or cannot be read gets
-// none. `resource_folder` leads to the map data when this process has not
-// loaded it yet.
+// none, nor does one outside the tree folder, which is left out.
+// `resource_folder` leads to the map data when this process has not loaded
+// it yet.
 [[nodiscard]] std::expected<PreparedReport, std::string> prepare_report(
     const store::Project& project, ReportContent model, const std::optional<std::filesystem::path>& resource_folder);
 
+// A typeset report and the pictures it left out (`PreparedReport::left_out`).
+struct TypesetReport {
+  TypesetDocument document;
+  std::vector<std::string> left_out;
+};
+
 // prepare_report, then the report template typeset with Typst's own fonts.
-[[nodiscard]] std::expected<TypesetDocument, std::string> compile_report(
+[[nodiscard]] std::expected<TypesetReport, std::string> compile_report(
     const store::Project& project, ReportContent model, const std::optional<std::filesystem::path>& resource_folder);
 
 }  // namespace virelda::pdf

@@ -192,6 +192,50 @@ TEST(LetterPdf, EveryLanguagePrintsWithoutAWordOverAnother) {
   }
 }
 
+// The left edge of the first word on the page that holds `text`, in points;
+// pdftotext keeps the direction marks and joins a run of them into a word.
+double left_of(const std::vector<pdf::testing::WordBox>& page, std::string_view text) {
+  for (const pdf::testing::WordBox& word : page) {
+    if (word.text.find(text) != std::string::npos) return word.x_min;
+  }
+  ADD_FAILURE() << text << " not on the page";
+  return 0;
+}
+
+// An Arabic letter reads from the right. The view writes a fact as the
+// language's own phrase with the date and the place set apart, and the line
+// of descent as a chain of names from the father to the writer: each reads
+// right to left as a whole, the date before the place and the father before
+// the writer and the mother, with every name in its own direction.
+TEST(LetterPdf, AnArabicLetterReadsItsComposedLinesFromTheRight) {
+  const pdf::TypstEngine engine = pdf::testing::engine();
+  TempDir dir;
+  const std::string fsi = "\u2068";
+  const std::string pdi = "\u2069";
+  const auto unit = [&](const std::string& text) { return fsi + text + pdi; };
+  const std::string chain = "\u2067" + unit("John Kennedy") + " ← " + unit("أنا") + pdi;
+  AskRequest request{
+      .lang = "ar",
+      .title = "Joseph Patrick Kennedy Jr.",
+      .subtitle = "",
+      .persons = {{.title = "Joseph Patrick Kennedy Jr.",
+                   .portrait = {},
+                   .facts = {{"الولادة", unit("25 يوليو 1915") + "، " + unit("Hull (Plymouth County)")},
+                             {"الوالدان", unit("Joseph Patrick Kennedy") + " و " + unit("Rose Elizabeth Fitzgerald")}},
+                   .questions = {}}},
+      .labels = {{"facts", "ما أعرفه حتى الآن"}},
+      .letter = Letter{{"Caroline"}, {"Robert"}, "2026", "نسبي: " + chain + "."}};
+  auto document = letter_document(engine, request, false);
+  ASSERT_TRUE(document) << document.error();
+  const auto file = dir.write("ar.pdf", pdf::encode_pdf(*document));
+  const std::vector<std::vector<pdf::testing::WordBox>> pages = pdf::testing::word_boxes(file);
+  ASSERT_EQ(pages.size(), 2U);
+  EXPECT_LT(left_of(pages[0], "←"), left_of(pages[0], "John"));
+  EXPECT_LT(left_of(pages[1], "Hull"), left_of(pages[1], "1915"));
+  EXPECT_LT(left_of(pages[1], "(Plymouth"), left_of(pages[1], "County)"));
+  EXPECT_LT(left_of(pages[1], "Rose"), left_of(pages[1], "Joseph"));
+}
+
 // A line the writer ended with Enter is set as far below the one before it
 // as a line the paragraph wrapped.
 TEST(LetterPdf, TypedLinesAreSetAsFarApartAsWrappedOnes) {

@@ -386,11 +386,11 @@ TEST_F(ExportPackageTranscripts, ThePreviewShowsTheFirstPagesOfTheFirstPdf) {
       // The document is typeset even when no page is asked for; the `pdf`
       // switch is not looked at; "both" shows its first report.
       {"package_preview", R"({"options":)" + person + R"(,"maxPages":0})",
-       R"({"ok":{"images":[],"pages":1,"whole":true}})"},
+       R"({"ok":{"images":[],"pages":1,"whole":true,"cut_chart":null}})"},
       {"package_preview", R"({"options":{"scope":"all","pdf":false},"maxPages":40})",
-       R"({"ok":{"images":["<any>"],"pages":1,"whole":true}})"},
+       R"({"ok":{"images":["<any>"],"pages":1,"whole":true,"cut_chart":null}})"},
       {"package_preview", R"({"options":{"scope":"both","xref":"@I1@","pdf_opts":{"text":true}},"maxPages":40})",
-       R"({"ok":{"images":["<any>"],"pages":1,"whole":true}})"},
+       R"({"ok":{"images":["<any>"],"pages":1,"whole":true,"cut_chart":null}})"},
   };
   auto run_calls = [&](std::span<const Call> calls) {
     for (const Call& c : calls) {

@@ -1,10 +1,14 @@
 // The package's GEDCOM 5.5.1 file read by another program: Debian's gramps
 // imports it and exports it again, and the persons, families and notes that
 // come back are ours. gramps exits 0 even when it rejects lines, so its
-// import report is read: only our own underscore tags may appear there.
+// import report is read: only our own underscore tags may appear there. Every
+// public sample and every file of other programs among the fixtures is
+// exported too, and gramps must find each of its persons.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +19,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gedcom/person.hpp"
 #include "gedcom/reader.hpp"
@@ -98,14 +103,8 @@ Contents contents_of(const gedcom::Document& doc) {
   return contents;
 }
 
-TEST(GrampsReading, TheGedcom551FileComesBackWithItsPersonsFamiliesAndNotes) {
-  if (!has_gramps()) GTEST_SKIP() << "gramps is not installed; the 5.5.1 file is not read by a second program";
-  TempDir dir;
-  auto tree = gedcom::parse_gedcom(tree_text());
-  ASSERT_TRUE(tree.has_value());
-  store::Project project = store::new_project();
-  project.doc = *tree;
-
+// The whole tree as the package's GEDCOM 5.5.1 file "export.ged" in `dir`.
+void export_551(const store::Project& project, const TempDir& dir) {
   PackageOptions options;
   options.scope = PackageScope::All;
   options.ged551 = true;
@@ -115,12 +114,28 @@ TEST(GrampsReading, TheGedcom551FileComesBackWithItsPersonsFamiliesAndNotes) {
   ASSERT_TRUE(plan.has_value()) << plan.error();
   auto written = write_package(*plan, options, std::nullopt);
   ASSERT_TRUE(written.has_value()) << written.error();
+}
 
+// gramps, in a home of its own under `dir`, imports "export.ged" and writes
+// what it read to "back.ged"; its output is its import report.
+CommandOutput gramps_reads_back(const TempDir& dir) {
   const fs::path home = dir / "gramps-home";
   fs::create_directories(home);
   const std::string command = "cd '" + dir.path().string() + "' && env -u DISPLAY GRAMPSHOME='" + home.string() +
                               "' HOME='" + home.string() + "' gramps -y -q -i export.ged -e back.ged 2>&1";
-  const CommandOutput gramps = run(command);
+  return run(command);
+}
+
+TEST(GrampsReading, TheGedcom551FileComesBackWithItsPersonsFamiliesAndNotes) {
+  if (!has_gramps()) GTEST_SKIP() << "gramps is not installed; the 5.5.1 file is not read by a second program";
+  TempDir dir;
+  auto tree = gedcom::parse_gedcom(tree_text());
+  ASSERT_TRUE(tree.has_value());
+  store::Project project = store::new_project();
+  project.doc = *tree;
+  export_551(project, dir);
+
+  const CommandOutput gramps = gramps_reads_back(dir);
   ASSERT_EQ(gramps.status, 0) << gramps.text;
   ASSERT_TRUE(fs::exists(dir / "back.ged")) << gramps.text;
 
@@ -144,6 +159,54 @@ TEST(GrampsReading, TheGedcom551FileComesBackWithItsPersonsFamiliesAndNotes) {
   EXPECT_EQ(expected.notes.size(), 3U);
   EXPECT_EQ(actual.notes, expected.notes);
 }
+
+// The trees gramps is given: every public sample, and a tree of our own with
+// the links GEDCOM 7 leaves void, for where the samples are not at hand.
+// Listed when the test program starts, so each file is a test of its own and
+// the files run side by side.
+std::vector<fs::path> gedcom_files() {
+  std::vector<fs::path> files;
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(fs::path(VIRELDA_TESTDATA) / "gedcom", error);
+       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+    std::string extension = it->path().extension().string();
+    std::ranges::transform(extension, extension.begin(), [](char c) { return static_cast<char>(c | 0x20); });
+    if (it->is_regular_file() && extension == ".ged") files.push_back(it->path());
+  }
+  std::ranges::sort(files);
+  files.push_back(fs::path(VIRELDA_FIXTURES) / "other-programs" / "void-links.ged");
+  return files;
+}
+
+std::size_t persons_in(const gedcom::Document& doc) {
+  return static_cast<std::size_t>(
+      std::ranges::count_if(doc.records, [](const gedcom::Record& record) { return record->tag == "INDI"; }));
+}
+
+class GrampsReadsEveryFile : public ::testing::TestWithParam<fs::path> {};
+
+TEST_P(GrampsReadsEveryFile, WithTheSamePersons) {
+  if (!has_gramps()) GTEST_SKIP() << "gramps is not installed; the 5.5.1 file is not read by a second program";
+  auto project = store::open_document(GetParam());
+  ASSERT_TRUE(project.has_value()) << project.error();
+  TempDir dir;
+  export_551(*project, dir);
+  const CommandOutput gramps = gramps_reads_back(dir);
+  ASSERT_EQ(gramps.status, 0) << gramps.text;
+  auto back = gedcom::parse_gedcom(read_all(dir / "back.ged"));
+  ASSERT_TRUE(back.has_value()) << gramps.text;
+  EXPECT_EQ(persons_in(*back), persons_in(project->doc)) << gramps.text;
+}
+
+std::string test_name(const ::testing::TestParamInfo<fs::path>& info) {
+  std::string name = info.param.parent_path().filename().string() + "_" + info.param.stem().string();
+  std::ranges::replace_if(
+      name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, GrampsReadsEveryFile, ::testing::ValuesIn(gedcom_files()), test_name);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GrampsReadsEveryFile);
 
 }  // namespace
 }  // namespace virelda::package

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,14 +97,14 @@ TEST_F(PackagePdf, TheRegisterOrdersByNameWithoutCaseThenYearThenRecordOrder) {
       register_content(project, selection_of({}, {"@I7@"}), options_for(PackageScope::All));
   EXPECT_EQ(rows_of(content), (std::vector<std::string>{
                                   "1   |  |  |  |  |  | ",
-                                  "2 Marie Bos | Leiden |  |  | JANSEN Piet — 1925, Delft | Anna, Anna | ",
+                                  "2 Marie Bos | Leiden |  |  | JANSEN Piet (8) — 1925, Delft | Anna (4), Anna (7) | ",
                                   "3 Marie Bos | 1880 |  |  |  |  | ",
-                                  "4 Anna jansen |  |  |  |  |  | JANSEN Piet en BOS Marie",
-                                  "5 Anna Jansen |  |  |  | (onbekende partner) — 1870 | Piet | ",
+                                  "4 Anna jansen |  |  |  |  |  | JANSEN Piet (8) en BOS Marie (2)",
+                                  "5 Anna Jansen |  |  |  | (onbekende partner) — 1870 | Piet (8) | ",
                                   "6 Anna Jansen |  |  |  | (onbekende partner) |  | ",
-                                  "7 Anna Jansen | 1850 |  |  |  |  | JANSEN Piet en BOS Marie",
+                                  "7 Anna Jansen | 1850 |  |  |  |  | JANSEN Piet (8) en BOS Marie (2)",
                                   "8 Piet Jansen | 1900, Delft | 1970 | Timmerman+Uit het archief | "
-                                  "BOS Marie — 1925, Delft | Anna, Anna | JANSEN Anna",
+                                  "BOS Marie (2) — 1925, Delft | Anna (4), Anna (7) | JANSEN Anna (5)",
                                   "9 Kees Vos | levend — gegevens afgeschermd | 2020 |  | (onbekende partner) |  | ",
                               }));
   ASSERT_EQ(content.generations.size(), 1U);
@@ -137,9 +138,9 @@ TEST_F(PackagePdf, APartnerLeftOutOfThePackageIsNotCalledUnknown) {
   const pdf::ReportContent reg = register_content(plan->project, plan->selection, options);
   EXPECT_EQ(rows_of(reg), (std::vector<std::string>{
                               "1 Jan Smit |  |  |  | (partner niet in deze export) — 1925, Delft, Zuid-Holland\n"
-                              "(onbekende partner) | Jan Jr., Piet | ",
-                              "2 Jan Smit |  |  |  |  |  | SMIT Jan",
-                              "3 Piet Smit |  |  |  |  |  | SMIT Jan",
+                              "(onbekende partner) | Jan Jr. (2), Piet (3) | ",
+                              "2 Jan Smit |  |  |  |  |  | SMIT Jan (1)",
+                              "3 Piet Smit |  |  |  |  |  | SMIT Jan (1)",
                           }));
   EXPECT_EQ(reg.generations[0]["persons"][1]["suffix"], "Jr.");
 
@@ -153,7 +154,7 @@ TEST_F(PackagePdf, APartnerLeftOutOfThePackageIsNotCalledUnknown) {
 
 // A child is listed by the given names; a child without them by the
 // surname, and one without any name as nameless, never as an empty place
-// between two commas.
+// between two commas; each with the number of its own entry.
 TEST_F(PackagePdf, EveryChildOfTheRegisterHasAName) {
   const store::Project tree = project_of(
       "0 HEAD\n1 CHAR UTF-8\n"
@@ -169,7 +170,7 @@ TEST_F(PackagePdf, EveryChildOfTheRegisterHasAName) {
   for (const json& person : reg.generations[0]["persons"]) {
     if (person["given"] == "Gerald") children = person["children"].get<std::string>();
   }
-  EXPECT_EQ(children, "Rupert, LEGGE, (naamloos), LEGGE Jr.");
+  EXPECT_EQ(children, "Rupert (5), LEGGE (2), (naamloos) (1), LEGGE Jr. (3)");
 }
 
 TEST_F(PackagePdf, TheRegisterLeavesNotesOutWhenAskedAndSpeaksEnglish) {
@@ -186,7 +187,7 @@ TEST_F(PackagePdf, TheRegisterLeavesNotesOutWhenAskedAndSpeaksEnglish) {
   EXPECT_EQ(english.title, "Register of names");
   EXPECT_EQ(english.generations[0]["label"], "9 people, alphabetical");
   const json& persons = english.generations[0]["persons"];
-  EXPECT_EQ(persons[3]["parents"], "JANSEN Piet and BOS Marie");
+  EXPECT_EQ(persons[3]["parents"], "JANSEN Piet (8) and BOS Marie (2)");
   EXPECT_EQ(persons[5]["marriage"], "(unknown partner)");
   EXPECT_EQ(persons[8]["birth"], "living — details withheld");
 }
@@ -335,6 +336,44 @@ TEST_F(PackagePdf, APreviewTypesetsOnlyThePagesItShows) {
   ASSERT_TRUE(short_one.has_value()) << short_one.error();
   EXPECT_TRUE(short_one->whole);
   EXPECT_EQ(short_one->pages, short_one->document.pages);
+}
+
+// Dates as other programs write them, in the register's own language; no
+// GEDCOM keyword is left on its pages.
+TEST_F(PackagePdf, TheRegisterWordsItsDates) {
+  TempDir dir;
+  const store::Project project = project_of(
+      "0 HEAD\n1 CHAR UTF-8\n"
+      "0 @I1@ INDI\n1 NAME Alice /Battenberg/\n1 BIRT\n2 DATE 25 FEB 1885\n1 DEAT\n2 DATE ABT    1969\n"
+      "2 PLAC London\n1 FAMS @F1@\n"
+      "0 @I2@ INDI\n1 NAME Andrew /Greece/\n1 BIRT\n2 DATE 2 FEB 1882\n1 FAMS @F1@\n"
+      "0 @I3@ INDI\n1 NAME George /Greece/\n1 BIRT\n2 DATE FROM 1900 TO 1910\n1 DEAT\n2 DATE AFT 1989\n"
+      "1 FAMC @F1@\n"
+      "0 @I4@ INDI\n1 NAME Anna /Smit/\n1 BIRT\n2 DATE 4 JUN 1738\n2 PLAC Leiden\n"
+      "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n1 MARR\n2 DATE BET 6 OCT 1903 AND 7 OCT 1903\n1 CHIL @I3@\n"
+      "0 TRLR\n");
+  const std::regex keyword(R"(\b(ABT|BEF|AFT|BET|AND|FROM|TO|JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|OCT|NOV|DEC)\b)");
+  struct Language {
+    bool dutch;
+    std::vector<const char*> lines;
+  };
+  const Language languages[] = {
+      {true,
+       {"25 februari 1885", "omstreeks 1969, London", "— tussen 6 oktober 1903 en 7 oktober 1903", "van 1900 tot 1910",
+        "na 1989", "4 juni 1738, Leiden"}},
+      {false,
+       {"25 February 1885", "about 1969, London", "— between 6 October 1903 and 7 October 1903", "from 1900 to 1910",
+        "after 1989", "4 June 1738, Leiden"}},
+  };
+  for (const Language& language : languages) {
+    base::DUTCH = language.dutch;
+    auto documents = build_package_pdf(project, selection_of({}), options_for(PackageScope::All), std::nullopt, true);
+    ASSERT_TRUE(documents.has_value()) << documents.error();
+    const std::string text = text_of(dir, documents->front());
+    for (const char* line : language.lines) EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    std::smatch found;
+    EXPECT_FALSE(std::regex_search(text, found, keyword)) << found.str(0) << "\n" << text;
+  }
 }
 
 TEST_F(PackagePdf, TheRegisterIsTypesetUnderItsTitle) {

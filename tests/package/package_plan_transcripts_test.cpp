@@ -306,30 +306,34 @@ TEST_F(PackagePlanTranscripts, MediaFilesOfEveryFormAndWhatIsMissing) {
   open_tree();
   struct Case {
     const char* options;
-    json expected;  // [media, media_bytes, originals, missing]
+    json expected;  // [media, media_bytes, originals, missing, left_out]
   };
-  const json all_missing = {"media/kees-3.jpg", "media/oma.jpg",       "media/boven.jpg", "images/weg.png",
-                            "images/map.jpg",   "media/null",          "images/pijp.jpg", "sleutels/id_ed25519",
-                            "images/foto.jpg",  "images/uitsnede.jpg", "media/bestand"};
+  const json all_missing = {"images/weg.png",      "images/map.jpg",  "images/pijp.jpg",
+                            "sleutels/id_ed25519", "images/foto.jpg", "images/uitsnede.jpg"};
+  // Outside the tree folder, whatever lies there: never packed.
+  const json all_outside = {"C:\\Foto's\\kees.jpg", "\\\\host\\share\\oma.jpg", "../boven.jpg", "/dev/null",
+                            "/nergens/"};
   const Case cases[] = {
       // images/kees.jpg (three spellings, one file), scans/kees.jpg and
-      // other/kees.jpg: 5 + 7 + 3 bytes. No key file, device or pipe counts.
-      {R"({"scope":"person","xref":"@I4@","ged551":true,"kinds":["PORTRAIT"]})", {3, 15, 0, all_missing}},
+      // other/kees.jpg (absolute, inside the tree folder): 5 + 7 + 3 bytes.
+      // No key file, device or pipe counts.
+      {R"({"scope":"person","xref":"@I4@","ged551":true,"kinds":["PORTRAIT"]})", {3, 15, 0, all_missing, all_outside}},
       // The original of a missing file counts, but is not copied.
       {R"({"scope":"person","xref":"@I4@","html":true,"kinds":["PORTRAIT"],"originals":true})",
-       {3, 15, 1, all_missing}},
+       {3, 15, 1, all_missing, all_outside}},
       {R"({"scope":"person","xref":"@I4@","ged7":true,"kinds":["GRAVESTONE","FAMILY_PHOTO"]})",
-       {2, 3, 0, json::array()}},
+       {2, 3, 0, json::array(), json::array()}},
       // Without a GEDCOM or HTML format, or without kinds, no media.
-      {R"({"scope":"person","xref":"@I4@","pdf":true,"kinds":["PORTRAIT"]})", {0, 0, 0, json::array()}},
-      {R"({"scope":"person","xref":"@I4@","ged551":true})", {0, 0, 0, json::array()}},
-      {R"({"scope":"person","xref":"@I4@","ged551":true,"kinds":["portrait"]})", {0, 0, 0, json::array()}},
+      {R"({"scope":"person","xref":"@I4@","pdf":true,"kinds":["PORTRAIT"]})", {0, 0, 0, json::array(), json::array()}},
+      {R"({"scope":"person","xref":"@I4@","ged551":true})", {0, 0, 0, json::array(), json::array()}},
+      {R"({"scope":"person","xref":"@I4@","ged551":true,"kinds":["portrait"]})",
+       {0, 0, 0, json::array(), json::array()}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
     const json p = plan(c.options);
     ASSERT_TRUE(p.is_object()) << p;
-    EXPECT_EQ(json({p["media"], p["media_bytes"], p["originals"], p["missing"]}), c.expected);
+    EXPECT_EQ(json({p["media"], p["media_bytes"], p["originals"], p["missing"], p["left_out"]}), c.expected);
   }
 }
 

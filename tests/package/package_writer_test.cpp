@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -16,7 +17,9 @@
 #include "gedcom/reader.hpp"
 #include "pdf/poppler_tools.hpp"
 #include "store/project.hpp"
+#include "support/ended_process.hpp"
 #include "support/file_size_limit.hpp"
+#include "support/progress_recorder.hpp"
 #include "support/temp_dir.hpp"
 
 namespace virelda::package {
@@ -36,7 +39,9 @@ PlannedPackage plan_with_media(const fs::path& media) {
                                     .path = media,
                                     .name = "media/foto.jpg",
                                     .original = std::nullopt,
-                                    .exists = true});
+                                    .exists = true,
+                                    .outside = false,
+                                    .left_out = {}});
   return plan;
 }
 
@@ -105,6 +110,47 @@ TEST(PackageWriter, AFullDiskLeavesNothingOfThePackage) {
     std::ifstream old(dir / "doel/pakket.zip");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "ouder pakket");
   }
+}
+
+// A package bears its name only once it is whole: while it is written, the
+// ZIP and the folder package stand under temporary names. An export killed
+// midway therefore leaves only those, and the next export to the same folder
+// removes them, and the ZIP library's own temporary beside the ZIP's; those of
+// an export still running, and every other file, stay.
+TEST(PackageWriter, APackageBearsItsNameOnlyWhenWholeAndTheNextExportTidiesUp) {
+  TempDir dir;
+  const fs::path photo = dir.write("foto.jpg", std::string(8000, 'f'));
+  const std::string dead = std::to_string(virelda::testing::ended_process());
+  const std::string alive = std::to_string(::getpid());
+  const std::vector<std::string> left = {
+      "doel/pakket.zip.tmp" + dead + "-2", "doel/pakket.zip.tmp" + dead + "-2.Qw12Er",
+      "doel/Familie.pdf.tmp" + dead + "-4", "doel/Familie.tmp" + dead + "-3/familie.ged"};
+  const std::vector<std::string> kept = {"doel/pakket.zip.tmp" + alive + "-9", "doel/notities.txt",
+                                         "doel/oud.tmp" + dead + "-x/familie.ged"};
+  for (const std::string& name : left) dir.write(name, "half a package");
+  for (const std::string& name : kept) dir.write(name, "not ours to remove");
+
+  PackageOptions options = family_zip(dir / "doel/pakket.zip");
+  for (const TargetKind target : {TargetKind::Zip, TargetKind::Folder}) {
+    SCOPED_TRACE(app::choice_text(target));
+    options.target = target;
+    options.out_path = (dir / (target == TargetKind::Zip ? "doel/pakket.zip" : "doel")).string();
+    std::vector<std::string> during;
+    testing::progress_recorder().set_hook([&](const std::string& event) {
+      if (event.starts_with("Packing photographs and documents… 0/")) during = names_in(dir / "doel");
+    });
+    const auto written = write_package(plan_with_media(photo), options, std::nullopt);
+    testing::progress_recorder().set_hook(nullptr);
+    ASSERT_TRUE(written.has_value()) << written.error();
+    ASSERT_FALSE(during.empty());
+    const std::string named = target == TargetKind::Zip ? "pakket.zip" : "Familie";
+    EXPECT_EQ(std::ranges::count(during, named), 0);
+    EXPECT_TRUE(fs::exists(written->path));
+  }
+  for (const std::string& name : left) EXPECT_FALSE(fs::exists(dir / name)) << name;
+  EXPECT_FALSE(fs::exists(dir / ("doel/Familie.tmp" + dead + "-3")));
+  for (const std::string& name : kept) EXPECT_TRUE(fs::exists(dir / name)) << name;
+  EXPECT_EQ(names_in(dir / "doel/Familie"), (std::vector<std::string>{"Familie.ged", "media"}));
 }
 
 // The plan resolved the photo's links; a link put in its place afterwards is

@@ -67,7 +67,7 @@ using SiteData = English;
 
 TEST_F(SiteData, EmptyPackageWritesEveryKeyInByteOrder) {
   const std::string text = site_data_json(plan_of("0 HEAD\n0 TRLR\n"), "A & <B>", std::nullopt);
-  EXPECT_EQ(text, R"j({"fams":[],"generated":"14 NOV 2023","groups":[],"labels":{"families":["{n} family",)j"
+  EXPECT_EQ(text, R"j({"fams":[],"generated":"14 November 2023","groups":[],"labels":{"families":["{n} family",)j"
                   R"j("{n} families"],"family":"Family","familyPhoto":"Family photo",)j"
                   R"j("familyPhotos":["{n} family photograph","{n} family photographs"],)j"
                   R"j("grandparents":"Grandparents","kind":{"GRAVESTONE":"gravestone",)j"
@@ -88,6 +88,8 @@ TEST_F(SiteData, RootIsTheIdOfTheXrefAndLanguageFollowsTheFlag) {
   EXPECT_EQ(site_of(plan, "@I1@")["root"], "I1");
   base::DUTCH = true;
   EXPECT_EQ(site_of(plan)["lang"], "nl");
+  // The date of the export in the page's words.
+  EXPECT_EQ(site_of(plan)["generated"], "14 november 2023");
 }
 
 TEST_F(SiteData, PersonEntryKeysNamesYearsAndLinks) {
@@ -138,7 +140,7 @@ TEST_F(SiteData, FamilyEntryHoldsFirstPartnersChildrenAndEvents) {
   const json fams =
       site_of(plan_of("0 @F1@ FAM\n1 HUSB @I1@\n1 HUSB @I9@\n1 WIFE\n1 CHIL @I3@\n1 CHIL @I4@\n"
                       "1 MARR Y\n2 DATE 1 MAY 1900\n1 MARC\n2 DATE 1899\n0 @F2@ FAM\n"))["fams"];
-  EXPECT_EQ(fams, json::parse(R"([{"c":["I3","I4"],"ev":[["Married","1 MAY 1900","",""]],"h":"I1","id":"F1","w":""},)"
+  EXPECT_EQ(fams, json::parse(R"([{"c":["I3","I4"],"ev":[["Married","1 May 1900","",""]],"h":"I1","id":"F1","w":""},)"
                               R"({"c":[],"ev":[],"h":null,"id":"F2","w":null}])"));
   EXPECT_EQ(site_family_entry(*plan_of("0 @F3@ FAM\n").doc.records[0]),
             R"({"c":[],"ev":[],"h":null,"id":"F3","w":null})");
@@ -172,7 +174,16 @@ TEST_F(SiteData, EventRows) {
       {"1 NAME Jan\n1 SEX M\n1 NOTE Hoi\n1 CHAN\n2 DATE 1 JAN 2000\n1 FACT x\n", false, {}},
       {"1 MARC\n2 DATE 1899\n1 DIVF\n2 DATE 1910\n1 ANUL Y\n2 DATE 1911\n", true, {}},
       // "DIV N" (royal92.ged: Elizabeth II and Philip) says they never divorced.
-      {"1 DIV N\n1 MARR\n2 DATE 20 NOV 1947\n", false, {{"Married", "20 NOV 1947", "", ""}}},
+      {"1 DIV N\n1 MARR\n2 DATE 20 NOV 1947\n", false, {{"Married", "20 November 1947", "", ""}}},
+      // The date worded in the page's language; what is no date as it stands.
+      {"1 DEAT\n2 DATE ABT    1969\n2 PLAC Buckingham,Palace\n",
+       true,
+       {{"Overleden", "omstreeks 1969", "Buckingham, Palace", ""}}},
+      {"1 DEAT\n2 DATE ABT    1969\n", false, {{"Death", "about 1969", "", ""}}},
+      {"1 OCCU President\n2 DATE FROM 20 JAN 1961 TO 22 NOV 1963\n",
+       true,
+       {{"Beroep", "van 20 januari 1961 tot 22 november 1963", "", "President"}}},
+      {"1 BURI\n2 DATE in de lente\n", false, {{"Buried", "in de lente", "", ""}}},
       {"1 DIV Y\n2 DATE 1996\n", false, {{"Divorced", "1996", "", ""}}},
   };
   for (const EventCase& c : cases) {
@@ -185,7 +196,8 @@ TEST_F(SiteData, EventRows) {
 // A media item of the plan as the media selection makes it.
 PackageMedia item(std::string xref, std::string kind, std::string name, bool exists = true,
                   std::filesystem::path path = {}) {
-  return PackageMedia{std::move(xref), std::move(kind), std::move(path), std::move(name), std::nullopt, exists};
+  return PackageMedia{std::move(xref), std::move(kind), std::move(path), std::move(name),
+                      std::nullopt,    exists,          false,           {}};
 }
 
 TEST_F(SiteData, PersonMediaAndPortrait) {
@@ -238,7 +250,7 @@ TEST_F(SiteData, FamilyPhotoGroupsWithHeaderSizesAndTags) {
       "0 @I1@ INDI\n1 OBJE @G1@\n2 _RECT 1,2,3,4\n1 OBJE @G1@\n2 _RECT 5,6,7,8\n1 OBJE @G2@\n"
       "0 @I2@ INDI\n1 OBJE @G1@\n2 _RECT 9, 10, 11, 12\n1 OBJE @G3@\n2 _RECT 1,1,1\n"
       "0 @G1@ OBJE\n1 FILE wide.png\n1 _KIND FAMILY_PHOTO\n1 TITL Bruiloft\n1 _DATE 1930\n"
-      "0 @G2@ OBJE\n1 FILE turned.jpg\n1 _KIND FAMILY_PHOTO\n"
+      "0 @G2@ OBJE\n1 FILE turned.jpg\n1 _KIND FAMILY_PHOTO\n1 _DATE ABT  AUG 1925\n"
       "0 @G3@ OBJE\n1 FILE photo.xyz\n1 _KIND FAMILY_PHOTO\n"
       "0 @G4@ OBJE\n1 FILE broken.png\n1 _KIND FAMILY_PHOTO\n";
   const PlannedPackage plan = plan_of(tree, {},
@@ -249,12 +261,13 @@ TEST_F(SiteData, FamilyPhotoGroupsWithHeaderSizesAndTags) {
                                        item("@G5@", "FAMILY_PHOTO", "media/gone.png", true, dir / "wide.png"),
                                        item("@G1@", "FAMILY_PHOTO", "media/none.png", false, dir / "none.png")});
   const json groups = site_of(plan)["groups"];
-  EXPECT_EQ(groups, json::parse(R"([)"
-                                R"({"d":"1930","f":"media/wide.png","h":30,"id":"G1","t":"Bruiloft",)"
-                                R"("tags":[["I1",1,2,3,4],["I1",5,6,7,8],["I2",9,10,11,12]],"w":40},)"
-                                R"({"d":"","f":"media/turned.jpg","h":40,"id":"G2","t":"","tags":[],"w":30},)"
-                                R"({"d":"","f":"media/photo.xyz","h":0,"id":"G3","t":"","tags":[],"w":0},)"
-                                R"({"d":"","f":"media/broken.png","h":0,"id":"G4","t":"","tags":[],"w":0}])"));
+  EXPECT_EQ(groups,
+            json::parse(R"([)"
+                        R"({"d":"1930","f":"media/wide.png","h":30,"id":"G1","t":"Bruiloft",)"
+                        R"("tags":[["I1",1,2,3,4],["I1",5,6,7,8],["I2",9,10,11,12]],"w":40},)"
+                        R"({"d":"about August 1925","f":"media/turned.jpg","h":40,"id":"G2","t":"","tags":[],"w":30},)"
+                        R"({"d":"","f":"media/photo.xyz","h":0,"id":"G3","t":"","tags":[],"w":0},)"
+                        R"({"d":"","f":"media/broken.png","h":0,"id":"G4","t":"","tags":[],"w":0}])"));
   // A family photo is never one of a person's media.
   EXPECT_EQ(site_of(plan)["persons"][0]["m"], json::array());
 }

@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +20,8 @@
 #include "places/svg_elements.hpp"
 #include "store/project.hpp"
 #include "support/data_url.hpp"
+#include "support/language.hpp"
+#include "support/sample_trees.hpp"
 #include "support/temp_dir.hpp"
 
 namespace virelda::pdf {
@@ -82,6 +87,17 @@ std::vector<std::string> attrs(const std::vector<SvgElement>& elements, std::str
     out.push_back(line);
   }
   return out;
+}
+
+ChartPerson someone(std::string given) {
+  return {.given = std::move(given),
+          .surname = "Smit",
+          .suffix = "",
+          .birth = "1900",
+          .death = "",
+          .notes = {},
+          .photo = {},
+          .birth_year = 1900};
 }
 
 TEST(ChartTree, ReadsNamesEventsNotesAndNumbers) {
@@ -155,40 +171,97 @@ TEST(ChartTree, PhotosAreThumbnailsBesideTheTree) {
   EXPECT_FALSE(chart_person(*tree, "@I2@", true, false)->photo.has_value());
 }
 
-TEST(ChartTree, DatePlaceTextsAndYears) {
+// Cousins who married: Quinten descends from Roos through Bart and Carla,
+// Pia through An; their son Zeno has a son Wout. Zeno is reached in three
+// generations through Pia and in four through Quinten, whose line comes first.
+constexpr std::string_view kCousins =
+    "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n"
+    "0 @I1@ INDI\n1 NAME Roos /Aerts/\n1 FAMS @F1@\n"
+    "0 @I2@ INDI\n1 NAME Bart /Aerts/\n1 FAMC @F1@\n1 FAMS @F2@\n"
+    "0 @I3@ INDI\n1 NAME An /Aerts/\n1 FAMC @F1@\n1 FAMS @F4@\n"
+    "0 @I4@ INDI\n1 NAME Carla /Aerts/\n1 FAMC @F2@\n1 FAMS @F3@\n"
+    "0 @I5@ INDI\n1 NAME Quinten /Claes/\n1 FAMC @F3@\n1 FAMS @F5@\n"
+    "0 @I6@ INDI\n1 NAME Pia /Dierckx/\n1 FAMC @F4@\n1 FAMS @F5@\n"
+    "0 @I7@ INDI\n1 NAME Zeno /Claes/\n1 BIRT\n2 DATE 1991\n2 PLAC Gent\n1 FAMC @F5@\n1 FAMS @F6@\n"
+    "0 @I8@ INDI\n1 NAME Wout /Claes/\n1 FAMC @F6@\n"
+    "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n1 CHIL @I3@\n"
+    "0 @F2@ FAM\n1 HUSB @I2@\n1 CHIL @I4@\n"
+    "0 @F3@ FAM\n1 WIFE @I4@\n1 CHIL @I5@\n"
+    "0 @F4@ FAM\n1 WIFE @I3@\n1 CHIL @I6@\n"
+    "0 @F5@ FAM\n1 HUSB @I5@\n1 WIFE @I6@\n1 MARR\n2 DATE 1990\n1 CHIL @I7@\n"
+    "0 @F6@ FAM\n1 HUSB @I7@\n1 CHIL @I8@\n"
+    "0 TRLR\n";
+
+// Every node of the tree as "number name", with "> first" for one met again.
+void list_nodes(const ChartNode& node, std::vector<std::string>& out) {
+  out.push_back(node.number + " " + node.person.given + (node.first.empty() ? "" : " > " + node.first));
+  for (const ChartFamily& family : node.families) {
+    for (const ChartNode& child : family.children) list_nodes(child, out);
+  }
+}
+
+// Zeno is described where the fewest generations lead to him, under Pia,
+// with his son; under Quinten he only points there. A loop in the data (a
+// man his own son) ends the same way.
+TEST(ChartTree, APersonMetAlongTwoLinesIsDescribedOnce) {
+  auto cousins = store::project_from_bytes(kCousins);
+  ASSERT_TRUE(cousins.has_value());
+  std::vector<std::string> nodes;
+  list_nodes(tree_of(*cousins, "@I1@", 10), nodes);
+  EXPECT_THAT(nodes, ElementsAre("1 Roos", "1.1 Bart", "1.1.1 Carla", "1.1.1.1 Quinten", "1.1.1.1.1 Zeno > 1.2.1.1",
+                                 "1.2 An", "1.2.1 Pia", "1.2.1.1 Zeno", "1.2.1.1.1 Wout"));
+
+  auto loop = store::project_from_bytes(
+      "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n0 @I1@ INDI\n1 NAME Ad /Lus/\n1 FAMC @F1@\n1 FAMS @F1@\n"
+      "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I1@\n0 TRLR\n");
+  ASSERT_TRUE(loop.has_value());
+  nodes.clear();
+  list_nodes(tree_of(*loop, "@I1@", 50), nodes);
+  EXPECT_THAT(nodes, ElementsAre("1 Ad", "1.1 Ad > 1"));
+}
+
+// The date worded in the language of the report, the place without its empty
+// parts.
+TEST(ChartTree, DatePlaceTexts) {
   using gedcom::EventSummary;
-  EXPECT_EQ(date_place_text(EventSummary{.date = "12 MAR 1900", .place = "Amsterdam"}), "12 MAR 1900, Amsterdam");
-  EXPECT_EQ(date_place_text(EventSummary{.date = "", .place = "Amsterdam"}), "Amsterdam");
-  EXPECT_EQ(date_place_text(EventSummary{.date = "1900", .place = ""}), "1900");
-  EXPECT_EQ(date_place_text(std::nullopt), "");
-  // A place is printed without its empty parts.
-  EXPECT_EQ(date_place_text(EventSummary{.date = "4 AUG 1900", .place = " ,,London,England"}),
-            "4 AUG 1900, London, England");
-  EXPECT_EQ(date_place_text(EventSummary{.date = "1900", .place = ", ,"}), "1900");
-  EXPECT_EQ(date_place_text(EventSummary{.date = "", .place = "Richmond Palace,,England"}), "Richmond Palace, England");
-
-  const std::vector<std::pair<std::string, std::string>> years = {{"FROM 1900 TO 1910", "1900"},
-                                                                  {"TO 1910, Gent", "1910"},
-                                                                  {"ABT 1850", "1850"},
-                                                                  {"BET 1801 AND 1805", "1801"},
-                                                                  {"Gent", ""},
-                                                                  {"", ""},
-                                                                  {"onbekend, 1900", ""}};
-  for (const auto& [text, year] : years) EXPECT_EQ(date_year_text(text), year) << text;
-
-  const auto label = [](std::string birth, std::string death) {
-    return life_years_label(ChartPerson{.given = "",
-                                        .surname = "",
-                                        .suffix = "",
-                                        .birth = std::move(birth),
-                                        .death = std::move(death),
-                                        .notes = {},
-                                        .photo = {}});
+  struct Case {
+    std::optional<EventSummary> event;
+    const char* english;
+    const char* dutch;
   };
-  EXPECT_EQ(label("1920", "1990, Gent"), "1920 – 1990");
-  EXPECT_EQ(label("", "1950"), " – 1950");
-  EXPECT_EQ(label("1920", "Gent"), "1920");
-  EXPECT_EQ(label("", ""), "");
+  const Case cases[] = {
+      {EventSummary{.date = "12 MAR 1900", .place = "Amsterdam"}, "12 March 1900, Amsterdam",
+       "12 maart 1900, Amsterdam"},
+      {EventSummary{.date = "ABT    1900", .place = ""}, "about 1900", "omstreeks 1900"},
+      {EventSummary{.date = "", .place = "Amsterdam"}, "Amsterdam", "Amsterdam"},
+      {EventSummary{.date = "4 AUG 1900", .place = " ,,London,England"}, "4 August 1900, London, England",
+       "4 augustus 1900, London, England"},
+      {EventSummary{.date = "1900", .place = ", ,"}, "1900", "1900"},
+      {EventSummary{.date = "", .place = "Richmond Palace,,England"}, "Richmond Palace, England",
+       "Richmond Palace, England"},
+      {EventSummary{.date = "in de zomer", .place = "Gent"}, "in de zomer, Gent", "in de zomer, Gent"},
+      {std::nullopt, "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(date_place_text(c.event), c.english);
+    const virelda::testing::InDutch dutch;
+    EXPECT_EQ(date_place_text(c.event), c.dutch);
+  }
+}
+
+// The years come from the dates as stored, whatever their printed words.
+TEST(ChartTree, LifeYears) {
+  const store::Project tree = project();
+  const virelda::testing::InDutch dutch;
+  const auto years = [&](std::string_view xref) { return life_years_label(*chart_person(tree, xref, false, false)); };
+  EXPECT_EQ(years("@I1@"), "1920 – 1990");
+  EXPECT_EQ(years("@I2@"), "1925");
+  EXPECT_EQ(chart_person(tree, "@I5@", false, false)->birth, "van 1900 tot 1910");
+  EXPECT_EQ(years("@I5@"), "1900 – 1950");
+  EXPECT_EQ(years("@I6@"), "");
+  ChartPerson died;
+  died.death_year = 1950;
+  EXPECT_EQ(life_years_label(died), " – 1950");
 }
 
 TEST(BoxChart, TheDescendantChartOfJanAndMaria) {
@@ -209,8 +282,8 @@ TEST(BoxChart, TheDescendantChartOfJanAndMaria) {
       ElementsAre("88 6 SMIT", "88 9.5 Jan Pieter", "88 13 1920 – 1990", "88 16 1", "138 6 DE VRIES", "138 9.5 Maria",
                   "138 13 1925", "138 16 ", "133 21 ∞ 1948, Utrecht", "88 36 SMIT", "88 39.5 Anna", "88 43 1950",
                   "88 46 1.1", "138 36 SMIT", "138 39.5 Piet", "138 43 1952", "138 46 1.2"));
-  EXPECT_THAT(attrs(elements, "path", {"d"}), ElementsAre("M134.5 10 H136.5", "M134.5 18 V23.5", "M109.5 23.5 H159.5",
-                                                          "M109.5 23.5 V34", "M159.5 23.5 V34"));
+  EXPECT_THAT(attrs(elements, "path", {"d"}), ElementsAre("M134.5 10 H136.5", "M134.5 18 V23.5", "M108.5 23.5 H158.5",
+                                                          "M108.5 23.5 V34", "M158.5 23.5 V34"));
   // The elements follow one another without white space.
   EXPECT_EQ(drawing.svg.find('\n'), std::string::npos);
   EXPECT_EQ(drawing.svg.find("> <"), std::string::npos);
@@ -233,7 +306,7 @@ TEST(BoxChart, PartnersAndDropsOfSeveralFamilies) {
   EXPECT_THAT(attrs(elements, "text", {"#text"}), ::testing::Contains("BEL"));
   EXPECT_THAT(attrs(elements, "text", {"#text"}), ::testing::Contains("Lotte"));
   EXPECT_THAT(attrs(elements, "path", {"d"}),
-              ElementsAre("M24 18 V23.5", "M24 23.5 H25", "M25 23.5 V34", "M50 10 H52"));
+              ElementsAre("M24 18 V23.5", "M24 23.5 H24", "M24 23.5 V34", "M50 10 H52"));
 
   // Two partners: three columns; each drop point at its partner's slot.
   ChartNode two = karel;
@@ -248,8 +321,81 @@ TEST(BoxChart, PartnersAndDropsOfSeveralFamilies) {
   const auto second_elements = parsed(second);
   EXPECT_THAT(attrs(second_elements, "rect", {"x"}), ElementsAre("12", "62", "112", "12"));
   EXPECT_THAT(attrs(second_elements, "path", {"d"}),
-              ElementsAre("M60 10 H62", "M110 10 H112", "M110 18 V23.5", "M35 23.5 H110", "M35 23.5 V34"));
+              ElementsAre("M60 10 H62", "M110 10 H112", "M110 18 V23.5", "M34 23.5 H110", "M34 23.5 V34"));
   EXPECT_THAT(attrs(second_elements, "text", {"x", "y", "#text"}), ::testing::Contains("58.5 21 ∞ "));
+}
+
+// The boxes of a drawing by their top-left corner, with the label under the
+// names: a number for a descendant, nothing for a partner.
+struct DrawnBox {
+  float x = 0;
+  float y = 0;
+  float width = 0;
+  std::string label;
+};
+
+std::vector<DrawnBox> drawn_boxes(const std::vector<SvgElement>& elements) {
+  std::vector<DrawnBox> boxes;
+  for (const SvgElement& rect : elements_where(elements, "rect", "height", "16"))
+    boxes.push_back({std::stof(rect.attr("x")), std::stof(rect.attr("y")), std::stof(rect.attr("width")), ""});
+  for (const SvgElement& text : elements_where(elements, "text", "font-size", "1.8")) {
+    const float x = std::stof(text.attr("x"));
+    const float y = std::stof(text.attr("y"));
+    for (DrawnBox& box : boxes) {
+      if (box.y + 14 == y && x > box.x && x < box.x + box.width) box.label = text.text;
+    }
+  }
+  return boxes;
+}
+
+// Where each line down to a child row ends: the box under its end, by label,
+// or "(none)".
+std::vector<std::string> line_ends(const std::vector<SvgElement>& elements) {
+  const std::vector<DrawnBox> boxes = drawn_boxes(elements);
+  std::vector<std::string> ends;
+  static const std::regex down(R"(M([-\d.]+) ([-\d.]+) V([-\d.]+))");
+  for (const SvgElement& path : elements_where(elements, "path")) {
+    std::smatch m;
+    const std::string d = path.attr("d");
+    if (!std::regex_match(d, m, down)) continue;
+    const float x = std::stof(m[1]);
+    const float bottom = std::stof(m[3]);
+    // The drop from a parent ends on the rail; a line to a child just
+    // inside the top of a box of the row below.
+    if (std::fmod(bottom - 4, kBoxRowPitch) != 0) continue;
+    std::string end = "(none)";
+    for (const DrawnBox& box : boxes) {
+      if (box.y == bottom - 2 && x >= box.x && x <= box.x + box.width) end = box.label;
+    }
+    ends.push_back(end);
+  }
+  return ends;
+}
+
+// Ben has two wives, so his box stands left of the middle of his group: the
+// line from his father ends on Ben's box, never on a wife's.
+TEST(BoxChart, AChildsLineEndsOnTheChildsBox) {
+  ChartNode ben{.person = someone("Ben"), .number = "1.1", .families = {}, .depth = 1, .first = {}};
+  for (const char* wife : {"Eva", "Ida"})
+    ben.families.push_back({.xref = "", .marriage = "", .children = {}, .partner = someone(wife)});
+  ChartNode root{.person = someone("Jan"), .number = "1", .families = {}, .depth = 0, .first = {}};
+  root.families.push_back({.xref = "", .marriage = "", .children = {ben, ben}, .partner = someone("Mia")});
+  root.families.front().children.back().number = "1.2";
+  const ChartDrawing drawing = draw_descendant_boxes(root, false);
+  EXPECT_THAT(line_ends(parsed(drawing)), ElementsAre("1.1", "1.2"));
+}
+
+// George III's descendants over ten generations, as the parenteel draws
+// them: every line down ends on the box of a numbered descendant.
+TEST(BoxChart, InGeorgeIIIsChartEveryLineEndsOnAChild) {
+  auto royal = virelda::testing::sample_tree("royal92.ged");
+  if (!royal) GTEST_SKIP() << "no public test data";
+  const ChartDrawing drawing = draw_descendant_boxes(tree_of(*royal, "@I130@", 10), false);
+  const auto elements = svg_elements(R"(<svg xmlns="http://www.w3.org/2000/svg">)" + drawing.svg + "</svg>");
+  ASSERT_TRUE(elements.has_value());
+  const std::vector<std::string> ends = line_ends(*elements);
+  EXPECT_GT(ends.size(), 300U);
+  for (const std::string& end : ends) EXPECT_TRUE(end.starts_with("1.")) << end;
 }
 
 // With a photo the picture is cut to its own clip path; the ids continue
@@ -286,7 +432,9 @@ TEST(BoxChart, LongNamesAreCutToTheBoxAndTheSuffixFollowsTheGivenNames) {
                            .birth = "1900",
                            .death = "1950",
                            .notes = {},
-                           .photo = {}};
+                           .photo = {},
+                           .birth_year = 1900,
+                           .death_year = 1950};
   ChartDrawing drawing{.svg = "<path/>", .boxes = 0, .width = 0, .height = 0, .items = {}};
   write_person_box(drawing, person, 10, 20, 44, "1.6.5.2.1.1.1");
   const auto elements = parsed(drawing);
@@ -325,16 +473,6 @@ std::vector<std::string> box_labels(const std::string& page) {
   return labels;
 }
 
-ChartPerson someone(std::string given) {
-  return {.given = std::move(given),
-          .surname = "Smit",
-          .suffix = "",
-          .birth = "1900",
-          .death = "",
-          .notes = {},
-          .photo = {}};
-}
-
 // Eight full generations do not read on one page: the chart is cut into a
 // chart of the first four generations and, for each person at its edge, one
 // of his or her ancestors, and so on. Every person stands on a page; a
@@ -347,9 +485,9 @@ TEST(BoxChart, ALargeAncestorChartIsCutAlongItsLines) {
     SCOPED_TRACE(app::choice_text(mode));
     const auto pages = ancestor_chart_pages(table, 8, false, mode);
     ASSERT_TRUE(pages.has_value()) << pages.error();
-    EXPECT_LT(pages->size(), 20U);
+    EXPECT_LT(pages->pages.size(), 20U);
     std::map<std::string, int> seen;
-    for (const std::string& page : *pages) {
+    for (const std::string& page : pages->pages) {
       const auto elements = svg_elements(page);
       ASSERT_TRUE(elements.has_value());
       std::istringstream view(elements->front().attr("viewBox"));
@@ -358,8 +496,8 @@ TEST(BoxChart, ALargeAncestorChartIsCutAlongItsLines) {
       EXPECT_LE(w, kPageViewWidth * kMaxChartShrink + 1e-3F);
       for (const std::string& label : box_labels(page)) ++seen[label];
     }
-    EXPECT_THAT(box_labels(pages->front()), ElementsAre("1", "2", "3", "4", "5", "6", "7", "8 →", "9 →", "10 →", "11 →",
-                                                        "12 →", "13 →", "14 →", "15 →"));
+    EXPECT_THAT(box_labels(pages->pages.front()), ElementsAre("1", "2", "3", "4", "5", "6", "7", "8 →", "9 →", "10 →",
+                                                              "11 →", "12 →", "13 →", "14 →", "15 →"));
     for (std::uint32_t n = 1; n < 256; ++n) {
       const std::string number = std::to_string(n);
       const int shown = seen[number] + seen[number + " →"];
@@ -372,15 +510,21 @@ TEST(BoxChart, ALargeAncestorChartIsCutAlongItsLines) {
 // A wide and shallow descendant chart is cut below each child of the root
 // into pieces that are set several to a page.
 TEST(BoxChart, AWideDescendantChartIsCutIntoPiecesSetSeveralToAPage) {
-  ChartNode root{.person = someone("Root"), .number = "1", .families = {}, .depth = 0};
+  ChartNode root{.person = someone("Root"), .number = "1", .families = {}, .depth = 0, .first = {}};
   ChartFamily family{.xref = "@F1@", .marriage = "", .children = {}, .partner = someone("Partner")};
   for (int i = 1; i <= 12; ++i) {
-    ChartNode child{
-        .person = someone("C" + std::to_string(i)), .number = "1." + std::to_string(i), .families = {}, .depth = 1};
+    ChartNode child{.person = someone("C" + std::to_string(i)),
+                    .number = "1." + std::to_string(i),
+                    .families = {},
+                    .depth = 1,
+                    .first = {}};
     ChartFamily own{.xref = "", .marriage = "", .children = {}, .partner = std::nullopt};
     for (int j = 1; j <= 6; ++j) {
-      own.children.push_back(
-          {.person = someone("G"), .number = child.number + "." + std::to_string(j), .families = {}, .depth = 2});
+      own.children.push_back({.person = someone("G"),
+                              .number = child.number + "." + std::to_string(j),
+                              .families = {},
+                              .depth = 2,
+                              .first = {}});
     }
     child.families.push_back(std::move(own));
     family.children.push_back(std::move(child));
@@ -390,7 +534,7 @@ TEST(BoxChart, AWideDescendantChartIsCutIntoPiecesSetSeveralToAPage) {
   ASSERT_TRUE(pages.has_value()) << pages.error();
   std::size_t shown = 0;
   std::size_t pieces = 0;
-  for (const std::string& page : *pages) {
+  for (const std::string& page : pages->pages) {
     shown += box_labels(page).size();
     const auto elements = svg_elements(page);
     pieces += elements_where(*elements, "svg").size() - 1;
@@ -398,23 +542,25 @@ TEST(BoxChart, AWideDescendantChartIsCutIntoPiecesSetSeveralToAPage) {
   // The root, its partner and the children, each child again at the head of
   // its piece, and 72 grandchildren.
   EXPECT_EQ(shown, 2U + 12 + 12 + 72);
-  EXPECT_LT(pages->size(), pieces);
+  EXPECT_LT(pages->pages.size(), pieces);
+  EXPECT_EQ(pages->pieces, 13U);  // the root's and one from each child
 }
 
 // A chart that even cut into pieces would take more pages than any printed
 // chart needs is refused in both modes, rather than shrunk onto one page as
 // hairlines.
 TEST(BoxChart, AChartOfTooManyPagesIsRefusedInBothModes) {
-  ChartNode root{.person = someone("Root"), .number = "1", .families = {}, .depth = 0};
+  ChartNode root{.person = someone("Root"), .number = "1", .families = {}, .depth = 0, .first = {}};
   ChartFamily family{.xref = "@F1@", .marriage = "", .children = {}, .partner = std::nullopt};
   for (int i = 1; i <= 20000; ++i) {
-    family.children.push_back({.person = someone("C"), .number = "1." + std::to_string(i), .families = {}, .depth = 1});
+    family.children.push_back(
+        {.person = someone("C"), .number = "1." + std::to_string(i), .families = {}, .depth = 1, .first = {}});
   }
   root.families.push_back(std::move(family));
   for (const PageMode mode : {PageMode::Fit, PageMode::Tile}) {
     SCOPED_TRACE(app::choice_text(mode));
     const auto pages = descendant_chart_pages(root, false, mode);
-    ASSERT_FALSE(pages.has_value()) << pages->size() << " pages";
+    ASSERT_FALSE(pages.has_value()) << pages->pages.size() << " pages";
     EXPECT_EQ(pages.error(), too_many_chart_pages(mode));
   }
 }

@@ -131,12 +131,13 @@ TEST(FamilyPhotoSvg, PlacesEachLabelWhereItIsFree) {
       {"another frame over all three places above: below, left edges flush",
        {tag(100, 100, 100, 100), tag(90, 60, 120, 30)},
        {"100 202.925", "90 37.575"}},
-      // The whole photo has no place outside; its top-left corner would cover
-      // the small frame, so the top-right corner wins. The small frame's every
-      // place lies on the whole-photo frame: all corners count 1, the first wins.
+      // Numbered from the left, the small frame first. Its every place lies on
+      // the whole-photo frame: all corners count 1, the first wins. The whole
+      // photo has no place outside; its top-left corner would cover the small
+      // frame, so the top-right corner wins.
       {"no place outside: the corner with the fewest overlaps, the first on equal counts",
        {tag(0, 0, 600, 400), tag(0, 0, 50, 50)},
-       {"576 0", "0 0"}},
+       {"0 0", "576 0"}},
   };
   for (const Case& c : cases) {
     media::FamilyPhotoInfo info;
@@ -167,15 +168,63 @@ TEST(FamilyPhotoSvg, ThePageTexts) {
   info.tags[1].person.given = "Anna";
   const auto page = family_photo_svg(info);
   ASSERT_TRUE(page.has_value()) << page.error();
-  // A title-less photo shows its FILE value as title and as notes; names go
-  // to the inputs only, never into the drawing.
+  // A title-less photo is titled by the family names of those on it and
+  // shows its FILE value as notes; names go to the inputs only, never into
+  // the drawing.
   EXPECT_EQ(page->inputs.dump(),
-            R"({"title":"fotos/familie.png","subtitle":"probably between 1921 and 1930 · 2 people","legend":[)"
+            R"({"title":"The Smit family","subtitle":"probably between 1921 and 1930 · 2 people","legend":[)"
             R"({"n":1,"surname":"Smit","given":"Jan <Pieter> & Co","years":"1890–1951"},)"
             R"({"n":2,"surname":"","given":"Anna","years":""}],"notes":"fotos/familie.png"})");
   EXPECT_EQ(page->svg.find("Pieter"), std::string::npos);
-  info.title = "Bruiloft";
-  EXPECT_EQ(family_photo_svg(info)->inputs["title"], "Bruiloft");
+
+  struct Case {
+    const char* title;
+    std::vector<const char*> surnames;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"Bruiloft", {"Smit"}, "Bruiloft"},
+      // The name of the file is what a photo taken in gets as its title.
+      {"familie", {"Smit"}, "The Smit family"},
+      {" ", {"Vos", "Smit", "Smit", ""}, "The Smit and Vos family"},
+      {"", {"Vos", "Smit", "Bos"}, "The Vos, Smit and Bos family"},
+      {"", {"", ""}, "Family photo"},
+  };
+  for (const Case& c : cases) {
+    info.title = c.title;
+    info.tags.clear();
+    for (std::size_t i = 0; i < c.surnames.size(); ++i) {
+      info.tags.push_back(tag(static_cast<std::uint32_t>(10 + 60 * i), 10, 50, 50));
+      info.tags.back().person.surname = c.surnames[i];
+    }
+    EXPECT_EQ(family_photo_svg(info)->inputs["title"], c.shown) << c.title;
+  }
+  const testing::InDutch dutch;
+  EXPECT_EQ(family_photo_svg(info)->inputs["title"], "Familiefoto");
+  info.tags[0].person.surname = "Smit";
+  info.tags[1].person.surname = "De Vries";
+  EXPECT_EQ(family_photo_svg(info)->inputs["title"], "Familie Smit en De Vries");
+}
+
+// The frames and the legend are numbered as the persons stand, from left to
+// right by the middle of their frames, whatever order the tree lists them in.
+TEST(FamilyPhotoSvg, FramesAreNumberedFromLeftToRight) {
+  const TempDir dir;
+  media::FamilyPhotoInfo info;
+  info.path = photo_file(dir, 600, 400);
+  info.tags = {tag(400, 50, 100, 150), tag(20, 60, 100, 150), tag(250, 40, 60, 150), tag(190, 200, 200, 150)};
+  const char* names[] = {"Joseph", "Rose", "John", "Robert"};
+  for (std::size_t i = 0; i < 4; ++i) info.tags[i].person.given = names[i];
+  const auto page = family_photo_svg(info);
+  ASSERT_TRUE(page.has_value()) << page.error();
+  std::vector<std::string> legend;
+  for (const app::json& entry : page->inputs["legend"])
+    legend.push_back(std::to_string(entry["n"].get<int>()) + " " + entry["given"].get<std::string>());
+  EXPECT_EQ(legend, (std::vector<std::string>{"1 Rose", "2 John", "3 Robert", "4 Joseph"}));
+  std::vector<std::string> frames;
+  for (const SvgElement& frame : elements_where(parsed(*page), "rect", "fill", "none"))
+    frames.push_back(frame.attr("x"));
+  EXPECT_EQ(frames, (std::vector<std::string>{"20", "250", "190", "400"}));
 }
 
 TEST(FamilyPhotoSvg, TheSubtitle) {
@@ -189,6 +238,11 @@ TEST(FamilyPhotoSvg, TheSubtitle) {
   };
   const std::vector<Case> cases = {
       {"1923", 1900, 1930, 5, true, "1923 · 5 personen"},
+      // The photo's own date, worded.
+      {"ABT 1923", std::nullopt, std::nullopt, 5, true, "omstreeks 1923 · 5 personen"},
+      {"ABT 1923", std::nullopt, std::nullopt, 5, false, "about 1923 · 5 people"},
+      {"BET AUG 1923 AND 1925", std::nullopt, std::nullopt, 2, false, "between August 1923 and 1925 · 2 people"},
+      {"zomer 1923", std::nullopt, std::nullopt, 2, true, "zomer 1923 · 2 personen"},
       {"", 1921, 1930, 4, true, "vermoedelijk tussen 1921 en 1930 · 4 personen"},
       {"", 1921, 1930, 4, false, "probably between 1921 and 1930 · 4 people"},
       {"", 1921, std::nullopt, 1, true, "na 1921 · 1 persoon"},
@@ -218,6 +272,8 @@ TEST(FamilyPhotoSvg, LegendYearsAreTheLastWordsOfTheDates) {
                                          {"ABT 1890", "", "1890"},
                                          {"12 MAR 1890", "BET 1950 AND 1951", "1890–1951"},
                                          {"1890\u00a0", "\u2003 ", "1890"},
+                                         {"INT 4 JUN 1690 (doopboek)", "INT 1750 (grafsteen)", "1690–1750"},
+                                         {"(in de zomer)", "", ""},
                                          {"", "", ""}}) {
     EXPECT_EQ(legend_years(c.birth, c.death), c.years) << c.birth << " / " << c.death;
   }

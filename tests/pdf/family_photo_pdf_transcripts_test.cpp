@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,41 @@ TEST(FamilyPhotoPdfTranscripts, PreviewThenWriteThePage) {
   for (const std::string& font : testing::pdf_fonts(out)) EXPECT_EQ(font.rfind("LibertinusSerif", 0), 0U) << font;
 }
 
+// A photo taken in as the photos view does, titled by its file's name
+// "FAMILY_KENNEDY_Joseph_01", with the family tagged in the tree's order,
+// parents first: the page is titled by their names and numbers them as they
+// stand, from the left.
+TEST(FamilyPhotoPdfTranscripts, APhotoTakenInIsTitledByTheNamesAndNumberedFromTheLeft) {
+  const TempDir dir;
+  dir.write("stamboom.ged",
+            "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n"
+            "0 @I1@ INDI\n1 NAME Joseph /Kennedy/\n1 BIRT\n2 DATE 1888\n1 OBJE @M1@\n2 _RECT 460,60,140,300\n"
+            "0 @I2@ INDI\n1 NAME Rose /Fitzgerald/\n1 BIRT\n2 DATE 1890\n1 OBJE @M1@\n2 _RECT 20,70,140,300\n"
+            "0 @I3@ INDI\n1 NAME John /Kennedy/\n1 BIRT\n2 DATE 1917\n1 OBJE @M1@\n2 _RECT 240,120,120,240\n"
+            "0 @M1@ OBJE\n1 FILE fotos/FAMILY_KENNEDY_Joseph_01.png\n2 FORM png\n1 TITL FAMILY_KENNEDY_Joseph_01\n"
+            "1 _KIND FAMILY_PHOTO\n0 TRLR\n");
+  write_photo(dir / "fotos" / "FAMILY_KENNEDY_Joseph_01.png", 640, 480);
+  Session cmd;
+  ASSERT_TRUE(cmd.ask("open_gedcom", {{"path", (dir / "stamboom.ged").string()}}).contains("ok"));
+  for (const char* lang : {"nl", "en"}) {
+    ASSERT_TRUE(cmd.ask("set_language", {{"lang", lang}}).contains("ok"));
+    const std::string out = (dir / (std::string(lang) + ".pdf")).string();
+    ASSERT_TRUE(cmd.ask("export_family_pdf", {{"obje", "@M1@"}, {"outPath", out}, {"preview", false}}).contains("ok"));
+    // The layout's runs of blanks as one.
+    const std::string text =
+        std::regex_replace(testing::run_tool({"pdftotext", "-layout", out, "-"}), std::regex(" +"), " ");
+    const bool dutch = std::string_view(lang) == "nl";
+    EXPECT_NE(text.find(dutch ? "Familie Kennedy en Fitzgerald" : "The Kennedy and Fitzgerald family"),
+              std::string::npos)
+        << text;
+    const std::size_t rose = text.find("1 FITZGERALD Rose");
+    const std::size_t john = text.find("2 KENNEDY John");
+    const std::size_t joseph = text.find("3 KENNEDY Joseph");
+    EXPECT_TRUE(rose != std::string::npos && john != std::string::npos && joseph != std::string::npos) << text;
+    EXPECT_TRUE(rose < john && john < joseph) << text;
+  }
+}
+
 // The report's candidates: the options as an object or as an array in field
 // order; what the report does not need is not read.
 TEST(FamilyPhotoPdfTranscripts, CandidatesOfAReportsScope) {
@@ -166,6 +202,35 @@ TEST(FamilyPhotoPdfTranscripts, Refusals) {
   for (const auto& entry : fs::directory_iterator(dir.path())) left.push_back(entry.path().filename().string());
   std::ranges::sort(left);
   EXPECT_EQ(left, (std::vector<std::string>{".thumbs", "fotos", "map.pdf", "stamboom.ged"}));
+}
+
+// A tree received from someone else may name any picture of this machine,
+// and the page is sent on: a family photo outside the tree folder, after
+// every link and "..", is not printed, nor shown as the page's preview.
+TEST(FamilyPhotoPdfTranscripts, APhotoOutsideTheTreeFolderIsNotPrinted) {
+  const TempDir dir;
+  write_photo(dir / "buiten" / "vakantie.png", 64, 48);
+  fs::create_directories(dir / "boom" / "fotos");
+  fs::create_symlink(dir / "buiten" / "vakantie.png", dir / "boom" / "fotos" / "link.png");
+  const std::string mine = (dir / "buiten" / "vakantie.png").string();
+  const std::vector<std::string> values = {"../buiten/vakantie.png", mine, "fotos/link.png"};
+  std::string tree = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n";
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    tree += "0 @M" + std::to_string(i + 1) + "@ OBJE\n1 FILE " + values[i] + "\n1 _KIND FAMILY_PHOTO\n";
+  }
+  dir.write("boom/stamboom.ged", tree + "0 TRLR\n");
+  Session cmd;
+  ASSERT_TRUE(cmd.ask("open_gedcom", {{"path", (dir / "boom" / "stamboom.ged").string()}}).contains("ok"));
+  const std::string out = (dir / "boom" / "uit.pdf").string();
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    SCOPED_TRACE(values[i]);
+    const std::string obje = "@M" + std::to_string(i + 1) + "@";
+    for (const bool preview : {true, false}) {
+      const json reply = cmd.ask("export_family_pdf", {{"obje", obje}, {"outPath", out}, {"preview", preview}});
+      EXPECT_EQ(reply["err"], values[i] + " is outside the family tree folder") << reply.dump();
+    }
+  }
+  EXPECT_FALSE(fs::exists(out));
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ ChartPerson person(std::string given, std::string surname) {
 }
 
 ChartNode node(std::string given, std::vector<ChartNode> children = {}, bool with_family = true) {
-  ChartNode out{.person = person(std::move(given), "Smit"), .number = "", .families = {}, .depth = 0};
+  ChartNode out{.person = person(std::move(given), "Smit"), .number = "", .families = {}, .depth = 0, .first = {}};
   if (with_family)
     out.families.push_back(ChartFamily{.xref = "", .marriage = "", .children = std::move(children), .partner = {}});
   return out;
@@ -153,8 +153,8 @@ TEST(FanChart, NarrowSectorsTurnAndShrinkTheirText) {
 TEST(FanChart, TheCentreDiscCutsItsTexts) {
   ChartDrawing drawing{.svg = "", .boxes = 0, .width = 102, .height = 102};
   ChartPerson root = person("Wilhelmina-Frederika Anna", "Ruijsenaars-Vanderhoeven");
-  root.birth = "1901, Gent";
-  root.death = "ABT 1950";
+  root.birth_year = 1901;
+  root.death_year = 1950;
   write_box_lines(drawing, 51, 51, root, std::string(30, 'x'));
   const auto elements = parsed(drawing);
   EXPECT_EQ(elements_where(elements, "circle").front().attr("r"), "24");

@@ -1,7 +1,7 @@
 #pragma once
 // Debian's poppler-utils as the independent reader of the PDFs the program
-// writes: pdfinfo, pdffonts, pdftotext and pdftoppm, run without a shell; and
-// qpdf, which checks the file's structure.
+// writes: pdfinfo, pdffonts, pdfimages, pdftotext and pdftoppm, run without a
+// shell; and qpdf, which checks the file's structure.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,26 @@ inline std::string pdf_complaints(const std::filesystem::path& file) {
       said += outcome->out;
   }
   return said;
+}
+
+// The pictures pdfimages finds in the file, as "{width}x{height}" in pixels,
+// in its order; their soft masks are not counted.
+inline std::vector<std::string> pdf_image_sizes(const std::filesystem::path& file) {
+  std::istringstream out(run_tool({"pdfimages", "-list", file.string()}));
+  std::vector<std::string> sizes;
+  std::string line;
+  for (int header = 0; header < 2 && std::getline(out, line); ++header) {
+  }
+  while (std::getline(out, line)) {
+    std::istringstream row(line);
+    std::string page;
+    std::string number;
+    std::string type;
+    std::string width;
+    std::string height;
+    if (row >> page >> number >> type >> width >> height && type == "image") sizes.push_back(width + "x" + height);
+  }
+  return sizes;
 }
 
 struct WordBox {

@@ -147,32 +147,59 @@ TEST(ReportContent, TheLabelsOfDeepGenerationsAndAFatherWhoIsHisOwnFather) {
   EXPECT_EQ(content->generations[30]["persons"][0]["number"], "1073741824");
 }
 
+// A tree of `count` persons, @I1@ to @I{count}@: with `line` a line of
+// descent, each the only child of the one before; else all but the first the
+// children of @I1@.
+std::string descendants(std::size_t count, bool line) {
+  const auto family = [](std::size_t n) { return "@F" + std::to_string(n) + "@"; };
+  const auto person = [](std::size_t n) { return "@I" + std::to_string(n) + "@"; };
+  std::string records;
+  for (std::size_t i = 1; i <= count; ++i) {
+    records += "0 " + person(i) + " INDI\n1 NAME P" + std::to_string(i) + " /Lus/\n";
+    if (i > 1) records += "1 FAMC " + family(line ? i - 1 : 1) + "\n";
+    if (line || i == 1) records += "1 FAMS " + family(i) + "\n";
+  }
+  for (std::size_t i = 1; i <= count; ++i) {
+    if (line) records += "0 " + family(i) + " FAM\n1 HUSB " + person(i) + "\n1 CHIL " + person(i + 1) + "\n";
+  }
+  if (!line) {
+    records += "0 " + family(1) + " FAM\n1 HUSB " + person(1) + "\n";
+    for (std::size_t i = 2; i <= count; ++i) records += "1 CHIL " + person(i) + "\n";
+  }
+  return "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n" + records + "0 TRLR\n";
+}
+
 TEST(ReportContent, ReportsBeyondTheirLimitsAreRefused) {
   // Ad is both parents of himself: each generation doubles.
   const store::Project doubling = project_of(
       "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n0 @I1@ INDI\n1 NAME Ad /Lus/\n1 FAMC @F1@\n1 FAMS @F1@\n"
       "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I1@\n1 CHIL @I1@\n0 TRLR\n");
+  const store::Project line = project_of(descendants(kMaxChartDepth + 2, true));
+  const store::Project wide = project_of(descendants(kMaxReportEntries + 1, false));
+  const store::Project full = project_of(descendants(kMaxReportEntries, false));
   struct Case {
+    const store::Project* tree;
     ReportDirection direction;
     std::uint32_t generations;
     std::string expected;  // the refusal, or the number of sections
   };
   const Case cases[] = {
-      {ReportDirection::Up, 32, std::string(kTooManyAncestorGenerations)},
-      {ReportDirection::Up, 4'000'000'000, std::string(kTooManyAncestorGenerations)},
-      {ReportDirection::Up, 12, "12"},  // 4095 persons
-      {ReportDirection::Up, 13, std::string(kTooManyReportEntries)},
-      {ReportDirection::Up, 31, std::string(kTooManyReportEntries)},
-      // Descendants: Ad is his own child, so the line never ends by itself.
-      {ReportDirection::Down, 100, "101"},
-      {ReportDirection::Down, 4'000'000'000, std::string(kTooManyReportEntries)},
-      {ReportDirection::Down, kMaxChartDepth, std::to_string(kMaxChartDepth + 1)},
-      {ReportDirection::Down, kMaxChartDepth + 1, std::string(kTooManyReportEntries)},
+      {&doubling, ReportDirection::Up, 32, std::string(kTooManyAncestorGenerations)},
+      {&doubling, ReportDirection::Up, 4'000'000'000, std::string(kTooManyAncestorGenerations)},
+      {&doubling, ReportDirection::Up, 12, "12"},  // 4095 persons
+      {&doubling, ReportDirection::Up, 13, std::string(kTooManyReportEntries)},
+      {&doubling, ReportDirection::Up, 31, std::string(kTooManyReportEntries)},
+      // Descendants: Ad is his own child, met again at once, so the line ends.
+      {&doubling, ReportDirection::Down, 4'000'000'000, "2"},
       // A parenteel counts generations below the root, so 32 is no problem.
-      {ReportDirection::Down, 32, "33"},
+      {&line, ReportDirection::Down, 32, "33"},
+      {&line, ReportDirection::Down, kMaxChartDepth, std::to_string(kMaxChartDepth + 1)},
+      {&line, ReportDirection::Down, kMaxChartDepth + 1, std::string(kTooManyReportEntries)},
+      {&full, ReportDirection::Down, 1, "2"},
+      {&wide, ReportDirection::Down, 1, std::string(kTooManyReportEntries)},
   };
   for (const Case& c : cases) {
-    auto content = report_content(doubling, options("@I1@", c.direction, c.generations));
+    auto content = report_content(*c.tree, options("@I1@", c.direction, c.generations));
     EXPECT_EQ(content ? std::to_string(content->generations.size()) : content.error(), c.expected)
         << app::choice_text(c.direction) << " " << c.generations;
   }
@@ -352,6 +379,28 @@ TEST(ReportEntries, TheYearsOfAMapListEntry) {
   for (const Case& c : cases) EXPECT_EQ(map_list_years(c.birth, c.death), c.years) << c.death;
 }
 
+// The map page of a British family draws only the places its texts surely
+// name: "Castile" alone could be Castile in New York State, so it is listed
+// as not on the map, and no life line crosses the Atlantic.
+TEST(ReportInputs, TheMapPageDrawsNoGuess) {
+  const store::Project tree = project_of(
+      "0 @I1@ INDI\n1 NAME Anne /Hyde/\n1 BIRT\n2 PLAC London, England\n1 DEAT\n2 PLAC Castile\n"
+      "0 @I2@ INDI\n1 NAME Jane /Hyde/\n1 BIRT\n2 PLAC London, England\n1 DEAT\n2 PLAC London, England\n");
+  ReportContent content;
+  content.title = "T";
+  content.map_persons = std::vector<std::string>{"@I1@", "@I2@"};
+  auto prepared = prepare_report(tree, content, std::nullopt);
+  ASSERT_TRUE(prepared.has_value());
+  ASSERT_EQ(prepared->files.size(), 1U);
+  const std::string& svg = prepared->files[0].bytes;
+  EXPECT_THAT(svg, HasSubstr(">Castile <tspan fill=\"#999\">×1</tspan>"));
+  EXPECT_THAT(svg, HasSubstr("2 people · 3 points"));
+  // Jane's path from London to London; Anne, with one point, has none.
+  std::size_t paths = 0;
+  for (std::size_t at = svg.find("<polyline"); at != std::string::npos; at = svg.find("<polyline", at + 1)) ++paths;
+  EXPECT_EQ(paths, 1U);
+}
+
 TEST(ReportInputs, TheMapPageAndItsListsPerLifePhase) {
   const store::Project tree = project_of(testing::kReportFamily);
   ReportContent without;
@@ -399,9 +448,9 @@ TEST(ReportInputs, TheMapPageAndItsListsPerLifePhase) {
   }
   EXPECT_THAT(rows,
               ElementsAre("Birth #2a7de1: DE WIT Johanna (°1957) Delft 1957; VERBEEK Hendrik (°1955) Utrecht 1955; "
-                          "VERBEEK Lotte (°1985) Leiden 12 MAR 1985;",
+                          "VERBEEK Lotte (°1985) Leiden 12 March 1985;",
                           "Adult #e2a100: VERBEEK Lotte (°1985) Amsterdam 2010;",
-                          "Death #555555: VERBEEK Willem (1925–1999) Utrecht 3 JUN 1999;"));
+                          "Death #555555: VERBEEK Willem (1925–1999) Utrecht 3 June 1999;"));
 }
 
 }  // namespace

@@ -14,13 +14,18 @@
 
 #include <vips/vips8>
 
+#include "app/person_row.hpp"
 #include "base/texts.hpp"
+#include "gedcom/family_walks.hpp"
+#include "gedcom/record_index.hpp"
+#include "media/test_pictures.hpp"
 #include "pdf/pdf_commands.hpp"
 #include "pdf/poppler_tools.hpp"
 #include "pdf/report_builder.hpp"
 #include "report_family.hpp"
 #include "store/project.hpp"
 #include "support/fed_fifo.hpp"
+#include "support/sample_trees.hpp"
 #include "support/temp_dir.hpp"
 
 namespace virelda::pdf {
@@ -29,6 +34,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
+using ::testing::UnorderedElementsAre;
 using virelda::testing::read_file;
 using virelda::testing::TempDir;
 
@@ -93,7 +99,7 @@ TEST_F(ReportPdf, AKwartierstaatReadsInDutchAndInEnglish) {
   for (const char* expected :
        {"Kwartierstaat van Lotte Verbeek", "Generatie 0 — Proband", "Generatie 1 — Ouders", "Generatie 2 — Grootouders",
         "Generatie 3 — Overgrootouders", "VERBEEK Hendrik", "∞ 1980, Leiden", "∞ 1950, Utrecht", "∞ Delft",
-        "† 3 JUN 1999, Utrecht", "Timmerman in Utrecht", "Plaatsen per levensfase", "Geboorte (3)",
+        "† 3 juni 1999, Utrecht", "Timmerman in Utrecht", "Plaatsen per levensfase", "Geboorte (3)",
         "VERBEEK Willem 1925–1999", "virelda.example"}) {
     EXPECT_THAT(text, HasSubstr(expected));
   }
@@ -132,6 +138,56 @@ TEST_F(ReportPdf, AKwartierstaatReadsInDutchAndInEnglish) {
   EXPECT_THAT(en, ::testing::Not(HasSubstr("Generatie")));
 }
 
+// The dates of a kwartierstaat as other programs write them: a run of blanks,
+// qualifiers, ranges, a dual year, a calendar, an interpreted date and free
+// text. The report words each in its own language, and no GEDCOM keyword is
+// left on any page, the map's lists included.
+TEST_F(ReportPdf, DatesReadInTheReportsLanguage) {
+  const store::Project tree = family_in(
+      dir,
+      "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n"
+      "0 @I1@ INDI\n1 NAME Anna /Smit/\n1 BIRT\n2 DATE 4 JUN 1738\n2 PLAC Leiden\n1 DEAT\n2 DATE ABT    1799\n"
+      "1 RESI\n2 TYPE Adult\n2 DATE FROM 1760 TO 1770\n2 PLAC Amsterdam\n1 FAMC @F1@\n"
+      "0 @I2@ INDI\n1 NAME Jan /Smit/\n1 BIRT\n2 DATE 12 MAR 1700/01\n1 DEAT\n2 DATE AFT 1750\n1 FAMC @F2@\n"
+      "1 FAMS @F1@\n"
+      "0 @I3@ INDI\n1 NAME Sara /Levi/\n1 BIRT\n2 DATE @#DJULIAN@ 12 MAR 1710\n1 DEAT\n2 DATE in de zomer\n"
+      "1 FAMS @F1@\n"
+      "0 @I4@ INDI\n1 NAME Pieter /Smit/\n1 BIRT\n2 DATE BET 1670 AND 1675\n1 DEAT\n"
+      "2 DATE INT 1740 (volgens de grafsteen)\n1 FAMS @F2@\n"
+      "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I3@\n1 MARR\n2 DATE BEF 1738\n1 CHIL @I1@\n"
+      "0 @F2@ FAM\n1 HUSB @I4@\n1 CHIL @I2@\n"
+      "0 TRLR\n");
+  const std::regex keyword(
+      R"(\b(ABT|BEF|AFT|BET|AND|FROM|TO|INT|JULIAN|JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|OCT|NOV|DEC)\b)");
+  struct Language {
+    bool dutch;
+    std::vector<const char*> lines;
+  };
+  const Language languages[] = {
+      {true,
+       {"* 4 juni 1738, Leiden", "† omstreeks 1799", "* 12 maart 1700/01", "∞ vóór 1738", "† na 1750",
+        "* 12 maart 1710 (juliaans)", "† in de zomer", "* tussen 1670 en 1675", "† 1740 (volgens de grafsteen)",
+        "Amsterdam · van 1760 tot 1770", "Leiden · 4 juni 1738"}},
+      {false,
+       {"* 4 June 1738, Leiden", "† about 1799", "* 12 March 1700/01", "∞ before 1738", "† after 1750",
+        "* 12 March 1710 (Julian)", "† in de zomer", "* between 1670 and 1675", "† 1740 (volgens de grafsteen)",
+        "Amsterdam · from 1760 to 1770", "Leiden · 4 June 1738"}},
+  };
+  for (const Language& language : languages) {
+    base::DUTCH = language.dutch;
+    const std::string path = (dir / (language.dutch ? "nl.pdf" : "en.pdf")).string();
+    ExportOptions options = everything(path);
+    options.chart = options.radial = false;
+    ASSERT_TRUE(write_report_pdf(tree, options, std::nullopt).has_value());
+    // The asterisk carries a variation selector the reading keeps.
+    std::string text = testing::run_tool({"pdftotext", "-layout", path, "-"});
+    text = std::regex_replace(text, std::regex("\xEF\xB8\x8E"), "");
+    for (const char* line : language.lines) EXPECT_THAT(text, HasSubstr(line)) << language.dutch;
+    std::smatch found;
+    EXPECT_FALSE(std::regex_search(text, found, keyword)) << found.str(0) << "\n" << text;
+  }
+}
+
 TEST_F(ReportPdf, AParenteelShowsChildrenAndOnlyTheBuiltInFonts) {
   const store::Project tree = family_in(dir);
   const std::string path = (dir / "parenteel.pdf").string();
@@ -154,6 +210,136 @@ TEST_F(ReportPdf, AParenteelShowsChildrenAndOnlyTheBuiltInFonts) {
         << font;
   }
   EXPECT_THAT(testing::run_tool({"pdffonts", path}), ::testing::Not(HasSubstr(" no ")));  // every font embedded
+}
+
+// royal92: George III's descendants married each other (George V and Mary
+// of Teck both descend from him), so over ten generations more lines reach
+// his 385 descendants than there are persons. Each is described once, where
+// the fewest generations lead to him or her; every other place is one line
+// that names that entry.
+TEST_F(ReportPdf, EachOfGeorgeIIIsDescendantsIsDescribedOnce) {
+  auto royal = virelda::testing::sample_tree("royal92.ged");
+  if (!royal) GTEST_SKIP() << "no public test data";
+  ExportOptions options = everything("");
+  options.xref = "@I130@";
+  options.direction = ReportDirection::Down;
+  options.generations = 10;
+  options.chart = options.radial = options.map = options.notes = false;
+
+  auto content = report_content(*royal, options);
+  ASSERT_TRUE(content.has_value()) << content.error();
+  std::size_t described = 0;
+  std::size_t pointing = 0;
+  for (const app::json& section : content->generations) {
+    for (const app::json& person : section["persons"]) ++(person.contains("see") ? pointing : described);
+  }
+  const gedcom::RecordIndex records(royal->doc);
+  EXPECT_EQ(described, gedcom::walk_relatives(records, "@I130@", gedcom::Kin::Children, 10).reached().size());
+  EXPECT_EQ(described, 385U);
+  EXPECT_GT(pointing, 0U);
+
+  for (const bool dutch : {true, false}) {
+    base::DUTCH = dutch;
+    options.out_path = (dir / (dutch ? "parenteel.pdf" : "descendants.pdf")).string();
+    ASSERT_TRUE(write_report_pdf(*royal, options, std::nullopt).has_value());
+    const std::string text = testing::run_tool({"pdftotext", "-layout", options.out_path, "-"});
+    // Edward VIII is described under his mother, four generations down;
+    // under his father, five down, he points there.
+    EXPECT_THAT(text, ::testing::ContainsRegex(std::string("1\\.5\\.1\\.2\\.2\\.1 +WINDSOR Edward_VIII ") +
+                                               (dutch ? "zie" : "see") + " 1\\.10\\.3\\.1\\.1\n"));
+    EXPECT_THAT(text, ::testing::ContainsRegex("1\\.10\\.3\\.1\\.1 +WINDSOR Edward_VIII\n"));
+    const std::size_t wedding = text.find("Chateau de Cande");
+    ASSERT_NE(wedding, std::string::npos);
+    EXPECT_EQ(text.find("Chateau de Cande", wedding + 1), std::string::npos);
+  }
+}
+
+// kennedy: places written with every part of the place form, empty ones
+// too ("New York City, , , NY, USA", ", , , , Vietnam"). The text and the
+// lists of places per life phase print them alike, without the empty parts.
+TEST_F(ReportPdf, EveryPlaceIsPrintedInOneForm) {
+  auto kennedy = virelda::testing::sample_tree("kennedy.ged");
+  if (!kennedy) GTEST_SKIP() << "no public test data";
+  ExportOptions options = everything("");
+  options.xref = "@I105@";  // Joseph Patrick Kennedy
+  options.direction = ReportDirection::Down;
+  options.generations = 3;
+  options.chart = options.radial = options.notes = false;
+  for (const bool dutch : {true, false}) {
+    base::DUTCH = dutch;
+    options.out_path = (dir / (dutch ? "parenteel.pdf" : "descendants.pdf")).string();
+    ASSERT_TRUE(write_report_pdf(*kennedy, options, std::nullopt).has_value());
+    const std::string text = testing::run_tool({"pdftotext", "-layout", options.out_path, "-"});
+    const std::size_t lists = text.find(dutch ? "Plaatsen per levensfase" : "Places per life phase");
+    ASSERT_NE(lists, std::string::npos);
+    EXPECT_THAT(text.substr(0, lists), HasSubstr("New York City, NY, USA"));
+    EXPECT_THAT(text.substr(lists), HasSubstr("New York City, NY, USA"));
+    EXPECT_THAT(text.substr(lists), HasSubstr("  Vietnam · "));
+    EXPECT_THAT(text, ::testing::Not(::testing::ContainsRegex(", *,")));
+  }
+}
+
+// royal92: the father of James Hamilton, Duke of Abercorn, is known only by
+// his title (NAME "//", TITL "Duke Albercorn I"): the text and his box in
+// the chart give the title, not "(no name)" and an empty box.
+TEST_F(ReportPdf, APersonKnownByATitleIsNamedByIt) {
+  auto royal = virelda::testing::sample_tree("royal92.ged");
+  if (!royal) GTEST_SKIP() << "no public test data";
+  ExportOptions options = everything("");
+  options.xref = "@I386@";
+  options.generations = 2;
+  options.radial = options.map = options.notes = false;
+  for (const bool dutch : {true, false}) {
+    base::DUTCH = dutch;
+    options.out_path = (dir / (dutch ? "kwartierstaat.pdf" : "ancestors.pdf")).string();
+    ASSERT_TRUE(write_report_pdf(*royal, options, std::nullopt).has_value());
+    ASSERT_EQ(testing::pdfinfo(options.out_path, "Pages"), "2");
+    const std::string text = testing::run_tool({"pdftotext", "-layout", "-f", "1", "-l", "1", options.out_path, "-"});
+    EXPECT_THAT(text, ::testing::ContainsRegex("\n +2 +Duke Albercorn I\n"));
+    EXPECT_THAT(text, ::testing::Not(HasSubstr(dutch ? "(naamloos)" : "(no name)")));
+    const std::string chart = testing::run_tool({"pdftotext", "-f", "2", "-l", "2", options.out_path, "-"});
+    EXPECT_THAT(chart, HasSubstr("Duke Albercorn I"));
+  }
+}
+
+// royal92: Prince Charles's kwartierstaat of five generations, sixteen
+// boxes high, reads on one page when fitted and takes two in tiles; of six
+// generations it no longer reads on one page, and the report says how many
+// pieces it was cut into.
+TEST_F(ReportPdf, FitPrintsOnOnePageWhatReadsThereAndSaysWhenItCuts) {
+  auto royal = virelda::testing::sample_tree("royal92.ged");
+  if (!royal) GTEST_SKIP() << "no public test data";
+  ExportOptions options = everything("");
+  options.xref = "@I58@";
+  options.generations = 5;
+  options.text = options.radial = options.map = options.notes = false;
+  struct Case {
+    std::uint32_t generations;
+    PageMode mode;
+    std::string pages;
+    std::optional<CutChart> cut;
+  };
+  const Case cases[] = {
+      {5, PageMode::Fit, "1", std::nullopt},
+      {5, PageMode::Tile, "2", std::nullopt},
+      {6, PageMode::Fit, "2", CutChart{.pieces = 9, .pages = 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.generations) + " " + std::string(app::choice_text(c.mode)));
+    options.generations = c.generations;
+    options.page_mode = c.mode;
+    auto content = report_content(*royal, options);
+    ASSERT_TRUE(content.has_value()) << content.error();
+    EXPECT_EQ(content->cut_chart, c.cut);
+    options.out_path = (dir / ("chart-" + std::to_string(c.generations) + ".pdf")).string();
+    ASSERT_TRUE(write_report_pdf(*royal, options, std::nullopt).has_value());
+    EXPECT_EQ(testing::pdfinfo(options.out_path, "Pages"), c.pages);
+    // Every person of the chart on its pages, none too small to read.
+    const std::string text = testing::run_tool({"pdftotext", options.out_path, "-"});
+    const std::uint32_t last = (1U << c.generations) - 1;
+    EXPECT_THAT(text, ::testing::ContainsRegex("\n" + std::to_string(last) + "\n"));
+    EXPECT_GT(testing::smallest_word(options.out_path), 3.5);
+  }
 }
 
 TEST_F(ReportPdf, PortraitsComeOnlyFromRegularFiles) {
@@ -186,6 +372,59 @@ TEST_F(ReportPdf, PortraitsComeOnlyFromRegularFiles) {
   EXPECT_THAT(page, HasSubstr("<image href=\"data:image/"));
   ASSERT_TRUE(write_report_pdf(tree, options, std::nullopt).has_value());
   EXPECT_THAT(page_shapes(options.out_path), ElementsAre("landscape"));
+}
+
+// A tree received from someone else may name any picture of this machine,
+// and a report is sent on: the charts' portraits and the family-photo pages
+// come only from inside the tree folder, after every link and "..", and the
+// others are noted as left out. The editor still shows them.
+TEST_F(ReportPdf, PicturesComeOnlyFromInsideTheTreeFolder) {
+  const std::filesystem::path folder = dir / "boom";
+  const std::filesystem::path outside = dir / "buiten";
+  media::testing::save_picture(media::testing::flat_grey(40, 50, 90), folder / "fotos/lotte.jpg");
+  media::testing::save_picture(media::testing::flat_grey(300, 200, 120), folder / "fotos/gezin.jpg");
+  media::testing::save_picture(media::testing::flat_grey(64, 32, 200), outside / "ik.jpg");
+  media::testing::save_picture(media::testing::flat_grey(96, 48, 30), outside / "vakantie.jpg");
+  std::filesystem::create_symlink(outside / "ik.jpg", folder / "fotos/link.jpg");
+  const std::string me = (outside / "ik.jpg").string();
+  // The portraits of Lotte (@I1@) and her ancestors @I2@ to @I6@.
+  const std::vector<std::string> portraits = {"fotos/lotte.jpg", "../buiten/ik.jpg", me,
+                                              "file://" + me,    "fotos/link.jpg",   "https://example.org/ik.jpg"};
+  std::string text(testing::kReportFamily);
+  std::string media;
+  for (std::size_t i = 0; i < portraits.size(); ++i) {
+    const std::string n = std::to_string(i + 1);
+    const std::string head = "0 @I" + n + "@ INDI\n";
+    text.insert(text.find(head) + head.size(), "1 OBJE @P" + n + "@\n");
+    media += "0 @P" + n + "@ OBJE\n1 FILE " + portraits[i] + "\n";
+  }
+  media += "0 @M1@ OBJE\n1 FILE fotos/gezin.jpg\n1 _KIND FAMILY_PHOTO\n0 @M2@ OBJE\n1 FILE " +
+           (outside / "vakantie.jpg").string() + "\n1 _KIND FAMILY_PHOTO\n";
+  text.insert(text.size() - 7, media);
+  auto tree = store::project_from_bytes(text);
+  ASSERT_TRUE(tree.has_value()) << tree.error();
+  tree->path = folder / "familie.ged";
+
+  ExportOptions options = everything((dir / "rapport.pdf").string());
+  options.photos = true;
+  options.radial = options.map = false;
+  options.family_photos = {"@M2@", "@M1@"};
+  auto content = report_content(*tree, options);
+  ASSERT_TRUE(content.has_value()) << content.error();
+  ASSERT_EQ(content->chart_pages.size(), 1U);
+  const std::string& chart = content->chart_pages[0];
+  EXPECT_EQ(chart.find("<image "), chart.rfind("<image "));
+  EXPECT_THAT(content->left_out, ElementsAre("../buiten/ik.jpg", me, "file://" + me, "fotos/link.jpg"));
+  auto prepared = prepare_report(*tree, *content, std::nullopt);
+  ASSERT_TRUE(prepared.has_value()) << prepared.error();
+  EXPECT_THAT(prepared->left_out, ElementsAre("../buiten/ik.jpg", me, "file://" + me, "fotos/link.jpg",
+                                              (outside / "vakantie.jpg").string()));
+  ASSERT_EQ(prepared->inputs["families"].size(), 1U);
+
+  ASSERT_TRUE(write_report_pdf(*tree, options, std::nullopt).has_value());
+  EXPECT_THAT(testing::pdf_image_sizes(options.out_path), UnorderedElementsAre("40x50", "300x200"));
+  const gedcom::RecordIndex records(tree->doc);
+  EXPECT_TRUE(app::primary_photo_path(*tree, records, *records.find_person("@I2@")).has_value());
 }
 
 TEST_F(ReportPdf, FamilyPhotosEndTheReportOnLandscapePages) {

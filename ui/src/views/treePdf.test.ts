@@ -8,6 +8,9 @@ describe('pdfFileName', () => {
     ['Boom', 'VERMEER Anna', 'Boom VERMEER Anna.pdf'],
     ['Verwantschap', 'VERMEER Anna — DEWITTE Lotte', 'Verwantschap VERMEER Anna — DEWITTE Lotte.pdf'],
     ['Relationship', 'A/B:C*D?E"F<G>H|I', 'Relationship A-B-C-D-E-F-G-H-I.pdf'],
+    // A name suffix's full stop is not doubled before the extension.
+    ['Relationship', 'KENNEDY Robert Francis — KENNEDY Joseph Patrick Jr.', 'Relationship KENNEDY Robert Francis — KENNEDY Joseph Patrick Jr.pdf'],
+    ['Boom', 'SMIT Jan Sr. . ', 'Boom SMIT Jan Sr.pdf'],
   ])('%s of %s', (kind, subject, name) => {
     expect(pdfFileName(kind, subject)).toBe(name);
   });

@@ -10,9 +10,12 @@ import { PRINTED_FONTS, xmlCharacters } from './treeLayout';
 // Characters that file names on the user's system cannot carry.
 const NOT_IN_FILE_NAMES = /[/:*?"<>|]/g;
 
-/** "Boom VERMEER Anna.pdf": the kind of picture, a blank and its subject, safe as a file name. */
+/**
+ * "Boom VERMEER Anna.pdf": the kind of picture, a blank and its subject, safe
+ * as a file name; a subject ending in "Jr." gives "… Jr.pdf", not "… Jr..pdf".
+ */
 export function pdfFileName(kind: string, subject: string): string {
-  return `${`${kind} ${subject}`.replace(NOT_IN_FILE_NAMES, '-')}.pdf`;
+  return `${`${kind} ${subject}`.replace(NOT_IN_FILE_NAMES, '-').replace(/[.\s]+$/u, '')}.pdf`;
 }
 
 /**

@@ -71,7 +71,7 @@ describe('Dutch and English letters', () => {
         mode: 'letter',
         subjects: [subject(reader, ['uw geboorteplaats'], null, true)],
         salutation: 'Mevrouw Wouters',
-        sender: { name: '', address: '', phone: '', email: 'piet@example.org' },
+        sender: { name: '', address: 'Kerkstraat 1\n9000 Gent', phone: '', email: 'piet@example.org' },
       }),
     ).split('\n');
     expect(text[0]).toBe('Beste Mevrouw Wouters,');
@@ -124,15 +124,34 @@ describe('Dutch and English letters', () => {
     );
   });
 
-  it('heads the reader as "About you" and leaves out the introduction and signature without a writer', () => {
+  it('heads the reader as "About you" and leaves out the introduction and the closing without a writer', () => {
     const text = composeLetter(
       model({ lang: 'en', me: null, subjects: [subject(reader, ['your occupation'], null, true), subject(aunt, ['x'], 'aunt')] }),
     ).split('\n');
     expect(text.slice(0, 3)).toEqual(['Dear An,', '', 'I am working on our family tree, and I am looking for some information about a few family members. Perhaps you could help me? I am mainly looking for:']);
     expect(text).toContain('About you:');
     expect(text).toContain(`Your aunt Rosa Peeters (${THIS_YEAR - 90}):`);
-    expect(text.at(-1)).toBe('');
-    expect(text.at(-2)).toBe('Kind regards,');
+    expect(text.at(-1)).toBe('Many thanks in advance!');
+  });
+
+  // A paper letter without the sender's address does not ask for the page
+  // back "to the address above": it offers the other ways to answer, or asks
+  // nothing; without a name to sign with it ends without "Kind regards,".
+  it.each([
+    ['en', { name: '', address: '', phone: '', email: '' }, null, 'Many thanks in advance!'],
+    ['en', { name: '', address: '', phone: '0470', email: 'piet@example.org' }, 'You can simply reply to this message, or call me on 0470, or e-mail me at piet@example.org.', 'Many thanks in advance!'],
+    ['en', { name: 'Piet', address: ' \n ', phone: '', email: '' }, null, 'Piet'],
+    ['en', { name: 'Piet', address: 'Kerkstraat 1', phone: '', email: '' }, 'You can send the page back to the address above.', 'Piet'],
+    ['nl', { name: '', address: '', phone: '', email: '' }, null, 'Alvast hartelijk bedankt!'],
+    ['nl', { name: '', address: '', phone: '0470', email: '' }, 'Je mag gewoon antwoorden op dit bericht, of me bellen op 0470.', 'Alvast hartelijk bedankt!'],
+    ['fr', { name: '', address: '', phone: '', email: '' }, null, "Merci beaucoup d'avance !"],
+  ] as const)('a %s paper letter from %j', (lang, sender, reply, last) => {
+    const text = composeLetter(model({ lang, mode: 'letter', me: null, sender: { ...sender } })).split('\n');
+    const replies = text.filter((line) => /address above|adres hierboven|terugsturen|reply|antwoorden|adresse/i.test(line));
+    expect(replies).toEqual(reply === null ? [] : [reply]);
+    expect(text.at(-1)).toBe(last);
+    const closings = ['Kind regards,', 'Hartelijke groeten,'].filter((closing) => text.includes(closing));
+    expect(closings).toEqual(sender.name === '' ? [] : ['Kind regards,']);
   });
 
   it.each([
@@ -165,7 +184,7 @@ describe('Dutch and English letters', () => {
 describe('letters from a phrase table', () => {
   it('fills the French letter shape by tone', () => {
     const text = composeLetter(
-      model({ lang: 'fr', tone: 'u', mode: 'letter', kinMe: cousins, recipientSex: 'M', salutation: 'Jean', sender: { name: '', address: '', phone: '0470', email: 'p@x.be' } }),
+      model({ lang: 'fr', tone: 'u', mode: 'letter', kinMe: cousins, recipientSex: 'M', salutation: 'Jean', sender: { name: '', address: 'Kerkstraat 1', phone: '0470', email: 'p@x.be' } }),
     );
     expect(text).toBe(
       [

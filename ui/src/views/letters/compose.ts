@@ -92,6 +92,23 @@ function questionBlock(model: LetterModel, heading: (subject: LetterSubject) => 
  * The other ways to answer, each after the "or" text, or an empty text. The
  * e-mail address is offered only outside an e-mail, where replying does it.
  */
+/**
+ * How the letter asks for the answer: as its way of sending says, but a
+ * paper letter without the sender's address cannot ask for the page back "to
+ * the address above", so it offers the other ways to answer, or, without any,
+ * asks nothing (null).
+ */
+function replyMode(model: LetterModel, alt: string): LetterMode | null {
+  if (model.mode !== 'letter' || model.sender.address.trim() !== '') return model.mode;
+  return alt === '' ? null : 'other';
+}
+
+/** The closing and the name under it; nothing when there is no name to sign with. */
+function closingLines(model: LetterModel, closing: string): string[] {
+  const name = signature(model);
+  return name === '' ? [] : ['', closing, name];
+}
+
 function alternatives(model: LetterModel, callMe: (v: string) => string, mailMe: (v: string) => string, or: string): string {
   const phone = model.sender.phone.trim();
   const email = model.mode === 'email' ? '' : model.sender.email.trim();
@@ -206,20 +223,10 @@ function composeNlEn(model: LetterModel, lang: 'nl' | 'en'): string {
   const lines = [fill(texts.greeting, { greeting: greetingName(model) }), ''];
   if (kin) lines.push(kin, '');
   if (name) lines.push(fill(texts.intro, { name }), '');
-  lines.push(
-    fill(texts.ask, { about }),
-    '',
-    questionBlock(model, heading),
-    '',
-    fill(texts.reassure, { attach }),
-    '',
-    fill(texts.reply[model.mode], { alt }),
-    '',
-    texts.thanks,
-    '',
-    fill(texts.regards),
-    signature(model),
-  );
+  lines.push(fill(texts.ask, { about }), '', questionBlock(model, heading), '', fill(texts.reassure, { attach }), '');
+  const reply = replyMode(model, alt);
+  if (reply !== null) lines.push(fill(texts.reply[reply], { alt }), '');
+  lines.push(texts.thanks, ...closingLines(model, fill(texts.regards)));
   return lines.join('\n');
 }
 
@@ -246,8 +253,9 @@ export function composeFromTable(model: LetterModel, table: LetterPhrases): stri
   lines.push(`${text(model.mode === 'letter' ? 'attachLetter' : 'attachMail')} ${text('reassure')}`, '');
 
   const alt = alternatives(model, (v) => text('phone', { v }), (v) => text('mail', { v }), text('or'));
-  const reply = model.mode === 'email' ? 'replyMail' : model.mode === 'letter' ? 'replyLetter' : 'replyOther';
-  lines.push(text(reply, { alt }), '', text('thanks'), '', text('closing'), signature(model));
+  const reply = replyMode(model, alt);
+  if (reply !== null) lines.push(text(reply === 'email' ? 'replyMail' : reply === 'letter' ? 'replyLetter' : 'replyOther', { alt }), '');
+  lines.push(text('thanks'), ...closingLines(model, text('closing')));
   return lines.join('\n');
 }
 

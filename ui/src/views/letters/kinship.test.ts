@@ -1,7 +1,9 @@
 import { describe, expect, it } from 'vitest';
 import { ancestorWord, isCollateral, kinExplanation, kinSentence, kinWord } from './kinship';
 import { relationship, THIS_YEAR, treePerson } from './letterFixtures';
-import { isolated as u } from './phraseTable';
+import { isolated as u, PDI, RLI } from './phraseTable';
+
+const rtl = (text: string) => `${RLI}${text}${PDI}`;
 
 // Jozef and Maria, dead, are the grandparents of both the writer Piet and the
 // reader An; An's mother Rosa is alive.
@@ -107,13 +109,15 @@ describe('kinship paragraph', () => {
   it.each([
     ['fr', 'je', cousins, 'Nous avons les mêmes ancêtres : Jozef Peeters et Maria Claes. Ma lignée : Karel Peeters → moi. Ta lignée : Rosa Peeters → toi.'],
     ['fr', 'u', cousins, 'Nous avons les mêmes ancêtres : Jozef Peeters et Maria Claes. Ma lignée : Karel Peeters → moi. Votre lignée : Rosa Peeters → vous.'],
-    // Each name, and each filled-in value, a unit of its own direction.
+    // Each name a unit of its own direction; a chain of them, the father
+    // first, is laid out right to left as a whole, so that it reads
+    // "Karel Peeters → me" as every other letter does.
     [
       'ar',
       'je',
       cousins,
-      `يجمعنا سلفان مشتركان: ${u(`${u('Jozef Peeters')} و ${u('Maria Claes')}`)}. ` +
-        `نسبي: ${u(`${u('Karel Peeters')} ← ${u('أنا')}`)}. نسبك: ${u(`${u('Rosa Peeters')} ← ${u('أنت')}`)}.`,
+      `يجمعنا سلفان مشتركان: ${rtl(`${u('Jozef Peeters')} و ${u('Maria Claes')}`)}. ` +
+        `نسبي: ${rtl(`${u('Karel Peeters')} ← ${u('أنا')}`)}. نسبك: ${rtl(`${u('Rosa Peeters')} ← ${u('أنت')}`)}.`,
     ],
     ['fr', 'je', relationship(jozef, null, [], [karel, an]), 'Notre lignée : moi → Karel Peeters → toi.'],
     ['de', 'u', relationship(jozef, null, [karel, piet], []), 'Unsere Abstammungslinie: Sie → Karel Peeters → ich.'],

@@ -8,12 +8,18 @@ export function treePerson(given: string, surname: string, sex = '', birth = '',
   return { xref: `@${given}@`, given, surname, sex, birth, death, photo: null, phase_photos: {} };
 }
 
+/** The year the core would read from a plain fixture date such as "ABT 1890". */
+function yearIn(date: string): number | null {
+  const m = /\d{3,4}$/.exec(date.trim());
+  return m ? Number(m[0]) : null;
+}
+
 export function personRow(given: string, surname: string, sex = '', birth = '', death = ''): PersonRow {
-  return { xref: `@${given}@`, given, surname, sex, birth, death, birth_year: null, photo: null };
+  return { xref: `@${given}@`, given, surname, sex, birth, death, birth_year: yearIn(birth), death_year: yearIn(death), photo: null };
 }
 
 export function event(tag: string, date = '', place = ''): DetailEvent {
-  return { tag, label: tag, date, place };
+  return { tag, label: tag, date, year: yearIn(date), place };
 }
 
 export function personDetail(fields: Partial<PersonDetail> & { given: string; surname: string }): PersonDetail {

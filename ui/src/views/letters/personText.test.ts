@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { event, personDetail, THIS_YEAR } from './letterFixtures';
+import { event, personDetail, personRow, THIS_YEAR, treePerson } from './letterFixtures';
 import { callName, fullName, occupationOf, seemsAlive, seemsDeceased, shortName, subjectHeading, tidySurname, yearSpan } from './personText';
 
 describe('surnames and names', () => {
@@ -27,13 +27,16 @@ describe('surnames and names', () => {
   });
 
   it.each([
-    ['ABT 1890', '12 MAR 1950', '1890–1950'],
-    ['', '1950', '?–1950'],
-    ['1890', '', '1890'],
-    ['', '', ''],
-    ['BET 1889 AND 1891', 'Y', '1889'],
-  ])('years of %s and %s: %s', (birth, death, expected) => {
-    expect(yearSpan({ birth, death })).toBe(expected);
+    [personRow('A', 'B', '', 'ABT 1890', '12 MAR 1950'), '1890–1950'],
+    [{ birth: '', death: '1950', birth_year: null, death_year: 1950 }, '?–1950'],
+    [{ birth: 'BET 1889 AND 1891', death: 'Y', birth_year: 1889, death_year: null }, '1889'],
+    // The core's years, whatever the texts hold.
+    [{ birth: '@#DHEBREW@ 1 TSH 5780', death: 'ABT     975', birth_year: 2019, death_year: 975 }, '2019–975'],
+    [{ birth: '', death: '' }, ''],
+    // A tree box's texts are years already.
+    [treePerson('A', 'B', '', '975', '1040'), '975–1040'],
+  ])('years of %j: %s', (person, expected) => {
+    expect(yearSpan(person)).toBe(expected);
   });
 
   it('heads a subject with its short name and years', () => {
@@ -58,7 +61,7 @@ describe('alive or deceased', () => {
     ['', '', true],
     [young, 'Y', false],
   ])('born %s, died %s: seems alive %s', (birth, death, alive) => {
-    expect(seemsAlive({ birth, death })).toBe(alive);
+    expect(seemsAlive(personRow('A', 'B', '', birth, death))).toBe(alive);
   });
 
   it.each([

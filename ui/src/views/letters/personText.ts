@@ -9,9 +9,16 @@ interface Named {
   suffix?: string;
 }
 
-interface Dated {
+/**
+ * A person's birth and death dates. Rows and details carry beside them the
+ * years the core read from those dates, in every calendar; a tree box's
+ * texts are those years already.
+ */
+export interface Dated {
   birth: string;
   death: string;
+  birth_year?: number | null;
+  death_year?: number | null;
 }
 
 export const SURNAME_PARTICLES: readonly string[] = ['de', 'den', 'der', 'het', 'ter', 'ten', 'van', 'von', 'zu', 'la', 'le', 'du', 'des', "d'"];
@@ -55,23 +62,25 @@ export function shortName(p: Named): string {
   return words(firstWord(p.given), tidySurname(p.surname), p.suffix ?? '');
 }
 
-function firstYear(text: string): number | null {
-  const m = /\d{4}/.exec(text);
-  return m ? Number(m[0]) : null;
+function yearOf(text: string, year: number | null | undefined): number | null {
+  if (year !== undefined) return year;
+  return /^\d+$/.test(text.trim()) ? Number(text.trim()) : null;
 }
 
 /** "1890–1950", "?–1950", "1890" or ""; a detail's years come from its BIRT and DEAT dates. */
 export function yearSpan(p: Dated | PersonDetail): string {
   const dates = 'events' in p ? detailDates(p) : p;
-  const birth = /\d{4}/.exec(dates.birth)?.[0] ?? '';
-  const death = /\d{4}/.exec(dates.death)?.[0] ?? '';
-  if (death) return `${birth || '?'}–${death}`;
-  return birth;
+  const birth = yearOf(dates.birth, dates.birth_year);
+  const death = yearOf(dates.death, dates.death_year);
+  if (death !== null) return `${birth ?? '?'}–${death}`;
+  return birth === null ? '' : String(birth);
 }
 
-/** The birth and death dates of a detail, as a person row carries them. */
-function detailDates(d: PersonDetail): Dated {
-  return { birth: eventOf(d, 'BIRT').date, death: eventOf(d, 'DEAT').date };
+/** The BIRT and DEAT dates of a detail with their years, as a person row carries them. */
+export function detailDates(d: PersonDetail): Dated {
+  const birth = eventOf(d, 'BIRT');
+  const death = eventOf(d, 'DEAT');
+  return { birth: birth.date, death: death.date, birth_year: birth.year, death_year: death.year };
 }
 
 /** The parents' family a letter names: the birth family the core marks, as the tree shows it. */
@@ -81,7 +90,7 @@ export function birthFamily(d: PersonDetail): ParentFamily | undefined {
 
 export function eventOf(d: PersonDetail, tag: string): DetailEvent {
   const none = '';
-  return d.events.find((e) => e.tag === tag) ?? { tag, label: none, date: none, place: none };
+  return d.events.find((e) => e.tag === tag) ?? { tag, label: none, date: none, year: null, place: none };
 }
 
 /** The short name with the life years in parentheses, as a subject is named in a letter. */
@@ -99,18 +108,17 @@ export function occupationOf(d: PersonDetail): string {
 
 // Without a death date a person born a century ago is taken to be dead; a
 // letter should not ask a living reader where they are buried.
-function bornCenturyAgo(birth: string): boolean | null {
-  const year = firstYear(birth);
+function bornCenturyAgo(year: number | null): boolean | null {
   return year === null ? null : year <= new Date().getFullYear() - 100;
 }
 
 export function seemsAlive(p: Dated): boolean {
   if (p.death.trim() !== '') return false;
-  return bornCenturyAgo(p.birth) !== true;
+  return bornCenturyAgo(yearOf(p.birth, p.birth_year)) !== true;
 }
 
 export function seemsDeceased(d: PersonDetail): boolean {
   const known = (e: DetailEvent) => e.date.trim() !== '' || e.place.trim() !== '';
   if (known(eventOf(d, 'DEAT')) || known(eventOf(d, 'BURI'))) return true;
-  return bornCenturyAgo(eventOf(d, 'BIRT').date) === true;
+  return bornCenturyAgo(eventOf(d, 'BIRT').year) === true;
 }

@@ -6,7 +6,7 @@ export type Tone = 'je' | 'u';
 /** One text for both tones, or [informal, polite]. */
 export type PhraseValue = string | readonly [string, string];
 
-/** Day and month are numbers (month 1–12) or null; the year is kept as written. */
+/** Day and month are numbers (month 1–12) or null; the year is kept as written, empty when it is not known. */
 export type DateFormatter = (day: number | null, month: number | null, year: string) => string;
 
 /** The texts every letter language has, Dutch and English included. */
@@ -20,6 +20,9 @@ export const SHARED_KEYS = [
   'qual.FROMTO',
   'qual.FROM',
   'qual.TO',
+  'cal.JULIAN',
+  'cal.HEBREW',
+  'cal.FRENCH_R',
   'at',
   'and',
   'facts.born',
@@ -136,14 +139,22 @@ export function pickTone(value: PhraseValue, tone: Tone, toneChoice: boolean): s
 /** First strong isolate and pop directional isolate: the text between them keeps its own direction. */
 export const FSI = '\u2068';
 export const PDI = '\u2069';
+/** Right-to-left isolate: the text up to its PDI is laid out right to left. */
+export const RLI = '\u2067';
+
+const HOLDS_UNITS = /[\u2066-\u2068]/;
 
 /**
  * The text as one unit of its own direction inside a right-to-left line, so
  * that "Robert F. Kennedy Jr." keeps its full stop at its end and
- * "1888–1969" its order; the empty text stays empty.
+ * "1888–1969" its order; the empty text stays empty. A text composed of such
+ * units ("Karel Peeters ← أنا", a date and a place) is one of the letter's
+ * own phrases and reads right to left as a whole: a unit of its own direction
+ * would take the direction of the first name in it.
  */
 export function isolated(text: string): string {
-  return text === '' ? text : `${FSI}${text}${PDI}`;
+  if (text === '') return text;
+  return HOLDS_UNITS.test(text) ? `${RLI}${text}${PDI}` : `${FSI}${text}${PDI}`;
 }
 
 /**

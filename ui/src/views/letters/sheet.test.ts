@@ -24,7 +24,7 @@ describe('facts on the sheet', () => {
       ],
     });
     expect(factList(d, 'nl')).toEqual([
-      { label: 'Geboren', value: 'ongeveer 1890 in Antwerpen' },
+      { label: 'Geboren', value: 'omstreeks 1890 in Antwerpen' },
       { label: 'Gedoopt', value: 'Berchem' },
       { label: 'Overleden', value: '12 maart 1950' },
       { label: 'Begraven', value: '' },
