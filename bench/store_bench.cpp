@@ -1,6 +1,8 @@
 // The document store on a large tree (VIRELDA_BENCH_TREE; bench/make-large-tree.sh
-// makes one of ~100 MB): opening, saving as GEDCOM 7, one undo snapshot and one
-// edit after it, and the ZIP backup.
+// makes one of ~100 MB): opening, saving as GEDCOM 7 (each save after the
+// first over the file it wrote, so with the check that the file is still the
+// one it wrote), that check and the fingerprint of the written bytes on their
+// own, one undo snapshot and one edit after it, and the ZIP backup.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -13,6 +15,7 @@
 #include "bridge/process_memory.hpp"
 #include "gedcom/writer.hpp"
 #include "store/backup.hpp"
+#include "store/file_fingerprint.hpp"
 #include "store/gedcom7_out.hpp"
 #include "store/project.hpp"
 #include "store/save.hpp"
@@ -61,6 +64,29 @@ void BM_Save(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
 }
 
+// The two halves of the save's check on the file it replaces: the file on
+// disk read and hashed, and the written bytes hashed for the next save.
+void BM_CheckFileOnDisk(benchmark::State& state) {
+  store::Project project = open_or_die();
+  const fs::path target = g_work / "checked.ged";
+  if (auto saved = store::save_document(project, target); !saved) {
+    state.SkipWithError(saved.error().c_str());
+    return;
+  }
+  for (auto _ : state) {
+    auto found = store::compare_on_disk(target, *project.on_disk);
+    if (!found || *found != store::OnDisk::Unchanged) state.SkipWithError("the file changed");
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(project.on_disk->size));
+}
+
+void BM_FingerprintWrittenBytes(benchmark::State& state) {
+  store::Project project = open_or_die();
+  const std::string bytes = gedcom::write_gedcom(store::to_gedcom7(project.doc));
+  for (auto _ : state) benchmark::DoNotOptimize(store::fingerprint_of(bytes));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+
 // One undo snapshot of the whole tree, then the edit that follows it (the first
 // edit of a record copies that record, and only that one).
 void BM_SnapshotAndEdit(benchmark::State& state) {
@@ -107,7 +133,9 @@ void BM_Backup(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+BENCHMARK(BM_CheckFileOnDisk)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FingerprintWrittenBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SnapshotAndEdit)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Backup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

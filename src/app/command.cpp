@@ -1,6 +1,7 @@
 #include "app/command.hpp"
 
 #include <exception>
+#include <new>
 
 #include "base/texts.hpp"
 
@@ -36,6 +37,10 @@ std::string internal_error(std::string_view name, std::string_view what) {
 std::string current_internal_error(std::string_view name) {
   try {
     throw;
+  } catch (const std::bad_alloc&) {
+    // Memory ran out for this request (a cap on the address space, a large
+    // tree): the request is refused and the next one finds the memory free.
+    return base::tr_args("{command}: te weinig geheugen; het verzoek is geweigerd", {{"command", name}});
   } catch (const std::exception& e) {
     return internal_error(name, e.what());
   } catch (...) {

@@ -1,5 +1,6 @@
 // The commands of the open tree as a whole: its status, opening and creating a
-// tree, saving, stepping through the history, backups, whether files exist
+// tree, saving (and whether its file changed on disk meanwhile), stepping
+// through the history, backups, whether files exist
 // (the recent files of the start page), and dropping a prepared merge.
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "base/texts.hpp"
 #include "gedcom/writer.hpp"
 #include "store/backup.hpp"
+#include "store/file_fingerprint.hpp"
 #include "store/gedcom7_out.hpp"
 #include "store/save.hpp"
 
@@ -65,6 +67,24 @@ Result save_gedcom(AppState& state, std::optional<std::filesystem::path> path) {
   return json(*saved);
 }
 
+// Whether the tree's file now holds what another window or program wrote
+// since this tree was read from it or saved to it: the page asks after a save
+// was refused, to offer what can be done. The file is read without the lock.
+Result tree_changed_on_disk(AppState& state) {
+  std::optional<std::filesystem::path> path;
+  std::optional<store::FileFingerprint> read;
+  {
+    auto project = lock_project(state);
+    if (!project) return std::unexpected(project.error());
+    path = (*project)->path;
+    read = (*project)->on_disk;
+  }
+  if (!path || !read) return false;
+  auto found = store::compare_on_disk(*path, *read);
+  if (!found) return std::unexpected(base::io_error_text(*path, found.error()));
+  return *found == store::OnDisk::Changed;
+}
+
 // The lock is held only to take a copy of the tree, which shares its records
 // with the open tree, so the conversion and the archive are made while the
 // page goes on editing.
@@ -117,6 +137,7 @@ std::vector<Command> document_commands() {
       main_command("undo", {}, undo),
       main_command("redo", {}, redo),
       main_command("save_gedcom", {"path"}, save_gedcom),
+      task_command("tree_changed_on_disk", {}, tree_changed_on_disk),
       task_command("backup", {"date"}, backup),
       main_command("paths_exist", {"paths"}, paths_exist),
       main_command("merge_cancel", {}, merge_cancel),

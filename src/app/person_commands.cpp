@@ -46,20 +46,22 @@ Result update_person(AppState& state, std::string xref, PersonPatch patch) {
 }
 
 Result create_person(AppState& state, std::string given, std::string surname, std::string sex,
-                     std::optional<std::string> relation, std::optional<std::string> target) {
+                     std::optional<std::string> relation, std::optional<std::string> target,
+                     std::optional<std::string> family) {
   auto checked = require_single_line({{"given", given}, {"surname", surname}, {"sex", sex}});
   if (!checked) return std::unexpected(checked.error());
   auto project = lock_project(state);
   if (!project) return std::unexpected(project.error());
-  auto created = create_and_link_person(**project, given, surname, sex, relation, target);
+  auto created = create_and_link_person(**project, given, surname, sex, relation, target, family);
   if (!created) return std::unexpected(created.error());
   return json(*created);
 }
 
-Result link_person(AppState& state, std::string relation, std::string person, std::string target) {
+Result link_person(AppState& state, std::string relation, std::string person, std::string target,
+                   std::optional<std::string> family) {
   auto project = lock_project(state);
   if (!project) return std::unexpected(project.error());
-  if (auto linked = link_existing_person(**project, relation, person, target); !linked) {
+  if (auto linked = link_existing_person(**project, relation, person, target, family); !linked) {
     return std::unexpected(linked.error());
   }
   return json(nullptr);
@@ -79,8 +81,8 @@ std::vector<Command> person_commands() {
       main_command("get_person", {"xref"}, get_person),
       main_command("get_person_row", {"xref"}, get_person_row),
       main_command("update_person", {"xref", "patch"}, update_person),
-      main_command("create_person", {"given", "surname", "sex", "relation", "target"}, create_person),
-      main_command("link_person", {"relation", "person", "target"}, link_person),
+      main_command("create_person", {"given", "surname", "sex", "relation", "target", "family"}, create_person),
+      main_command("link_person", {"relation", "person", "target", "family"}, link_person),
       main_command("delete_person", {"xref"}, delete_person),
   };
   // clang-format on

@@ -6,6 +6,7 @@
 
 #include "app/json_answers.hpp"
 #include "base/texts.hpp"
+#include "gedcom/date.hpp"
 #include "gedcom/family_walks.hpp"
 #include "gedcom/person.hpp"
 #include "store/media_paths.hpp"
@@ -98,7 +99,11 @@ void to_json(json& j, const PersonDetail& detail) {
   j["sex"] = detail.sex;
   json events = json::array();
   for (const DetailEvent& event : detail.events) {
-    events.push_back({{"tag", event.tag}, {"label", event.label}, {"date", event.date}, {"place", event.place}});
+    events.push_back({{"tag", event.tag},
+                      {"label", event.label},
+                      {"date", event.date},
+                      {"year", event.year ? json(*event.year) : json(nullptr)},
+                      {"place", event.place}});
   }
   j["events"] = std::move(events);
   json notes = json::array();
@@ -210,8 +215,9 @@ std::optional<PersonDetail> person_detail(const store::Project& project, const g
   detail.sex = gedcom::sex_of(*person);
   for (const EventCaption& caption : kEvents) {
     gedcom::EventSummary summary = gedcom::event_summary(*person, caption.tag).value_or(gedcom::EventSummary{});
-    detail.events.push_back(
-        {std::string(caption.tag), std::string(caption.label), std::move(summary.date), std::move(summary.place)});
+    const std::optional<std::int32_t> year = gedcom::date_year(summary.date);
+    detail.events.push_back({std::string(caption.tag), std::string(caption.label), std::move(summary.date), year,
+                             std::move(summary.place)});
   }
   std::size_t index = 0;
   for (const Node* note : gedcom::note_children(*person)) detail.notes.push_back({index++, note_text(records, *note)});

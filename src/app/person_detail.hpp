@@ -4,6 +4,7 @@
 // residences of three life phases, and the record as GEDCOM text.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@ struct DetailEvent {
   std::string tag;    // BIRT, CHR, DEAT, BURI
   std::string label;  // the Dutch caption; the page translates it
   std::string date;
+  std::optional<std::int32_t> year;  // of the date, on the Gregorian count
   std::string place;
 };
 

@@ -36,7 +36,8 @@ bool matches_words(const Node& person, const std::vector<std::string>& words) {
 
 struct ImageLink {
   const Node* line;
-  std::filesystem::path path;  // the target's FILE, resolved
+  std::string_view value;      // the target's FILE
+  std::filesystem::path path;  // that value, resolved
 };
 
 std::vector<ImageLink> image_links_with_paths(const store::Project& project, const gedcom::RecordIndex& records,
@@ -48,10 +49,19 @@ std::vector<ImageLink> image_links_with_paths(const store::Project& project, con
     const Node* target = records.find(line.value.view());
     if (target == nullptr || is_family_photo(*target)) continue;
     if (!base) base = store::media_base_folder(project);
-    std::filesystem::path path = store::resolve_media_path(*base, target->child_value("FILE"));
-    if (store::is_image_file(path)) links.push_back({&line, std::move(path)});
+    const std::string_view value = target->child_value("FILE");
+    std::filesystem::path path = store::resolve_media_path(*base, value);
+    if (store::is_image_file(path)) links.push_back({&line, value, std::move(path)});
   }
   return links;
+}
+
+// The first link with a _PRIM line, else the first; none without links.
+const ImageLink* primary_link(const std::vector<ImageLink>& links) {
+  if (links.empty()) return nullptr;
+  auto marked =
+      std::find_if(links.begin(), links.end(), [](const ImageLink& link) { return link.line->child("_PRIM"); });
+  return marked != links.end() ? &*marked : &links.front();
 }
 
 // The members in key order; one allocation for the member list instead of one
@@ -60,7 +70,7 @@ template <class Row>
 void write_row(json& j, Row&& row) {
   j = json::object();
   json::object_t& members = j.get_ref<json::object_t&>();
-  members.reserve(9);
+  members.reserve(10);
   members.emplace_back("xref", std::forward<Row>(row).xref);
   members.emplace_back("given", std::forward<Row>(row).given);
   members.emplace_back("surname", std::forward<Row>(row).surname);
@@ -69,6 +79,7 @@ void write_row(json& j, Row&& row) {
   members.emplace_back("birth", std::forward<Row>(row).birth);
   members.emplace_back("death", std::forward<Row>(row).death);
   members.emplace_back("birth_year", row.birth_year ? json(*row.birth_year) : json(nullptr));
+  members.emplace_back("death_year", row.death_year ? json(*row.death_year) : json(nullptr));
   members.emplace_back("photo", row.photo ? json(*std::forward<Row>(row).photo) : json(nullptr));
 }
 
@@ -95,6 +106,8 @@ void append_person_row_json_head(std::string& out, const PersonRow& row) {
   append_json_string(out, row.death);
   out += ",\"birth_year\":";
   append_json_number_or_null(out, row.birth_year);
+  out += ",\"death_year\":";
+  append_json_number_or_null(out, row.death_year);
   out += ",\"photo\":";
 }
 
@@ -131,6 +144,7 @@ PersonFacts person_facts(const gedcom::Node& person) {
   if (birth) row.birth = birth->date;
   if (auto death = gedcom::death_summary(person)) row.death = std::move(death->date);
   row.birth_year = gedcom::date_year(row.birth);
+  row.death_year = gedcom::date_year(row.death);
   return facts;
 }
 
@@ -172,12 +186,17 @@ std::vector<const gedcom::Node*> image_links(const store::Project& project, cons
 std::optional<std::string> primary_photo_path(const store::Project& project, const gedcom::RecordIndex& records,
                                               const gedcom::Node& person) {
   const std::vector<ImageLink> links = image_links_with_paths(project, records, person);
-  if (links.empty()) return std::nullopt;
-  auto marked =
-      std::find_if(links.begin(), links.end(), [](const ImageLink& link) { return link.line->child("_PRIM"); });
-  const ImageLink& chosen = marked != links.end() ? *marked : links.front();
-  if (!store::media_exists(chosen.path)) return std::nullopt;
-  return base::path_text(chosen.path);
+  const ImageLink* chosen = primary_link(links);
+  if (chosen == nullptr || !store::media_exists(chosen->path)) return std::nullopt;
+  return base::path_text(chosen->path);
+}
+
+std::optional<std::string> primary_photo_value(const store::Project& project, const gedcom::RecordIndex& records,
+                                               const gedcom::Node& person) {
+  const std::vector<ImageLink> links = image_links_with_paths(project, records, person);
+  const ImageLink* chosen = primary_link(links);
+  if (chosen == nullptr) return std::nullopt;
+  return std::string(chosen->value);
 }
 
 std::optional<std::string> primary_photo_path(const store::Project& project, const gedcom::Node& person) {

@@ -25,14 +25,17 @@ struct PersonRow {
   std::string sex;
   std::string birth;  // date text of the birth summary (BIRT, else CHR)
   std::string death;  // date text of the death summary (DEAT, else BURI)
+  // The years of those dates on the Gregorian count (gedcom::date_year), which
+  // the interface shows: it cannot read every calendar from the text.
   std::optional<std::int32_t> birth_year;
+  std::optional<std::int32_t> death_year;
   std::optional<std::string> photo;  // primary_photo_path
 
   friend bool operator==(const PersonRow&, const PersonRow&) = default;
 };
 
-// Keys xref, given, surname, sex, birth, death, birth_year, photo; the two
-// optional ones are null when absent. A name suffix follows the surname as
+// Keys xref, given, surname, sex, birth, death, birth_year, death_year, photo;
+// the optional ones are null when absent. A name suffix follows the surname as
 // `suffix`, only when there is one.
 void to_json(json& j, const PersonRow& row);
 // The same object appended as JSON text, byte for byte as json(row).dump().
@@ -86,6 +89,13 @@ struct PersonFacts {
                                                             const gedcom::RecordIndex& records,
                                                             const gedcom::Node& person);
 [[nodiscard]] std::optional<std::string> primary_photo_path(const store::Project& project, const gedcom::Node& person);
+
+// The FILE value of the photo `primary_photo_path` chooses, whether its file is
+// on disk or not: for a document that takes the photo only from inside the
+// tree folder (`store::contained_media_file`).
+[[nodiscard]] std::optional<std::string> primary_photo_value(const store::Project& project,
+                                                             const gedcom::RecordIndex& records,
+                                                             const gedcom::Node& person);
 
 // The body of list_persons: the rows of every INDI that matches the query,
 // named persons first, then by lower-cased surname, given names and birth year

@@ -6,6 +6,7 @@ store::Project copy_of_tree(const store::Project& tree) {
   store::Project copy;
   copy.doc = tree.doc;
   copy.path = tree.path;
+  copy.on_disk = tree.on_disk;
   copy.migrated = tree.migrated;
   copy.ages = tree.ages;
   copy.findings = tree.findings;

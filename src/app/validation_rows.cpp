@@ -102,7 +102,8 @@ std::vector<IssueRow> check_media(const store::Project& project, const gedcom::R
       for (const gedcom::Node& line : record->children) {
         if (line.tag != reference.tag) continue;
         const std::string_view value = gedcom::trim_unicode(line.value.view());
-        if (value.empty()) continue;
+        // A web address names no file on this disk to miss.
+        if (value.empty() || store::is_web_address(value)) continue;
         if (!store::media_exists(store::resolve_media_path(base, value))) {
           rows.push_back(media_issue(kCodeMissingMedia, reference.missing_severity, kMissingTemplate, reference.wat,
                                      value, std::string(owner), obje, records));

@@ -70,11 +70,7 @@ bool WorkerPool::push(std::function<void()> task, bool front) {
   {
     const std::lock_guard lock(mutex_);
     if (finished_) return false;
-    if (workers_.empty()) {
-      workers_.reserve(threads_);
-      for (std::size_t i = 0; i < threads_; ++i)
-        workers_.emplace_back([this](const std::stop_token& stop) { work(stop); });
-    }
+    if (workers_.empty() && !start_workers()) return false;
     if (front) {
       queue_.push_front(std::move(task));
     } else {
@@ -85,7 +81,21 @@ bool WorkerPool::push(std::function<void()> task, bool front) {
   return true;
 }
 
-void WorkerPool::submit(std::function<void()> task) { (void)push(std::move(task), false); }
+bool WorkerPool::start_workers() {
+  // A system short of threads or memory (a cap on the address space, a limit
+  // on processes) may refuse some: the pool works with those it got, and
+  // tries again at the next task when it got none.
+  try {
+    workers_.reserve(threads_);
+    for (std::size_t i = 0; i < threads_; ++i)
+      workers_.emplace_back([this](const std::stop_token& stop) { work(stop); });
+  } catch (const std::exception&) {
+    return !workers_.empty();
+  }
+  return true;
+}
+
+bool WorkerPool::submit(std::function<void()> task) { return push(std::move(task), false); }
 
 void WorkerPool::run_in_parallel(std::size_t count, const std::function<void(std::size_t)>& work) {
   if (count == 0) return;
@@ -138,7 +148,7 @@ WorkerPool& worker_pool() {
   return pool;
 }
 
-void submit_task(std::function<void()> task) { worker_pool().submit(std::move(task)); }
+bool submit_task(std::function<void()> task) { return worker_pool().submit(std::move(task)); }
 
 void finish_worker_pool() { worker_pool().finish(); }
 

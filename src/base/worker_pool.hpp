@@ -42,8 +42,10 @@ class WorkerPool {
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
 
-  // Queues `task` for a worker thread and returns at once.
-  void submit(std::function<void()> task);
+  // Queues `task` for a worker thread and returns at once; false, and the
+  // task dropped, when the pool has finished or the system refused every one
+  // of its threads.
+  bool submit(std::function<void()> task);
 
   // work(0) ... work(count - 1), each once, on this thread and on the idle
   // workers at once; returns when every one has ended. An exception thrown by
@@ -55,8 +57,12 @@ class WorkerPool {
   void finish();
 
  private:
-  // Queues at the back, or at the front for pieces of work already begun; false when finished.
+  // Queues at the back, or at the front for pieces of work already begun;
+  // false when finished, or when no worker thread could be started.
   bool push(std::function<void()> task, bool front);
+  // Starts the workers, as many as the system gives; false when it gives none.
+  // Called under `mutex_`.
+  bool start_workers();
   void work(const std::stop_token& stop);
 
   std::size_t threads_;
@@ -70,8 +76,8 @@ class WorkerPool {
 // The process's pool, with `worker_threads()` threads.
 [[nodiscard]] WorkerPool& worker_pool();
 
-// Queues a task on the process's pool.
-void submit_task(std::function<void()> task);
+// Queues a task on the process's pool; false as `WorkerPool::submit`.
+[[nodiscard]] bool submit_task(std::function<void()> task);
 
 // Finishes the process's pool (see `WorkerPool::finish`). A host calls it
 // before it leaves `main`: a task still running while the program's statics

@@ -1,8 +1,10 @@
 #include "bridge/process_memory.hpp"
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -27,6 +29,18 @@ void use_large_heap_pages(char** argv) {
   if (::setenv("GLIBC_TUNABLES", value.c_str(), 1) != 0) return;
   ::execv("/proc/self/exe", argv);
   // The restart failed: carry on with the ordinary heap.
+}
+
+int heap_arenas_for(std::uint64_t address_limit) {
+  constexpr std::uint64_t kArenaReserve = std::uint64_t{64} << 20;
+  if (address_limit == RLIM_INFINITY) return 0;
+  return static_cast<int>(std::clamp<std::uint64_t>(address_limit / 4 / kArenaReserve, 1, 1024));
+}
+
+void fit_heap_to_address_limit() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_AS, &limit) != 0) return;
+  if (const int arenas = heap_arenas_for(limit.rlim_cur); arenas > 0) (void)::mallopt(M_ARENA_MAX, arenas);
 }
 
 void release_answer(std::string& text) noexcept {

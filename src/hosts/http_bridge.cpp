@@ -20,6 +20,8 @@ namespace {
 // connection.
 constexpr std::chrono::seconds kIoTimeout{30};
 
+constexpr std::string_view kNoThread = "the system refused a thread for this connection\n";
+
 }  // namespace
 
 std::expected<std::unique_ptr<HttpBridge>, std::string> HttpBridge::start(app::AppState& state, MainLoop& main_loop,
@@ -68,9 +70,27 @@ void HttpBridge::accept_loop() {
       continue;
     }
     set_io_timeout(fd.get(), kIoTimeout);
-    Connection& connection = connections_.emplace_back();
-    connection.fd = std::move(fd);
-    connection.thread = std::thread([this, &connection] { serve(connection); });
+    if (auto refused = start_connection(std::move(fd))) {
+      lock.unlock();
+      refuse_busy(std::move(*refused), kNoThread);
+    }
+  }
+}
+
+std::optional<base::UniqueFd> HttpBridge::start_connection(base::UniqueFd fd) {
+  Connection* connection = nullptr;
+  try {
+    connection = &connections_.emplace_back();
+    connection->fd = std::move(fd);
+    connection->thread = std::thread([this, connection] { serve(*connection); });
+    return std::nullopt;
+  } catch (const std::exception&) {
+    // The system refused the thread, or the memory for it: this connection is
+    // answered and closed, and the bridge goes on with those it has.
+    if (connection == nullptr) return fd;
+    base::UniqueFd refused = std::move(connection->fd);
+    connections_.pop_back();
+    return refused;
   }
 }
 

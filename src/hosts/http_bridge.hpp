@@ -14,9 +14,10 @@
 // the thousand cannot exhaust the process's threads. Past the limit, the
 // connection that has waited longest without sending a whole request head
 // gives its slot to the new one; only when every slot carries a request is
-// the new one answered 503 at once and closed. Idle connections therefore
-// never keep the page's requests out, and a head must come whole within
-// kHeadDeadline in any case.
+// the new one answered 503 at once and closed, as is one for which the system
+// refuses a thread. Idle connections therefore never keep the page's requests
+// out, and a head must come whole within kHeadDeadline and a body within its
+// own deadline in any case.
 
 #include <atomic>
 #include <cstdint>
@@ -91,6 +92,9 @@ class HttpBridge {
   HttpBridge(app::AppState& state, MainLoop& main_loop, SseHub& events, BridgeOptions options, base::UniqueFd listen_fd,
              base::UniqueFd wake_fd);
   void accept_loop();
+  // Gives the connection a thread of its own; the connection back when the
+  // system refuses one. Called under `connections_mutex_`.
+  std::optional<base::UniqueFd> start_connection(base::UniqueFd fd);
   void serve(Connection& connection);
   void reap_finished();
   // Makes room for one more connection, taking the slot of the oldest one

@@ -123,9 +123,11 @@ std::optional<Head> read_head(const BridgeContext& context, int fd) {
 void answer_command(const BridgeContext& context, int fd, const HttpRequest& request, std::string body) {
   auto length = body_length(request, context.options.max_body);
   if (!length) return refuse(fd, length.error());
+  const auto deadline = body_deadline(std::chrono::steady_clock::now(), *length);
   const auto expect = request.header("expect");
   if (expect && body.size() < *length && !send_all(fd, "HTTP/1.1 100 Continue\r\n\r\n")) return;
   while (body.size() < *length) {
+    if (!wait_readable(fd, deadline)) return refuse(fd, {408, "request body too slow"});
     const std::size_t missing = static_cast<std::size_t>(*length - body.size());
     if (receive_some(fd, body, std::min(kReadChunk, missing)) <= 0) return;
   }
@@ -208,6 +210,11 @@ void serve_local_file(const BridgeContext& context, int fd, const HttpRequest& r
 
 }  // namespace
 
+std::chrono::steady_clock::time_point body_deadline(std::chrono::steady_clock::time_point start, std::uint64_t length) {
+  constexpr std::uint64_t kMebibyte = std::uint64_t{1} << 20;
+  return start + kBodyDeadline + std::chrono::seconds(length / kMebibyte);
+}
+
 app::Payload payload_from_body(std::string_view body) {
   // No body is no arguments, as the page sends for a command without any.
   if (body.find_first_not_of(" \t\r\n") == std::string_view::npos) return {json::object(), false};
@@ -216,8 +223,7 @@ app::Payload payload_from_body(std::string_view body) {
   return {std::move(*value), false};
 }
 
-void refuse_busy(base::UniqueFd fd) {
-  const std::string_view reason = "too many connections\n";
+void refuse_busy(base::UniqueFd fd, std::string_view reason) {
   const std::string response =
       response_head(503, "text/plain; charset=utf-8", reason.size(), {{"Retry-After", "1"}}) + std::string(reason);
   send_now(fd.get(), response);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
+
 #include "app_test_support.hpp"
 #include "gedcom/records.hpp"
 #include "support/language.hpp"
@@ -93,22 +96,35 @@ TEST(Arguments, ObjectKeysAreCheckedInAscendingOrder) {
   EXPECT_EQ(result.error(), "invalid args `person` for command `echo`: invalid type: integer `1`, expected a sequence");
 }
 
+// A stray exception, or memory that ran out for this request, answers an
+// error; the edit is put back and the tree goes on as before.
 TEST(Commands, ExceptionsAnswerAnErrorAndLeaveTheTreeUsable) {
   const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
-  AppState state;
-  ASSERT_EQ(call(state, "new_gedcom").substr(0, 3), "ok:");
-  const Command throwing = main_command(
-      "boom", {}, +[](AppState& s) -> Result {
-        auto project = lock_project(s);
-        EditStep step(**project);
-        gedcom::add_person((*project)->doc, "Half", "Klaar", "M");
-        throw std::runtime_error("kapot");
-      });
-  Result result = run_guarded(throwing, state, Payload{});
-  EXPECT_EQ(result.error(), "interne fout in boom: kapot");
-  const std::string status = call(state, "get_status");
-  EXPECT_NE(status.find(R"("can_undo":false)"), std::string::npos) << status;
-  EXPECT_NE(status.find(R"("individuals":0)"), std::string::npos) << status;
+  struct Case {
+    void (*thrower)();
+    const char* answer;
+  };
+  const Case cases[] = {
+      {+[] { throw std::runtime_error("kapot"); }, "interne fout in boom: kapot"},
+      {+[] { throw std::bad_alloc(); }, "boom: te weinig geheugen; het verzoek is geweigerd"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    AppState state;
+    ASSERT_EQ(call(state, "new_gedcom").substr(0, 3), "ok:");
+    const Command throwing{"boom", RunsOn::Main, [&c](AppState& s, const Payload&) -> Result {
+                             auto project = lock_project(s);
+                             EditStep step(**project);
+                             gedcom::add_person((*project)->doc, "Half", "Klaar", "M");
+                             c.thrower();
+                             return nullptr;
+                           }};
+    Result result = run_guarded(throwing, state, Payload{});
+    EXPECT_EQ(result.error(), c.answer);
+    const std::string status = call(state, "get_status");
+    EXPECT_NE(status.find(R"("can_undo":false)"), std::string::npos) << status;
+    EXPECT_NE(status.find(R"("individuals":0)"), std::string::npos) << status;
+  }
 }
 
 // A command fails with its fixed Dutch text; the answer that leaves the core

@@ -86,6 +86,35 @@ TEST(DocumentCommands, NewTreeEditUndoRedo) {
   EXPECT_EQ(call(state, "save_gedcom"), "err:geen bestandsnaam");
 }
 
+// Two windows on one file: the second one's save is refused once the first
+// has saved, and the page, asking afterwards, learns that the file on disk is
+// the reason. Saving under another name goes ahead.
+TEST(DocumentCommands, TheSecondWindowOnAFileLearnsThatItChangedOnDisk) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
+  virelda::testing::TempDir dir;
+  const auto tree = dir.write("tree.ged", "0 HEAD\n1 GEDC\n2 VERS 7.0\n0 @I1@ INDI\n1 NAME Jan /Smit/\n0 TRLR\n");
+  AppState first;
+  AppState second;
+  EXPECT_EQ(call(first, "tree_changed_on_disk"), "err:geen bestand geopend");
+  for (AppState* window : {&first, &second}) {
+    ASSERT_EQ(call(*window, "open_gedcom", json{{"path", tree.string()}}.dump()).substr(0, 3), "ok:");
+    EXPECT_EQ(call(*window, "tree_changed_on_disk"), "ok:false");
+  }
+  const std::string person = R"({"given":"Anna","surname":"Alfa","sex":"F","relation":null,"target":null})";
+  ASSERT_EQ(call(first, "create_person", person).substr(0, 3), "ok:");
+  ASSERT_EQ(call(first, "save_gedcom", R"({"path":null})").substr(0, 3), "ok:");
+  EXPECT_EQ(call(first, "tree_changed_on_disk"), "ok:false");
+
+  EXPECT_EQ(call(second, "tree_changed_on_disk"), "ok:true");
+  EXPECT_EQ(call(second, "save_gedcom", R"({"path":null})"),
+            "err:" + tree.string() +
+                ": sinds het openen op schijf gewijzigd; sla op onder een andere naam of open het opnieuw");
+  EXPECT_NE(virelda::testing::read_file(tree).find("Anna /Alfa/"), std::string::npos);
+  const auto other = dir / "other.ged";
+  ASSERT_EQ(call(second, "save_gedcom", json{{"path", other.string()}}.dump()).substr(0, 3), "ok:");
+  EXPECT_EQ(call(second, "tree_changed_on_disk"), "ok:false");
+}
+
 TEST(DocumentCommands, BackupPacksTheTreeAndItsPhotos) {
   const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   virelda::testing::TempDir dir;

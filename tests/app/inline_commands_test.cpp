@@ -79,6 +79,12 @@ TEST(InlineCommands, AnswerAndRecordAnUndoStepOnlyWhenTheTreeChanged) {
       {"set_note", R"({"owner":"@I1@","index":1,"text":"Tweede"})", "ok:null", true},
       {"set_note", R"({"owner":"@I1@","index":0,"text":"Eerste  "})", "ok:null", false},  // the same text
       {"set_note", R"({"owner":"@I9@","index":0,"text":"Wees"})", "ok:null", false},      // nobody to own it
+      // A note keeps its line breaks and tabs, but no other control character.
+      {"set_note", R"({"owner":"@I1@","index":0,"text":"Regel een\n\tregel twee\r\n"})", "ok:null", true},
+      {"set_note", R"({"owner":"@I1@","index":0,"text":"Jan\u0000Smit"})", "err:stuurteken niet toegestaan in text",
+       false},
+      {"set_note", R"({"owner":"@I9@","index":0,"text":"\u001b[31m"})", "err:stuurteken niet toegestaan in text",
+       false},
       {"get_person_row", R"({"xref":"@I9@"})", "err:@I9@ niet gevonden", false},
       {"get_person_row", R"({"xref":"@F1@"})", "err:@F1@ niet gevonden", false},
       {"set_media_phase", R"({"obje":"@O1@","phase":" Adult "})", "ok:null", true},
@@ -158,7 +164,7 @@ TEST(InlineCommands, PersonRowIsTheRowOfTheList) {
   open_tree(state);
   EXPECT_EQ(call(state, "get_person_row", R"({"xref":"@I1@"})"),
             R"(ok:{"xref":"@I1@","given":"Jan","surname":"Smit","sex":"M","birth":"","death":"",)"
-            R"("birth_year":null,"photo":null})");
+            R"("birth_year":null,"death_year":null,"photo":null})");
 }
 
 TEST(InlineCommands, BadArgumentsAreRefusedBeforeAnyMerge) {

@@ -73,6 +73,20 @@ TEST(PersonCommands, LineBreaksInSingleLineFieldsAreRefused) {
   expect_tree_and_history_kept(kFamily, calls);
 }
 
+// Any other control character is refused alike: a NUL typed into a name would
+// be written raw into the file, where other programs take it for the end.
+TEST(PersonCommands, ControlCharactersInSingleLineFieldsAreRefused) {
+  const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
+  const Transcript calls[] = {
+      {"create_person", R"({"given":"Jan\u0000","surname":"","sex":""})", "err:stuurteken niet toegestaan in given"},
+      {"update_person", R"({"xref":"@I4@","patch":["Anna","Vos\tx","","F",[]]})",
+       "err:stuurteken niet toegestaan in surname"},
+      {"update_person", R"({"xref":"@I4@","patch":["Anna","Vos","","F",[["BIRT","1900","Gent\u0085"]]]})",
+       "err:stuurteken niet toegestaan in place"},
+  };
+  expect_tree_and_history_kept(kFamily, calls);
+}
+
 // The NAME line marks the surname with slashes: "Jan/Piet" or "De/Smet"
 // would read back as another name, so they are refused, not changed.
 TEST(PersonCommands, ASlashInAGivenNameOrSurnameIsRefused) {
@@ -136,22 +150,14 @@ TEST(PersonCommands, LinksAndNewPersons) {
     const char* expected;
   };
   const Case cases[] = {
-      // A new father replaces the old one, who loses his FAMS.
-      {"create_person",
-       R"({"given":"Piet","surname":"Smit","sex":"M","relation":"parent_of","target":"@I3@"})",
-       R"(ok:"@I6@")",
-       {"@I1@", "@I6@", "@F1@"},
-       "0 @I1@ INDI\n1 NAME Jan /Smit/\n1 SEX M\n"
-       "0 @I6@ INDI\n1 NAME Piet /Smit/\n1 SEX M\n1 FAMS @F1@\n"
-       "0 @F1@ FAM\n1 WIFE @I2@\n1 HUSB @I6@\n1 CHIL @I3@\n"},
-      // child_of never uses the target's existing family.
+      // A child of a person with one own family joins it, the partner too.
       {"link_person",
        R"({"relation":"child_of","person":"@I4@","target":"@I1@"})",
        "ok:null",
-       {"@I1@", "@I4@", "@F2@"},
-       "0 @I1@ INDI\n1 NAME Jan /Smit/\n1 SEX M\n1 FAMS @F1@\n1 FAMS @F2@\n"
-       "0 @I4@ INDI\n1 NAME Anna /Vos/\n1 SEX F\n1 FAMC @F2@\n"
-       "0 @F2@ FAM\n1 HUSB @I1@\n1 CHIL @I4@\n"},
+       {"@I1@", "@I4@", "@F1@"},
+       "0 @I1@ INDI\n1 NAME Jan /Smit/\n1 SEX M\n1 FAMS @F1@\n"
+       "0 @I4@ INDI\n1 NAME Anna /Vos/\n1 SEX F\n1 FAMC @F1@\n"
+       "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n1 CHIL @I4@\n"},
       // The target's sex decides the roles, whatever the person's own.
       {"link_person",
        R"({"relation":"spouse_of","person":"@I4@","target":"@I2@"})",
@@ -174,8 +180,9 @@ TEST(PersonCommands, LinksAndNewPersons) {
        "ok:null",
        {"@F1@"},
        "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n1 CHIL @I4@\n"},
+      // Asked for, a new family with the target alone.
       {"create_person",
-       R"({"given":"Nel","surname":"Bos","sex":"F","relation":"child_of","target":"@I2@"})",
+       R"({"given":"Nel","surname":"Bos","sex":"F","relation":"child_of","target":"@I2@","family":""})",
        R"(ok:"@I6@")",
        {"@I6@", "@F2@"},
        "0 @I6@ INDI\n1 NAME Nel /Bos/\n1 SEX F\n1 FAMC @F2@\n"
@@ -202,6 +209,106 @@ TEST(PersonCommands, LinksAndNewPersons) {
     ASSERT_TRUE(call(state, "undo").starts_with("ok:"));
     EXPECT_EQ(tree_of(state), kFamily);
   }
+}
+
+// Marie with her son Kees and no husband; Jan and Anna on their own.
+constexpr std::string_view kMotherOnly =
+    "0 HEAD\n"
+    "0 @I1@ INDI\n1 NAME Jan /Smit/\n1 SEX M\n"
+    "0 @I2@ INDI\n1 NAME Marie /Bos/\n1 SEX F\n1 FAMS @F1@\n"
+    "0 @I3@ INDI\n1 NAME Kees /Smit/\n1 SEX M\n1 FAMC @F1@\n"
+    "0 @I4@ INDI\n1 NAME Anna /Vos/\n1 SEX F\n"
+    "0 @F1@ FAM\n1 WIFE @I2@\n1 CHIL @I3@\n"
+    "0 TRLR\n";
+
+// A new parent fills an empty role of the birth family and never puts out
+// whoever holds it: the refusal names the holder, and nobody is made.
+TEST(PersonCommands, ANewParentOnlyFillsAnEmptyRole) {
+  const char* const filled[][3] = {
+      {"link_person", R"({"relation":"parent_of","person":"@I1@","target":"@I3@"})",
+       "0 @F1@ FAM\n1 WIFE @I2@\n1 HUSB @I1@\n1 CHIL @I3@\n"},
+      {"create_person", R"({"given":"Piet","surname":"Smit","sex":"M","relation":"parent_of","target":"@I3@"})",
+       "0 @F1@ FAM\n1 WIFE @I2@\n1 HUSB @I5@\n1 CHIL @I3@\n"},
+  };
+  for (const auto& [command, args, expected] : filled) {
+    SCOPED_TRACE(args);
+    AppState state;
+    open_tree(state, kMotherOnly);
+    EXPECT_TRUE(call(state, command, args).starts_with("ok:"));
+    EXPECT_EQ(record_of(state, "@F1@"), expected);
+  }
+
+  const char* const held = "err:BOS Marie is already the mother in this family; a second mother cannot be added";
+  const Transcript calls[] = {
+      {"link_person", R"({"relation":"parent_of","person":"@I4@","target":"@I3@"})", held},
+      {"create_person", R"({"given":"Nel","surname":"","sex":" F","relation":"parent_of","target":"@I3@"})", held},
+      // The mother linked again as the mother changes nothing.
+      {"link_person", R"({"relation":"parent_of","person":"@I2@","target":"@I3@"})", "ok:null"},
+  };
+  expect_tree_and_history_kept(kMotherOnly, calls);
+
+  const virelda::testing::InDutch dutch;
+  AppState state;
+  open_tree(state, kFamily);
+  EXPECT_EQ(
+      call(state, "create_person", R"({"given":"Piet","surname":"","sex":"M","relation":"parent_of","target":"@I3@"})"),
+      "err:SMIT Jan staat al als vader in dit gezin; een tweede vader kan er niet bij");
+}
+
+// Jan with two families: with Marie and their son Kees, and with Anna; Kees
+// with his own family, with Lies; Piet on his own.
+constexpr std::string_view kTwoFamilies =
+    "0 HEAD\n"
+    "0 @I1@ INDI\n1 NAME Jan /Smit/\n1 SEX M\n1 FAMS @F1@\n1 FAMS @F2@\n"
+    "0 @I2@ INDI\n1 NAME Marie /Bos/\n1 SEX F\n1 FAMS @F1@\n"
+    "0 @I3@ INDI\n1 NAME Kees /Smit/\n1 SEX M\n1 FAMC @F1@\n1 FAMS @F3@\n"
+    "0 @I4@ INDI\n1 NAME Anna /Vos/\n1 SEX F\n1 FAMS @F2@\n"
+    "0 @I5@ INDI\n1 NAME Lies /Ruis/\n1 SEX F\n1 FAMS @F3@\n"
+    "0 @I6@ INDI\n1 NAME Piet /Vos/\n1 SEX M\n"
+    "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n"
+    "0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I4@\n"
+    "0 @F3@ FAM\n1 HUSB @I3@\n1 WIFE @I5@\n"
+    "0 TRLR\n";
+
+// A new child of a person with several partners joins the family asked for;
+// left open it cannot be told which, so it gets a family of its own.
+TEST(PersonCommands, ANewChildJoinsTheFamilyAskedFor) {
+  struct Case {
+    const char* command;
+    const char* args;
+    const char* expected;  // Jan's families after the link
+  };
+  const Case cases[] = {
+      {"link_person", R"({"relation":"child_of","person":"@I6@","target":"@I1@","family":"@F2@"})",
+       "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n"
+       "0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I4@\n1 CHIL @I6@\n"},
+      {"create_person", R"({"given":"Nel","surname":"","sex":"F","relation":"child_of","target":"@I4@"})",
+       "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n"
+       "0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I4@\n1 CHIL @I7@\n"},
+      {"link_person", R"({"relation":"child_of","person":"@I6@","target":"@I1@"})",
+       "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n"
+       "0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I4@\n"
+       "0 @F4@ FAM\n1 HUSB @I1@\n1 CHIL @I6@\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    AppState state;
+    open_tree(state, kTwoFamilies);
+    EXPECT_TRUE(call(state, c.command, c.args).starts_with("ok:"));
+    EXPECT_EQ(records_of(state, {"@F1@", "@F2@", "@F4@"}), c.expected);
+  }
+
+  const Transcript calls[] = {
+      {"link_person", R"({"relation":"child_of","person":"@I6@","target":"@I4@","family":"@F1@"})",
+       "err:person is not a partner in this family"},
+      {"create_person",
+       R"({"given":"Nel","surname":"","sex":"","relation":"child_of","target":"@I1@","family":"@F9@"})",
+       "err:person is not a partner in this family"},
+      // Joining the family of Kees and Lies would make Marie her own son's child.
+      {"link_person", R"({"relation":"child_of","person":"@I2@","target":"@I5@","family":"@F3@"})",
+       "err:a person cannot become their own ancestor"},
+  };
+  expect_tree_and_history_kept(kTwoFamilies, calls);
 }
 
 // Kind, adopted by Jan and Marie (listed first) and born to Bep, whose

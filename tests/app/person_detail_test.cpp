@@ -27,16 +27,16 @@ TEST(PersonDetail, WholeRecordInKeyOrder) {
       "0 @N1@ NOTE eerste\n1 CONT tweede\n");
   const std::string klaas =
       R"({"xref":"@I3@","given":"Klaas","surname":"Smit","sex":"","birth":"","death":"","birth_year":null,)"
-      R"("photo":null})";
+      R"("death_year":null,"photo":null})";
   const std::string piet =
       R"({"xref":"@I2@","given":"Piet","surname":"Smit","sex":"","birth":"","death":"","birth_year":null,)"
-      R"("photo":null})";
+      R"("death_year":null,"photo":null})";
   EXPECT_EQ(detail_json(project, "@I1@"),
             R"({"xref":"@I1@","given":"Jan","surname":"Smit","nick":"Jantje","sex":"M","events":[)"
-            R"({"tag":"BIRT","label":"Geboren","date":"1 JAN 1900","place":"Utrecht "},)"
-            R"({"tag":"CHR","label":"Gedoopt","date":"","place":""},)"
-            R"({"tag":"DEAT","label":"Overleden","date":"","place":""},)"
-            R"({"tag":"BURI","label":"Begraven","date":"","place":""}],)"
+            R"({"tag":"BIRT","label":"Geboren","date":"1 JAN 1900","year":1900,"place":"Utrecht "},)"
+            R"({"tag":"CHR","label":"Gedoopt","date":"","year":null,"place":""},)"
+            R"({"tag":"DEAT","label":"Overleden","date":"","year":null,"place":""},)"
+            R"({"tag":"BURI","label":"Begraven","date":"","year":null,"place":""}],)"
             R"("notes":[{"index":0,"text":"eerste\ntweede"},{"index":1,"text":"inline"},{"index":2,"text":""}],)"
             R"("media":[],)"
             R"("parents":[{"fam":"@F1@","father":)" +

@@ -28,32 +28,37 @@ TEST(PersonRow, FillsEveryFieldFromTheRecord) {
   const Case cases[] = {
       {"0 @I1@ INDI\n1 NAME Jan /Jansen/\n1 SEX M\n1 BIRT\n2 DATE 12 JAN 1900\n1 DEAT\n2 DATE 1950",
        R"({"xref":"@I1@","given":"Jan","surname":"Jansen","sex":"M","birth":"12 JAN 1900","death":"1950",)"
-       R"("birth_year":1900,"photo":null})"},
+       R"("birth_year":1900,"death_year":1950,"photo":null})"},
       {"0 @I1@ INDI", R"({"xref":"@I1@","given":"","surname":"","sex":"","birth":"","death":"",)"
-                      R"("birth_year":null,"photo":null})"},
+                      R"("birth_year":null,"death_year":null,"photo":null})"},
       // Only the first NAME counts, even when it has no value.
-      {"0 @I1@ INDI\n1 NAME\n1 NAME Piet /Smit/\n1 SEX", R"({"xref":"@I1@","given":"","surname":"","sex":"",)"
-                                                         R"("birth":"","death":"","birth_year":null,"photo":null})"},
+      {"0 @I1@ INDI\n1 NAME\n1 NAME Piet /Smit/\n1 SEX",
+       R"({"xref":"@I1@","given":"","surname":"","sex":"",)"
+       R"("birth":"","death":"","birth_year":null,"death_year":null,"photo":null})"},
       // A BIRT without date or place gives way to CHR; DEAT likewise to BURI.
       {"0 @I1@ INDI\n1 BIRT\n1 CHR\n2 DATE 1890\n1 DEAT\n1 BURI\n2 DATE ABT 1950",
        R"({"xref":"@I1@","given":"","surname":"","sex":"","birth":"1890","death":"ABT 1950",)"
-       R"("birth_year":1890,"photo":null})"},
+       R"("birth_year":1890,"death_year":1950,"photo":null})"},
       // A BIRT with only a place is chosen all the same: no date.
       {"0 @I1@ INDI\n1 BIRT\n2 PLAC Utrecht\n1 CHR\n2 DATE 1890",
-       R"({"xref":"@I1@","given":"","surname":"","sex":"","birth":"","death":"","birth_year":null,"photo":null})"},
+       R"({"xref":"@I1@","given":"","surname":"","sex":"","birth":"","death":"","birth_year":null,"death_year":null,"photo":null})"},
       {"0 @I1@ INDI\n1 BIRT\n2 DATE \n3 PHRASE kort na de oorlog",
        R"x({"xref":"@I1@","given":"","surname":"","sex":"","birth":"(kort na de oorlog)","death":"",)x"
-       R"("birth_year":null,"photo":null})"},
+       R"("birth_year":null,"death_year":null,"photo":null})"},
+      // The years of dates in other calendars, on the Gregorian count.
+      {"0 @I1@ INDI\n1 BIRT\n2 DATE @#DJULIAN@ 12 MAR 1638\n1 DEAT\n2 DATE @#DFRENCH R@ 2 PLUV 1",
+       R"({"xref":"@I1@","given":"","surname":"","sex":"","birth":"@#DJULIAN@ 12 MAR 1638",)"
+       R"("death":"@#DFRENCH R@ 2 PLUV 1","birth_year":1638,"death_year":1793,"photo":null})"},
       {"0 @I1@ INDI\n1 NAME Anna\n1 BIRT\n2 DATE BET 1850 AND 1860",
        R"({"xref":"@I1@","given":"Anna","surname":"","sex":"","birth":"BET 1850 AND 1860","death":"",)"
-       R"("birth_year":1850,"photo":null})"},
+       R"("birth_year":1850,"death_year":null,"photo":null})"},
       // A name suffix, after the surname or in NSFX, follows the surname.
       {"0 @I1@ INDI\n1 NAME Joseph Patrick /Kennedy/ Jr.",
        R"({"xref":"@I1@","given":"Joseph Patrick","surname":"Kennedy","suffix":"Jr.","sex":"","birth":"",)"
-       R"("death":"","birth_year":null,"photo":null})"},
+       R"("death":"","birth_year":null,"death_year":null,"photo":null})"},
       {"0 @I1@ INDI\n1 NAME Robert /Shriver/\n2 NSFX III",
        R"({"xref":"@I1@","given":"Robert","surname":"Shriver","suffix":"III","sex":"","birth":"","death":"",)"
-       R"("birth_year":null,"photo":null})"},
+       R"("birth_year":null,"death_year":null,"photo":null})"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.record);
@@ -171,7 +176,7 @@ TEST(ListPersons, Answers) {
       {"0 HEAD\n0 TRLR", R"({"query":""})", "ok:[]"},
       {"0 @I1@ INDI\n1 NAME Jan /Smit/\n0 @I2@ INDI\n1 NAME Piet /Smit/", R"({"query":"PIET"})",
        R"(ok:[{"xref":"@I2@","given":"Piet","surname":"Smit","sex":"","birth":"","death":"","birth_year":null,)"
-       R"("photo":null}])"},
+       R"("death_year":null,"photo":null}])"},
       {"0 HEAD", R"({"query":null})",
        "err:invalid args `query` for command `list_persons`: invalid type: null, expected a string"},
   };

@@ -128,6 +128,17 @@ TEST_F(MediaCheck, WindowsAbsoluteValuesAreMissingHere) {
   EXPECT_EQ(rows[1].code, "missing_media");
 }
 
+// A photo on a web site is no file on this disk: it is never missing from it.
+// A file URI does name a file here, and one that is not there is missing.
+TEST_F(MediaCheck, AWebAddressIsNoMissingFile) {
+  const std::vector<IssueRow> rows = check(
+      "0 @O1@ OBJE\n1 FILE http://host.example.com/path/to/file2\n1 FILE https://host.example.com?with=args#x\n"
+      "1 FILE ftp://ftp.example.com/a.jpg\n1 _ORIG HTTPS://host.example.com/orig.jpg\n"
+      "1 FILE file:///nowhere/a.jpg\n");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].message, "photo is missing on disk: file:///nowhere/a.jpg");
+}
+
 TEST(DescribeIssues, RendersFindingsInTheChosenLanguage) {
   const gedcom::Document document = document_from_text("0 @I1@ INDI\n1 NAME Jan /Smit/\n0 @F1@ FAM\n0 @F2@ FAM");
   const std::vector<gedcom::Issue> issues = {

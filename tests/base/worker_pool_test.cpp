@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/large_files.hpp"
+
 namespace virelda::base {
 namespace {
 
@@ -132,6 +134,26 @@ TEST(WorkerPool, TogetherRunsEachJobOnce) {
   EXPECT_EQ(first + second + third, 3);
   EXPECT_EQ(first, 1);
   EXPECT_EQ(second, 1);
+}
+
+// A system that gives no thread (here a cap on the address space leaves no
+// room for a thread's stack): the pool refuses the task instead of throwing
+// where it was submitted, and starts its threads with the next task once they
+// can be had.
+TEST(WorkerPool, ATaskIsRefusedWhileTheSystemGivesNoThread) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers need more address space than the cap leaves";
+#endif
+  WorkerPool pool(2);
+  bool refused = false;
+  {
+    const virelda::testing::MemoryCap cap(std::size_t{1} << 20);
+    refused = !pool.submit([] {});
+  }
+  EXPECT_TRUE(refused);
+  std::latch ran(1);
+  ASSERT_TRUE(pool.submit([&ran] { ran.count_down(); }));
+  ends_in_time([&ran] { ran.wait(); });
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ TEST(InvokeCommand, AnAnswerThatCannotBeFormedIsAnsweredAsAnError) {
     const Answer answer = invoke(state, command, out_of_memory);
     EXPECT_TRUE(answer.found);
     EXPECT_FALSE(answer.ok);
-    EXPECT_EQ(answer.text, std::string("error: internal error in ") + command + ": std::bad_alloc");
+    EXPECT_EQ(answer.text, std::string("error: ") + command + ": not enough memory; the request was refused");
   }
   const Answer status = invoke(state, "get_status", dump_result);
   ASSERT_TRUE(status.ok) << status.text;

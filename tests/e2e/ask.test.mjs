@@ -4,10 +4,13 @@
 //   VIRELDA_CMD, VIRELDA_UI_DIST, VIRELDA_SCREENSHOTS as for views.test.mjs
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { existsSync, readdirSync, readFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { closeSession, filledValue, invoke, openSession, screenshot, showTree, stretched } from './harness.mjs';
 
+const here = dirname(fileURLToPath(import.meta.url));
 let session;
 let page;
 
@@ -188,6 +191,69 @@ for (const { what, ask, cmd, xref } of unreadable) {
       await showTree(own);
       await own.page.locator('[data-step="1"]').getByText('Pieter Vermeer', { exact: true }).waitFor();
       await own.page.getByRole('alert').filter({ hasText: reason }).waitFor();
+    } finally {
+      await closeSession(own);
+    }
+  });
+}
+
+// An Arabic letter reads from the right. Tom writes to his cousin Lien: the
+// line of descent runs from his parent to him, each name in its own
+// direction and the chain right to left, so that on the page the arrow
+// stands left of the parent's name, as "parent → me" reads in every other
+// letter.
+test('an Arabic letter lays its line of descent out from the right', async () => {
+  const own = await openSession({
+    tree: join(here, 'kin.ged'),
+    env: { WERVLAAN_TAB: 'vragen', WERVLAAN_SELECT: '@I5@', WERVLAAN_LANG: 'nl', WERVLAAN_ASK: 'me=@I9@;to=@I10@;lang=ar;mode=letter;step=5' },
+  });
+  try {
+    await showTree(own);
+    const step = own.page.locator('[data-step="5"]');
+    await step.locator('.pages img').first().waitFor({ timeout: stretched(60000) });
+    const text = await step.locator('#ask-text').inputValue();
+    const parent = /\u2068(\S+) [^\u2069]*\u2069 ← \u2068أنا\u2069/u.exec(text);
+    assert.ok(parent, text);
+    await step.getByRole('button', { name: 'Brief maken' }).click();
+    await step.getByText('Klaar!').waitFor({ timeout: stretched(60000) });
+    const letters = join(own.folder, 'brieven');
+    const pdf = readdirSync(letters).find((name) => name.endsWith('.pdf'));
+    const boxes = execFileSync('pdftotext', ['-bbox', '-enc', 'UTF-8', join(letters, pdf), '-'], { encoding: 'utf8' });
+    const firstPage = boxes.slice(0, boxes.indexOf('</page>'));
+    const left = (word) => {
+      const found = [...firstPage.matchAll(/<word xMin="([\d.]+)"[^>]*>([^<]*)<\/word>/g)].find(([, , w]) => w.includes(word));
+      assert.ok(found, word);
+      return Number(found[1]);
+    };
+    assert.ok(left('←') < left(parent[1]), `the arrow left of ${parent[1]}`);
+  } finally {
+    await closeSession(own);
+  }
+});
+
+// A paper letter whose writer gave neither name nor address, in Dutch and in
+// English: it does not ask for the page back "to the address above" over no
+// address, nor end in a closing with no name under it.
+for (const [lang, address, closing] of [
+  ['nl', 'adres hierboven', 'groeten'],
+  ['en', 'address above', 'regards'],
+]) {
+  test(`a ${lang} letter without the sender's details leaves out what would name them`, async () => {
+    const own = await openSession({
+      env: { WERVLAAN_TAB: 'vragen', WERVLAAN_SELECT: '@I1@', WERVLAAN_LANG: 'nl', WERVLAAN_ASK: `to=@I2@;lang=${lang};mode=letter;step=5` },
+    });
+    try {
+      await showTree(own);
+      const step = own.page.locator('[data-step="5"]');
+      await step.locator('.pages img').first().waitFor({ timeout: stretched(60000) });
+      await step.getByRole('button', { name: 'Brief maken' }).click();
+      await step.getByText('Klaar!').waitFor({ timeout: stretched(60000) });
+      const letters = join(own.folder, 'brieven');
+      const pdf = readdirSync(letters).find((name) => name.endsWith('.pdf'));
+      const text = execFileSync('pdftotext', ['-f', '1', '-l', '1', join(letters, pdf), '-'], { encoding: 'utf8' });
+      assert.match(text, lang === 'nl' ? /Alvast hartelijk bedankt!/ : /Many thanks in advance!/);
+      assert.doesNotMatch(text, new RegExp(address));
+      assert.doesNotMatch(text, new RegExp(closing, 'i'));
     } finally {
       await closeSession(own);
     }

@@ -255,3 +255,61 @@ test('picking another person with a note typed asks first, as for the form', asy
     ['Gevonden in het doopregister.'],
   );
 });
+
+test('a typed residence stays over a change of language, is asked about before another person, and Ctrl+S saves it', async () => {
+  const dialog = page.getByRole('alertdialog', { name: 'Changes not applied' });
+  // Youth's place, the first field with this hint while the form is closed.
+  const youth = () => page.getByPlaceholder('8200 Sint-Michiels, West-Vlaanderen, BELGIUM').first();
+  await pick('Els', 'Peeters');
+  await youth().fill('Hyannis Port');
+  await page.keyboard.press('Escape');
+
+  await page.getByLabel('Language').selectOption('nl');
+  await page.getByRole('heading', { name: 'Woonplaatsen' }).waitFor();
+  assert.equal(await youth().inputValue(), 'Hyannis Port');
+  await page.getByLabel('Taal').selectOption('en');
+  await page.getByRole('heading', { name: 'Residences' }).waitFor();
+  assert.equal(await youth().inputValue(), 'Hyannis Port');
+
+  await listRow('Jan').click();
+  await dialog.waitFor();
+  await dialog.getByRole('button', { name: 'Keep editing' }).click();
+  await dialog.waitFor({ state: 'detached' });
+  await heading(/PEETERS Els/).waitFor();
+  assert.equal(await youth().inputValue(), 'Hyannis Port');
+
+  await page.locator('.head h2').click();
+  await page.keyboard.press('Control+s');
+  await page.getByText('Saved (').waitFor();
+  assert.deepEqual(
+    (await invoke('get_person', { xref: '@I4@' })).residences.find((r) => r.phase === 'Youth'),
+    { phase: 'Youth', date: '', place: 'Hyannis Port' },
+  );
+  assert.match(readFileSync(session.tree, 'utf8'), /1 RESI\n2 TYPE Youth\n2 PLAC Hyannis Port\n/);
+  // Saved, the residence no longer holds up another person.
+  await listRow('Jan').click();
+  await heading(/PEETERS Jan/).waitFor();
+  assert.equal(await dialog.count(), 0);
+});
+
+test('a person deleted and the deletion undone shows again, and the redo lets go of them without an error', async () => {
+  await pick('Miranda'); // Mira, renamed above
+  page.once('dialog', (d) => void d.accept());
+  await page.locator('.head').getByRole('button', { name: 'Delete', exact: true }).click();
+  await page.getByText('Person deleted').waitFor();
+  await page.getByText('Choose a person in the list').waitFor();
+  assert.equal(await page.getByRole('alert').count(), 0);
+
+  await page.getByRole('button', { name: /Undo/ }).click();
+  await heading(/CLAES Miranda/).waitFor();
+  await page.locator('.card', { hasText: 'Partners and children' }).locator('.person-link', { hasText: 'PEETERS' }).first().waitFor();
+  assert.equal(await page.getByRole('alert').count(), 0);
+  await screenshot(page, 'editor-05-deletion-undone');
+
+  await page.getByRole('button', { name: /Redo/ }).click();
+  await page.getByText('Choose a person in the list').waitFor();
+  assert.equal(await page.getByRole('alert').count(), 0);
+  await page.getByRole('button', { name: /Undo/ }).click();
+  await heading(/CLAES Miranda/).waitFor();
+  assert.deepEqual(pageErrors, []);
+});

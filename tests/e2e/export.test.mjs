@@ -112,6 +112,27 @@ test('the export writes a ZIP', async () => {
   await screenshot(page, 'export-03-written');
 });
 
+test('the name typed for the package stays over a visit to another tab', async () => {
+  await page.locator('#export-name').fill('Familie Vermeer');
+  await page.locator('.tabs .tab', { hasText: 'Person' }).click();
+  await page.locator('#export-name').waitFor({ state: 'detached' });
+  await page.locator('.tabs .tab', { hasText: 'Export' }).click();
+  await planLine().waitFor();
+  assert.equal(await page.locator('#export-name').inputValue(), 'Familie Vermeer');
+  await page.locator('#export-name').fill('');
+});
+
+test("a new export's notice takes the place of a failed one's error", async () => {
+  const banner = page.locator('.error-banner');
+  answerPrompt(join(folder, 'nergens', 'pakket.zip'));
+  await button('Export…').click();
+  await banner.waitFor();
+  answerPrompt(join(folder, 'pakket2.zip'));
+  await button('Export…').click();
+  await page.locator('.info-banner', { hasText: /^Export done: / }).waitFor({ timeout: RENDER_MS });
+  assert.equal(await banner.count(), 0);
+});
+
 test('the family-photo card previews its page and writes its PDF', async () => {
   const card = page.getByRole('region', { name: 'One family photo to PDF' });
   assert.match(await card.locator('option').first().textContent(), /\(2 pers\., 1935\)/);

@@ -36,7 +36,8 @@ test('draws the layers, the places of the family and what is missing', async () 
   // Countries and provinces from the data folder, under the points.
   await page.locator('.leaflet-base-pane svg path').nth(50).waitFor({ state: 'attached' });
   const status = page.locator('.status');
-  await status.getByText('3 personen · 9 punten').waitFor();
+  // Deaths are off at the start: eight of the family's nine points are drawn and counted.
+  await status.getByText('3 personen · 8 punten').waitFor();
   assert.match(await status.innerText(), /1 plaats zonder coördinaten/);
   // Gent, Brugge, Antwerpen and Oostende: one white-edged circle each; deaths are off at the start.
   await page.locator('.leaflet-overlay-pane path[stroke="#fff"]').nth(3).waitFor({ state: 'attached' });
@@ -49,10 +50,38 @@ test('draws the layers, the places of the family and what is missing', async () 
   await missing.getByText('Xyzzy Nergensdorp').waitFor();
   await screenshot(page, 'map-01-family');
 
-  // Ticking deaths adds Brugge's death point without changing the counts.
+  // Ticking deaths adds Brugge's death point, and the count follows.
   await page.locator('.bar label', { hasText: 'Overleden' }).locator('input').check();
   await page.locator('.leaflet-tooltip.maplabel', { hasText: 'Brugge (3)' }).waitFor();
-  assert.match(await status.innerText(), /3 personen · 9 punten/);
+  await status.getByText('3 personen · 9 punten').waitFor();
+});
+
+test('the counts and the places not on the map follow the phases drawn', async () => {
+  const phases = page.locator('.bar label').filter({ has: page.locator('.dot') }).locator('input');
+  const status = page.locator('.status');
+  for (const box of await phases.all()) await box.uncheck();
+  await status.getByText('3 personen · 0 punten').waitFor();
+  assert.doesNotMatch(await status.innerText(), /zonder coördinaten/);
+  assert.equal(await page.locator('.leaflet-overlay-pane path[stroke="#fff"]').count(), 0);
+  assert.equal(await page.locator('.card', { hasText: 'Niet op de kaart' }).count(), 0);
+  // Els's youth is the one station without coordinates.
+  await page.locator('.bar label', { hasText: 'Jeugd' }).locator('input').check();
+  await status.getByText('3 personen · 2 punten · 1 plaats zonder coördinaten').waitFor();
+  await page.locator('.card', { hasText: 'Niet op de kaart' }).getByText('Xyzzy Nergensdorp').waitFor();
+  for (const box of await phases.all()) await box.check();
+  await status.getByText('3 personen · 9 punten · 1 plaats zonder coördinaten').waitFor();
+});
+
+test('writes the names of countries and the zoom buttons\' tips in Dutch', async () => {
+  const zoomOut = page.locator('.leaflet-control-zoom-out');
+  assert.equal(await zoomOut.getAttribute('title'), 'Uitzoomen');
+  assert.equal(await page.locator('.leaflet-control-zoom-in').getAttribute('title'), 'Inzoomen');
+  // Zoomed out far enough, the map names countries, not provinces.
+  while ((await page.locator('.geolabel.country').count()) === 0) await zoomOut.click();
+  const countries = page.locator('.geolabel.country span');
+  await countries.filter({ hasText: /^België$/ }).waitFor({ state: 'attached' });
+  assert.equal(await countries.filter({ hasText: /^Belgium$/ }).count(), 0);
+  for (let i = 0; i < 3; i++) await page.locator('.leaflet-control-zoom-in').click();
 });
 
 test('saves the map as an A4 PDF', async () => {

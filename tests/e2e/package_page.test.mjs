@@ -84,7 +84,7 @@ test('without a hash the page opens on the root person and the list is sorted un
   assert.deepEqual(await headings(), ['—', 'DAHL', 'DE VRIES', 'JANSEN']);
   assert.deepEqual(await listNames(), ['(no name)', 'Søren', 'Jan', 'José', 'Karel Jr.', 'Piet', 'Sanne', 'JOSÉ', 'Maria']);
   assert.equal(await page.locator('#list a.on').getAttribute('data-id'), 'I1');
-  assert.match(await page.locator('#foot').textContent(), /^9 people · made on \d+ [A-Z]{3} \d{4} with Quillmar Virelda · virelda\.example$/);
+  assert.match(await page.locator('#foot').textContent(), /^9 people · made on \d+ [A-Z][a-z]+ \d{4} with Quillmar Virelda · virelda\.example$/);
   await screenshot(page, 'package-page-person');
 });
 

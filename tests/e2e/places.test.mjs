@@ -115,6 +115,24 @@ test('one undo takes the whole renaming back, and the view follows', async () =>
   assert.equal((await invoke('get_person', { xref: '@I1@' })).events[0].place, 'Gent');
 });
 
+test('a text typed under Becomes stays over a change of language and a visit to another tab', async () => {
+  const field = () => placeRow('Amsterdam').getByRole('combobox');
+  await field().fill('1011 Amsterdam, Noord-Holland, NEDERLAND');
+  await page.keyboard.press('Escape');
+  await page.getByRole('button', { name: 'Apply (2)' }).waitFor();
+  await page.getByLabel('Language').selectOption('nl');
+  await page.getByRole('button', { name: 'Toepassen (2)' }).waitFor();
+  await page.getByLabel('Taal').selectOption('en');
+  await page.getByRole('button', { name: 'Apply (2)' }).waitFor();
+  await tab('Person');
+  await page.locator('.places').waitFor({ state: 'detached' });
+  await tab('Places');
+  await placeRow('Amsterdam').waitFor();
+  assert.equal(await field().inputValue(), '1011 Amsterdam, Noord-Holland, NEDERLAND');
+  await page.getByRole('button', { name: 'Apply (2)' }).waitFor();
+  await field().fill('');
+});
+
 test('the person editor place field suggests while typing and keys pick the canonical text', async () => {
   const expected = await invoke('place_suggest', { query: 'Gen', hint: null });
   const gent = expected.findIndex((row) => row.name === 'Gent');
@@ -154,6 +172,21 @@ test('the person editor place field suggests while typing and keys pick the cano
   await options.first().waitFor({ state: 'detached' });
   await death.press('Enter');
   assert.equal(await death.inputValue(), 'Brug');
+  // Enter alone takes the first row only when it is the one place meant:
+  // not Amsterdam, which lies in two countries, but the one Oostende.
+  await death.fill('');
+  await death.pressSequentially('Amsterdam');
+  await options.first().waitFor();
+  await death.press('Enter');
+  await options.first().waitFor({ state: 'detached' });
+  assert.equal(await death.inputValue(), 'Amsterdam');
+  const [oostende] = await invoke('place_suggest', { query: 'Oostende', hint: null });
+  assert.ok(oostende.certain, JSON.stringify(oostende));
+  await death.fill('');
+  await death.pressSequentially('Oostende');
+  await options.first().waitFor();
+  await death.press('Enter');
+  assert.equal(await death.inputValue(), oostende.canonical);
   await death.fill('Qwxzplt');
 
   await page.locator('.head').getByRole('button', { name: 'Save', exact: true }).click();

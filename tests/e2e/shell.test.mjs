@@ -81,7 +81,7 @@ test('the person picker in its create form makes a person and shows it', async (
   await picker.getByRole('button', { name: 'Aanmaken' }).click();
   await picker.waitFor({ state: 'detached' });
   assert.deepEqual(await calls('create_person'), [
-    { given: 'Mira', surname: 'Lanckriet', sex: '', relation: null, target: null },
+    { given: 'Mira', surname: 'Lanckriet', sex: '', relation: null, target: null, family: null },
   ]);
   await page.getByRole('heading', { name: /LANCKRIET Mira/ }).waitFor();
   await page.locator('.tabs .tab.active', { hasText: 'Persoon' }).waitFor();

@@ -189,11 +189,13 @@ struct Transcript {
   std::string out, err;
 };
 
-// Feeds `input` to a fresh virelda-cmd, started with `options`, closes its
-// input and collects everything it writes until it exits.
+// Feeds `input` to a fresh virelda-cmd, started with `options` (and after
+// `launcher`, a program such as prlimit that runs it), closes its input and
+// collects everything it writes until it exits.
 inline Transcript run_cmd(std::string_view input, const EnvChanges& env = {{"WERVLAAN_OPEN", std::nullopt}},
-                          const std::vector<std::string>& options = {}) {
-  std::vector<std::string> args{VIRELDA_CMD};
+                          const std::vector<std::string>& options = {}, const std::vector<std::string>& launcher = {}) {
+  std::vector<std::string> args = launcher;
+  args.push_back(VIRELDA_CMD);
   args.insert(args.end(), options.begin(), options.end());
   ChildProcess child(args, env);
   // Written from a thread of its own: a child that answers before it has read

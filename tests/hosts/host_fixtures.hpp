@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,28 @@ inline std::string generated_tree(int persons) {
   }
   return text + "0 TRLR\n";
 }
+
+// A program under a cap on its address space, run by prlimit, for the tests
+// of what the host does when the system refuses it a thread or memory.
+inline std::vector<std::string> address_space_cap(std::uint64_t bytes) {
+  return {"/usr/bin/prlimit", "--as=" + std::to_string(bytes)};
+}
+
+// The sanitizers reserve terabytes of address space for their own use, which
+// such a cap refuses them, so those tests run only in a plain build. g++ names
+// a sanitizer by a macro, clang only through __has_feature.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VIRELDA_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VIRELDA_TEST_SANITIZED 1
+#endif
+#endif
+#ifdef VIRELDA_TEST_SANITIZED
+inline constexpr bool kSanitized = true;
+#else
+inline constexpr bool kSanitized = false;
+#endif
 
 // `text` with every "$DIR" replaced by `dir`.
 inline std::string fill_dir(std::string text, std::string_view dir) {

@@ -117,7 +117,7 @@ TEST(HttpBridge, CommandsAnswerTheirResultTheirErrorOrNotFound) {
   const Case cases[] = {
       {"get_person_row", R"({"xref":"@I2@"})", 200,
        R"({"xref":"@I2@","given":"Anna","surname":"Bakker","sex":"F",)"
-       R"("birth":"<any>","death":"<any>","birth_year":"<any>",)"
+       R"("birth":"<any>","death":"<any>","birth_year":"<any>","death_year":"<any>",)"
        R"("photo":null})"},
       {"get_person", R"({"xref":"@I9@"})", 422, "<any>"},
       {"get_person", "{}", 422,
@@ -314,8 +314,9 @@ std::size_t thread_count(pid_t pid) {
   return static_cast<std::size_t>(std::distance(tasks, std::filesystem::directory_iterator()));
 }
 
-// How long the bridge gives a request's head, and a margin for a busy machine.
-constexpr auto kHeadDeadline = 10s;
+// How long the bridge gives a request's head, and a body of less than a
+// mebibyte once its head has come, and a margin for a busy machine.
+constexpr auto kDeadline = 10s;
 constexpr auto kMargin = 5s;
 
 // Waits until the threads of the server are at most `most`; the count then.
@@ -351,6 +352,16 @@ TEST(HttpBridge, IdleConnectionsGiveTheirSlotsToRequests) {
   EXPECT_EQ(server.stop(), 0);
 }
 
+// `get_status` asked again until it is not refused as busy, for ten seconds.
+std::optional<HttpResponse> status_once_answered(const Server& server) {
+  std::optional<HttpResponse> answered;
+  for (int attempt = 0; attempt < 200 && (!answered || answered->status == 503); ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(50ms);
+    answered = server.invoke("get_status");
+  }
+  return answered;
+}
+
 // When every slot carries a request (here event streams, which stay open), a
 // new connection is answered 503 at once; when they close, the bridge answers
 // again.
@@ -369,38 +380,83 @@ TEST(HttpBridge, ConnectionsPastTheLimitAreRefusedWhenEverySlotCarriesARequest) 
   expect_safe_headers(*refused);
 
   streams.clear();
-  std::optional<HttpResponse> answered;
   // The bridge notices within a second that their readers have gone.
-  for (int attempt = 0; attempt < 200 && (!answered || answered->status == 503); ++attempt) {
-    if (attempt > 0) std::this_thread::sleep_for(50ms);
-    answered = server.invoke("get_status");
-  }
+  const auto answered = status_once_answered(server);
   ASSERT_TRUE(answered.has_value());
   EXPECT_EQ(answered->status, 422);
   EXPECT_EQ(server.stop(), 0);
 }
 
-// A head that trickles in a byte a second is cut off at its deadline with
-// 408, however long each pause is within the socket's own time limit.
-TEST(HttpBridge, ARequestHeadMustArriveWithinItsDeadline) {
+// A head, or a body after its whole head, that trickles in a byte a second
+// is cut off at its deadline with 408, however long each pause is within the
+// socket's own time limit: slow requests cannot hold every slot.
+TEST(HttpBridge, ARequestMustArriveWithinItsDeadlines) {
   Server server;
-  Connection slow(server.port());
-  const auto start = Clock::now();
-  std::string answer;
-  const std::string head = server.request("GET", "/events");
-  for (std::size_t sent = 0; sent < head.size() && Clock::now() - start < kHeadDeadline + kMargin; ++sent) {
-    if (!slow.send(head.substr(sent, 1))) break;
-    // What the bridge sends back ends the trickle.
-    if (slow.receive(answer, Clock::now() + 1s)) break;
+  const std::string body = R"({"xref":"@I1@"})";
+  const std::string post = server.request("POST", "/invoke/get_person", body);
+  struct Case {
+    const char* name;
+    std::string whole;     // sent at once
+    std::string trickled;  // then a byte at a time
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"head", "", server.request("GET", "/events"), "request head too slow\n"},
+      {"body", post.substr(0, post.size() - body.size()), body, "request body too slow\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Connection slow(server.port());
+    ASSERT_TRUE(slow.send(c.whole));
+    const auto start = Clock::now();
+    std::string answer;
+    for (std::size_t sent = 0; sent < c.trickled.size() && Clock::now() - start < kDeadline + kMargin; ++sent) {
+      if (!slow.send(c.trickled.substr(sent, 1))) break;
+      // What the bridge sends back ends the trickle.
+      if (slow.receive(answer, Clock::now() + 1s)) break;
+    }
+    while (slow.receive(answer, start + kDeadline + kMargin)) {
+    }
+    const auto ended = Clock::now() - start;
+    const auto response = parse_response(answer);
+    ASSERT_TRUE(response.has_value()) << answer;
+    EXPECT_EQ(response->status, 408);
+    EXPECT_EQ(response->body, c.reason);
+    EXPECT_GE(ended, kDeadline - 1s);
+    EXPECT_LT(ended, kDeadline + kMargin);
   }
-  while (slow.receive(answer, start + kHeadDeadline + kMargin)) {
+  EXPECT_EQ(server.stop(), 0);
+}
+
+// Under a cap on the address space there is room for the stacks of only some
+// of 64 connections: the system refuses the rest a thread. Each of those is
+// answered 503 with the reason, the bridge stays, and once they close it
+// answers the page again.
+TEST(HttpBridge, AConnectionTheSystemRefusesAThreadIsRefusedAndTheBridgeStays) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizers need more address space than the cap leaves";
+  Server server({}, {{"WERVLAAN_OPEN", std::nullopt}}, address_space_cap(500'000'000));
+  std::vector<std::unique_ptr<Connection>> held;
+  for (int i = 0; i < 64; ++i) {
+    held.push_back(std::make_unique<Connection>(server.port()));
+    ASSERT_TRUE(held.back()->send("POST /invoke/get_status HTTP/1.1\r\n"));
   }
-  const auto ended = Clock::now() - start;
-  const auto response = parse_response(answer);
-  ASSERT_TRUE(response.has_value()) << answer;
-  EXPECT_EQ(response->status, 408);
-  EXPECT_GE(ended, kHeadDeadline - 1s);
-  EXPECT_LT(ended, kHeadDeadline + kMargin);
+  std::size_t refused = 0;
+  const auto deadline = Clock::now() + 5s;
+  for (auto& connection : held) {
+    std::string answer;
+    while (connection->receive(answer, std::min(deadline, Clock::now() + 100ms))) {
+    }
+    const auto response = parse_response(answer);
+    if (!response) continue;
+    EXPECT_EQ(response->status, 503);
+    EXPECT_EQ(response->body, "the system refused a thread for this connection\n");
+    ++refused;
+  }
+  EXPECT_GT(refused, 0U);
+  held.clear();
+  const auto answered = status_once_answered(server);
+  ASSERT_TRUE(answered.has_value());
+  EXPECT_EQ(answered->status, 422);  // no tree open: answered by the command itself
   EXPECT_EQ(server.stop(), 0);
 }
 

@@ -106,10 +106,13 @@ inline std::optional<HttpResponse> http_exchange(std::uint16_t port, std::string
 }
 
 // `virelda-cmd --serve` on a free port; stopped with SIGTERM when it goes.
+// `launcher` comes before the program on its command line (a program that
+// sets its limits and then runs it, such as prlimit).
 class Server {
  public:
-  explicit Server(std::vector<std::string> extra_args = {}, const EnvChanges& env = {{"WERVLAAN_OPEN", std::nullopt}})
-      : child_(arguments(std::move(extra_args)), env) {
+  explicit Server(std::vector<std::string> extra_args = {}, const EnvChanges& env = {{"WERVLAAN_OPEN", std::nullopt}},
+                  std::vector<std::string> launcher = {})
+      : child_(arguments(std::move(extra_args), std::move(launcher)), env) {
     const std::optional<std::string> first = child_.read_line();
     static const std::regex kUrl(R"(http://127\.0\.0\.1:(\d+)/\?token=([0-9a-f]{64}))");
     std::smatch match;
@@ -146,8 +149,9 @@ class Server {
   }
 
  private:
-  static std::vector<std::string> arguments(std::vector<std::string> extra) {
-    std::vector<std::string> args = {VIRELDA_CMD, "--serve", "--port", "0"};
+  static std::vector<std::string> arguments(std::vector<std::string> extra, std::vector<std::string> launcher) {
+    std::vector<std::string> args = std::move(launcher);
+    args.insert(args.end(), {VIRELDA_CMD, "--serve", "--port", "0"});
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
   }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,44 @@ TEST(JsonLines, StartHintsReachThePageThroughInitialView) {
                   {"WERVLAAN_KIN", std::nullopt},
                   {"WERVLAAN_ASK", std::nullopt},
                   {"WERVLAAN_LANG", "nl"}});
+}
+
+// The export view's own preview of a real tree, 40 pages, under a cap of 4 GB
+// on the address space. The heaps of the pool's and the image library's
+// threads took all of it at 390 MB in use, and the next allocation failed
+// where the PDF and image libraries end the program. Now each preview is
+// answered (its pages, or a refusal), and the tree is still open after them.
+TEST(JsonLines, PreviewsUnderACapOnTheAddressSpaceLeaveTheHostAndTheTree) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizers need more address space than the cap leaves";
+  const std::filesystem::path royal =
+      std::filesystem::path(VIRELDA_TESTDATA) / "gedcom/d-jeffrey-gedcom-samples/royal92.ged";
+  if (!std::filesystem::exists(royal)) GTEST_SKIP() << "no public test data at " << royal;
+  const std::string options =
+      R"({"xref":"@I1@","generations":5,"pdf":true,"kinds":["PORTRAIT"],"target":"zip","pdf_opts":{"text":true,)"
+      R"("chart":true,"photos":true,"radial":true,"map":true,"page_mode":"fit","family_photos":[]},"scope":)";
+  std::string input;
+  int id = 0;
+  for (const char* scope : {"ancestors", "all", "descendants"}) {
+    input += R"({"id":)" + std::to_string(++id) + R"(,"cmd":"package_preview","args":{"maxPages":40,"options":)" +
+             options + '"' + scope + "\"}}}\n";
+  }
+  input += R"({"id":9,"cmd":"get_status"})"
+           "\n";
+  const Transcript transcript =
+      run_cmd(input, {{"WERVLAAN_OPEN", royal.string()}}, {}, address_space_cap(4'000'000'000));
+  EXPECT_EQ(transcript.exit_code, 0) << transcript.err;
+  const std::vector<json> replies = replies_of(json_lines(transcript.out));
+  ASSERT_EQ(replies.size(), 4U) << transcript.err;
+  for (const json& reply : replies) {
+    SCOPED_TRACE(reply.value("id", 0));
+    if (reply["id"] == 9) {
+      EXPECT_EQ(reply["ok"]["path"], royal.string());
+    } else if (reply.contains("ok")) {
+      EXPECT_FALSE(reply["ok"]["images"].empty());
+    } else {
+      EXPECT_TRUE(reply["err"].is_string());
+    }
+  }
 }
 
 TEST(JsonLines, ShortCommandsAreAnsweredWhileATaskRuns) {

@@ -5,6 +5,7 @@ import {
   SUGGEST_DELAY_MS,
   isQueryLongEnough,
   moveActive,
+  rowForEnter,
   placeQuery,
   suggestionDetail,
   suggestionTitle,
@@ -72,7 +73,7 @@ describe('suggestion rows', () => {
   });
 });
 
-function row(name: string): PlaceRow {
+function row(name: string, certain = false): PlaceRow {
   return {
     canonical: `${name}, BELGIUM`,
     postcode: null,
@@ -81,11 +82,26 @@ function row(name: string): PlaceRow {
     country: 'BELGIUM',
     lat: 51,
     lon: 4,
-    exact: false,
+    exact: certain,
     distance_km: null,
     former: null,
+    certain,
   };
 }
+
+describe('rowForEnter', () => {
+  const certain = [row('Gent', true), row('Gentbrugge')];
+  const guess = [row('Castile'), row('Castilenti')];
+  it.each([
+    ['the certain first row, untouched', certain, 0, false, 'Gent'],
+    ['no guess the user did not choose', guess, 0, false, null],
+    ['the row the user moved to', guess, 1, true, 'Castilenti'],
+    ['the first, moved back to', guess, 0, true, 'Castile'],
+    ['nothing from an empty list', [], 0, false, null],
+  ] as const)('takes %s', (_what, rows, active, moved, name) => {
+    expect(rowForEnter(rows, active, moved)?.name ?? null).toBe(name);
+  });
+});
 
 describe('PlaceSuggester', () => {
   let shown: PlaceRow[][];

@@ -54,6 +54,16 @@ export function moveActive(active: number, count: number, key: 'ArrowDown' | 'Ar
   return key === 'ArrowDown' ? (active + 1) % count : (active - 1 + count) % count;
 }
 
+/**
+ * The row Enter takes: the one the user moved to, else the first when it is
+ * the one place the text can mean; none when the first is only a guess, so
+ * that Enter never writes a namesake the user did not choose.
+ */
+export function rowForEnter(rows: readonly PlaceRow[], active: number, moved: boolean): PlaceRow | null {
+  if (moved) return rows[active] ?? null;
+  return rows[0]?.certain ? rows[0] : null;
+}
+
 export type SuggestCall = (query: string, hint: string | null) => Promise<PlaceRow[]>;
 
 /**

@@ -67,15 +67,16 @@ describe('command wrappers', () => {
   it.each([
     ['saveGedcom without a path', () => api.saveGedcom(), ['save_gedcom', { path: null }]],
     ['saveGedcom with a path', () => api.saveGedcom('/t/a.ged'), ['save_gedcom', { path: '/t/a.ged' }]],
+    ['treeChangedOnDisk', () => api.treeChangedOnDisk(), ['tree_changed_on_disk', {}]],
     [
       'createPerson without a relation',
       () => api.createPerson('An', 'Smit', 'F'),
-      ['create_person', { given: 'An', surname: 'Smit', sex: 'F', relation: null, target: null }],
+      ['create_person', { given: 'An', surname: 'Smit', sex: 'F', relation: null, target: null, family: null }],
     ],
     [
       'createPerson linked',
-      () => api.createPerson('An', 'Smit', 'F', 'child_of', '@F1@'),
-      ['create_person', { given: 'An', surname: 'Smit', sex: 'F', relation: 'child_of', target: '@F1@' }],
+      () => api.createPerson('An', 'Smit', 'F', 'child_of', '@I1@', '@F1@'),
+      ['create_person', { given: 'An', surname: 'Smit', sex: 'F', relation: 'child_of', target: '@I1@', family: '@F1@' }],
     ],
     ['thumbnail with the default size', () => api.thumbnail('/p.jpg'), ['get_thumbnail', { path: '/p.jpg', max: 160 }]],
     [

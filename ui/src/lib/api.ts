@@ -55,6 +55,8 @@ export const api = {
   newGedcom: () => invoke<Status>('new_gedcom'),
   /** Without a path the tree is saved over its own file. */
   saveGedcom: (path: string | null = null) => invoke<SaveResult>('save_gedcom', { path }),
+  /** True when the tree's file holds what another window or program wrote since it was opened or saved. */
+  treeChangedOnDisk: () => invoke<boolean>('tree_changed_on_disk'),
   status: () => invoke<Status>('get_status'),
   stripAges: () => invoke<Status>('strip_ages'),
   mergePreview: (path: string) => invoke<MergePreview>('merge_preview', { path }),
@@ -84,10 +86,17 @@ export const api = {
   getPersonRow: (xref: Xref) => invoke<PersonRow>('get_person_row', { xref }),
   updatePerson: (xref: Xref, patch: PersonPatch) => invoke<PersonDetail>('update_person', { xref, patch }),
   /** Answers the new person's xref; relation and target link it to someone at once. */
-  createPerson: (given: string, surname: string, sex: string, relation: Relation | null = null, target: Xref | null = null) =>
-    invoke<Xref>('create_person', { given, surname, sex, relation, target }),
-  linkPerson: (relation: Relation, person: Xref, target: Xref) =>
-    invoke<unknown>('link_person', { relation, person, target }),
+  /** `family`: for a child, the target's own family it joins; '' for a new one with the target alone. */
+  createPerson: (
+    given: string,
+    surname: string,
+    sex: string,
+    relation: Relation | null = null,
+    target: Xref | null = null,
+    family: Xref | null = null,
+  ) => invoke<Xref>('create_person', { given, surname, sex, relation, target, family }),
+  linkPerson: (relation: Relation, person: Xref, target: Xref, family: Xref | null = null) =>
+    invoke<unknown>('link_person', { relation, person, target, family }),
   deletePerson: (xref: Xref) => invoke<string[]>('delete_person', { xref }),
   unlinkChild: (fam: Xref, child: Xref) => invoke<unknown>('unlink_child', { fam, child }),
   unlinkSpouse: (fam: Xref, person: Xref) => invoke<unknown>('unlink_spouse', { fam, person }),

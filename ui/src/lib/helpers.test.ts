@@ -28,15 +28,20 @@ describe('displayName', () => {
   });
 });
 
+// The years come from the core, which reads every form and calendar; the
+// date texts themselves (a Hebrew year, a three-digit year) are not read here.
 describe('lifeYears', () => {
   it.each([
-    ['ABT 1890', '', '1890'],
-    ['', '12 MAR 1950', '–1950'],
-    ['3 JAN 1890', 'BET 1950 AND 1951', '1890–1950'],
-    ['', '', ''],
-    ['12 MAR 950', '', ''],
-  ])('%s / %s', (birth, death, expected) => {
-    expect(lifeYears({ birth, death })).toBe(expected);
+    [1890, null, '1890'],
+    [null, 1950, '–1950'],
+    [975, 1337, '975–1337'],
+    [null, null, ''],
+  ])('%s / %s', (birth_year, death_year, expected) => {
+    expect(lifeYears({ birth_year, death_year })).toBe(expected);
+  });
+  it('shows the years of a person row, not the years in its date texts', () => {
+    const row = { birth: '@#DHEBREW@ 1 TSH 5780', death: 'ABT     975', birth_year: 2019, death_year: 975 };
+    expect(lifeYears(row)).toBe('2019–975');
   });
 });
 

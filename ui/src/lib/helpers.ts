@@ -41,19 +41,16 @@ export function displayName(person: Named): string {
     .join(' ');
 }
 
+/** The years the core read from the birth and death dates: the interface does not read dates itself. */
 interface Dated {
-  birth?: string | null;
-  death?: string | null;
-}
-
-function firstYear(text: string | null | undefined): string {
-  return /\d{4}/.exec(text ?? '')?.[0] ?? '';
+  birth_year: number | null;
+  death_year: number | null;
 }
 
 /** "1890–1950", "1890", "–1950" or "". */
 export function lifeYears(person: Dated): string {
-  const birth = firstYear(person.birth);
-  const death = firstYear(person.death);
+  const birth = person.birth_year === null ? '' : String(person.birth_year);
+  const death = person.death_year === null ? '' : String(person.death_year);
   return death ? `${birth}–${death}` : birth;
 }
 

@@ -87,7 +87,10 @@ export class UiStore {
   pendingPick = $state.raw<PersonPick | null>(null);
   infoTimer: ReturnType<typeof setTimeout> | undefined;
 
-  constructor(private commands: Pick<Api, 'status' | 'listPersons'> = api) {}
+  /** The selected person whom a change of the tree took away, shown again should they come back. */
+  private vanished: Xref | null = null;
+
+  constructor(private commands: Pick<Api, 'status' | 'listPersons' | 'getPersonRow'> = api) {}
 
   get loaded(): boolean {
     return this.status !== null;
@@ -170,6 +173,7 @@ export class UiStore {
     try {
       await this.refreshStatus();
       await this.refreshPersons();
+      if (!languageOnly) await this.followSelection();
       this.version += 1;
       if (languageOnly) this.languageSteps += 1;
     } finally {
@@ -184,6 +188,29 @@ export class UiStore {
   }
 
   /**
+   * Every view shows the selected person: after a change of the tree that
+   * person may be gone (deleted, or their making undone), or back (the
+   * deletion undone). Decided before the views hear of the change, so none
+   * asks for a person who is not there, and one who comes back shows again
+   * unless another was picked meanwhile.
+   */
+  private async followSelection(): Promise<void> {
+    const xref = this.selected ?? this.vanished;
+    if (xref === null || !this.loaded) return;
+    const there = await this.commands.getPersonRow(xref).then(
+      () => true,
+      () => false,
+    );
+    if (there && this.selected === null && this.vanished === xref) {
+      this.selected = xref;
+      this.vanished = null;
+    } else if (!there && this.selected === xref) {
+      this.selected = null;
+      this.vanished = xref;
+    }
+  }
+
+  /**
    * Another tree is open now: nothing of the previous one may stay on screen.
    * The views start afresh at the next `changed()`, which `run` calls.
    */
@@ -192,6 +219,7 @@ export class UiStore {
     this.persons = [];
     this.personsListed = false;
     this.selected = null;
+    this.vanished = null;
     this.issues = null;
     this.openForm = null;
     this.pendingPick = null;
@@ -221,6 +249,7 @@ export class UiStore {
   }
 
   private show(pick: PersonPick): void {
+    if (pick.xref !== this.selected) this.vanished = null;
     this.selected = pick.xref;
     pick.handOver?.();
     if (pick.tab !== undefined) this.tab = pick.tab;
@@ -251,7 +280,10 @@ export class UiStore {
     this.pick({ xref: this.selected, tab: 'fotos', handOver: () => (this.photoToOpen = { path, person }) });
   }
 
+  // The newest word stands alone: a success replaces the banner of an
+  // earlier failure, and a failure the notice of an earlier success.
   notify(text: string, values?: TextValues): void {
+    this.error = '';
     this.info = translate(text, values);
     clearTimeout(this.infoTimer);
     this.infoTimer = setTimeout(() => {
@@ -261,6 +293,9 @@ export class UiStore {
   }
 
   fail(error: unknown): void {
+    clearTimeout(this.infoTimer);
+    this.infoTimer = undefined;
+    this.info = '';
     this.error = translate(errorText(error));
   }
 

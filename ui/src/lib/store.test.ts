@@ -27,6 +27,8 @@ function fakeCore() {
   const core = {
     current: status('/t/a.ged') as Status | null,
     personsFail: false,
+    // The persons the tree holds now.
+    present: new Set(['@I1@', '@I2@']),
     status: vi.fn(async () => {
       if (!core.current) throw 'geen bestand geopend';
       return core.current;
@@ -34,6 +36,10 @@ function fakeCore() {
     listPersons: vi.fn(async (_query: string) => {
       if (core.personsFail) throw 'person not found';
       return [row];
+    }),
+    getPersonRow: vi.fn(async (xref: string) => {
+      if (!core.present.has(xref)) throw `${xref} not found`;
+      return { ...row, xref } as PersonRow;
     }),
   };
   return core;
@@ -123,6 +129,48 @@ describe('UiStore', () => {
     expect(store.info).toBe('Family saved');
     vi.advanceTimersByTime(100);
     expect(store.info).toBe('');
+  });
+
+  it('the newest word replaces the banner: a success the error before it, an error the notice', async () => {
+    const store = new UiStore(fakeCore());
+    store.fail('persoon niet gevonden');
+    store.notify('Persoon opgeslagen');
+    expect([store.error, store.info]).toEqual(['', 'Person saved']);
+    store.fail('persoon niet gevonden');
+    expect([store.error, store.info]).toEqual(['persoon niet gevonden', '']);
+    // The notice taken away does not come back when the error is closed.
+    store.error = '';
+    vi.advanceTimersByTime(NOTICE_MS);
+    expect(store.info).toBe('');
+  });
+
+  it('a selected person a change takes away is let go before the views hear of it, and shown again on return', async () => {
+    const core = fakeCore();
+    const store = new UiStore(core);
+    await store.refreshStatus();
+    store.select('@I2@');
+    const seen: (string | null)[] = [];
+    const versionAt = store.version;
+    core.present.delete('@I2@'); // deleted
+    await store.changed();
+    seen.push(store.selected);
+    core.present.add('@I2@'); // the deletion undone
+    await store.changed();
+    seen.push(store.selected);
+    expect(seen).toEqual([null, '@I2@']);
+    expect(store.version).toBe(versionAt + 2);
+
+    // Another person picked meanwhile stays shown.
+    core.present.delete('@I2@');
+    await store.changed();
+    store.select('@I1@');
+    core.present.add('@I2@');
+    await store.changed();
+    expect(store.selected).toBe('@I1@');
+    // A change of language is no change of the tree: nobody is looked up.
+    core.getPersonRow.mockClear();
+    await store.languageChanged();
+    expect(core.getPersonRow).not.toHaveBeenCalled();
   });
 
   it.each([

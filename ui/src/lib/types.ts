@@ -74,7 +74,9 @@ export interface PersonRow {
   sex: string;
   birth: string;
   death: string;
+  /** The years of the two dates as the core reads them, in every calendar. */
   birth_year: number | null;
+  death_year: number | null;
   photo: string | null;
 }
 
@@ -86,6 +88,8 @@ export interface EventSummary {
 export interface DetailEvent extends EventSummary {
   tag: string;
   label: string;
+  /** The year of the date as the core reads it, in every calendar. */
+  year: number | null;
 }
 
 export interface MediaItem {
@@ -352,6 +356,8 @@ export interface PlaceRow {
   exact: boolean;
   distance_km: number | null;
   former: string | null;
+  /** The one place the text can mean: a certain proposal, or a first suggestion that Enter takes. */
+  certain: boolean;
 }
 
 export type PlaceStatus = 'zeker' | 'ok' | 'keuze' | 'geen';
@@ -384,9 +390,12 @@ export interface MapPoint {
   lon: number;
 }
 
+/** A place text without a point: the text, its stations, and their number per life phase. */
+export type MissingPlace = [string, number, Partial<Record<LifePhaseKey, number>>];
+
 export interface MapPointsResult {
   points: MapPoint[];
-  missing: [string, number][];
+  missing: MissingPlace[];
   persons: number;
 }
 
@@ -650,11 +659,19 @@ export interface PackageFamilyPhoto {
   tagged: number;
 }
 
+/** A box chart too large for one readable page, cut along its lines: the pieces and the pages they fill. */
+export interface CutChart {
+  pieces: number;
+  pages: number;
+}
+
 /** The first pages of a package's first PDF, and the page count of the whole of it (estimated when not `whole`). */
 export interface PackagePreview {
   images: string[];
   pages: number;
   whole: boolean;
+  /** The box chart of the whole PDF when "fit" had to cut it. */
+  cut_chart: CutChart | null;
 }
 
 /** A package planned, before anything is written. */
@@ -671,6 +688,8 @@ export interface PackagePlan {
   originals: number;
   /** Names inside the package of the media files not on disk. */
   missing: string[];
+  /** Media values, as written, that name files outside the tree folder: never packed. */
+  left_out: string[];
   base: string;
   files: string[];
   pdf_generations: number;
@@ -689,4 +708,8 @@ export interface PackageExportResult {
   media: number;
   /** Generated files plus media, before compression. */
   bytes: number;
+  /** Media values, as written, that name files outside the tree folder: not packed. */
+  left_out: string[];
+  /** The PDFs whose box chart "fit" had to cut. */
+  cut_charts: (CutChart & { file: string })[];
 }

@@ -49,7 +49,7 @@ const broken: AskStorage = {
   },
 };
 
-const row = (xref: string): PersonRow => ({ xref, given: xref, surname: '', sex: '', birth: '', death: '', birth_year: null, photo: null });
+const row = (xref: string): PersonRow => ({ xref, given: xref, surname: '', sex: '', birth: '', death: '', birth_year: null, death_year: null, photo: null });
 const treePerson = (xref: string): TreePerson => ({ xref, given: '', surname: '', sex: '', birth: '', death: '', photo: null, phase_photos: {} });
 const node = (xref: string, children: TreeNode[] = []): TreeNode => ({
   person: treePerson(xref),

@@ -6,7 +6,7 @@ import type { AskKin, AskKinBox, AskNote, AskRequest, AskResult, PersonDetail, P
 import { pickedTexts, portraitOf, suggestCount, type AskSettings, type Contact, type SendMode } from './ask';
 import {
   callName,
-  eventOf,
+  detailDates,
   factList,
   fullName,
   isoToday,
@@ -19,6 +19,7 @@ import {
   sheetLabels,
   sheetSubtitle,
   yearSpan,
+  type Dated,
   type LetterLanguage,
   type LetterModel,
   type Question,
@@ -31,8 +32,8 @@ import { PRINTED_FONTS, layoutSvg, relationshipLayout } from './treeLayout';
 /** One person asked about, as the steps and the letter see it. */
 export interface SubjectView {
   detail: PersonDetail;
-  /** The BIRT and DEAT dates, for the life years. */
-  dates: { birth: string; death: string };
+  /** The BIRT and DEAT dates with their years, for the life years. */
+  dates: Dated;
   /** The reader is this person. */
   self: boolean;
   /** The person's kinship word for the reader, or null. */
@@ -40,10 +41,6 @@ export interface SubjectView {
   questions: Question[];
   /** The ticked questions and the own ones. */
   picked: string[];
-}
-
-export function detailDates(d: PersonDetail): { birth: string; death: string } {
-  return { birth: eventOf(d, 'BIRT').date, death: eventOf(d, 'DEAT').date };
 }
 
 /**

@@ -9,6 +9,7 @@ import {
   exportDialog,
   exportNotice,
   generationsOf,
+  leftOutList,
   loadChoices,
   missingLine,
   packageOptions,
@@ -43,6 +44,7 @@ function plan(over: Partial<PackagePlan> = {}): PackagePlan {
     media_bytes: 0,
     originals: 0,
     missing: [],
+    left_out: [],
     base: 'Kwartierstaat Jan',
     files: ['Kwartierstaat Jan.pdf'],
     pdf_generations: 5,
@@ -164,6 +166,21 @@ describe('plan summary', () => {
     expect(missingLine(['a', 'b', 'c', 'd'])).toBe('4 bestanden niet gevonden (gaan niet mee): a, b, c, …');
   });
 
+  it('lists the values outside the tree folder, ten at most, in either language', () => {
+    const values = Array.from({ length: 12 }, (_, i) => `../buiten/${i}.jpg`);
+    expect(leftOutList(['/etc/passwd'])).toEqual({
+      head: '1 bestand buiten de map van de stamboom gaat niet mee:',
+      shown: ['/etc/passwd'],
+      more: 0,
+    });
+    const many = leftOutList(values);
+    expect(many.head).toBe('12 bestanden buiten de map van de stamboom gaan niet mee:');
+    expect(many.shown).toEqual(values.slice(0, 10));
+    expect(many.more).toBe(2);
+    langStore.lang = 'en';
+    expect(leftOutList(values).head).toBe('12 files outside the family tree folder are left out:');
+  });
+
   it.each([
     [1_048_575, '1024 kB'],
     [1_048_576, '1.0 MB'],
@@ -210,10 +227,10 @@ describe('texts and zoom', () => {
 
   it('counts pages, the first 40 and the pedigree of "both"', () => {
     const images = (n: number) => Array.from({ length: n }, () => 'data:image/png;base64,');
-    expect(pageCountText({ images: images(1), pages: 1, whole: true }, 'ancestors')).toBe('1 pagina');
-    expect(pageCountText({ images: images(40), pages: 40, whole: true }, 'both')).toBe("40 pagina's, kwartierstaat");
-    expect(pageCountText({ images: images(40), pages: 253, whole: true }, 'all')).toBe("253 pagina's, eerste 40");
-    expect(pageCountText({ images: images(40), pages: 12480, whole: false }, 'all')).toBe("ongeveer 12480 pagina's, eerste 40");
+    expect(pageCountText({ images: images(1), pages: 1, whole: true, cut_chart: null }, 'ancestors')).toBe('1 pagina');
+    expect(pageCountText({ images: images(40), pages: 40, whole: true, cut_chart: null }, 'both')).toBe("40 pagina's, kwartierstaat");
+    expect(pageCountText({ images: images(40), pages: 253, whole: true, cut_chart: null }, 'all')).toBe("253 pagina's, eerste 40");
+    expect(pageCountText({ images: images(40), pages: 12480, whole: false, cut_chart: null }, 'all')).toBe("ongeveer 12480 pagina's, eerste 40");
   });
 
   it('keeps the zoom between 30% and 400%', () => {

@@ -5,6 +5,7 @@
 import type { FileDialogOptions } from '../lib/bridge';
 import { plural, translate as t, type TextValues } from '../lib/i18n.svelte';
 import type {
+  CutChart,
   FamilyPhotoInfo,
   LivingChoice,
   PackageOptions,
@@ -278,6 +279,22 @@ export function missingLine(missing: readonly string[]): string {
   return `${head} ${missing.slice(0, 3).join(', ')}${missing.length > 3 ? ', …' : ''}`;
 }
 
+/** How many of the values outside the tree folder the view names. */
+export const LEFT_OUT_SHOWN = 10;
+
+/**
+ * The media values that name files outside the tree folder, which no package
+ * takes: the line above them, the first of them, and how many more there are.
+ */
+export function leftOutList(values: readonly string[]): { head: string; shown: string[]; more: number } {
+  const head = plural(
+    values.length,
+    '{n} bestand buiten de map van de stamboom gaat niet mee:',
+    '{n} bestanden buiten de map van de stamboom gaan niet mee:',
+  );
+  return { head, shown: values.slice(0, LEFT_OUT_SHOWN), more: Math.max(0, values.length - LEFT_OUT_SHOWN) };
+}
+
 /** The muted description after a PDF's name. */
 export function pdfDescription(scope: PackageScope): string {
   if (scope === 'both') return t('kwartierstaat én parenteel, om af te drukken');
@@ -297,6 +314,16 @@ export function pageCountText(preview: PackagePreview, scope: PackageScope): str
   if (shown < preview.pages) text += `, ${t('eerste {n}', { n: shown })}`;
   if (scope === 'both') text += `, ${t('kwartierstaat')}`;
   return text;
+}
+
+/** Why the chart takes more than one page, when "fit" had to cut it: too large for one readable page. */
+export function cutChartText(cut: CutChart): string {
+  return cut.pages === 1
+    ? t('De grafiek is te groot voor één leesbare pagina en wordt in {n} stukken gedrukt, samen op één pagina.', { n: cut.pieces })
+    : t("De grafiek is te groot voor één leesbare pagina en wordt in {n} stukken gedrukt, op {p} pagina's.", {
+        n: cut.pieces,
+        p: cut.pages,
+      });
 }
 
 export function zoomIn(zoom: number): number {

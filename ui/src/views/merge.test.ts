@@ -9,6 +9,7 @@ import {
   indexChanges,
   listedFamilies,
   listedPersons,
+  matchLabel,
   scorePercent,
   setSelected,
   setWhere,
@@ -154,6 +155,17 @@ describe('a resolve keeps the choices by change id', () => {
     const ticks = carriedTicks(before, after);
     expect(tickedIds(after, ticks)).toEqual([NEW_INDI, 'N:new|photo', 'U:same|BIRT.DATE', 'X:@I9@|OCCU']);
     expect(ticks.get('U:same|OCCU')).toBe(false);
+  });
+});
+
+describe('the tag of a match', () => {
+  it.each<[MatchKind, number, string]>([
+    ['exact', 1, 'zelf gekozen'],
+    ['exact', 0.95, 'zelfde naam en datum'],
+    ['fuzzy', 0.8, 'herkend'],
+    ['ambiguous', 0.5, 'keuze nodig'],
+  ])('%s at %s', (kind, score, label) => {
+    expect(matchLabel({ kind, score })).toBe(label);
   });
 });
 

@@ -36,6 +36,11 @@ export const MATCH_KIND_LABELS: Readonly<Record<MatchKind, string>> = {
   new: 'nieuw',
 };
 
+/** The tag of a person's match: a person the user tied by hand says so, not "the same name and date". */
+export function matchLabel(person: Pick<MergePerson, 'kind' | 'score'>): string {
+  return person.kind === 'exact' && person.score === 1 ? 'zelf gekozen' : MATCH_KIND_LABELS[person.kind];
+}
+
 export type MergeFilter = 'alles' | 'nieuw' | 'add' | 'conflict' | 'keuze' | 'refine' | 'media';
 
 /** The filter buttons in their order; `kinds` null lets every change through. */

@@ -1,17 +1,66 @@
 import { describe, expect, it } from 'vitest';
-import type { FamilyPhotoInfo, MediaItem } from '../lib/types';
+import type { FamilyPhotoInfo, MediaItem, ParentFamily, PersonRow, SpouseFamily } from '../lib/types';
 import {
   changedNotes,
   changedResidences,
+  childFamilies,
   deleteFamilyQuestion,
   familyTileLine,
   formChanged,
   headPhoto,
+  lifeDates,
+  parentRefusal,
+  reloadedResidences,
   takesPhase,
   type PersonForm,
 } from './personEdits';
 
 const t = (key: string, params: Record<string, string | number> = {}) => key.replace(/\{(\w+)\}/g, (_, k) => String(params[k]));
+
+describe('reloadedResidences', () => {
+  const before = [
+    { phase: 'Youth', place: '', date: '' },
+    { phase: 'Adult', place: 'Gent', date: '' },
+  ];
+  const drafts = { Youth: { place: 'Hyannis Port', date: '' }, Adult: { place: 'Gent', date: '' } };
+  it('keeps the phases typed in and shows the others as the record reads now', () => {
+    const after = [
+      { phase: 'Youth', place: '', date: '' },
+      { phase: 'Adult', place: 'Brugge', date: '1950' },
+    ];
+    expect(reloadedResidences(before, drafts, after)).toEqual({
+      Youth: { place: 'Hyannis Port', date: '' },
+      Adult: { place: 'Brugge', date: '1950' },
+    });
+  });
+  it('fills every phase from the record for another person', () => {
+    expect(reloadedResidences(null, drafts, before)).toEqual({
+      Youth: { place: '', date: '' },
+      Adult: { place: 'Gent', date: '' },
+    });
+  });
+});
+
+describe('adding kin', () => {
+  const person = (xref: string, given: string) => ({ xref, given, surname: '' }) as PersonRow;
+  const parents = (father: PersonRow | null, mother: PersonRow | null, birth = true): ParentFamily =>
+    ({ fam: birth ? '@F1@' : '@F2@', father, mother, siblings: [], birth });
+  const mother = person('@I2@', 'Elfreda');
+  it.each([
+    ['a mother where the birth family has one', [parents(null, mother)], 'F', null, 'Elfreda staat al als moeder in dit gezin; een tweede moeder kan er niet bij'],
+    ['the mother herself again', [parents(null, mother)], 'F', '@I2@', ''],
+    ['a father where the role is free', [parents(null, mother)], 'M', null, ''],
+    ['a parent of unknown sex, who goes in as the father', [parents(person('@I1@', 'Ethelred'), null)], '', null, 'Ethelred staat al als vader in dit gezin; een tweede vader kan er niet bij'],
+    ['a mother where only another family has one', [parents(null, mother, false), parents(null, null)], 'F', null, ''],
+    ['a parent of a person without parents', [], 'F', null, ''],
+  ] as const)('refuses %s only where the role is held', (_name, families, sex, xref, refusal) => {
+    expect(parentRefusal(families, sex, xref, t)).toBe(refusal);
+  });
+  it('offers each own family of the person once', () => {
+    const family = (fam: string) => ({ fam, spouse: null, children: [] }) as unknown as SpouseFamily;
+    expect(childFamilies([family('@F1@'), family('@F2@'), family('@F1@')]).map((f) => f.fam)).toEqual(['@F1@', '@F2@']);
+  });
+});
 
 describe('changedResidences', () => {
   const record = [
@@ -72,7 +121,7 @@ describe('deleteFamilyQuestion', () => {
 });
 
 describe('formChanged', () => {
-  const event = (tag: string, date = '', place = '') => ({ tag, label: tag, date, place });
+  const event = (tag: string, date = '', place = '') => ({ tag, label: tag, date, year: null, place });
   const record: PersonForm = {
     given: 'Jan',
     surname: 'Peeters',
@@ -142,5 +191,16 @@ describe('photos of the person', () => {
     [photo('', null, 1990, 1), '1 pers.'],
   ])('a family-photo tile reads %#', (info, expected) => {
     expect(familyTileLine(info, t)).toBe(expected);
+  });
+});
+
+describe('lifeDates', () => {
+  const ev = (tag: string, date: string, year: number | null) => ({ tag, label: tag, date, year, place: '' });
+  it('takes the years the core read, from the christening and burial when birth and death have no date', () => {
+    const events = [ev('BIRT', '', null), ev('CHR', '@#DJULIAN@ 12 MAR 1638', 1638), ev('DEAT', 'ABT     975', 975), ev('BURI', '1000', 1000)];
+    expect(lifeDates(events)).toEqual({ birth_year: 1638, death_year: 975 });
+  });
+  it('has no year for a date the core could not read', () => {
+    expect(lifeDates([ev('BIRT', 'zomer', null), ev('CHR', '1700', 1700)])).toEqual({ birth_year: null, death_year: null });
   });
 });

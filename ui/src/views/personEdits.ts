@@ -1,6 +1,7 @@
 // Decisions of the person editor that do not need a page: which residence
 // drafts to send, what the Details card lists, and how a deletion is asked.
-import type { DetailEvent, EventSummary, FamilyPhotoInfo, MediaItem, Residence } from '../lib/types';
+import { displayName } from '../lib/helpers';
+import type { DetailEvent, EventSummary, FamilyPhotoInfo, MediaItem, ParentFamily, Residence, SpouseFamily, Xref } from '../lib/types';
 import type { Translate } from './shellText';
 
 // The phases whose draft differs from the record, with the draft's values
@@ -12,6 +13,25 @@ export function changedResidences(record: Residence[], drafts: Record<string, Ev
     if (d && (d.place !== r.place || d.date !== r.date)) out.push({ phase: r.phase, place: d.place, date: d.date });
   }
   return out;
+}
+
+/**
+ * The residence drafts after the record was read again. The same person's
+ * typing stays (a change of language, a save of another phase); a phase not
+ * typed in shows the record as it is now.
+ */
+export function reloadedResidences(
+  before: readonly Residence[] | null,
+  drafts: Record<string, EventSummary>,
+  after: readonly Residence[],
+): Record<string, EventSummary> {
+  const typed = before ? changedResidences([...before], drafts) : [];
+  return Object.fromEntries(
+    after.map((r) => {
+      const own = typed.find((x) => x.phase === r.phase);
+      return [r.phase, own ? { place: own.place, date: own.date } : { place: r.place, date: r.date }];
+    }),
+  );
 }
 
 /**
@@ -55,10 +75,11 @@ export function deleteFamilyQuestion(partner: string | null, children: number, t
 }
 
 // Birth from the first event else the second; death from the third else the fourth.
-export function lifeDates(events: DetailEvent[]): { birth: string; death: string } {
+export function lifeDates(events: DetailEvent[]): { birth_year: number | null; death_year: number | null } {
+  const dated = (a: DetailEvent | undefined, b: DetailEvent | undefined) => (a?.date ? a : b?.date ? b : undefined);
   return {
-    birth: events[0]?.date || events[1]?.date || '',
-    death: events[2]?.date || events[3]?.date || '',
+    birth_year: dated(events[0], events[1])?.year ?? null,
+    death_year: dated(events[2], events[3])?.year ?? null,
   };
 }
 
@@ -94,4 +115,26 @@ export function familyTileLine(photo: FamilyPhotoInfo, t: Translate): string {
   const when = photo.date || (from !== null ? `± ${from}–${to ?? '?'}` : '');
   const count = t('{n} pers.', { n: photo.tags.length });
   return when ? `${when} · ${count}` : count;
+}
+
+/**
+ * Why a new parent of this sex cannot join the person's birth family: another
+ * person holds that role ('' when it is free, or held by `xref` itself). The
+ * core refuses the same; saying so here keeps the user from making the
+ * person first.
+ */
+export function parentRefusal(parents: readonly ParentFamily[], sex: string, xref: Xref | null, t: Translate): string {
+  const birth = parents.find((p) => p.birth);
+  const mother = sex.trim() === 'F';
+  const holder = mother ? birth?.mother : birth?.father;
+  if (!holder || holder.xref === xref) return '';
+  const naam = displayName(holder) || holder.xref;
+  return mother
+    ? t('{naam} staat al als moeder in dit gezin; een tweede moeder kan er niet bij', { naam })
+    : t('{naam} staat al als vader in dit gezin; een tweede vader kan er niet bij', { naam });
+}
+
+/** The families a new child may join: each of the person's own families once, as the file lists them. */
+export function childFamilies(families: readonly SpouseFamily[]): SpouseFamily[] {
+  return families.filter((f, i) => families.findIndex((g) => g.fam === f.fam) === i);
 }

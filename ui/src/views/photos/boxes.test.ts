@@ -27,6 +27,7 @@ const person = (xref: string): PersonRow => ({
   birth: '',
   death: '',
   birth_year: null,
+  death_year: null,
   photo: null,
 });
 
