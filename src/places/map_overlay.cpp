@@ -11,8 +11,6 @@
 #include "base/svg_text.hpp"
 #include "base/utf8.hpp"
 #include "base/xml_escape.hpp"
-#include "gedcom/node.hpp"
-#include "gedcom/place_text.hpp"
 
 namespace virelda::places {
 
@@ -134,16 +132,6 @@ void draw_arrows(const Steps& steps, std::string& out) {
   }
 }
 
-// The name of the place without house number: the first part that is not
-// empty, its leading digits removed, trimmed.
-[[nodiscard]] std::string marker_label(std::string_view place) {
-  const std::string printed = gedcom::printed_place(place);
-  std::string_view text = std::string_view(printed).substr(0, printed.find(','));
-  const std::size_t digits = text.find_first_not_of("0123456789");
-  text = digits == std::string_view::npos ? std::string_view{} : text.substr(digits);
-  return std::string(gedcom::trim_unicode(text));
-}
-
 void append_circle_start(std::string& out, Projected centre, float radius) {
   out += "<circle cx=\"";
   base::append_fixed(out, centre.first, 2);
@@ -206,7 +194,7 @@ void draw_slices(const std::vector<std::pair<std::string_view, std::size_t>>& ke
       out += phase_colour(place_points.front()->phase);
       out += R"(" stroke="#fff" stroke-width="0.3" opacity="0.9"/>)";
     }
-    markers.push_back({marker_label(place_points.front()->place), n, centre.first, centre.second, radius});
+    markers.push_back({place_points.front()->name, n, centre.first, centre.second, radius});
   }
   return markers;
 }

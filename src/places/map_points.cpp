@@ -8,6 +8,7 @@
 #include "base/progress.hpp"
 #include "base/text_set.hpp"
 #include "gedcom/events.hpp"
+#include "gedcom/place_text.hpp"
 #include "places/home_country.hpp"
 #include "places/overrides.hpp"
 #include "places/place_matching.hpp"
@@ -63,8 +64,13 @@ MapPointsResult compute_map_points(const store::Project& project, const gedcom::
                                    const PlaceResolver& resolver, const std::vector<std::string>& xrefs) {
   const base::ProgressJob job("Kaartpunten berekenen…");
   const OverrideMap overrides = read_overrides(project);
-  // Each distinct place text is looked up once per call, found or not.
-  base::TextMap<std::optional<Coordinates>> cache;
+  // Each distinct place text is looked up and printed once per call, found
+  // or not.
+  struct Looked {
+    std::optional<PlacePoint> point;
+    std::string printed;
+  };
+  base::TextMap<Looked> cache;
   std::map<std::string, MissingPlace, std::less<>> missing;
   MapPointsResult result;
   result.persons = xrefs.size();
@@ -76,16 +82,20 @@ MapPointsResult compute_map_points(const store::Project& project, const gedcom::
       const std::string_view place = gedcom::trim_unicode(station.place);
       auto cached = cache.find(place);
       if (cached == cache.end())
-        cached = cache.emplace(std::string(place), place_coordinates(resolver, overrides, place)).first;
-      if (!cached->second) {
-        MissingPlace& tally = missing[std::string(place)];
+        cached = cache
+                     .emplace(std::string(place),
+                              Looked{place_point(resolver, overrides, place), gedcom::printed_place(place)})
+                     .first;
+      const Looked& looked = cached->second;
+      if (!looked.point) {
+        MissingPlace& tally = missing[looked.printed];
         ++tally.count;
         if (const auto rank = static_cast<std::size_t>(phase_rank(station.phase)); rank < tally.phases.size())
           ++tally.phases[rank];
         continue;
       }
-      result.points.push_back({row, std::move(station.phase), std::string(place), std::move(station.date),
-                               cached->second->lat, cached->second->lon});
+      result.points.push_back({row, std::move(station.phase), looked.printed, looked.point->name,
+                               std::move(station.date), looked.point->at.lat, looked.point->at.lon});
     }
   }
   result.missing.reserve(missing.size());
@@ -104,6 +114,7 @@ void to_json(app::json& j, const MapPointsResult& result) {
     points.push_back({{"person", point.person},
                       {"phase", point.phase},
                       {"place", point.place},
+                      {"name", point.name},
                       {"date", point.date},
                       {"lat", float_json(point.lat)},
                       {"lon", float_json(point.lon)}});

@@ -29,7 +29,8 @@ struct LifeStation {
 struct MapPoint {
   app::PersonRow person;
   std::string phase;
-  std::string place;  // trimmed
+  std::string place;  // as it is printed (gedcom::printed_place)
+  std::string name;   // the place the point lies at, as the text names it (PlacePoint)
   std::string date;
   float lat = 0;
   float lon = 0;
@@ -38,7 +39,7 @@ struct MapPoint {
 // A place text that got no point, with its stations: the map view lists
 // only those of the life phases it shows.
 struct MissingPlace {
-  std::string place;  // trimmed
+  std::string place;  // as it is printed: texts that print alike are one place
   std::uint64_t count = 0;
   std::array<std::uint64_t, 5> phases{};  // the stations of each phase, in the order of phase_rank
   friend bool operator==(const MissingPlace&, const MissingPlace&) = default;

@@ -242,17 +242,6 @@ TEST(MapLayoutCases, PieSlicesClockwiseFromTheTopInLifeOrder) {
   }
 }
 
-TEST(MapLayoutCases, LabelTexts) {
-  for (const json& c : cases()["label_texts"]) {
-    const std::string place = c[0].get<std::string>();
-    SCOPED_TRACE(place);
-    const std::vector<MapPoint> points{testing::map_point("@A@", "geboorte", place, 50, 0)};
-    const auto found = labels(overlay(points), [&](const std::string&) { return projected(points[0]); });
-    ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0].text, c[1].get<std::string>());
-  }
-}
-
 TEST(MapLayoutCases, LabelSides) {
   for (const json& c : cases()["label_sides"]) {
     SCOPED_TRACE(c["what"].get<std::string>());

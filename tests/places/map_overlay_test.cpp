@@ -154,25 +154,13 @@ TEST(MapOverlay, PointsThatAgreeToThreeDecimalsShareTheFirstPointsMarker) {
   EXPECT_EQ(discs[0].attr("r"), "2.05");
 }
 
-TEST(MapOverlay, LabelsAPlaceByItsNameWithoutHouseNumber) {
-  struct Case {
-    const char* place;
-    std::vector<std::string> labels;
-  };
-  const Case cases[] = {
-      {"Amsterdam, Noord-Holland", {"Amsterdam"}},
-      {"12 Kerkstraat, Gent", {"Kerkstraat"}},
-      {" Gent , België", {"Gent"}},
-      {", Gent", {"Gent"}},
-      {", , , , Vietnam", {"Vietnam"}},
-      {"12", {}},
-      {"Rijn & <Maas>", {"Rijn & <Maas>"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.place);
-    const Overlay drawn = overlay({map_point("@A@", "geboorte", c.place, 5, 5)});
-    EXPECT_EQ(label_texts(drawn), c.labels);
-  }
+// The label names the place the point lies at, which need not be the text's
+// first part.
+TEST(MapOverlay, LabelsAPlaceByThePlaceItsPointLiesAt) {
+  MapPoint london = map_point("@A@", "geboorte", "Buckingham, Palace, London, England", 51.51f, -0.13f);
+  london.name = "London";
+  EXPECT_EQ(label_texts(overlay({london})), std::vector<std::string>{"London"});
+  EXPECT_EQ(label_texts(overlay({map_point("@A@", "geboorte", "12", 5, 5)})), std::vector<std::string>{});
   const Overlay escaped = overlay({map_point("@A@", "geboorte", "Rijn & <Maas>", 5, 5)});
   EXPECT_TRUE(escaped.text.ends_with(
       R"(<text x="52.40" y="50.84" text-anchor="start" font-size="2.4" fill="#222" stroke="#fff" stroke-width="0.5" paint-order="stroke">Rijn &amp; &lt;Maas&gt;</text>)"))

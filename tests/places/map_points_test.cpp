@@ -88,13 +88,13 @@ TEST(MapPoints, PointsFollowThePersonsAndTheirStations) {
   EXPECT_EQ(
       app::json(result).dump(),
       R"({"points":[{"person":{"xref":"@I2@","given":"Marie","surname":"Bos","sex":"","birth":"","death":"",)"
-      R"("birth_year":null,"death_year":null,"photo":null},"phase":"overleden","place":"Amsterdam, Nederland","date":"",)"
+      R"("birth_year":null,"death_year":null,"photo":null},"phase":"overleden","place":"Amsterdam, Nederland","name":"Amsterdam","date":"",)"
       R"("lat":52.37,"lon":4.9},)"
       R"({"person":{"xref":"@I1@","given":"Jan","surname":"Smit","sex":"","birth":"1900","death":"",)"
-      R"("birth_year":1900,"death_year":null,"photo":null},"phase":"geboorte","place":"Gent, Belgium","date":"1900",)"
+      R"("birth_year":1900,"death_year":null,"photo":null},"phase":"geboorte","place":"Gent, Belgium","name":"Gent","date":"1900",)"
       R"("lat":51.07,"lon":3.7},)"
       R"({"person":{"xref":"@I1@","given":"Jan","surname":"Smit","sex":"","birth":"1900","death":"",)"
-      R"("birth_year":1900,"death_year":null,"photo":null},"phase":"adult","place":"Hoeve Ter Walle","date":"","lat":51.1,)"
+      R"("birth_year":1900,"death_year":null,"photo":null},"phase":"adult","place":"Hoeve Ter Walle","name":"Hoeve Ter Walle","date":"","lat":51.1,)"
       R"("lon":3.9}],"missing":[["Nergens",2,{"youth":1,"overleden":1}],["nergens",1,{"geboorte":1}]],)"
       R"("persons":4})");
 }
@@ -131,6 +131,38 @@ TEST(MapPoints, AGuessIsNoPoint) {
     EXPECT_EQ(result.points.size(), c.drawn ? 1u : 0u);
     EXPECT_EQ(result.missing.empty(), c.drawn);
   }
+}
+
+// A point is named after the place it lies at, and every place text, drawn
+// or not, is given as it is printed: texts that print alike are one missing
+// place.
+TEST(MapPoints, PointsAreNamedWhereTheyLieAndPlacesArePrinted) {
+  const Gazetteer gazetteer = build_gazetteer("header\n",
+                                              "header\n"
+                                              "London\tx\tUNITED KINGDOM\tEngland\t51.51\t-0.13\t8961989\n"
+                                              "Buckingham\tx\tUNITED KINGDOM\tEngland\t52\t-0.99\t12890\n"
+                                              "New York City\tx\tUNITED STATES\tNew York\t40.71\t-74.01\t8804190\n");
+  TempDir dir;
+  dir.write("places.json", R"({"overrides":{"12 Kerkstraat,,Gent":[51.05,3.72]}})");
+  const store::Project project =
+      testing::project_in(dir.path(),
+                          "0 @I1@ INDI\n1 BIRT\n2 PLAC Buckingham,Palace,London,England\n1 RESI\n2 TYPE Youth\n"
+                          "2 PLAC New York City, , , NY, USA\n1 RESI\n2 TYPE Adult\n2 PLAC 12 Kerkstraat,,Gent\n"
+                          "1 RESI\n2 TYPE Senior\n2 PLAC Darmstadt,,,Germany\n1 DEAT\n2 PLAC Darmstadt, Germany\n");
+  const MapPointsResult result = compute_map_points(project, &gazetteer, {"@I1@"});
+  std::string points;
+  for (const MapPoint& point : result.points) points += point.name + " | " + point.place + "\n";
+  EXPECT_EQ(points,
+            "London | Buckingham, Palace, London, England\n"
+            "New York City | New York City, NY, USA\n"
+            "Kerkstraat | 12 Kerkstraat, Gent\n");
+  ASSERT_FALSE(result.points.empty());
+  EXPECT_NEAR(result.points[0].lat, 51.51, 0.01);
+  const std::vector<MissingPlace> missing = {{"Darmstadt, Germany", 2, {0, 0, 0, 1, 1}}};
+  EXPECT_EQ(result.missing, missing);
+  const std::string json = app::json(result).dump();
+  EXPECT_NE(json.find(R"("place":"Buckingham, Palace, London, England","name":"London",)"), std::string::npos) << json;
+  EXPECT_NE(json.find(R"("missing":[["Darmstadt, Germany",2,{"senior":1,"overleden":1}]])"), std::string::npos) << json;
 }
 
 TEST(MapPoints, WithoutDataOnlyTheOverridesPlace) {

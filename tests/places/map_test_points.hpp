@@ -4,6 +4,7 @@
 #include <string>
 
 #include "places/map_points.hpp"
+#include "places/place_matching.hpp"
 
 namespace virelda::testing {
 
@@ -11,6 +12,7 @@ inline places::MapPoint map_point(std::string xref, std::string phase, std::stri
   places::MapPoint point;
   point.person.xref = std::move(xref);
   point.phase = std::move(phase);
+  point.name = places::written_town(place);  // as a point the user set is named
   point.place = std::move(place);
   point.lat = lat;
   point.lon = lon;

@@ -112,8 +112,10 @@ TEST(PlaceCommands, ListPlacesAndMapPointsOnTheShippedData) {
 
   const std::string points = call(state, "map_points", R"({"mode":"person","xref":"@I1@","gens":0})");
   EXPECT_TRUE(points.starts_with(R"(ok:{"points":[{"person":{"xref":"@I1@","given":"Jan","surname":"Smit")")) << points;
-  EXPECT_NE(points.find(R"("phase":"geboorte","place":"Gent, België","date":"1900","lat":51.)"), std::string::npos);
-  EXPECT_NE(points.find(R"("phase":"overleden","place":"1011 Amsterdam, Netherlands","date":"","lat":52.3)"),
+  EXPECT_NE(points.find(R"("phase":"geboorte","place":"Gent, België","name":"Gent","date":"1900","lat":51.)"),
+            std::string::npos);
+  EXPECT_NE(points.find(
+                R"("phase":"overleden","place":"1011 Amsterdam, Netherlands","name":"Amsterdam","date":"","lat":52.3)"),
             std::string::npos);
   EXPECT_TRUE(points.ends_with(R"("missing":[["Nergenshuizen-op-Zee",1,{"adult":1}]],"persons":1})")) << points;
   EXPECT_EQ(history_of(state), (History{0, 0, false}));
@@ -141,7 +143,8 @@ TEST(PlaceCommands, TheOpenTreesOwnCountryComesFirstInEveryCommand) {
                       R"("proposal":{"canonical":"Epe, Gelderland, NETHERLANDS")"),
             std::string::npos);
   const std::string points = call(state, "map_points", R"({"mode":"person","xref":"@I1@","gens":0})");
-  EXPECT_NE(points.find(R"("phase":"geboorte","place":"Epe","date":"","lat":52.3)"), std::string::npos) << points;
+  EXPECT_NE(points.find(R"("phase":"geboorte","place":"Epe","name":"Epe","date":"","lat":52.3)"), std::string::npos)
+      << points;
 }
 
 }  // namespace

@@ -159,5 +159,26 @@ TEST(PlaceCoordinates, ThePointIsTheFirstProposal) {
   EXPECT_EQ(place_coordinates(&gazetteer, {}, "X, France"), (Coordinates{3.0f, 3.0f}));
 }
 
+// The name of a point the user set: the text's first part, without its
+// house number or postcode.
+TEST(WrittenTown, TheFirstPartWithoutItsNumber) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"8200 Sint-Michiels, West-Vlaanderen, BELGIUM", "Sint-Michiels"},
+      {"75001 Paris, FRANCE", "Paris"},
+      {"Amsterdam, Noord-Holland", "Amsterdam"},
+      {"Sint-Niklaas,Oost-Vlaanderen", "Sint-Niklaas"},
+      {"12 Kerkstraat, Gent", "Kerkstraat"},
+      {" Gent , België", "Gent"},
+      {", Gent", "Gent"},
+      {", , , , Vietnam", "Vietnam"},
+      {"12", ""},
+      {"Rijn & <Maas>", "Rijn & <Maas>"},
+  };
+  for (const auto& [text, name] : cases) EXPECT_EQ(written_town(text), name) << text;
+  const OverrideMap overrides{{"Buckingham,Palace,London,England", {51.5f, -0.14f}}};
+  EXPECT_EQ(place_point(PlaceResolver(nullptr), overrides, "Buckingham,Palace,London,England"),
+            (PlacePoint{{51.5f, -0.14f}, "Buckingham"}));
+}
+
 }  // namespace
 }  // namespace virelda::places

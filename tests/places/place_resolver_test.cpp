@@ -286,6 +286,9 @@ TEST(PlaceResolver, ALaterPartThatIsATownBindsTheEarlierOnes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(at(c.text), c.at);
+    // The point is named after the part of the text that decided it.
+    const std::optional<PlacePoint> point = place_point(resolver, {}, c.text);
+    EXPECT_EQ(point ? point->name : "-", c.at);
     expect_point_is_first_row(resolver, c.text);
   }
 }

@@ -226,6 +226,8 @@ TEST_F(RealTrees, ACountyAndALaterTownBindTheTown) {
   constexpr float kCharingCrossLat = 51.5074f;
   constexpr float kCharingCrossLon = -0.1278f;
   EXPECT_LT(distance_km(buckingham.points[0].lat, buckingham.points[0].lon, kCharingCrossLat, kCharingCrossLon), 10.0f);
+  EXPECT_EQ(buckingham.points[0].name, "London");
+  EXPECT_EQ(buckingham.points[0].place, "Buckingham, Palace, London, England");
 }
 
 // royal92.ged ends most of its British places in England, Scotland or Wales

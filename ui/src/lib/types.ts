@@ -384,13 +384,16 @@ export type LifePhaseKey = 'geboorte' | 'youth' | 'adult' | 'senior' | 'overlede
 export interface MapPoint {
   person: PersonRow;
   phase: LifePhaseKey;
+  /** The place text as documents print it: its non-empty parts joined by ", ". */
   place: string;
+  /** The place the point lies at, as the text names it: "London" for "Buckingham, Palace, London, England". */
+  name: string;
   date: string;
   lat: number;
   lon: number;
 }
 
-/** A place text without a point: the text, its stations, and their number per life phase. */
+/** A place text without a point: the text as printed, its stations, and their number per life phase. */
 export type MissingPlace = [string, number, Partial<Record<LifePhaseKey, number>>];
 
 export interface MapPointsResult {

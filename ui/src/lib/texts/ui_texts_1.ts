@@ -339,6 +339,7 @@ export const UI_TEXTS_1: readonly (readonly [string, string])[] = [
   ["Geen coördinaten bekend. Zet ze om via het tabblad Plaatsen, of wijs ze hier aan.", "No coordinates known. Convert them through the Places tab, or point them out here."],
   ["Naar Plaatsen", "To Places"],
   ["… en {n} anderen", "… and {n} others"],
+  ["… en {n} andere plaatsnamen", "… and {n} other place names"],
   ["Vink minstens één persoon aan.", "Tick at least one person."],
   ["{fase} = {plaats} voor {n} personen", "{fase} = {plaats} for {n} people"],
   ["{fase} = {plaats} voor {n} persoon", "{fase} = {plaats} for {n} person"],

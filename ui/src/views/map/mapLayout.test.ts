@@ -13,9 +13,16 @@ import {
   type LabelItem,
 } from './mapLayout';
 
-function point(xref: string, phase: string, lat: number, lon: number, place = `P${lat},${lon}`): MapPoint {
+function point(
+  xref: string,
+  phase: string,
+  lat: number,
+  lon: number,
+  place = `P${lat},${lon}`,
+  name = place,
+): MapPoint {
   const person = { xref, given: 'X', surname: 'Y', sex: '', birth: '', death: '', birth_year: null, death_year: null, photo: null };
-  return { person, phase: phase as LifePhaseKey, place, date: '', lat, lon };
+  return { person, phase: phase as LifePhaseKey, place, name, date: '', lat, lon };
 }
 
 // One degree is a hundred pixels; y grows southwards as on the screen.
@@ -135,12 +142,21 @@ describe('places', () => {
   });
 
   it.each([
-    ['8200 Sint-Michiels, West-Vlaanderen, BELGIUM', 3, 'Sint-Michiels (3)'],
-    ['75001 Paris, FRANCE', 1, 'Paris'],
-    ['123456 Nergens, X', 2, '123456 Nergens (2)'],
-    ['Gent', 1, 'Gent'],
-  ])('labels %s (%i points) as %s', (place, n, label) => {
-    expect(placeLabel(place, n)).toBe(label);
+    ['Sint-Michiels', 3, 'Sint-Michiels (3)'],
+    ['Paris', 1, 'Paris'],
+  ])('labels %s (%i points) as %s', (name, n, label) => {
+    expect(placeLabel(name, n)).toBe(label);
+  });
+
+  // A later part that is a town binds the earlier ones: the point lies in
+  // London, and so says its label, whatever the text's first part.
+  it('labels a place by where its point lies, not by the first part of its text', () => {
+    const palace = 'Buckingham, Palace, London, England';
+    const groups = placeGroups([
+      point('@I1@', 'geboorte', 51.507, -0.128, palace, 'London'),
+      point('@I2@', 'geboorte', 51.507, -0.128, 'London, England', 'London'),
+    ]);
+    expect(groups.map((g) => g.label)).toEqual(['London (2)']);
   });
 });
 

@@ -148,7 +148,7 @@ export function pieSlices(centre: Pixel, r: number, slices: readonly Slice[]): {
 }
 
 export interface PlaceGroup {
-  /** The first point at this place: its position and text stand for the place. */
+  /** The first point at this place: its position and name stand for the place. */
   first: MapPoint;
   points: MapPoint[];
   /** The phases present here, in life order, with their points. */
@@ -157,9 +157,8 @@ export interface PlaceGroup {
   label: string;
 }
 
-/** The place text up to its first comma, without a leading postcode, with the count when above one. */
-export function placeLabel(place: string, n: number): string {
-  const name = place.split(',')[0].replace(/^\d{4,5}(?!\d)\s*/, '');
+/** The name of the place a point lies at, with the count when above one. */
+export function placeLabel(name: string, n: number): string {
   return n > 1 ? `${name} (${n})` : name;
 }
 
@@ -172,7 +171,7 @@ export function placeGroups(points: readonly MapPoint[]): PlaceGroup[] {
       (entry) => entry.points.length > 0,
     ),
     radius: 5 + Math.min(14, 2 * Math.sqrt(group.length)),
-    label: placeLabel(group[0].place, group.length),
+    label: placeLabel(group[0].name, group.length),
   }));
 }
 

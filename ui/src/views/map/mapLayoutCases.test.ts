@@ -11,7 +11,6 @@ import {
   lifePaths,
   pieSlices,
   placeGroups,
-  placeLabel,
   placeLabels,
   segmentCrossesBox,
   type Pixel,
@@ -29,7 +28,6 @@ interface Cases {
   };
   life_paths: { what: string; points: PointRow[]; lines: number[][]; arrows: [number, number, number][] }[];
   pies: { what: string; phases: string[]; slices: [string, number, number][] }[];
-  label_texts: [string, string][];
   label_sides: { what: string; points: PointRow[]; sides: Record<string, Side> }[];
 }
 
@@ -42,6 +40,8 @@ function points(rows: PointRow[]): MapPoint[] {
     person: { xref, given: '', surname: '', sex: '', birth: '', death: '', birth_year: null, death_year: null, photo: null },
     phase: phase as LifePhaseKey,
     place,
+    // The core names a hand-made point after its text's first part.
+    name: place,
     date: '',
     lat,
     lon,
@@ -98,10 +98,6 @@ describe('map cases shared with the report', () => {
       expect(from).toBeCloseTo(slices[i][1], 3);
       expect(to <= from ? to + 1 : to).toBeCloseTo(slices[i][2], 3);
     });
-  });
-
-  it.each(cases.label_texts)('labels %j as %j', (place, label) => {
-    expect(placeLabel(place, 1)).toBe(label);
   });
 
   it.each(cases.label_sides)('label sides: $what', ({ points: rows, sides }) => {
