@@ -9,7 +9,7 @@ floor.
 For each tree it prints one table: the command, its median time over the runs
 (the time from sending the request to reading its answer), the process's peak
 resident size, its resident size once the answer is in, and the answer's size
-for the person list.
+for the person list and the map's points.
 """
 import argparse
 import fcntl
@@ -138,9 +138,21 @@ def scenarios(tree, workdir):
         host.call("set_note", {"owner": xref, "index": 0, "text": "timing"})
         return host.call("save_gedcom", {"path": None})[0], None
 
+    def export_551(host):
+        host.call("open_gedcom", {"path": tree})
+        target = os.path.join(workdir, "export.ged")
+        options = {"scope": "all", "ged551": True, "target": "file", "out_path": target}
+        return host.call("export_package", {"options": options})[0], None
+
+    def map_points(host):
+        host.call("open_gedcom", {"path": tree})
+        elapsed, _, size = host.call("map_points", {"mode": "all", "xref": "", "gens": 0})
+        return elapsed, size
+
     return [("open_gedcom", open_only), ("list_persons \"\"", list_all), ("list_persons \"mar\"", list_query),
             ("get_person", get_person), ("get_tree 8 up, 8 down", get_tree), ("validate", validate),
-            ("save_gedcom after one edit", save)]
+            ("save_gedcom after one edit", save), ("export_package 5.5.1, all", export_551),
+            ("map_points all", map_points)]
 
 
 def main():
@@ -166,6 +178,8 @@ def main():
                     host = Host(program)
                     elapsed, answer = run(host)
                     peaks.append(host.peak_mib())
+                    # A long command hands its heap back just after it answers.
+                    time.sleep(0.5)
                     residents.append(host.resident_mib())
                     host.close()
                     times.append(elapsed)

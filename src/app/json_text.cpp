@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "app/json_answers.hpp"
 #include "app/json_args.hpp"
 #include "base/utf8.hpp"
 
@@ -70,5 +71,8 @@ void append_json_number_or_null(std::string& out, std::optional<std::int64_t> nu
   const auto written = std::to_chars(digits, digits + sizeof digits, *number);
   out.append(digits, written.ptr);
 }
+
+// nlohmann's own writer of numbers, so the digits are the same to the last.
+void append_json_float(std::string& out, float number) { out += float_json(number).dump(); }
 
 }  // namespace virelda::app

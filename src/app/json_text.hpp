@@ -20,4 +20,7 @@ void append_json_string_or_null(std::string& out, const std::optional<std::strin
 // A JSON number, or null when absent.
 void append_json_number_or_null(std::string& out, std::optional<std::int64_t> number);
 
+// A JSON number as float_json writes it, or null when it is not finite.
+void append_json_float(std::string& out, float number);
+
 }  // namespace virelda::app

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -24,6 +26,21 @@ struct SortKey {
   std::string given;    // lower-cased
   std::optional<std::int32_t> birth_year;
 };
+
+SortKey sort_key(const PersonRow& row) {
+  return {row.given.empty() && row.surname.empty(), base::to_lower(row.surname), base::to_lower(row.given),
+          row.birth_year};
+}
+
+// The order of the list between two persons, `file` their places in the
+// file: what the ranks below give, the texts compared byte by byte.
+bool goes_before(const SortKey& a, std::uint32_t a_file, const SortKey& b, std::uint32_t b_file) {
+  constexpr std::int64_t kNoYear = std::numeric_limits<std::int64_t>::min();
+  const auto year = [](const SortKey& key) { return key.birth_year ? std::int64_t{*key.birth_year} : kNoYear; };
+  return std::tie(a.nameless, a.surname, a.given) < std::tie(b.nameless, b.surname, b.given) ||
+         (std::tie(a.nameless, a.surname, a.given) == std::tie(b.nameless, b.surname, b.given) &&
+          std::pair(year(a), a_file) < std::pair(year(b), b_file));
+}
 
 // Persons read by one thread at least: fewer are read faster on one.
 constexpr std::size_t kRowsPerPiece = 8192;
@@ -68,14 +85,21 @@ bool contains_all(std::string_view text, const std::vector<std::string>& words) 
                      [&](const std::string& word) { return text.find(word) != std::string_view::npos; });
 }
 
+std::vector<const Node*> persons_of(const store::Project& tree) {
+  std::vector<const Node*> persons;
+  for (const gedcom::Record& record : tree.doc.records)
+    if (record->tag == "INDI") persons.push_back(&record.get());
+  return persons;
+}
+
 }  // namespace
 
 PersonList::PersonList(const store::Project& tree, const gedcom::RecordIndex& records)
     : tree_(tree), records_(records) {
-  std::vector<const Node*> persons;
-  for (const gedcom::Record& record : tree.doc.records)
-    if (record->tag == "INDI") persons.push_back(&record.get());
+  read_all(persons_of(tree));
+}
 
+void PersonList::read_all(const std::vector<const Node*>& persons) {
   // Each piece of the work reads its persons into texts of its own; a person
   // is then found by where its texts lie.
   struct Spans {
@@ -87,16 +111,15 @@ PersonList::PersonList(const store::Project& tree, const gedcom::RecordIndex& re
   };
   std::vector<SortKey> keys(persons.size());
   std::vector<Spans> spans(persons.size());
-  written_.resize(base::piece_count(persons.size(), kRowsPerPiece));
-  std::vector<std::string> searches(written_.size());
+  std::vector<std::string> written(base::piece_count(persons.size(), kRowsPerPiece));
+  std::vector<std::string> searches(written.size());
   base::parallel_ranges(persons.size(), kRowsPerPiece, [&](std::size_t piece, std::size_t begin, std::size_t end) {
     std::string& search = searches[piece];
-    std::string& heads = written_[piece];
+    std::string& heads = written[piece];
     for (std::size_t i = begin; i < end; ++i) {
       PersonFacts facts = person_facts(*persons[i]);
       const PersonRow& row = facts.row;
-      keys[i] = {row.given.empty() && row.surname.empty(), base::to_lower(row.surname), base::to_lower(row.given),
-                 row.birth_year};
+      keys[i] = sort_key(row);
       Spans& at = spans[i];
       at.piece = static_cast<std::uint32_t>(piece);
       at.search_at = search.size();
@@ -119,19 +142,122 @@ PersonList::PersonList(const store::Project& tree, const gedcom::RecordIndex& re
   keys = {};
   std::sort(order.begin(), order.end());
 
+  for (std::string& heads : written) written_.push_back(std::make_shared<const std::string>(std::move(heads)));
   std::size_t search_size = 0;
   for (const std::string& search : searches) search_size += search.size();
   search_.reserve(search_size);
   persons_.reserve(persons.size());
   search_ends_.reserve(persons.size());
   row_heads_.reserve(persons.size());
+  by_file_.resize(persons.size());
   for (const SortEntry& entry : order) {
     const Spans& at = spans[entry.row];
+    by_file_[entry.row] = static_cast<std::uint32_t>(persons_.size());
     persons_.push_back(persons[entry.row]);
     search_.append(searches[at.piece], at.search_at, at.search_size);
     search_ends_.push_back(search_.size());
-    row_heads_.push_back(std::string_view(written_[at.piece]).substr(at.head_at, at.head_size));
+    row_heads_.push_back(std::string_view(*written_[at.piece]).substr(at.head_at, at.head_size));
   }
+  persons_read_ = persons.size();
+}
+
+PersonList::PersonList(const PersonList& earlier, const store::Project& tree, const gedcom::RecordIndex& records)
+    : tree_(tree), records_(records) {
+  const std::vector<const Node*> persons = persons_of(tree);
+  constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+
+  // The persons of the two readings side by side in file order. An edit
+  // changes records where they stand, adds them and removes them, so one
+  // walk pairs every record the readings share; a record found moved counts
+  // as removed and added, which costs its reading but never its place.
+  const std::size_t before = earlier.persons_.size();
+  const auto earlier_at = [&](std::size_t j) { return earlier.persons_[earlier.by_file_[j]]; };
+  std::vector<std::uint32_t> file_of_kept(before, kNone);  // by earlier list place
+  std::vector<std::uint32_t> fresh;                        // file places of the persons to read
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < persons.size() && j < before) {
+    const Node* now = persons[i];
+    const Node* then = earlier_at(j);
+    if (now == then) {
+      file_of_kept[earlier.by_file_[j]] = static_cast<std::uint32_t>(i++);
+      ++j;
+    } else if (now->xref.view() == then->xref.view()) {  // changed where it stands
+      fresh.push_back(static_cast<std::uint32_t>(i++));
+      ++j;
+    } else if (j + 1 < before && (earlier_at(j + 1) == now || earlier_at(j + 1)->xref.view() == now->xref.view())) {
+      ++j;  // removed
+    } else {
+      fresh.push_back(static_cast<std::uint32_t>(i++));  // added
+    }
+  }
+  for (; i < persons.size(); ++i) fresh.push_back(static_cast<std::uint32_t>(i));
+  // Past a quarter of the tree, reading everybody is as quick.
+  if (fresh.size() > persons.size() / 4 + kRowsPerPiece) {
+    read_all(persons);
+    return;
+  }
+
+  struct Fresh {
+    PersonFacts facts;
+    SortKey key;
+    std::uint32_t file = 0;
+  };
+  std::vector<Fresh> read(fresh.size());
+  base::parallel_ranges(fresh.size(), kRowsPerPiece, [&](std::size_t, std::size_t begin, std::size_t end) {
+    for (std::size_t f = begin; f < end; ++f) {
+      read[f].file = fresh[f];
+      read[f].facts = person_facts(*persons[fresh[f]]);
+      read[f].key = sort_key(read[f].facts.row);
+    }
+  });
+  std::sort(read.begin(), read.end(),
+            [](const Fresh& a, const Fresh& b) { return goes_before(a.key, a.file, b.key, b.file); });
+  std::string heads;
+  std::vector<std::size_t> head_ends;
+  for (const Fresh& person : read) {
+    append_person_row_json_head(heads, person.facts.row);
+    head_ends.push_back(heads.size());
+  }
+  written_ = earlier.written_;
+  if (!read.empty()) written_.push_back(std::make_shared<const std::string>(std::move(heads)));
+  const std::string_view fresh_heads = read.empty() ? std::string_view() : std::string_view(*written_.back());
+
+  // The kept persons stay in their order; each read one goes before the
+  // first kept one that sorts after it, found by halving.
+  std::vector<std::uint32_t> kept;  // earlier list places
+  kept.reserve(before);
+  for (std::uint32_t at = 0; at < before; ++at)
+    if (file_of_kept[at] != kNone) kept.push_back(at);
+  persons_.reserve(persons.size());
+  search_ends_.reserve(persons.size());
+  row_heads_.reserve(persons.size());
+  by_file_.assign(persons.size(), kNone);
+  search_.reserve(earlier.search_.size());
+  const auto add_kept = [&](std::uint32_t at) {
+    by_file_[file_of_kept[at]] = static_cast<std::uint32_t>(persons_.size());
+    persons_.push_back(earlier.persons_[at]);
+    search_ += earlier.search_text(at);
+    search_ends_.push_back(search_.size());
+    row_heads_.push_back(earlier.row_heads_[at]);
+  };
+  auto next = kept.begin();
+  for (std::size_t f = 0; f < read.size(); ++f) {
+    const Fresh& person = read[f];
+    const auto place = std::partition_point(next, kept.end(), [&](std::uint32_t at) {
+      const SortKey key = sort_key(person_facts(*earlier.persons_[at]).row);
+      return goes_before(key, file_of_kept[at], person.key, person.file);
+    });
+    for (; next != place; ++next) add_kept(*next);
+    by_file_[person.file] = static_cast<std::uint32_t>(persons_.size());
+    persons_.push_back(persons[person.file]);
+    search_ += person.facts.search_text;
+    search_ends_.push_back(search_.size());
+    const std::size_t head_start = f == 0 ? 0 : head_ends[f - 1];
+    row_heads_.push_back(fresh_heads.substr(head_start, head_ends[f] - head_start));
+  }
+  for (; next != kept.end(); ++next) add_kept(*next);
+  persons_read_ = read.size();
 }
 
 std::string_view PersonList::search_text(std::size_t at) const {

@@ -12,6 +12,7 @@
 // does not.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,13 @@ class PersonList {
   // Reads every INDI record of the tree, on every processor for a large tree;
   // the tree and index must outlive it.
   PersonList(const store::Project& tree, const gedcom::RecordIndex& records);
+  // The list of a later reading of the same tree, made from the list of an
+  // earlier one: a person whose record the two readings share keeps its row
+  // and search text and its place relative to the others; only the records
+  // an edit made, changed or removed are read or dropped. A save, which
+  // changes no person, reads nobody. `earlier` and its tree are only read
+  // while this is made.
+  PersonList(const PersonList& earlier, const store::Project& tree, const gedcom::RecordIndex& records);
 
   // The rows of the persons that match the query, in list order.
   [[nodiscard]] std::vector<PersonRow> rows(std::string_view query) const;
@@ -34,7 +42,13 @@ class PersonList {
   // a json tree or keeping the rows.
   [[nodiscard]] std::string rows_json(std::string_view query) const;
 
+  // How many persons this list read from their records; the rest it took
+  // from the list it was made from.
+  [[nodiscard]] std::size_t persons_read() const { return persons_read_; }
+
  private:
+  // Reads every one of `persons` (the tree's, in file order) into the list.
+  void read_all(const std::vector<const gedcom::Node*>& persons);
   // The places in the list of the persons that match, in list order.
   [[nodiscard]] std::vector<std::uint32_t> matching(std::string_view query) const;
   [[nodiscard]] std::string_view search_text(std::size_t at) const;
@@ -43,10 +57,14 @@ class PersonList {
   const store::Project& tree_;
   const gedcom::RecordIndex& records_;
   std::vector<const gedcom::Node*> persons_;  // in list order
+  std::vector<std::uint32_t> by_file_;        // the list place of each person, in file order
   std::string search_;                        // the search texts of persons_, one after another
   std::vector<std::size_t> search_ends_;      // where each of them ends in search_
-  std::vector<std::string> written_;          // rows' JSON up to "photo":, one text per piece of the work
-  std::vector<std::string_view> row_heads_;   // each row's, in list order, in written_
+  // Rows' JSON up to "photo":, one text per piece of the work; shared with
+  // the lists made from this one.
+  std::vector<std::shared_ptr<const std::string>> written_;
+  std::vector<std::string_view> row_heads_;  // each row's, in list order, in written_
+  std::size_t persons_read_ = 0;
 };
 
 }  // namespace virelda::app

@@ -6,11 +6,33 @@
 
 namespace virelda::app {
 
-ReadSnapshot::ReadSnapshot(const store::Project& project) : tree(copy_of_tree(project)) { records.complete(); }
+ReadSnapshot::ReadSnapshot(const store::Project& project, std::shared_ptr<const ReadSnapshot> earlier)
+    : tree(copy_of_tree(project)), earlier_(std::move(earlier)) {
+  records.complete();
+}
 
 const PersonList& ReadSnapshot::person_list() const {
-  std::call_once(person_list_made_, [this] { person_list_ = std::make_unique<PersonList>(tree, records); });
+  std::call_once(person_list_made_, [this] {
+    std::shared_ptr<const ReadSnapshot> earlier;
+    {
+      const std::lock_guard lock(source_mutex_);
+      earlier = earlier_;
+    }
+    // The earlier list is made and never changes again.
+    person_list_ = earlier ? std::make_unique<PersonList>(*earlier->person_list_, tree, records)
+                           : std::make_unique<PersonList>(tree, records);
+    const std::lock_guard lock(source_mutex_);
+    list_made_ = true;
+    earlier_.reset();
+  });
   return *person_list_;
+}
+
+std::shared_ptr<const ReadSnapshot> ReadSnapshot::list_source(std::shared_ptr<const ReadSnapshot> reading) {
+  if (!reading) return nullptr;
+  const std::lock_guard lock(reading->source_mutex_);
+  if (reading->list_made_) return reading;
+  return reading->earlier_;
 }
 
 std::expected<std::shared_ptr<const ReadSnapshot>, std::string> read_snapshot(AppState& state) {
@@ -20,7 +42,11 @@ std::expected<std::shared_ptr<const ReadSnapshot>, std::string> read_snapshot(Ap
   auto project = lock_project(state);
   if (!project) return std::unexpected(project.error());
   if (state.read_cache && state.read_cache->tree.revision == (*project)->revision) return state.read_cache;
-  stale = std::exchange(state.read_cache, std::make_shared<const ReadSnapshot>(**project));
+  // Only a reading of this same tree lends its person list.
+  std::shared_ptr<const ReadSnapshot> earlier;
+  if (state.read_cache && state.read_cache->tree.identity == (*project)->identity)
+    earlier = ReadSnapshot::list_source(state.read_cache);
+  stale = std::exchange(state.read_cache, std::make_shared<const ReadSnapshot>(**project, std::move(earlier)));
   return state.read_cache;
 }
 

@@ -26,7 +26,10 @@
 namespace virelda::app {
 
 struct ReadSnapshot {
-  explicit ReadSnapshot(const store::Project& project);
+  // `earlier`, a reading of the same tree before it changed, if any: the
+  // person list is then made from its list, reading only the persons that
+  // changed. It is kept until then.
+  explicit ReadSnapshot(const store::Project& project, std::shared_ptr<const ReadSnapshot> earlier = nullptr);
   ReadSnapshot(const ReadSnapshot&) = delete;
   ReadSnapshot& operator=(const ReadSnapshot&) = delete;
 
@@ -34,12 +37,21 @@ struct ReadSnapshot {
   // asks; later ones, on any thread, share them.
   [[nodiscard]] const PersonList& person_list() const;
 
+  // The reading whose list the next reading's list is made from: this one
+  // once its list is made, else the one this one's would be made from.
+  [[nodiscard]] static std::shared_ptr<const ReadSnapshot> list_source(std::shared_ptr<const ReadSnapshot> reading);
+
   store::Project tree;  // without undo and redo
   gedcom::RecordIndex records{tree.doc};
 
  private:
   mutable std::once_flag person_list_made_;
   mutable std::unique_ptr<PersonList> person_list_;
+  // Both only under `source_mutex_`: asked from under the tree's lock, which
+  // never waits for a list being made.
+  mutable std::mutex source_mutex_;
+  mutable bool list_made_ = false;
+  mutable std::shared_ptr<const ReadSnapshot> earlier_;
 };
 
 // The reading of the open tree as it is now; "geen bestand geopend" when there

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/free_heap.hpp"
+
 namespace virelda::bridge {
 
 namespace {
@@ -46,7 +48,7 @@ void fit_heap_to_address_limit() {
 void release_answer(std::string& text) noexcept {
   const bool large = text.capacity() >= kLargeAnswer;
   std::string().swap(text);
-  if (large) (void)::malloc_trim(0);
+  if (large) base::give_back_free_heap();
 }
 
 }  // namespace virelda::bridge

@@ -1,7 +1,9 @@
 #include "commands/dispatch.hpp"
 
+#include <chrono>
 #include <memory>
 
+#include "base/free_heap.hpp"
 #include "base/texts.hpp"
 #include "base/worker_pool.hpp"
 #include "commands/command_table.hpp"
@@ -10,8 +12,21 @@ namespace virelda::commands {
 
 namespace {
 
+// A command that ran this long on a large tree has usually freed much more
+// than its answer (the export's text, the copies it worked on); a short one
+// never pays for the walk over the heaps.
+constexpr std::chrono::milliseconds kLargeCommand{250};
+
 void run_command(const app::Command& command, app::AppState& state, app::Invocation& invocation) {
+  const auto start = std::chrono::steady_clock::now();
   invocation.reply(app::run_guarded(command, state, invocation.payload));
+  if (std::chrono::steady_clock::now() - start < kLargeCommand) return;
+  // Off the main thread, which a short command after it must not wait for.
+  if (command.runs == app::RunsOn::Main) {
+    (void)base::submit_task(base::give_back_free_heap);
+  } else {
+    base::give_back_free_heap();
+  }
 }
 
 std::string no_worker(std::string_view name) {

@@ -111,10 +111,6 @@ std::vector<PackageMedia> select_package_media(const store::Project& package, co
 }
 
 gedcom::Document rewrite_package_media(const gedcom::Document& document, std::span<const PackageMedia> media) {
-  XrefViews known;
-  for (const gedcom::Record& record : document.records) {
-    if (record->xref) known.insert(record->xref.view());
-  }
   XrefMap<const PackageMedia*> packaged;
   for (const PackageMedia& item : media) {
     if (item.exists) packaged.emplace(item.xref, &item);
@@ -124,6 +120,9 @@ gedcom::Document rewrite_package_media(const gedcom::Document& document, std::sp
   out.bom = document.bom;
   out.lf_only = document.lf_only;
   out.final_newline = document.final_newline;
+  // Only a media record left out leaves pointers behind: the set is of those
+  // few, not of every xref of the tree.
+  XrefViews dropped;
   for (const gedcom::Record& record : document.records) {
     if (record->tag != "OBJE") {
       out.records.push_back(record);
@@ -131,7 +130,10 @@ gedcom::Document rewrite_package_media(const gedcom::Document& document, std::sp
     }
     if (!record->xref) continue;
     const auto found = packaged.find(record->xref.view());
-    if (found == packaged.end()) continue;
+    if (found == packaged.end()) {
+      dropped.insert(record->xref.view());
+      continue;
+    }
     const PackageMedia& item = *found->second;
     gedcom::Record copy = record;
     gedcom::Node& node = copy.edit();
@@ -143,7 +145,13 @@ gedcom::Document rewrite_package_media(const gedcom::Document& document, std::sp
     }
     out.records.push_back(std::move(copy));
   }
-  prune_pointers(out.records, known);
+  if (dropped.empty()) return out;
+  // An xref that a record still in the package carries as well stays.
+  for (const gedcom::Record& record : out.records) {
+    if (record->xref) dropped.erase(record->xref.view());
+  }
+  if (!dropped.empty())
+    prune_pointers_if(out.records, [&](std::string_view target) { return dropped.contains(target); });
   return out;
 }
 

@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "base/parallel_ranges.hpp"
 #include "base/product.hpp"
 #include "base/progress.hpp"
 #include "base/read_file.hpp"
@@ -50,6 +51,9 @@ using Done = std::expected<void, std::string>;
 // shrinks to about a fifth; the higher levels gain a few percent for several
 // times the time.
 constexpr std::uint32_t kDeflateLevel = 1;
+
+// Enough records that a thread's start is worth it.
+constexpr std::size_t kRecordsPerPiece = 8192;
 
 std::string error_text(const fs::path& path, std::error_code error) { return base::io_error_text(path, error); }
 
@@ -181,11 +185,16 @@ std::string gedcom551_bytes(const PlannedPackage& plan, std::string_view name) {
   gedcom::Document doc = rewrite_package_media(plan.doc, plan.media);
   store::ensure_head(doc);
   store::give_missing_xrefs(doc);
-  for (gedcom::Record& record : doc.records) {
-    if (record->tag != "HEAD") {
-      store::node_to_551(record.edit());
-      continue;
+  // Only the records the 5.5.1 form changes are copied, on every processor
+  // for a large tree; the rest stay shared with the plan.
+  base::parallel_ranges(doc.records.size(), kRecordsPerPiece, [&](std::size_t, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      gedcom::Record& record = doc.records[i];
+      if (record->tag != "HEAD" && store::may_change_in_551(*record)) store::node_to_551(record.edit());
     }
+  });
+  for (gedcom::Record& record : doc.records) {
+    if (record->tag != "HEAD") continue;
     gedcom::Node& head = record.edit();
     gedcom::Node gedc(1, "GEDC");
     gedc.add_child(gedcom::Node(2, "VERS", "5.5.1"));

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <map>
 #include <optional>
 
+#include "app/json_text.hpp"
 #include "base/progress.hpp"
 #include "base/text_set.hpp"
 #include "gedcom/events.hpp"
@@ -60,8 +62,21 @@ MapPointsResult compute_map_points(const store::Project& project, const Gazettee
   return compute_map_points(project, records, PlaceResolver(gazetteer, tree_countries(project, gazetteer)), xrefs);
 }
 
-MapPointsResult compute_map_points(const store::Project& project, const gedcom::RecordIndex& records,
-                                   const PlaceResolver& resolver, const std::vector<std::string>& xrefs) {
+namespace {
+
+// What one walk over the scope's stations leaves besides its points.
+struct Tally {
+  std::vector<MissingPlace> missing;  // most frequent first
+  std::uint64_t persons = 0;
+};
+
+// Walks the persons' stations in scope order, giving each placed one to
+// `placed(at, row, station, printed, point)` as it is found (`at` the
+// person's place in `xrefs`, `printed` the place text as documents print it);
+// the place texts that got no point are counted by their printed form.
+template <class Placed>
+Tally walk_map_points(const store::Project& project, const gedcom::RecordIndex& records, const PlaceResolver& resolver,
+                      const std::vector<std::string>& xrefs, Placed&& placed) {
   const base::ProgressJob job("Kaartpunten berekenen…");
   const OverrideMap overrides = read_overrides(project);
   // Each distinct place text is looked up and printed once per call, found
@@ -72,10 +87,10 @@ MapPointsResult compute_map_points(const store::Project& project, const gedcom::
   };
   base::TextMap<Looked> cache;
   std::map<std::string, MissingPlace, std::less<>> missing;
-  MapPointsResult result;
-  result.persons = xrefs.size();
-  for (const std::string& xref : xrefs) {
-    const gedcom::Node* person = records.find_person(xref);
+  Tally tally;
+  tally.persons = xrefs.size();
+  for (std::size_t at = 0; at < xrefs.size(); ++at) {
+    const gedcom::Node* person = records.find_person(xrefs[at]);
     if (person == nullptr) continue;
     const app::PersonRow row = app::person_row(project, records, *person);
     for (LifeStation& station : life_stations(*person)) {
@@ -88,24 +103,106 @@ MapPointsResult compute_map_points(const store::Project& project, const gedcom::
                      .first;
       const Looked& looked = cached->second;
       if (!looked.point) {
-        MissingPlace& tally = missing[looked.printed];
-        ++tally.count;
-        if (const auto rank = static_cast<std::size_t>(phase_rank(station.phase)); rank < tally.phases.size())
-          ++tally.phases[rank];
+        MissingPlace& count = missing[looked.printed];
+        ++count.count;
+        if (const auto rank = static_cast<std::size_t>(phase_rank(station.phase)); rank < count.phases.size())
+          ++count.phases[rank];
         continue;
       }
-      result.points.push_back({row, std::move(station.phase), looked.printed, looked.point->name,
-                               std::move(station.date), looked.point->at.lat, looked.point->at.lon});
+      placed(at, row, station, looked.printed, *looked.point);
     }
   }
-  result.missing.reserve(missing.size());
-  for (auto& [place, tally] : missing) {
-    tally.place = place;
-    result.missing.push_back(std::move(tally));
+  tally.missing.reserve(missing.size());
+  for (auto& [place, count] : missing) {
+    count.place = place;
+    tally.missing.push_back(std::move(count));
   }
-  std::stable_sort(result.missing.begin(), result.missing.end(),
+  std::stable_sort(tally.missing.begin(), tally.missing.end(),
                    [](const MissingPlace& a, const MissingPlace& b) { return a.count > b.count; });
+  return tally;
+}
+
+void append_count(std::string& out, std::uint64_t count) {
+  char digits[24];
+  const auto written = std::to_chars(digits, digits + sizeof digits, count);
+  out.append(digits, written.ptr);
+}
+
+}  // namespace
+
+MapPointsResult compute_map_points(const store::Project& project, const gedcom::RecordIndex& records,
+                                   const PlaceResolver& resolver, const std::vector<std::string>& xrefs) {
+  MapPointsResult result;
+  Tally tally =
+      walk_map_points(project, records, resolver, xrefs,
+                      [&](std::size_t, const app::PersonRow& row, LifeStation& station, std::string_view printed,
+                          const PlacePoint& point) {
+                        result.points.push_back({row, std::move(station.phase), std::string(printed), point.name,
+                                                 std::move(station.date), point.at.lat, point.at.lon});
+                      });
+  result.missing = std::move(tally.missing);
+  result.persons = tally.persons;
   return result;
+}
+
+std::string map_points_json(const store::Project& project, const gedcom::RecordIndex& records,
+                            const PlaceResolver& resolver, const std::vector<std::string>& xrefs) {
+  std::string out = "{\"points\":[";
+  std::string row_json;
+  std::size_t row_of = xrefs.size();  // whose row `row_json` holds
+  bool first = true;
+  // A person's row is written once for all its points.
+  const auto write_point = [&](std::size_t person, const app::PersonRow& row, const LifeStation& station,
+                               std::string_view printed, const PlacePoint& point) {
+    if (row_of != person) {
+      row_json.clear();
+      app::append_person_row_json(row_json, row);
+      row_of = person;
+    }
+    out += first ? "{\"person\":" : ",{\"person\":";
+    first = false;
+    out += row_json;
+    out += ",\"phase\":";
+    app::append_json_string(out, station.phase);
+    out += ",\"place\":";
+    app::append_json_string(out, printed);
+    out += ",\"name\":";
+    app::append_json_string(out, point.name);
+    out += ",\"date\":";
+    app::append_json_string(out, station.date);
+    out += ",\"lat\":";
+    app::append_json_float(out, point.at.lat);
+    out += ",\"lon\":";
+    app::append_json_float(out, point.at.lon);
+    out += '}';
+  };
+  const Tally tally = walk_map_points(project, records, resolver, xrefs, write_point);
+  // Each missing place as [text, count, {phase: count}], the phases that
+  // have stations only.
+  out += "],\"missing\":[";
+  for (std::size_t m = 0; m < tally.missing.size(); ++m) {
+    const MissingPlace& place = tally.missing[m];
+    if (m > 0) out += ',';
+    out += '[';
+    app::append_json_string(out, place.place);
+    out += ',';
+    append_count(out, place.count);
+    out += ",{";
+    bool first_phase = true;
+    for (std::size_t i = 0; i < place.phases.size(); ++i) {
+      if (place.phases[i] == 0) continue;
+      if (!first_phase) out += ',';
+      first_phase = false;
+      app::append_json_string(out, kMapPhases[i]);
+      out += ':';
+      append_count(out, place.phases[i]);
+    }
+    out += "}]";
+  }
+  out += "],\"persons\":";
+  append_count(out, tally.persons);
+  out += '}';
+  return out;
 }
 
 void to_json(app::json& j, const MapPointsResult& result) {

@@ -61,6 +61,13 @@ struct MapPointsResult {
 [[nodiscard]] MapPointsResult compute_map_points(const store::Project& project, const gedcom::RecordIndex& records,
                                                  const PlaceResolver& resolver, const std::vector<std::string>& xrefs);
 
+// The answer of the same as JSON text, written point by point as the
+// stations are placed, byte for byte what the json of the result dumps: a
+// large tree's points are tens of megabytes, too many to build as a json tree
+// first.
+[[nodiscard]] std::string map_points_json(const store::Project& project, const gedcom::RecordIndex& records,
+                                          const PlaceResolver& resolver, const std::vector<std::string>& xrefs);
+
 // "geboorte" 0 ... "overleden" 4; any other text 9.
 [[nodiscard]] int phase_rank(std::string_view phase);
 

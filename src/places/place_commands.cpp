@@ -90,7 +90,7 @@ Result map_points(AppState& state, std::string mode, std::string xref, std::uint
   const gedcom::RecordIndex& records = (*reading)->records;
   const std::vector<std::string> xrefs = app::collect_scope(records, mode, xref, gens);
   const PlaceResolver resolver(gazetteer, tree_countries(*reading, gazetteer));
-  return json(compute_map_points((*reading)->tree, records, resolver, xrefs));
+  return app::Answer::json_text(map_points_json((*reading)->tree, records, resolver, xrefs));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "gedcom/calendars.hpp"
 #include "store/gedcom7_date.hpp"
 
 namespace virelda::store {
@@ -15,6 +16,9 @@ namespace {
 
 // A value that a 5.5.1 reader would take as a pointer. A line break never
 // belongs in one, and writing it raw would start a new line in the file.
+// The most characters gedcom::split_for_conc leaves in one piece.
+constexpr std::size_t kConcCharacters = 240;
+
 bool keeps_pointer_form(std::string_view text) { return is_pointer(text) && !has_line_break(text); }
 
 // The text split at CR LF, LF and a lone CR, the terminators of a GEDCOM file.
@@ -49,6 +53,23 @@ std::string spread_text(std::string_view text, bool cut_first_line, std::uint8_t
     }
   }
   return first;
+}
+
+// Whether spread_text would cut a value: a line break in it, or more bytes than
+// a CONC piece takes characters.
+bool needs_spreading(std::string_view text) { return text.size() > kConcCharacters || has_line_break(text); }
+
+// Whether a word of the date is a GEDCOM 7 calendar word, which date_to_551
+// alone turns into an escape.
+bool has_calendar_word(std::string_view date) {
+  for (std::size_t start = 0; start <= date.size();) {
+    const std::size_t blank = std::min(date.find(' ', start), date.size());
+    const std::string_view word = date.substr(start, blank - start);
+    if (std::ranges::find(gedcom::kCalendarNames, word, &gedcom::CalendarName::word) != gedcom::kCalendarNames.end())
+      return true;
+    start = blank + 1;
+  }
+  return false;
 }
 
 // "INT date (phrase)" or "(phrase)": 5.5.1 has no PHRASE line under DATE.
@@ -152,6 +173,21 @@ void node_to_551(Node& line) {
     children.insert(children.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
   }
   line.children = std::move(children);
+}
+
+bool may_change_in_551(const Node& line) {
+  if (line.tag == "DATE") {
+    if (has_calendar_word(line.value.view()) || line.child("PHRASE") != nullptr) return true;
+  }
+  if (line.tag == "FILE" && line.child("FORM") != nullptr) return true;
+  const bool own_text = line.tag != "CONT" && line.tag != "CONC" && line.value.has_value();
+  if (own_text && !keeps_pointer_form(line.value.view()) && needs_spreading(line.value.view())) return true;
+  return std::ranges::any_of(line.children, [](const Node& c) {
+    if (c.value == kVoidPointer) return true;
+    if (c.tag == "CONT" && c.value.has_value() && needs_spreading(c.value.view())) return true;
+    if (c.tag == "CONC" && has_line_break(c.value.view())) return true;
+    return may_change_in_551(c);
+  });
 }
 
 void set_levels(Node& line, std::uint8_t level) {

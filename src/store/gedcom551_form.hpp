@@ -15,6 +15,13 @@ namespace virelda::store {
 // into CONC pieces of at most 240 characters.
 void node_to_551(gedcom::Node& line);
 
+// False only when node_to_551 is certain to leave `line` and everything below
+// it as it is. Most records of a tree need nothing, and this spares them the
+// copy: a large tree is then written without a converted copy of it whole.
+// A new rule of node_to_551 must be taught here too; a test over the public
+// files holds the two together.
+[[nodiscard]] bool may_change_in_551(const gedcom::Node& line);
+
 // Gives `line` this level and every line below it its parent's level plus one.
 void set_levels(gedcom::Node& line, std::uint8_t level);
 

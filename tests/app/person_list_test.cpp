@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include <fmt/format.h>
 
 #include "base/utf8.hpp"
 #include "gedcom/node.hpp"
+#include "gedcom/tree_text.hpp"
 #include "support/temp_dir.hpp"
 #include "view_fixture.hpp"
 
@@ -98,6 +100,78 @@ TEST(PersonList, ALargeTreeReadInPiecesGivesThePlainRulesList) {
     if (i % 1000 == 1) text += "1 OBJE @O2@\n";
   }
   expect_same_lists(testing::project_of(text, dir.path()), "generated tree");
+}
+
+// A list made from the list of an earlier reading is the list read afresh,
+// and reads only the persons whose records are new to it. Each case edits a
+// copy of the tree as the edits do: records changed where they stand are
+// copied, the others stay shared with the earlier reading.
+TEST(PersonList, MadeFromAnEarlierListReadsOnlyWhatChanged) {
+  const store::Project before = testing::project_of(R"(
+0 HEAD
+0 @I1@ INDI
+1 NAME Jan /de Vries/
+1 BIRT
+2 DATE 1901
+0 @I2@ INDI
+1 NAME Ans /Bakker/
+0 @I3@ INDI
+1 NAME Jan /de Vries/
+1 BIRT
+2 DATE 1901
+0 @I4@ INDI
+0 @F1@ FAM
+0 @I5@ INDI
+1 NAME Kees /Zwart/
+)");
+  const auto person = [](std::string_view text) { return gedcom::testing::document_from_text(text).records.front(); };
+  const auto at = [](store::Project& tree, std::string_view xref) {
+    return std::ranges::find_if(tree.doc.records, [&](const gedcom::Record& r) { return r->xref.view() == xref; });
+  };
+  struct Case {
+    const char* name;
+    std::function<void(store::Project&)> edit;
+    std::size_t read;
+  };
+  const Case cases[] = {
+      {"a save: the header only", [&](store::Project& t) { t.doc.records.front().edit().set_child_value("NOTE", "x"); },
+       0},
+      {"a rename that sorts elsewhere",
+       [&](store::Project& t) { at(t, "@I5@")->edit().set_child_value("NAME", "Anna /Aalders/"); }, 1},
+      // Equal to @I3@ in all but the file place: the file order decides.
+      {"a person made equal to another",
+       [&](store::Project& t) { *at(t, "@I2@") = person("0 @I2@ INDI\n1 NAME Jan /de Vries/\n1 BIRT\n2 DATE 1901\n"); },
+       1},
+      {"one added at the end",
+       [&](store::Project& t) { t.doc.records.push_back(person("0 @I9@ INDI\n1 NAME Bob /Bakker/\n")); }, 1},
+      {"one added in the middle",
+       [&](store::Project& t) {
+         t.doc.records.insert(at(t, "@I3@"), person("0 @I8@ INDI\n1 NAME Jan /de Vries/\n1 BIRT\n2 DATE 1901\n"));
+       },
+       1},
+      {"one removed", [&](store::Project& t) { t.doc.records.erase(at(t, "@I2@")); }, 0},
+      {"the first and last removed",
+       [&](store::Project& t) {
+         t.doc.records.erase(at(t, "@I5@"));
+         t.doc.records.erase(at(t, "@I1@"));
+       },
+       0},
+      // Records found moved are read again.
+      {"two swapped", [&](store::Project& t) { std::iter_swap(at(t, "@I1@"), at(t, "@I3@")); }, 2},
+      {"everybody new", [&](store::Project& t) { t = testing::project_of("0 @I1@ INDI\n1 NAME Jan /de Vries/\n"); }, 1},
+  };
+  const gedcom::RecordIndex before_records(before.doc);
+  const PersonList earlier(before, before_records);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    store::Project after = before;
+    c.edit(after);
+    const gedcom::RecordIndex records(after.doc);
+    const PersonList list(earlier, after, records);
+    EXPECT_EQ(list.persons_read(), c.read);
+    const PersonList afresh(after, records);
+    for (const char* query : {"", "jan", "bakker"}) EXPECT_EQ(list.rows_json(query), afresh.rows_json(query)) << query;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "app_test_support.hpp"
 #include "edit_fixture.hpp"
+#include "support/temp_dir.hpp"
 
 namespace virelda::app {
 namespace {
@@ -55,6 +56,36 @@ TEST(ReadSnapshot, ARefusedEditAndAnotherTreeAreNeverTakenForTheKeptReading) {
   EXPECT_NE(other, before);
   EXPECT_EQ(given_in(*other, "@I1@"), "(none)");
   EXPECT_EQ(given_in(*other, "@I2@"), "Kees /Bos/");
+}
+
+// The person list outlives a save, which changes no person, and after an
+// edit reads only the person edited: the edited row is in its new place, the
+// others as they were.
+TEST(ReadSnapshot, ThePersonListIsKeptAcrossASaveAndAnEdit) {
+  virelda::testing::TempDir dir;
+  AppState state;
+  const auto path = dir.write("tree.ged",
+                              "0 HEAD\n1 GEDC\n2 VERS 7.0\n0 @I1@ INDI\n1 NAME Jan /Smit/\n"
+                              "0 @I2@ INDI\n1 NAME Ans /Smit/\n0 @I3@ INDI\n1 NAME Kees /Bos/\n0 TRLR\n");
+  ASSERT_EQ(call(state, "open_gedcom", json{{"path", path.string()}}.dump()).substr(0, 3), "ok:");
+  const std::string listed = call(state, "list_persons", R"({"query":""})");
+  EXPECT_EQ(read_snapshot(state).value()->person_list().persons_read(), 3U);
+
+  ASSERT_EQ(call(state, "save_gedcom", R"({"path":null})").substr(0, 3), "ok:");
+  EXPECT_EQ(call(state, "list_persons", R"({"query":""})"), listed);
+  EXPECT_EQ(read_snapshot(state).value()->person_list().persons_read(), 0U);
+
+  ASSERT_EQ(call(state, "update_person", R"({"xref":"@I1@","patch":["Piet","Aarts","","M",[]]})").substr(0, 3), "ok:");
+  const json rows = json::parse(call(state, "list_persons", R"({"query":""})").substr(3));
+  EXPECT_EQ(read_snapshot(state).value()->person_list().persons_read(), 1U);
+  const json before = json::parse(listed.substr(3));
+  ASSERT_EQ(rows.size(), 3U);
+  EXPECT_EQ(rows[0]["xref"], "@I1@");
+  EXPECT_EQ(rows[0]["surname"], "Aarts");
+  EXPECT_EQ(rows[0]["sex"], "M");
+  // Kees Bos and Ans Smit, unchanged and in their order.
+  EXPECT_EQ(rows[1], before[0]);
+  EXPECT_EQ(rows[2], before[1]);
 }
 
 }  // namespace

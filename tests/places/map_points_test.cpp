@@ -7,6 +7,7 @@
 #include "base/progress.hpp"
 #include "gedcom/tree_text.hpp"
 #include "place_fixture.hpp"
+#include "places/home_country.hpp"
 #include "support/temp_dir.hpp"
 
 namespace virelda::places {
@@ -97,6 +98,25 @@ TEST(MapPoints, PointsFollowThePersonsAndTheirStations) {
       R"("birth_year":1900,"death_year":null,"photo":null},"phase":"adult","place":"Hoeve Ter Walle","name":"Hoeve Ter Walle","date":"","lat":51.1,)"
       R"("lon":3.9}],"missing":[["Nergens",2,{"youth":1,"overleden":1}],["nergens",1,{"geboorte":1}]],)"
       R"("persons":4})");
+}
+
+// The answer written as text reads as the json of the result, for scopes with
+// points, with missing places only and with nobody.
+TEST(MapPoints, TextAnswerIsTheResultsJson) {
+  TempDir dir;
+  dir.write("places.json", R"({"overrides":{"Hoeve Ter Walle":[51.1,3.9]}})");
+  const store::Project project = testing::project_in(
+      dir.path(), std::string(kTree) + "0 @I3@ INDI\n1 NAME \"Quote\" \\ /Tab\t/\n1 BIRT\n2 PLAC Gent, Belgium\n");
+  const gedcom::RecordIndex records(project.doc);
+  const Gazetteer* gazetteer = &testing::small_gazetteer();
+  const PlaceResolver resolver(gazetteer, tree_countries(project, gazetteer));
+  const std::vector<std::vector<std::string>> scopes = {
+      {"@I2@", "@F1@", "@I9@", "@I1@", "@I3@"}, {"@I2@"}, {"@F1@"}, {}};
+  for (const std::vector<std::string>& xrefs : scopes) {
+    SCOPED_TRACE(xrefs.size());
+    EXPECT_EQ(map_points_json(project, records, resolver, xrefs),
+              app::json(compute_map_points(project, records, resolver, xrefs)).dump());
+  }
 }
 
 // A British tree: a text that names no country is drawn only where it

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "gedcom/reader.hpp"
 #include "gedcom/writer.hpp"
 #include "store/gedcom_text.hpp"
+#include "store/project.hpp"
 
 namespace virelda::store {
 namespace {
@@ -129,6 +133,73 @@ TEST(NodeTo551, InjectedLinesDoNotSurviveAWriteAndRead) {
   ASSERT_TRUE(back.has_value());
   ASSERT_EQ(back->records.size(), 2u);
   EXPECT_EQ(back->records[0]->child("NAME")->full_text(), "Jan\n0 @I2@ INDI\n1 NAME Nep\n0 TRLR");
+}
+
+// The export passes over the records may_change_in_551 is sure of. Each of
+// these is one rule's case: a record the form changes is never passed over,
+// and a record it leaves alone is.
+TEST(MayChangeIn551, NamesEveryRecordTheFormChanges) {
+  const std::string long_text(241, 'x');
+  const std::string longest(240, 'x');
+  const std::string cases[] = {
+      "0 @I1@ INDI\n1 NAME Jan /Smit/\n1 BIRT\n2 DATE 1 JAN 1850\n2 PLAC Gent\n1 FAMS @F1@\n",
+      "0 @I1@ INDI\n1 BIRT\n2 DATE 1850\n3 PHRASE zomer\n",
+      "0 @I1@ INDI\n1 BIRT\n2 DATE JULIAN 1700\n",
+      "0 @I1@ INDI\n1 BIRT\n2 DATE @#DJULIAN@ 1700\n",
+      "0 @O1@ OBJE\n1 FILE a.jpg\n2 FORM image/jpeg\n",
+      "0 @O1@ OBJE\n1 FILE a.jpg\n1 FORM JPEG\n",
+      "0 @I1@ INDI\n1 ASSO @VOID@\n",
+      "0 @I1@ INDI\n1 SOUR @VOID@\n2 PAGE 12\n",
+      "0 @I1@ INDI\n1 FAMC @VOID@\n2 PEDI ADOPTED\n",
+      "0 @I1@ INDI\n1 ADOP\n2 FAMC @VOID@\n3 ADOP BOTH\n",
+      "0 @N1@ NOTE " + long_text + "\n",
+      "0 @N1@ NOTE " + longest + "\n",
+      "0 @N1@ NOTE kort\n1 CONT " + long_text + "\n",
+      "0 @N1@ NOTE kort\n1 CONC " + long_text + "\n1 CONT regel\n",
+      "0 @I1@ INDI\n1 NOTE @N1@\n1 _LONG @" + long_text + "@\n",
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text);
+    const Node record = record_from(text);
+    Node converted = record;
+    node_to_551(converted);
+    EXPECT_EQ(may_change_in_551(record), !(converted == record));
+  }
+  // A line break inside a value is no line of the fixture's text.
+  Node broken = record_from("0 @N1@ NOTE a\n1 CONT b\n");
+  broken.value = "a\nb";
+  EXPECT_TRUE(may_change_in_551(broken));
+  broken = record_from("0 @N1@ NOTE a\n1 CONC b\n");
+  broken.children.front().value = "b\rc";
+  EXPECT_TRUE(may_change_in_551(broken));
+}
+
+// Every record of every public file, as the open tree holds it, that the
+// export passes over is one the form leaves as it is; a rule added to
+// node_to_551 but not to may_change_in_551 fails here.
+TEST(MayChangeIn551, RecordsPassedOverAreLeftAsTheFormWouldLeaveThem) {
+  const std::filesystem::path corpus = std::filesystem::path(VIRELDA_TESTDATA) / "gedcom";
+  if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "public test files not present at " << corpus;
+  std::size_t passed_over = 0;
+  std::size_t converted_count = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".ged") continue;
+    auto project = open_document(entry.path());
+    if (!project) continue;
+    SCOPED_TRACE(entry.path().string());
+    for (const gedcom::Record& record : project->doc.records) {
+      Node converted = *record;
+      node_to_551(converted);
+      if (may_change_in_551(*record)) {
+        ++converted_count;
+        continue;
+      }
+      ++passed_over;
+      EXPECT_TRUE(converted == *record) << record->tag.view() << " " << record->xref.view();
+    }
+  }
+  EXPECT_GT(passed_over, 0u);
+  EXPECT_GT(converted_count, 0u);
 }
 
 TEST(IsPointer, IsStrict) {
