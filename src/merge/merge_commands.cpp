@@ -62,7 +62,9 @@ void offer_gazetteer(const AppState& state) {
   places::set_canonical_gazetteer(places::geo_data_dir(state.resource_dir));
 }
 
-Result preview_answer(const MergeSession& session) { return app::json(build_merge_preview(session)); }
+Result preview_answer(const MergeSession& session) {
+  return app::Answer::json_text(merge_preview_json(session.findings));
+}
 
 // How often a merge is prepared again because the tree changed while it was
 // prepared, before the command gives up.

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "base/parallel_ranges.hpp"
 #include "base/progress.hpp"
 #include "base/texts.hpp"
 #include "base/utf8.hpp"
@@ -36,6 +37,8 @@ using gedcom::Node;
 using gedcom::Record;
 
 constexpr std::size_t kPersonsPerProgress = 100;
+// Persons labelled on one piece of the work at least.
+constexpr std::size_t kPersonsPerPiece = 1024;
 
 // "Program version" of the incoming header; "onbekend" without a SOUR.
 void read_header(const std::vector<Record>& records, MergeFindings& findings) {
@@ -175,10 +178,9 @@ MergeSession prepare_merge(const store::Project& mine, std::filesystem::path pat
   read_header(their_records, findings);
   const auto matches = match_persons(my_records, index, their_records, choices);
 
-  TextMap my_labels;
+  std::vector<const Node*> my_persons;
   for (const Record& record : my_records)
-    if (record->tag == "INDI") my_labels.insert_or_assign(record->xref.str(), person_label(*record));
-
+    if (record->tag == "INDI") my_persons.push_back(&*record);
   std::vector<const Node*> their_persons;
   for (const Record& record : their_records) {
     if (record->tag == "INDI") their_persons.push_back(&*record);
@@ -187,12 +189,29 @@ MergeSession prepare_merge(const store::Project& mine, std::filesystem::path pat
   }
   stats.persons = their_persons.size();
 
+  // The labels and facts of every person, each of one person alone, are
+  // worked out on every processor; what follows them goes in order.
+  std::vector<std::string> my_person_labels(my_persons.size());
+  base::parallel_ranges(my_persons.size(), kPersonsPerPiece, [&](std::size_t, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) my_person_labels[i] = person_label(*my_persons[i]);
+  });
+  std::vector<std::string> their_labels(their_persons.size());
+  std::vector<PersonFacts> their_facts(their_persons.size());
+  base::parallel_ranges(their_persons.size(), kPersonsPerPiece, [&](std::size_t, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      their_labels[i] = person_label(*their_persons[i]);
+      their_facts[i] = person_facts(*their_persons[i]);
+    }
+  });
+  TextMap my_labels;
+  for (std::size_t i = 0; i < my_persons.size(); ++i)
+    my_labels.insert_or_assign(my_persons[i]->xref.str(), std::move(my_person_labels[i]));
+
   // Person ids, from the facts, so the same files give the same ids again.
   UniqueIds person_ids;
   TextMap id_by_xref;
   std::vector<std::string> ids_in_order;
-  for (const Node* person : their_persons) {
-    const PersonFacts facts = person_facts(*person);
+  for (const PersonFacts& facts : their_facts) {
     std::string id =
         person_ids.claim(person_key(facts.uids, facts.surname_key, facts.given_keys, facts.birth_key, facts.xref));
     session.person_ids.insert_or_assign(id, facts.xref);
@@ -234,7 +253,7 @@ MergeSession prepare_merge(const store::Project& mine, std::filesystem::path pat
     MergePerson item;
     item.id = id;
     item.incoming = xref;
-    item.label = person_label(person);
+    item.label = std::move(their_labels[k]);
     item.mine = match.mine;
     item.kind = match.kind;
     item.score = match.score;

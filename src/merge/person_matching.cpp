@@ -4,6 +4,7 @@
 #include <limits>
 #include <set>
 
+#include "base/parallel_ranges.hpp"
 #include "merge/fuzzy_score.hpp"
 #include "merge/relative_matching.hpp"
 
@@ -17,6 +18,8 @@ constexpr std::int32_t kOffered = 70;  // a fuzzy score worth offering
 constexpr std::size_t kMostOffered = 3;
 constexpr std::int32_t kMinimumScore = std::numeric_limits<std::int32_t>::min();
 constexpr int kMostPasses = 3;
+// Persons read for matching on one piece of the work at least.
+constexpr std::size_t kMatchedPerPiece = 1024;
 // Of several persons of mine beside the same matched relatives, the best must
 // lead the next by this many points to be taken without asking.
 constexpr std::int32_t kKinLead = 10;
@@ -327,16 +330,29 @@ std::unordered_map<std::string, PersonMatch> match_persons(const std::vector<ged
                     .result = {}};
   for (const gedcom::Record& record : incoming) {
     if (record->tag != "INDI") continue;
-    matching.position.try_emplace(record->xref.str(), matching.incoming.size());
-    matching.incoming.push_back(person_facts(*record));
+    matching.position.try_emplace(record->xref.str(), matching.incoming_records.size());
     matching.incoming_records.push_back(&record.get());
   }
+  std::vector<const gedcom::Node*> my_persons;
   for (const gedcom::Record& record : mine) {
     if (record->tag != "INDI") continue;
-    matching.my_labels.insert_or_assign(record->xref.str(), person_label(*record));
+    my_persons.push_back(&record.get());
     if (!record->xref.has_value() || record->xref.view().empty())
       matching.my_records_without_xref.push_back(&record.get());
   }
+  // The facts and labels, each of one person alone, on every processor.
+  matching.incoming.resize(matching.incoming_records.size());
+  base::parallel_ranges(matching.incoming.size(), kMatchedPerPiece,
+                        [&](std::size_t, std::size_t begin, std::size_t end) {
+                          for (std::size_t i = begin; i < end; ++i)
+                            matching.incoming[i] = person_facts(*matching.incoming_records[i]);
+                        });
+  std::vector<std::string> my_labels(my_persons.size());
+  base::parallel_ranges(my_persons.size(), kMatchedPerPiece, [&](std::size_t, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) my_labels[i] = person_label(*my_persons[i]);
+  });
+  for (std::size_t i = 0; i < my_persons.size(); ++i)
+    matching.my_labels.insert_or_assign(my_persons[i]->xref.str(), std::move(my_labels[i]));
   matching.by_choice(choices);
   matching.by_uid();
   matching.by_copy_identity();

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
 
 #include <fmt/format.h>
 
+#include "base/parallel_ranges.hpp"
 #include "base/progress.hpp"
 #include "base/texts.hpp"
 #include "base/utf8.hpp"
@@ -125,6 +128,93 @@ pdf::EntryExtras family_texts(const gedcom::RecordIndex& records, const PackageS
           {"parents", joined(parents, base::tr(" en "))}};
 }
 
+// What one register entry prints, apart from its number.
+struct EntryParts {
+  pdf::ChartPerson listed;
+  pdf::EntryExtras extras;
+};
+
+EntryParts entry_parts(const gedcom::RecordIndex& records, const PackageSelection& selection,
+                       const PackageOptions& options, const RegisterNumbers& numbers, const RegisterEntry& entry) {
+  const gedcom::Node& person = *entry.person;
+  const bool shielded = selection.private_xrefs.contains(person.xref.view());
+  return {.listed = {.given = entry.name.given,
+                     .surname = entry.name.surname,
+                     .suffix = gedcom::name_suffix(person),
+                     .birth = shielded ? base::tr("levend — gegevens afgeschermd")
+                                       : pdf::date_place_text(gedcom::event_summary(person, "BIRT")),
+                     .death = pdf::date_place_text(gedcom::event_summary(person, "DEAT")),
+                     .notes = options.notes ? pdf::notes_of(records, person) : std::vector<std::string>(),
+                     .photo = std::nullopt,
+                     .photo_left_out = std::nullopt},
+          .extras = family_texts(records, selection, numbers, person)};
+}
+
+std::string_view extra_text(const pdf::EntryExtras& extras, std::string_view key) {
+  for (const auto& [name, text] : extras) {
+    if (name == key) return text;
+  }
+  return {};
+}
+
+// The lines an entry prints, counted as the preview counts a made one.
+double entry_lines(const EntryParts& parts) {
+  pdf::EntryTexts texts{.parents = extra_text(parts.extras, "parents"),
+                        .birth = parts.listed.birth,
+                        .death = parts.listed.death,
+                        .marriage = extra_text(parts.extras, "marriage"),
+                        .children = extra_text(parts.extras, "children"),
+                        .notes = {}};
+  texts.notes.assign(parts.listed.notes.begin(), parts.listed.notes.end());
+  return pdf::entry_lines(texts);
+}
+
+// The register with its first `made` entries made; of the others only the
+// lines each would print, in order, for a preview's count of pages. Those
+// are worked out on every processor: a register of a large tree is mostly
+// such entries.
+struct RegisterMade {
+  pdf::ReportContent content;
+  std::vector<double> lines_left_out;
+};
+
+// Entries of the register counted on one piece of the work at least.
+constexpr std::size_t kEntriesPerPiece = 2048;
+
+RegisterMade register_made(const store::Project& project, const PackageSelection& selection,
+                           const PackageOptions& options, std::size_t made) {
+  const gedcom::RecordIndex records(project.doc);
+  const std::vector<RegisterEntry> entries = register_order(project);
+  RegisterNumbers numbers;
+  for (std::size_t i = 0; i < entries.size(); ++i) numbers.emplace(entries[i].person, i + 1);
+  made = std::min(made, entries.size());
+  std::vector<app::json> persons;
+  persons.reserve(made);
+  for (std::size_t i = 0; i < made; ++i) {
+    const EntryParts parts = entry_parts(records, selection, options, numbers, entries[i]);
+    persons.push_back(pdf::person_dict(parts.listed, std::to_string(i + 1), parts.extras));
+  }
+  std::vector<double> lines_left_out(entries.size() - made);
+  // The counting threads share the index, which only reads once complete.
+  if (!lines_left_out.empty()) records.complete();
+  base::parallel_ranges(lines_left_out.size(), kEntriesPerPiece, [&](std::size_t, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i)
+      lines_left_out[i] = entry_lines(entry_parts(records, selection, options, numbers, entries[made + i]));
+  });
+  app::json section = app::json::object();
+  section["label"] = base::tr_plural(entries.size(), "{n} persoon, alfabetisch", "{n} personen, alfabetisch");
+  section["persons"] = std::move(persons);
+  return {.content = {.title = register_title(options.scope, display_name(project.doc.records, options.xref)),
+                      .root = {},
+                      .generations = {std::move(section)},
+                      .chart_pages = {},
+                      .map_persons = options.pdf_opts.map ? std::optional(selection.persons) : std::nullopt,
+                      .family_photos = options.pdf_opts.family_photos,
+                      .text = true,
+                      .up = false},
+          .lines_left_out = std::move(lines_left_out)};
+}
+
 // The report typeset as one progress job, named by its title.
 std::expected<PackageDocument, std::string> report_document(const store::Project& project,
                                                             const pdf::ExportOptions& options,
@@ -166,41 +256,7 @@ pdf::ExportOptions package_report_options(const PackageOptions& options, const P
 
 pdf::ReportContent register_content(const store::Project& project, const PackageSelection& selection,
                                     const PackageOptions& options) {
-  const gedcom::RecordIndex records(project.doc);
-  const std::vector<RegisterEntry> entries = register_order(project);
-  RegisterNumbers numbers;
-  for (std::size_t i = 0; i < entries.size(); ++i) numbers.emplace(entries[i].person, i + 1);
-  std::vector<app::json> persons;
-  persons.reserve(entries.size());
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const RegisterEntry& entry = entries[i];
-    const gedcom::Node& person = *entry.person;
-    const bool shielded = selection.private_xrefs.contains(person.xref.view());
-    const pdf::ChartPerson listed{
-        .given = entry.name.given,
-        .surname = entry.name.surname,
-        .suffix = gedcom::name_suffix(person),
-        .birth = shielded ? base::tr("levend — gegevens afgeschermd")
-                          : pdf::date_place_text(gedcom::event_summary(person, "BIRT")),
-        .death = pdf::date_place_text(gedcom::event_summary(person, "DEAT")),
-        .notes = options.notes ? pdf::notes_of(records, person) : std::vector<std::string>(),
-        .photo = std::nullopt,
-        .photo_left_out = std::nullopt,
-    };
-    persons.push_back(
-        pdf::person_dict(listed, std::to_string(i + 1), family_texts(records, selection, numbers, person)));
-  }
-  app::json section = app::json::object();
-  section["label"] = base::tr_plural(persons.size(), "{n} persoon, alfabetisch", "{n} personen, alfabetisch");
-  section["persons"] = std::move(persons);
-  return {.title = register_title(options.scope, display_name(project.doc.records, options.xref)),
-          .root = {},
-          .generations = {std::move(section)},
-          .chart_pages = {},
-          .map_persons = options.pdf_opts.map ? std::optional(selection.persons) : std::nullopt,
-          .family_photos = options.pdf_opts.family_photos,
-          .text = true,
-          .up = false};
+  return register_made(project, selection, options, std::numeric_limits<std::size_t>::max()).content;
 }
 
 std::expected<std::vector<PackageDocument>, std::string> build_package_pdf(
@@ -236,8 +292,13 @@ std::expected<PackagePreviewDocument, std::string> package_preview_document(
   const base::ProgressJob job("Rapport opmaken (Typst)…");
   const std::vector<pdf::ReportDirection> directions = report_directions(options.scope);
   pdf::ReportContent content;
+  std::vector<double> lines_left_out;
   if (directions.empty()) {
-    content = register_content(project, selection, options);
+    // Only the entries the pages can hold are made; the others are counted.
+    RegisterMade made =
+        register_made(project, selection, options, std::max<std::size_t>(max_pages, 1) * pdf::kMaxEntriesPerPage);
+    content = std::move(made.content);
+    lines_left_out = std::move(made.lines_left_out);
   } else {
     auto report = pdf::report_content(project, package_report_options(options, selection, directions.front()));
     if (!report) return std::unexpected(std::move(report.error()));
@@ -245,7 +306,7 @@ std::expected<PackagePreviewDocument, std::string> package_preview_document(
   }
   const std::optional<pdf::CutChart> cut_chart = content.cut_chart;
   const std::size_t map_entries = content.map_persons ? pdf::map_list_entries(project, *content.map_persons) : 0;
-  const std::optional<pdf::PreviewCut> cut = pdf::cut_for_preview(content, max_pages, map_entries);
+  const std::optional<pdf::PreviewCut> cut = pdf::cut_for_preview(content, max_pages, map_entries, lines_left_out);
   auto typeset = pdf::compile_report(project, std::move(content), resource_folder);
   if (!typeset) return std::unexpected(std::move(typeset.error()));
   const std::size_t pages = cut ? pdf::estimated_pages(*cut, typeset->document.pages) : typeset->document.pages;

@@ -40,31 +40,42 @@ double wrapped_lines(std::string_view text) {
 
 }  // namespace
 
-double entry_lines(const app::json& person) {
+double entry_lines(const EntryTexts& entry) {
   double lines = 1 + kEntryGap;
-  for (const std::string_view key : {"parents", "birth", "death"}) {
-    if (!text_at(person, key).empty()) lines += 1;
+  for (const std::string_view text : {entry.parents, entry.birth, entry.death}) {
+    if (!text.empty()) lines += 1;
   }
-  const std::string_view marriages = text_at(person, "marriage");
-  if (!marriages.empty()) lines += 1 + static_cast<double>(std::ranges::count(marriages, '\n'));
-  lines += wrapped_lines(text_at(person, "children"));
+  if (!entry.marriage.empty()) lines += 1 + static_cast<double>(std::ranges::count(entry.marriage, '\n'));
+  lines += wrapped_lines(entry.children);
+  for (const std::string_view note : entry.notes) lines += wrapped_lines(note);
+  return lines;
+}
+
+double entry_lines(const app::json& person) {
+  EntryTexts entry{.parents = text_at(person, "parents"),
+                   .birth = text_at(person, "birth"),
+                   .death = text_at(person, "death"),
+                   .marriage = text_at(person, "marriage"),
+                   .children = text_at(person, "children"),
+                   .notes = {}};
   if (const auto notes = person.find("notes"); notes != person.end() && notes->is_array()) {
     for (const app::json& note : *notes) {
-      if (note.is_string()) lines += wrapped_lines(note.get_ref<const std::string&>());
+      if (note.is_string()) entry.notes.emplace_back(note.get_ref<const std::string&>());
     }
   }
-  return lines;
+  return entry_lines(entry);
 }
 
 std::size_t map_list_pages(std::size_t map_entries) {
   return static_cast<std::size_t>(std::ceil(static_cast<double>(map_entries) / kMapEntriesPerPage));
 }
 
-std::optional<PreviewCut> cut_for_preview(ReportContent& content, std::size_t pages, std::size_t map_entries) {
+std::optional<PreviewCut> cut_for_preview(ReportContent& content, std::size_t pages, std::size_t map_entries,
+                                          std::span<const double> lines_left_out) {
   if (!content.text) return std::nullopt;
   // Even a preview of no pages keeps a page's worth, to count from.
   const std::size_t room = std::max<std::size_t>(pages, 1) * kMaxEntriesPerPage;
-  std::size_t total = 0;
+  std::size_t total = lines_left_out.size();
   for (const app::json& section : content.generations) total += section.at("persons").size();
   if (total <= room) return std::nullopt;
 
@@ -77,6 +88,9 @@ std::optional<PreviewCut> cut_for_preview(ReportContent& content, std::size_t pa
       const double lines = entry_lines(persons[i]);
       cut.total += lines;
       if (i < left) cut.kept += lines;
+    }
+    if (&section == &content.generations.back()) {
+      for (const double lines : lines_left_out) cut.total += lines;
     }
     if (left == 0) continue;
     if (persons.size() > left) persons.erase(persons.begin() + static_cast<std::ptrdiff_t>(left), persons.end());

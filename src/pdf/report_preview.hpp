@@ -6,6 +6,9 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
 
 #include "pdf/report_inputs.hpp"
 
@@ -30,13 +33,28 @@ struct PreviewCut {
 // the first entries of a register are no sample of the rest by their count.
 [[nodiscard]] double entry_lines(const app::json& person);
 
+// The texts of an entry that take lines, for an entry counted without being
+// made (a register's entries past a preview's pages); the same count.
+struct EntryTexts {
+  std::string_view parents;
+  std::string_view birth;
+  std::string_view death;
+  std::string_view marriage;
+  std::string_view children;
+  std::vector<std::string_view> notes;
+};
+[[nodiscard]] double entry_lines(const EntryTexts& entry);
+
 // Cuts `content` to what its first `pages` pages show: when its text has more
 // entries than those pages can hold, the entries past that many are dropped,
 // and with them the charts, the map and the family photos that follow the
 // text, counted as pages: the map's lists by their `map_entries`
-// (map_list_entries). Nothing when all of it stays.
+// (map_list_entries). Nothing when all of it stays. `lines_left_out` are
+// the lines of the entries that follow the last section's and were never
+// made, in order: they count as entries of that section.
 [[nodiscard]] std::optional<PreviewCut> cut_for_preview(ReportContent& content, std::size_t pages,
-                                                        std::size_t map_entries);
+                                                        std::size_t map_entries,
+                                                        std::span<const double> lines_left_out = {});
 
 // The pages the map's lists take for so many entries, in two columns.
 [[nodiscard]] std::size_t map_list_pages(std::size_t map_entries);

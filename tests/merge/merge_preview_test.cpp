@@ -88,6 +88,25 @@ TEST(MergePreviewJson, WritesEveryKeyInOrderCompactly) {
       R"j("1 person could not be matched with certainty; choose yourself."]})j");
 }
 
+// The answer's text is the dump of the preview, also when its rows are
+// written in many pieces, and with a text that is no UTF-8.
+TEST(MergePreviewJson, TheAnswersTextIsTheDumpOfThePreview) {
+  const MergeFindings sample = sample_findings();
+  MergeFindings large = sample;
+  for (int i = 0; i < 3000; ++i) {
+    MergePerson person = sample.persons[static_cast<std::size_t>(i) % 3];
+    person.id += std::to_string(i);
+    large.persons.push_back(std::move(person));
+    large.families.push_back(sample.families[0]);
+  }
+  large.persons[5].label = "bad \xff byte";
+  const MergeFindings empty;
+  const MergeFindings& many = large;
+  for (const MergeFindings* findings : {&sample, &many, &empty}) {
+    EXPECT_EQ(merge_preview_json(*findings), json(*findings).dump(-1, ' ', false, json::error_handler_t::replace));
+  }
+}
+
 // The findings keep Dutch templates with their values; the preview words
 // them in the language of the moment it is made, so a merge prepared before
 // a change of language reads in the new one.

@@ -15,6 +15,7 @@
 #include "package/package_plan.hpp"
 #include "pdf/poppler_tools.hpp"
 #include "pdf/report_builder.hpp"
+#include "pdf/report_preview.hpp"
 #include "store/project.hpp"
 #include "support/temp_dir.hpp"
 
@@ -336,6 +337,45 @@ TEST_F(PackagePdf, APreviewTypesetsOnlyThePagesItShows) {
   ASSERT_TRUE(short_one.has_value()) << short_one.error();
   EXPECT_TRUE(short_one->whole);
   EXPECT_EQ(short_one->pages, short_one->document.pages);
+}
+
+// Only the entries the pages show are made, the others only counted: the
+// preview is the whole register cut, to its pages and its estimated count.
+TEST_F(PackagePdf, APreviewIsTheWholeRegisterCut) {
+  std::string text = "0 HEAD\n1 CHAR UTF-8\n";
+  for (int i = 0; i < 400; ++i) {
+    const std::string n = std::to_string(i);
+    text += "0 @I" + n + "@ INDI\n1 NAME Kind" + n + " /Naam" + std::to_string(i % 7) + "/\n";
+    if (i % 3 == 0) text += "1 BIRT\n2 DATE " + std::to_string(1700 + i) + "\n";
+    if (i % 11 == 0) text += "1 NOTE " + std::string(static_cast<std::size_t>(i), 'x') + "\n";
+    if (i >= 2) text += "1 FAMC @F" + std::to_string(i / 2) + "@\n";
+    text += "1 FAMS @F" + std::to_string(i + 1) + "@\n";
+  }
+  for (int i = 1; i <= 400; ++i) {
+    text += "0 @F" + std::to_string(i) + "@ FAM\n1 HUSB @I" + std::to_string(i - 1) + "@\n";
+    if (2 * i < 400) text += "1 CHIL @I" + std::to_string(2 * i) + "@\n1 CHIL @I" + std::to_string(2 * i + 1) + "@\n";
+  }
+  text += "0 TRLR\n";
+  const store::Project project = project_of(text);
+  const PackageSelection selection = selection_of({"@I0@", "@I5@", "@I9@"}, {"@I9@", "@I300@"});
+  PackageOptions options = options_for(PackageScope::All, "");
+  options.pdf_opts.map = true;
+
+  pdf::ReportContent whole = register_content(project, selection, options);
+  ASSERT_TRUE(whole.map_persons.has_value());
+  const std::size_t map_entries = pdf::map_list_entries(project, *whole.map_persons);
+  const auto cut = pdf::cut_for_preview(whole, 2, map_entries);
+  ASSERT_TRUE(cut.has_value());
+  auto typeset = pdf::compile_report(project, std::move(whole), std::nullopt);
+  ASSERT_TRUE(typeset.has_value()) << typeset.error();
+
+  auto preview = package_preview_document(project, selection, options, std::nullopt, 2);
+  ASSERT_TRUE(preview.has_value()) << preview.error();
+  EXPECT_FALSE(preview->whole);
+  EXPECT_EQ(preview->pages, pdf::estimated_pages(*cut, typeset->document.pages));
+  TempDir dir;
+  EXPECT_EQ(text_of(dir, {.document = preview->document, .file_name = "preview.pdf"}),
+            text_of(dir, {.document = typeset->document, .file_name = "cut.pdf"}));
 }
 
 // Dates as other programs write them, in the register's own language; no

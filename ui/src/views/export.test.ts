@@ -12,6 +12,7 @@ import {
   leftOutList,
   loadChoices,
   missingLine,
+  morePagesToShow,
   packageOptions,
   pageCountText,
   planLine,
@@ -231,6 +232,17 @@ describe('texts and zoom', () => {
     expect(pageCountText({ images: images(40), pages: 40, whole: true, cut_chart: null }, 'both')).toBe("40 pagina's, kwartierstaat");
     expect(pageCountText({ images: images(40), pages: 253, whole: true, cut_chart: null }, 'all')).toBe("253 pagina's, eerste 40");
     expect(pageCountText({ images: images(40), pages: 12480, whole: false, cut_chart: null }, 'all')).toBe("ongeveer 12480 pagina's, eerste 40");
+  });
+
+  it.each([
+    [2, 1, false],
+    [2, 2, false],
+    [2, 6, true],
+    [2, 12480, true],
+    [40, 12480, false],
+  ])('with %i pages drawn of %i, more are to be shown: %s', (drawn, pages, more) => {
+    const images = Array.from({ length: drawn }, () => 'data:image/png;base64,');
+    expect(morePagesToShow({ images, pages, whole: false, cut_chart: null })).toBe(more);
   });
 
   it('keeps the zoom between 30% and 400%', () => {

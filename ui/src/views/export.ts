@@ -18,6 +18,9 @@ import type {
 
 export const CHOICES_KEY = 'virelda.export';
 export const PREVIEW_PAGES = 40;
+// The pages asked for first, shown while the others are made: those that
+// fill the view.
+export const FIRST_PREVIEW_PAGES = 2;
 export const PLAN_DELAY_MS = 250;
 export const PREVIEW_DELAY_MS = 600;
 export const ZOOM_MIN = 0.3;
@@ -308,6 +311,11 @@ export function pdfDescription(scope: PackageScope): string {
  * about so many when the preview typeset only its first pages, and how many
  * of them are shown when that is not all.
  */
+/** Whether the document has pages the view shows that this preview has not drawn yet. */
+export function morePagesToShow(preview: PackagePreview): boolean {
+  return preview.images.length < Math.min(preview.pages, PREVIEW_PAGES);
+}
+
 export function pageCountText(preview: PackagePreview, scope: PackageScope): string {
   const shown = preview.images.length;
   let text = preview.whole ? plural(preview.pages, '{n} pagina', "{n} pagina's") : t("ongeveer {n} pagina's", { n: preview.pages });

@@ -6,6 +6,7 @@ import {
   blockedBy,
   carriedTicks,
   defaultTicks,
+  drawnPanels,
   indexChanges,
   listedFamilies,
   listedPersons,
@@ -220,5 +221,20 @@ describe('counts in words', () => {
     [0, '{a} aanvullingen, {c} tegenstrijdig, {r} preciezer'],
   ])('%i additions', (additions, explanation) => {
     expect(summaryRows({ ...STATS, additions })[1].explanation).toBe(explanation);
+  });
+});
+
+describe('drawnPanels', () => {
+  const persons = ['p1', 'p2', 'p3'];
+  const families = ['f1', 'f2'];
+  it.each([
+    [0, [], [], true],
+    [2, ['p1', 'p2'], [], true],
+    [3, ['p1', 'p2', 'p3'], [], true],
+    [4, ['p1', 'p2', 'p3'], ['f1'], true],
+    [5, ['p1', 'p2', 'p3'], ['f1', 'f2'], false],
+    [80, ['p1', 'p2', 'p3'], ['f1', 'f2'], false],
+  ])('%i panels: the persons first, then the families', (count, wantPersons, wantFamilies, more) => {
+    expect(drawnPanels(persons, families, count)).toEqual({ persons: wantPersons, families: wantFamilies, more });
   });
 });

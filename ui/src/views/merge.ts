@@ -162,6 +162,23 @@ export function listedFamilies(families: readonly MergeFamily[], filter: MergeFi
   return families.filter((f) => f.changes.some((c) => passesFilter(filter, c)));
 }
 
+/**
+ * Panels drawn at first, and added each time the last one drawn scrolls into
+ * view: a comparison of two large trees lists tens of thousands of persons.
+ */
+export const PANELS_AT_ONCE = 80;
+
+/** The first `count` panels: the persons, then the families after them. */
+export function drawnPanels<P, F>(
+  persons: readonly P[],
+  families: readonly F[],
+  count: number,
+): { persons: readonly P[]; families: readonly F[]; more: boolean } {
+  const shown = persons.slice(0, count);
+  const familiesShown = families.slice(0, Math.max(0, count - persons.length));
+  return { persons: shown, families: familiesShown, more: count < persons.length + families.length };
+}
+
 /** Nothing of the other file would be added or is in doubt. */
 export function nothingToMerge(stats: MergeStats): boolean {
   return stats.new_persons === 0 && stats.changed === 0 && stats.ambiguous === 0 && stats.media_new === 0;
