@@ -60,6 +60,17 @@ async function timed(start, shown) {
   return performance.now() - t0;
 }
 
+// Each step as it is done, on the error output, so that a stuck step shows.
+function noted(times) {
+  return new Proxy(times, {
+    set(target, step, ms) {
+      process.stderr.write(`  ${step}: ${ms.toFixed(0)} ms\n`);
+      target[step] = ms;
+      return true;
+    },
+  });
+}
+
 async function invoke(url, cmd, args = {}) {
   const address = new URL(url);
   const response = await fetch(new URL(`/invoke/${cmd}`, address), {
@@ -79,8 +90,8 @@ async function oneRun(tree, mergeFile, steps) {
   copyFileSync(tree, copy);
   const { child, url } = await startServer(copy, { WERVLAAN_LANG: 'en', WERVLAAN_SELECT: '@I1@' });
   const { browser, page } = await launchPage();
-  page.setDefaultTimeout(600000);
-  const times = {};
+  page.setDefaultTimeout(Number(process.env.UI_TIMINGS_WAIT_MS ?? 600000));
+  const times = noted({});
   const busyGone = () => page.getByRole('status').filter({ hasText: 'Working…' }).waitFor({ state: 'detached' });
   const tab = (name) => page.locator('.tabs .tab', { hasText: name });
   const mapShown = async () => {
@@ -126,18 +137,22 @@ async function oneRun(tree, mergeFile, steps) {
     );
     await pause(1000);
 
-    times.Save = await timed(
-      () => page.getByRole('button', { name: 'Save', exact: true }).click(),
-      async () => {
-        await page.getByText(/^Saved \(/).waitFor();
-        await busyGone();
-      },
-    );
+    // The first save of a GEDCOM 5.5.1 file converts it and writes the old
+    // form beside it, once; the save timed is the one after.
+    const save = () => page.getByRole('button', { name: 'Save', exact: true }).click();
+    const saved = (text) => async () => {
+      await page.getByText(text).waitFor();
+      await busyGone();
+    };
+    await timed(save, saved(/^Saved as GEDCOM 7 \(/));
+    await pause(1000);
+    times.Save = await timed(save, saved(/^Saved \(/));
     await pause(1000);
 
+    // The findings' rows, once no check is running any more.
     const checksShown = async () => {
+      await page.locator('.checks table.list tbody tr').first().waitFor();
       await busyGone();
-      await page.locator('.checks table.list tbody tr, .checks p.muted').first().waitFor();
     };
     times['Checks tab, first visit'] = await timed(() => tab('Checks').click(), checksShown);
     await pause(1000);
@@ -152,7 +167,7 @@ async function oneRun(tree, mergeFile, steps) {
     );
     if (steps.exportAndMerge) {
       // The first preview, of the selected person's ancestors, is let finish.
-      await page.getByRole('img', { name: 'page 1' }).waitFor();
+      await page.getByRole('img', { name: 'page 1', exact: true }).waitFor();
       await pause(1000);
       const everyone = page.waitForResponse(
         (r) => new URL(r.url()).pathname === '/invoke/package_preview' && /"all"/.test(r.request().postData() ?? ''),
@@ -161,7 +176,7 @@ async function oneRun(tree, mergeFile, steps) {
         () => page.getByRole('button', { name: 'Everyone', exact: true }).click(),
         async () => {
           await everyone;
-          await page.getByRole('img', { name: 'page 1' }).waitFor();
+          await page.getByRole('img', { name: 'page 1', exact: true }).waitFor();
         },
       );
       await pause(1000);
