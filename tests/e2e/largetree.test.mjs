@@ -79,6 +79,10 @@ async function hold(cmd, which = () => true) {
   };
 }
 
+async function waitUntil(condition) {
+  while (!condition()) await new Promise((resolve) => setTimeout(resolve, 50));
+}
+
 async function countIs(n) {
   await page.waitForFunction((want) => document.querySelector('.person-list .count')?.textContent === want, String(n));
 }
@@ -112,6 +116,8 @@ test('the first list of a large tree shows that it is loading, then its rows and
   await listSign().waitFor({ state: 'detached' });
   assert.equal(await list().getByText('Loading people…').count(), 0);
   assert.equal(await list().locator('.viewport').getAttribute('aria-busy'), 'false');
+  // The gazetteer starts loading once the tree is listed, before any map or place field asks.
+  await waitUntil(() => session.sent.includes('geo_data_available'));
   await screenshot(page, 'large-02-listed');
 });
 
