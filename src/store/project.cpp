@@ -264,6 +264,7 @@ Status build_status(const Project& project, const RecordCounts& counts) {
   status.migrated = project.migrated;
   status.ages = project.ages;
   status.v551 = project.v551 && project.path.has_value();
+  status.revision = project.revision;
   for (const LoadFinding& finding : project.findings) status.findings.push_back(shown_finding(finding));
   return status;
 }
@@ -281,6 +282,7 @@ nlohmann::ordered_json serialize_status(const Status& s) {
   j["encoding"] = s.encoding;
   j["migrated"] = s.migrated;
   j["ages"] = s.ages;
+  j["revision"] = s.revision;
   j["v551"] = s.v551;
   j["findings"] = s.findings;
   return j;

@@ -91,6 +91,7 @@ struct Status {
   std::size_t migrated = 0;
   std::size_t ages = 0;
   bool v551 = false;
+  std::uint64_t revision = 0;         // the tree's: the page keeps what it read of one revision
   std::vector<std::string> findings;  // in the user's language
 
   friend bool operator==(const Status&, const Status&) = default;

@@ -212,8 +212,14 @@ TEST(CheckCommands, StripAgesRemovesTheLeftoversAndZeroesTheCount) {
   EXPECT_EQ(record_of(state, "@I1@"), "0 @I1@ INDI\n1 NAME Jan /Smit/\n1 FAMC @F1@\n");
   EXPECT_EQ(record_of(state, "@T1@"), "");
 
-  // Nothing left to strip: no second undo step.
-  EXPECT_EQ(call(state, "strip_ages"), stripped);
+  // Nothing left to strip: no second undo step, the same status but for the
+  // revision, which any edit step moves on.
+  const auto without_revision = [](const std::string& answer) {
+    json status = json::parse(answer.substr(3));
+    status.erase("revision");
+    return status;
+  };
+  EXPECT_EQ(without_revision(call(state, "strip_ages")), without_revision(stripped));
   EXPECT_EQ(history_of(state), (History{1, 0, true}));
 }
 

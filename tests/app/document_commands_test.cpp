@@ -16,11 +16,14 @@ TEST(DocumentCommands, OpenSaveUndoRedo) {
   AppState state;
   const auto path = dir.write("tree.ged", "0 HEAD\n1 GEDC\n2 VERS 7.0\n0 @I1@ INDI\n1 NAME Jan /Smit/\n0 TRLR\n");
   const std::string opened = call(state, "open_gedcom", json{{"path", path.string()}}.dump());
-  EXPECT_EQ(opened, "ok:" + json::parse(R"({"path":")" + path.string() +
-                                        R"(","file_name":"tree.ged","dirty":false,"can_undo":false,"can_redo":false,)"
-                                        R"("individuals":1,"families":0,"media":0,"encoding":"UTF-8","migrated":0,)"
-                                        R"("ages":0,"v551":false,"findings":[]})")
-                                .dump());
+  ASSERT_TRUE(opened.starts_with("ok:")) << opened;
+  json status = json::parse(opened.substr(3));
+  EXPECT_TRUE(status["revision"].is_number_unsigned());
+  status.erase("revision");
+  EXPECT_EQ(status, json::parse(R"({"path":")" + path.string() +
+                                R"(","file_name":"tree.ged","dirty":false,"can_undo":false,"can_redo":false,)"
+                                R"("individuals":1,"families":0,"media":0,"encoding":"UTF-8","migrated":0,)"
+                                R"("ages":0,"v551":false,"findings":[]})"));
   const std::string missing = call(state, "open_gedcom", R"({"path":"/nonexistent/x.ged"})");
   EXPECT_EQ(missing, "err:/nonexistent/x.ged: No such file or directory");
   EXPECT_NE(call(state, "get_status").find("tree.ged"), std::string::npos);

@@ -167,7 +167,7 @@ TEST(ListPersons, Answers) {
   const virelda::testing::InDutch dutch;  // the texts below are the Dutch ones
   AppState state;
   struct Case {
-    const char* tree;  // nullptr: no tree open
+    const char* tree;  // nullptr: the tree of the case before, at first none
     const char* args;
     const char* answer;
   };
@@ -177,6 +177,17 @@ TEST(ListPersons, Answers) {
       {"0 @I1@ INDI\n1 NAME Jan /Smit/\n0 @I2@ INDI\n1 NAME Piet /Smit/", R"({"query":"PIET"})",
        R"(ok:[{"xref":"@I2@","given":"Piet","surname":"Smit","sex":"","birth":"","death":"","birth_year":null,)"
        R"("death_year":null,"photo":null}])"},
+      // A screenful first: the first rows of the list, cut after whole rows
+      // even where a name holds braces and quotes.
+      {"0 @I1@ INDI\n1 NAME Jan \"}{\\\" /Smit/\n0 @I2@ INDI\n1 NAME Piet /Smit/", R"({"query":"","limit":1})",
+       R"(ok:[{"xref":"@I1@","given":"Jan \"}{\\\"","surname":"Smit","sex":"","birth":"","death":"","birth_year":null,)"
+       R"("death_year":null,"photo":null}])"},
+      {nullptr, R"({"query":"smit","limit":0})", "ok:[]"},
+      {nullptr, R"({"query":"piet","limit":5})",
+       R"(ok:[{"xref":"@I2@","given":"Piet","surname":"Smit","sex":"","birth":"","death":"","birth_year":null,)"
+       R"("death_year":null,"photo":null}])"},
+      {nullptr, R"({"query":"","limit":-1})",
+       "err:invalid args `limit` for command `list_persons`: invalid value: integer `-1`, expected usize"},
       {"0 HEAD", R"({"query":null})",
        "err:invalid args `query` for command `list_persons`: invalid type: null, expected a string"},
   };

@@ -1,6 +1,7 @@
 // Browser tests on a generated tree of thirty thousand persons: the person list
-// fills and searches, and while the page waits for the list, for saving, for
-// the checks or for opening it shows that it is working. The page's calls are
+// shows its first rows before the rest, fills and searches, and while the page
+// waits for the list, for saving, for the checks or for opening it shows that
+// it is working; the checks are kept while the tree stays as it is. The page's calls are
 // held at the server's door until the test lets them through, so that what
 // shows while they are on their way is looked at as a state, not raced.
 import { after, before, test } from 'node:test';
@@ -16,6 +17,7 @@ const FEMALE = ['Aaltje', 'Barbara', 'Catharina', 'Dina', 'Elisabeth', 'Femke', 
 const SURNAMES = ['Aerts', 'Brouwer', 'Dekker', 'Everaert', 'Goossens', 'Hendrickx', 'Kuipers', 'Lemmens',
   'Mertens', 'Nijs', 'Peeters', 'Wouters'];
 const PLACES = ['Brugge', 'Gent', 'Leuven', 'Mechelen', 'Hasselt', 'Tongeren', 'Ieper'];
+const UNSEXED = 450; // persons without SEX: a finding each, more than the checks draw at once
 const MONTHS = ['JAN', 'FEB', 'MAR', 'APR', 'MAY', 'JUN', 'JUL', 'AUG', 'SEP', 'OCT', 'NOV', 'DEC'];
 
 // The tree as GEDCOM text, and each person's surname and birth place. No name
@@ -41,6 +43,10 @@ function largeTree() {
         pick(PLACES, f * 2 + c), `1 FAMC ${fam}`));
     lines.push(`0 ${fam} FAM`, `1 HUSB ${husband}`, `1 WIFE ${wife}`, ...children.map((c) => `1 CHIL ${c}`));
   }
+  for (let i = 1; i <= UNSEXED; i++) {
+    persons.push({ surname: 'Zonder', place: '' });
+    lines.push(`0 @U${i}@ INDI`, `1 NAME Onbekend${i} /Zonder/`);
+  }
   lines.push('0 TRLR');
   return { text: `${lines.join('\n')}\n`, persons };
 }
@@ -56,13 +62,14 @@ const rows = () => list().locator('.row');
 const listSign = () => list().getByRole('status', { name: 'Loading people…' });
 const busySign = () => page.getByRole('status').filter({ hasText: 'Working…' });
 
-// Holds the page's calls of `cmd` until the answer is let through.
-async function hold(cmd) {
+// Holds the page's calls of `cmd` (those whose arguments pass `which`) until
+// the answer is let through.
+async function hold(cmd, which = () => true) {
   let letThrough;
   const gate = new Promise((resolve) => (letThrough = resolve));
   const match = (url) => url.pathname === `/invoke/${cmd}`;
   const handler = async (route) => {
-    await gate;
+    if (which(JSON.parse(route.request().postData() ?? '{}'))) await gate;
     await route.continue();
   };
   await page.route(match, handler);
@@ -70,6 +77,10 @@ async function hold(cmd) {
     letThrough();
     await page.unroute(match, handler);
   };
+}
+
+async function waitUntil(condition) {
+  while (!condition()) await new Promise((resolve) => setTimeout(resolve, 50));
 }
 
 async function countIs(n) {
@@ -105,7 +116,25 @@ test('the first list of a large tree shows that it is loading, then its rows and
   await listSign().waitFor({ state: 'detached' });
   assert.equal(await list().getByText('Loading people…').count(), 0);
   assert.equal(await list().locator('.viewport').getAttribute('aria-busy'), 'false');
+  // The gazetteer starts loading once the tree is listed, before any map or place field asks.
+  await waitUntil(() => session.sent.includes('geo_data_available'));
   await screenshot(page, 'large-02-listed');
+});
+
+test('a page load shows the first rows while the whole list is still on its way', async () => {
+  const release = await hold('list_persons', (args) => args.limit === undefined);
+  await page.reload();
+  await rows().first().waitFor();
+  // A screenful, not yet the count of the whole list, and the sign that it is still loading.
+  assert.ok((await rows().count()) > 5);
+  assert.equal(await count().textContent(), '');
+  await listSign().waitFor();
+  const firstRow = await rows().first().textContent();
+  await screenshot(page, 'large-02b-first-rows');
+  await release();
+  await countIs(persons.length);
+  await listSign().waitFor({ state: 'detached' });
+  assert.equal(await rows().first().textContent(), firstRow);
 });
 
 test('a search keeps the rows on screen with a sign until its hits come, and clearing it lists everybody again', async () => {
@@ -163,6 +192,49 @@ test('saving, saving as and the checks show the busy sign until they are done', 
   }
   assert.ok(existsSync(copy));
   await screenshot(page, 'large-06-checked');
+});
+
+test('the checks are kept while the tree is unchanged, and their rows drawn as they come into view', async () => {
+  const checks = () => page.locator('.tabs .tab', { hasText: 'Checks' });
+  const validations = () => session.sent.filter((c) => c === 'validate').length;
+  const tableRows = () => page.locator('.checks table.list tbody tr');
+  await checks().click();
+  await tableRows().first().waitFor();
+  const before = validations();
+  await page.locator('.tabs .tab', { hasText: 'Person' }).click();
+  await page.locator('.checks').waitFor({ state: 'detached' });
+  await checks().click();
+  await tableRows().first().waitFor();
+  assert.equal(validations(), before);
+
+  const all = Number(/\((\d+)\)/.exec(await page.getByRole('button', { name: /^All \(/ }).textContent())[1]);
+  assert.ok(all >= UNSEXED);
+  const drawn = await tableRows().count();
+  assert.ok(drawn < all, `${drawn} of ${all}`);
+  await tableRows().last().scrollIntoViewIfNeeded();
+  await page.waitForFunction(
+    (n) => document.querySelectorAll('.checks table.list tbody tr').length > n,
+    drawn,
+  );
+  await screenshot(page, 'large-06b-checks-scrolled');
+
+  // An edit is a change: the checks run again.
+  await page.locator('.tabs .tab', { hasText: 'Person' }).click();
+  await rows().first().click();
+  await page.getByRole('button', { name: 'Edit', exact: true }).click();
+  const given = page.getByLabel('Given names');
+  await given.fill(`${await given.inputValue()} Karel`);
+  await page.locator('.head').getByRole('button', { name: 'Save', exact: true }).click();
+  await page.getByText('Person saved').waitFor();
+  const validated = page.waitForResponse((r) => new URL(r.url()).pathname === '/invoke/validate');
+  await checks().click();
+  await validated;
+  await tableRows().first().waitFor();
+  assert.equal(validations(), before + 1);
+  // Saved, so that opening a tree next asks nothing about unsaved changes.
+  await page.getByRole('button', { name: 'Save', exact: true }).click();
+  await page.getByText(/^Saved \(/).waitFor();
+  await busySign().waitFor({ state: 'detached' });
 });
 
 test('opening a tree shows the busy sign, then the new list loading, then its rows', async () => {

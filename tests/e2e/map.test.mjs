@@ -192,6 +192,15 @@ test('a name in a place’s popup opens that person', async () => {
   await page.getByRole('heading', { name: /PEETERS Jan/ }).waitFor();
 });
 
+test('a visit after another tab draws the outlines without reading them again', async () => {
+  const reads = sentCount('geo_layer_path');
+  assert.ok(reads >= 2, String(reads));
+  await page.locator('.tabs .tab', { hasText: 'Kaart' }).click();
+  await page.locator('.leaflet-base-pane svg path').nth(50).waitFor({ state: 'attached' });
+  await page.locator('.geolabel').first().waitFor({ state: 'attached' });
+  assert.equal(sentCount('geo_layer_path'), reads);
+});
+
 test('another tree opened leaves nothing of the previous one in the map view', async () => {
   await page.locator('.tabs .tab', { hasText: 'Kaart' }).click();
   await page.getByRole('button', { name: 'Plaats aanwijzen…' }).click();

@@ -38,6 +38,7 @@ std::string status_json(std::string_view path, bool dirty, bool can_undo, bool c
               {"encoding", "UTF-8"},
               {"migrated", 0},
               {"ages", 0},
+              {"revision", "<any>"},
               {"v551", v551},
               {"findings", json::array()}}
       .dump();

@@ -76,7 +76,7 @@ TEST(FamilyPhotoTranscripts, TagHintSaveListDeleteAndUndo) {
           {"get_status", "{}",
            R"({"ok":{"path":"<any>","file_name":"tree.ged","dirty":true,"can_undo":true,)"
            R"("can_redo":false,"individuals":5,"families":2,"media":2,"encoding":"UTF-8",)"
-           R"("migrated":0,"ages":0,"v551":true,"findings":[]}})"},
+           R"("migrated":0,"ages":0,"revision":"<any>","v551":true,"findings":[]}})"},
 
           // Saved again with Marie alone: Jan loses his tag, the empty date goes.
           {"save_family_photo", R"({"source":"","existing":"@O2@","tags":[["@I2@",[0,0,600,600]]],"date":""})",
@@ -152,7 +152,7 @@ TEST(FamilyPhotoTranscripts, BadArgumentsAndUnreadableSourcesLeaveTheTreeAsItWas
           {"get_status", "{}",
            R"({"ok":{"path":"<any>","file_name":"tree.ged","dirty":false,"can_undo":false,)"
            R"("can_redo":false,"individuals":5,"families":2,"media":1,"encoding":"UTF-8",)"
-           R"("migrated":0,"ages":0,"v551":true,"findings":[]}})"},
+           R"("migrated":0,"ages":0,"revision":"<any>","v551":true,"findings":[]}})"},
       });
 }
 

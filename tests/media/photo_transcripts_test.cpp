@@ -136,7 +136,8 @@ constexpr std::string_view kTree =
 // The status members that tell what an edit left behind.
 constexpr const char* kUntouched =
     R"({"ok":{"path":"<any>","file_name":"tree.ged","dirty":false,"can_undo":false,"can_redo":false,)"
-    R"("individuals":4,"families":0,"media":2,"encoding":"UTF-8","migrated":0,"ages":0,"v551":true,"findings":[]}})";
+    R"("individuals":4,"families":0,"media":2,"encoding":"UTF-8","migrated":0,"ages":0,"revision":"<any>","v551":true,)"
+    R"("findings":[]}})";
 
 TEST(PhotoTranscripts, RefusedPortraitsAndLinksLeaveTheTreeAndItsHistory) {
   const TempDir dir;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "base/texts.hpp"
 #include "support/language.hpp"
@@ -180,8 +181,9 @@ TEST(NewProject, IsAnUnsavedEmptyTree) {
   const Project project = new_project();
   EXPECT_EQ(serialize_status(build_status(project)).dump(),
             R"({"path":null,"file_name":null,"dirty":true,"can_undo":false,"can_redo":false,)"
-            R"("individuals":0,"families":0,"media":0,"encoding":"UTF-8","migrated":0,"ages":0,"v551":false,)"
-            R"("findings":[]})");
+            R"("individuals":0,"families":0,"media":0,"encoding":"UTF-8","migrated":0,"ages":0,)"
+            R"("revision":)" +
+                std::to_string(project.revision) + R"(,"v551":false,"findings":[]})");
   EXPECT_FALSE(project.doc.lf_only);
   EXPECT_TRUE(project.doc.final_newline);
   EXPECT_EQ(project.doc.records.size(), 3u);

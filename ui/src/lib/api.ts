@@ -81,7 +81,9 @@ export const api = {
   initialView: () => invoke<InitialView>('initial_view'),
   undo: () => invoke<Status>('undo'),
   redo: () => invoke<Status>('redo'),
-  listPersons: (query: string) => invoke<PersonRow[]>('list_persons', { query }),
+  /** The persons matching `query` in list order; with `limit` only the first rows. */
+  listPersons: (query: string, limit?: number) =>
+    invoke<PersonRow[]>('list_persons', limit === undefined ? { query } : { query, limit }),
   getPerson: (xref: Xref) => invoke<PersonDetail>('get_person', { xref }),
   getPersonRow: (xref: Xref) => invoke<PersonRow>('get_person_row', { xref }),
   updatePerson: (xref: Xref, patch: PersonPatch) => invoke<PersonDetail>('update_person', { xref, patch }),

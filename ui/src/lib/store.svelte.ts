@@ -5,6 +5,7 @@
 import { api, type Api } from './api';
 import { translate, type TextValues } from './i18n.svelte';
 import { TABS, type TabId } from './tabs';
+import { placeInList } from './personOrder';
 import type { IssueRow, PersonRow, Status, Xref } from './types';
 
 export interface Progress {
@@ -14,6 +15,18 @@ export interface Progress {
 }
 
 export const NOTICE_MS = 4000;
+
+/**
+ * The rows asked for first when the list is not on screen yet: more than a
+ * tall window shows. The whole list of a large tree takes seconds to arrive.
+ */
+export const FIRST_ROWS = 100;
+
+/**
+ * What a command changed besides the status: the whole tree (the default),
+ * one person's row, or nothing in the person list (a save).
+ */
+export type Refresh = 'all' | 'status' | { person: Xref };
 
 /**
  * A form whose typing is not yet in the tree (the person editor's). While one
@@ -53,7 +66,10 @@ export function errorText(error: unknown): string {
 export class UiStore {
   status = $state.raw<Status | null>(null);
   persons = $state.raw<PersonRow[]>([]);
-  /** True once `persons` holds an answer for the open tree, not rows of an earlier one. */
+  /**
+   * True once `persons` holds the whole answer for the open tree, not rows of
+   * an earlier one nor only the first screenful.
+   */
   personsListed = $state(false);
   /** True while the newest call for the person list is unanswered. */
   listing = $state(false);
@@ -68,7 +84,8 @@ export class UiStore {
   error = $state('');
   info = $state('');
   issues = $state.raw<IssueRow[] | null>(null);
-  issuesVersion = $state(-1);
+  /** What the issues were found for: the tree's revision and the language (`checksKey`). */
+  issuesKey = $state('');
   progress = $state.raw<Progress | null>(null);
   /** A family photo the photos view is to open. */
   familyPhotoToOpen = $state<Xref | null>(null);
@@ -82,6 +99,8 @@ export class UiStore {
   private running = $state(0);
   /** Counts the person list's calls, so that an older answer is known as such. */
   private personsCall = 0;
+  /** Whether the gazetteer was asked to load, which the first map or place field would wait for. */
+  private gazetteerAsked = false;
   openForm: OpenForm | null = null;
   /** A person or tab picked while a changed form was open, waiting for the user's choice. */
   pendingPick = $state.raw<PersonPick | null>(null);
@@ -90,7 +109,9 @@ export class UiStore {
   /** The selected person whom a change of the tree took away, shown again should they come back. */
   private vanished: Xref | null = null;
 
-  constructor(private commands: Pick<Api, 'status' | 'listPersons' | 'getPersonRow'> = api) {}
+  constructor(
+    private commands: Pick<Api, 'status' | 'listPersons' | 'getPersonRow' | 'geoDataAvailable'> = api,
+  ) {}
 
   get loaded(): boolean {
     return this.status !== null;
@@ -98,6 +119,14 @@ export class UiStore {
 
   get busy(): boolean {
     return this.running > 0;
+  }
+
+  /**
+   * What the checks on screen must have been found for: a change of the tree
+   * gives it a new revision, and a change of language words them anew.
+   */
+  get checksKey(): string {
+    return `${this.status?.revision ?? ''}/${this.languageSteps}`;
   }
 
   /** Runs work the user waits for, counted in `busy` until it ends, however it ends. */
@@ -134,16 +163,27 @@ export class UiStore {
   /**
    * Lists the persons for the current query. Answers may come back out of
    * order: only the answer to the newest call shows, and only its failure
-   * reaches the caller.
+   * reaches the caller. While the list is not on screen yet (a tree just
+   * loaded or opened) its first screenful is asked for and shown first;
+   * `shown` hears when rows of this call are first on screen.
    */
-  async refreshPersons(): Promise<void> {
+  async refreshPersons(shown?: () => void): Promise<void> {
     if (!this.loaded) return;
     const call = ++this.personsCall;
     const query = this.query;
     this.listing = true;
     let persons: PersonRow[];
     try {
-      persons = await this.commands.listPersons(query);
+      persons = this.personsListed ? [] : await this.commands.listPersons(query, FIRST_ROWS);
+      if (call !== this.personsCall) return;
+      if (this.personsListed || persons.length === FIRST_ROWS) {
+        if (persons.length > 0) {
+          this.persons = persons;
+          this.listedQuery = query;
+          shown?.();
+        }
+        persons = await this.commands.listPersons(query);
+      }
     } catch (error) {
       if (call !== this.personsCall) return;
       this.listing = false;
@@ -154,6 +194,36 @@ export class UiStore {
     this.persons = persons;
     this.personsListed = true;
     this.listedQuery = query;
+    shown?.();
+    this.askForGazetteer();
+  }
+
+  /**
+   * The gazetteer takes a while to load, once per process: it loads in the
+   * background as soon as a tree is listed, so that the map and the place
+   * fields need not wait for it.
+   */
+  private askForGazetteer(): void {
+    if (this.gazetteerAsked) return;
+    this.gazetteerAsked = true;
+    this.commands.geoDataAvailable().catch(() => {});
+  }
+
+  /**
+   * One person's row read again after an edit of that person alone, put
+   * where the list's order puts it now; the whole list is read again when it
+   * is a search's (whose hits the edit may change) or not on screen yet.
+   */
+  private async refreshPerson(xref: Xref): Promise<void> {
+    const at = this.persons.findIndex((p) => p.xref === xref);
+    if (!this.personsListed || this.listing || this.listedQuery !== '' || this.query !== '' || at < 0) {
+      await this.refreshPersons();
+      return;
+    }
+    const call = this.personsCall;
+    const row = await this.commands.getPersonRow(xref);
+    if (call !== this.personsCall) return;
+    this.persons = placeInList(this.persons, at, row);
   }
 
   /**
@@ -169,11 +239,12 @@ export class UiStore {
     return this.version - this.languageSteps;
   }
 
-  async changed(languageOnly = false): Promise<void> {
+  async changed(languageOnly = false, refresh: Refresh = 'all'): Promise<void> {
     try {
       await this.refreshStatus();
-      await this.refreshPersons();
-      if (!languageOnly) await this.followSelection();
+      if (refresh === 'all') await this.refreshPersons();
+      else if (refresh !== 'status') await this.refreshPerson(refresh.person);
+      if (!languageOnly && refresh === 'all') await this.followSelection();
       this.version += 1;
       if (languageOnly) this.languageSteps += 1;
     } finally {
@@ -300,16 +371,17 @@ export class UiStore {
   }
 
   /**
-   * Runs a command (or several) that changes the tree, then refreshes; the
-   * two together count as work the user waits for. Gives back the action's result, or undefined when the action or the
+   * Runs a command (or several) that changes the tree, then refreshes what
+   * it changed (`refresh`); the two together count as work the user waits
+   * for. Gives back the action's result, or undefined when the action or the
    * refresh failed (the error banner then shows why).
    */
-  async run<T>(action: () => Promise<T>, okText?: string): Promise<T | undefined> {
+  async run<T>(action: () => Promise<T>, okText?: string, refresh: Refresh = 'all'): Promise<T | undefined> {
     this.error = '';
     return this.working(async () => {
       try {
         const result = await action();
-        await this.changed();
+        await this.changed(false, refresh);
         if (okText) this.notify(okText);
         return result;
       } catch (error) {

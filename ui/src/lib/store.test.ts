@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { langStore } from './i18n.svelte';
-import { NOTICE_MS, UiStore } from './store.svelte';
+import { FIRST_ROWS, NOTICE_MS, UiStore } from './store.svelte';
 import type { PersonRow, Status } from './types';
 
 function status(path: string | null, migrated = 0): Status {
@@ -17,6 +17,7 @@ function status(path: string | null, migrated = 0): Status {
     migrated,
     ages: 0,
     v551: false,
+    revision: 1,
     findings: [],
   };
 }
@@ -41,6 +42,7 @@ function fakeCore() {
       if (!core.present.has(xref)) throw `${xref} not found`;
       return { ...row, xref } as PersonRow;
     }),
+    geoDataAvailable: vi.fn(async () => true),
   };
   return core;
 }
@@ -61,7 +63,7 @@ describe('UiStore', () => {
     expect(result).toBe('done');
     expect(store.error).toBe('');
     expect(store.status?.path).toBe('/t/a.ged');
-    expect(core.listPersons).toHaveBeenCalledWith('smit');
+    expect(core.listPersons).toHaveBeenCalledWith('smit', FIRST_ROWS);
     expect(store.persons).toEqual([row]);
     expect(store.version).toBe(1);
     expect(store.info).toBe('Person saved');
@@ -232,6 +234,60 @@ describe('UiStore', () => {
     answers.get('an')!.reject('persoon niet gevonden');
     await expect(last).rejects.toBe('persoon niet gevonden');
     expect([store.persons, store.listedQuery, store.listing]).toEqual([[hit('Jan')], 'smit', false]);
+  });
+
+  it('a list not yet on screen shows its first rows before the rest, then loads the gazetteer once', async () => {
+    const core = fakeCore();
+    const people = Array.from({ length: FIRST_ROWS + 50 }, (_, i) => ({ ...row, xref: `@I${i}@` }) as PersonRow);
+    const rest = deferred<PersonRow[]>();
+    core.listPersons.mockImplementation(async (_query: string, limit?: number) =>
+      limit === undefined ? rest.promise : people.slice(0, limit),
+    );
+    const store = new UiStore(core);
+    await store.refreshStatus();
+    let shownAt = -1;
+    const listed = store.refreshPersons(() => (shownAt = store.persons.length));
+    await vi.waitFor(() => expect(store.persons.length).toBe(FIRST_ROWS));
+    expect([shownAt, store.personsListed, store.listing]).toEqual([FIRST_ROWS, false, true]);
+    expect(core.geoDataAvailable).not.toHaveBeenCalled();
+    rest.resolve(people);
+    await listed;
+    expect([store.persons, store.personsListed, store.listing]).toEqual([people, true, false]);
+    // A later listing asks for the whole list at once, and the gazetteer is not asked again.
+    await store.refreshPersons();
+    expect(core.listPersons.mock.calls).toEqual([['', FIRST_ROWS], [''], ['']]);
+    expect(core.geoDataAvailable).toHaveBeenCalledTimes(1);
+  });
+
+  it('a save reads no person again, an edit of one person only their row, put in its place', async () => {
+    const core = fakeCore();
+    const person = (xref: string, given: string, surname: string) => ({ ...row, xref, given, surname }) as PersonRow;
+    const rows = [person('@I1@', 'An', 'Aerts'), person('@I2@', 'Bert', 'Aerts'), person('@I3@', 'Cor', 'Smit')];
+    core.listPersons.mockImplementation(async () => rows);
+    const store = new UiStore(core);
+    await store.changed();
+    core.listPersons.mockClear();
+    const edited = new Map<string, PersonRow>();
+    core.getPersonRow.mockImplementation(async (xref: string) => edited.get(xref)!);
+    const order = () => store.persons.map((p) => `${p.xref} ${p.given}`);
+
+    await store.run(async () => 'saved', undefined, 'status');
+    expect([core.listPersons, core.getPersonRow].map((f) => f.mock.calls.length)).toEqual([0, 0]);
+    expect(store.version).toBe(2);
+
+    edited.set('@I2@', person('@I2@', 'Berta', 'Aerts'));
+    await store.run(async () => null, undefined, { person: '@I2@' });
+    expect(order()).toEqual(['@I1@ An', '@I2@ Berta', '@I3@ Cor']);
+    edited.set('@I1@', person('@I1@', 'An', 'Zwart'));
+    await store.run(async () => null, undefined, { person: '@I1@' });
+    expect(order()).toEqual(['@I2@ Berta', '@I3@ Cor', '@I1@ An']);
+    expect(core.listPersons).not.toHaveBeenCalled();
+
+    // The hits of a search may change with the edit: the search is asked again.
+    store.query = 'aerts';
+    await store.refreshPersons();
+    await store.run(async () => null, undefined, { person: '@I2@' });
+    expect(core.listPersons.mock.calls).toEqual([['aerts'], ['aerts']]);
   });
 
   it('another tree shows none of the previous rows, and is not listed until its own answer is in', async () => {

@@ -15,6 +15,8 @@ export interface Status {
   migrated: number;
   ages: number;
   v551: boolean;
+  /** Changes with every change of the tree (a save too, which may rewrite its header). */
+  revision: number;
   /** What the core found in the file while opening it, in the user's language. */
   findings: string[];
 }
