@@ -294,8 +294,9 @@ std::vector<PersonRow> PersonList::rows(std::string_view query) const {
   return rows;
 }
 
-std::string PersonList::rows_json(std::string_view query) const {
-  const std::vector<std::uint32_t> found = matching(query);
+std::string PersonList::rows_json(std::string_view query, std::size_t limit) const {
+  std::vector<std::uint32_t> found = matching(query);
+  if (found.size() > limit) found.resize(limit);
   std::size_t size = 2;
   for (const std::uint32_t at : found) size += row_heads_[at].size() + 8;  // a comma and "null}" mostly
   std::string out;

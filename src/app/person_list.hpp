@@ -12,6 +12,7 @@
 // does not.
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,8 +40,9 @@ class PersonList {
   // The rows of the persons that match the query, in list order.
   [[nodiscard]] std::vector<PersonRow> rows(std::string_view query) const;
   // The same rows as a JSON array text, written row by row without building
-  // a json tree or keeping the rows.
-  [[nodiscard]] std::string rows_json(std::string_view query) const;
+  // a json tree or keeping the rows; at most `limit` of them.
+  [[nodiscard]] std::string rows_json(std::string_view query,
+                                      std::size_t limit = std::numeric_limits<std::size_t>::max()) const;
 
   // How many persons this list read from their records; the rest it took
   // from the list it was made from.

@@ -2,6 +2,7 @@
 // descendants, a family) for the map.
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,36 +17,6 @@ namespace virelda::app {
 
 namespace {
 
-// The first `count` rows of the list's JSON array text: the page asks for a
-// screenful before the whole list of a large tree, which takes seconds to
-// send and read. The rows are objects of texts, numbers and nulls, so a row
-// ends at a closing brace outside any text.
-std::string first_rows(std::string rows, std::size_t count) {
-  if (count == 0) return "[]";
-  std::size_t depth = 0;
-  std::size_t found = 0;
-  bool in_text = false;
-  bool escaped = false;
-  for (std::size_t at = 1; at < rows.size(); ++at) {
-    const char c = rows[at];
-    if (escaped) {
-      escaped = false;
-    } else if (in_text) {
-      escaped = c == '\\';
-      in_text = c != '"';
-    } else if (c == '"') {
-      in_text = true;
-    } else if (c == '{' || c == '[') {
-      ++depth;
-    } else if ((c == '}' || c == ']') && depth > 0 && --depth == 0 && ++found == count) {
-      rows.resize(at + 1);
-      rows += ']';
-      return rows;
-    }
-  }
-  return rows;
-}
-
 // The rows are built from the kept reading of the tree, so edits and the
 // status need not wait for a long list.
 Result list_persons(AppState& state, std::string query, std::optional<std::uint64_t> limit) {
@@ -53,9 +24,10 @@ Result list_persons(AppState& state, std::string query, std::optional<std::uint6
   if (!reading) return std::unexpected(reading.error());
   // The whole list of a large tree is tens of megabytes: it is written
   // straight to text, never built as a json tree.
-  std::string rows = (*reading)->person_list().rows_json(query);
-  if (limit) rows = first_rows(std::move(rows), static_cast<std::size_t>(*limit));
-  return Answer::json_text(std::move(rows));
+  // A limit gives the first screenful before the whole list of a large tree,
+  // which takes seconds to send and read.
+  const std::size_t most = limit ? static_cast<std::size_t>(*limit) : std::numeric_limits<std::size_t>::max();
+  return Answer::json_text((*reading)->person_list().rows_json(query, most));
 }
 
 Result get_tree(AppState& state, std::string xref, std::uint64_t up, std::uint64_t down) {
